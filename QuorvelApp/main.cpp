@@ -1,5 +1,5 @@
-#include "Idioma.h"
-#include "RegistreCaigudes.h"
+#include "Fonaments/Idioma.h"
+#include "Closca/RegistreCaigudes.h"
 
 #include <QApplication>
 #include <QMainWindow>

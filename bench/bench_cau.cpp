@@ -1,8 +1,8 @@
 // The cache-only pass of a screen load: what a screen costs before the
 // network answers (one small file read and decoded, or a memory hit).
 
-#include "CauDisc.h"
-#include "QuorvelAPI.h"
+#include "Client/CauDisc.h"
+#include "Client/QuorvelAPI.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

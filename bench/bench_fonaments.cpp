@@ -1,5 +1,5 @@
-#include "Idioma.h"
-#include "Pantalles/Formatadors.h"
+#include "Fonaments/Idioma.h"
+#include "Fonaments/Formatadors.h"
 
 #include <QCoreApplication>
 

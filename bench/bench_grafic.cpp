@@ -1,12 +1,12 @@
 // What one frame of the chart costs as the history grows: the gap-free
 // time axis, the mapping of the visible window, the ticks, and a live tick.
 
-#include "ChartTransform.h"
-#include "EixTemps.h"
-#include "Marcs.h"
-#include "Ticks.h"
-#include "TipusGrafic.h"
-#include "Viewport.h"
+#include "Grafic/ChartTransform.h"
+#include "Grafic/EixTemps.h"
+#include "Grafic/Marcs.h"
+#include "Grafic/Ticks.h"
+#include "Grafic/TipusGrafic.h"
+#include "Grafic/Viewport.h"
 
 #include <QCoreApplication>
 #include <QMap>

@@ -3,8 +3,8 @@
 // JSON out, decoding).
 
 #include "CaminsBuild.h"
-#include "Candle.h"
-#include "MotorPine.h"
+#include "Grafic/Candle.h"
+#include "Indicadors/MotorPine.h"
 
 #include <QCoreApplication>
 #include <QFile>

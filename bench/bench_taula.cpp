@@ -2,7 +2,7 @@
 // column with many ties, a rounded number column with ties and empty cells,
 // and a name), and the simple table's one-column sort.
 
-#include "Taules.h"
+#include "Kit/Taules.h"
 
 #include <QCoreApplication>
 #include <QLocale>

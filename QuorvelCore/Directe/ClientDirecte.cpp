@@ -1,7 +1,7 @@
-#include "ClientDirecte.h"
+#include "Directe/ClientDirecte.h"
 
-#include "Reconnexio.h"
-#include "RellotgeMercat.h"
+#include "Directe/Reconnexio.h"
+#include "Directe/RellotgeMercat.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -5,9 +5,9 @@
 // socket with a growing wait when it fails, watches it for silence while the
 // market is open, and tells the owner whether the market is open.
 
-#include "ConfigDirecte.h"
-#include "FormatsDirecte.h"
-#include "Tic.h"
+#include "Directe/ConfigDirecte.h"
+#include "Directe/FormatsDirecte.h"
+#include "Directe/Tic.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "ConfigDirecte.h"
+#include "Directe/ConfigDirecte.h"
 
 ConfigDirecte ConfigDirecte::perDefecte()
 {

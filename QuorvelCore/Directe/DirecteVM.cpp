@@ -1,4 +1,4 @@
-#include "DirecteVM.h"
+#include "Directe/DirecteVM.h"
 
 #include <QTimer>
 

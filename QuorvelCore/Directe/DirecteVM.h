@@ -4,7 +4,7 @@
 // client whose ticks are published in batches (at most one per window) and
 // whose state is published at once.
 
-#include "ClientDirecte.h"
+#include "Directe/ClientDirecte.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "ExchangeFeed.h"
+#include "Directe/ExchangeFeed.h"
 
 #include <QDateTime>
 #include <QJsonArray>

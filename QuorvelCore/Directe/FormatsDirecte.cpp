@@ -1,6 +1,6 @@
-#include "FormatsDirecte.h"
+#include "Directe/FormatsDirecte.h"
 
-#include "ExchangeFeed.h"
+#include "Directe/ExchangeFeed.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

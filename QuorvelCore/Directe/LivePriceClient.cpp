@@ -1,6 +1,6 @@
-#include "LivePriceClient.h"
+#include "Directe/LivePriceClient.h"
 
-#include "Reconnexio.h"
+#include "Directe/Reconnexio.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

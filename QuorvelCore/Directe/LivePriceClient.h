@@ -4,8 +4,8 @@
 // that exchange's public websocket, with pings and the feed's own heartbeat,
 // reopening the socket with a growing wait when it fails.
 
-#include "ConfigDirecte.h"
-#include "ExchangeFeed.h"
+#include "Directe/ConfigDirecte.h"
+#include "Directe/ExchangeFeed.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "PreusViusLlista.h"
+#include "Directe/PreusViusLlista.h"
 
 #include <QTimer>
 

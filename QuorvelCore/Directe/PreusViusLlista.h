@@ -4,8 +4,8 @@
 // stream client, exchange symbols ("CODE:PAIR") get one exchange client each.
 // Prices are published in batches, at most one per window.
 
-#include "ClientDirecte.h"
-#include "LivePriceClient.h"
+#include "Directe/ClientDirecte.h"
+#include "Directe/LivePriceClient.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Reconnexio.h"
+#include "Directe/Reconnexio.h"
 
 Reconnexio *Reconnexio::instancia()
 {

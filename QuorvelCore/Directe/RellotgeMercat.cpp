@@ -1,6 +1,6 @@
-#include "RellotgeMercat.h"
+#include "Directe/RellotgeMercat.h"
 
-#include "Idioma.h"
+#include "Fonaments/Idioma.h"
 
 const QTimeZone &zonaNY()
 {

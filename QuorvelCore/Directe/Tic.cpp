@@ -1,4 +1,4 @@
-#include "Tic.h"
+#include "Directe/Tic.h"
 
 std::optional<SessioTic> sessioTicDe(qint64 valor)
 {

@@ -2,7 +2,7 @@
 
 // The small value types shared by every live-price source and its consumers.
 
-#include "Descodifica.h"
+#include "Fonaments/Descodifica.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "FranjaSenseConnexio.h"
+#include "Kit/FranjaSenseConnexio.h"
 
-#include "Idioma.h"
+#include "Fonaments/Idioma.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,1 +1,1 @@
-#include "KitUI.h"
+#include "Kit/KitUI.h"

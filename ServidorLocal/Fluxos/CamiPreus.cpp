@@ -1,4 +1,4 @@
-#include "CamiPreus.h"
+#include "Fluxos/CamiPreus.h"
 
 #include <QByteArray>
 

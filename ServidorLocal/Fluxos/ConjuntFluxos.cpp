@@ -1,4 +1,4 @@
-#include "ConjuntFluxos.h"
+#include "Fluxos/ConjuntFluxos.h"
 
 ConjuntFluxos::ConjuntFluxos(QObject *parent)
     : QObject(parent)

@@ -4,9 +4,9 @@
 // stream and the nine exchange feeds, each on its own loopback port, with the
 // live clients' configuration that points at them.
 
-#include "SimuladorBinance.h"
-#include "SimuladorExchange.h"
-#include "SimuladorYahoo.h"
+#include "Fluxos/SimuladorBinance.h"
+#include "Fluxos/SimuladorExchange.h"
+#include "Fluxos/SimuladorYahoo.h"
 
 #include "Directe/ConfigDirecte.h"
 

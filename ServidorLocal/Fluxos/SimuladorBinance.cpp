@@ -1,4 +1,4 @@
-#include "SimuladorBinance.h"
+#include "Fluxos/SimuladorBinance.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

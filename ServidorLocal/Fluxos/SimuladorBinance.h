@@ -3,7 +3,7 @@
 // Binance's combined mini-ticker stream: the streams are named in the
 // address ("/stream?streams=a@miniTicker/b@miniTicker"), frames are JSON.
 
-#include "SimuladorFlux.h"
+#include "Fluxos/SimuladorFlux.h"
 
 class SimuladorBinance : public SimuladorFlux {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "SimuladorExchange.h"
+#include "Fluxos/SimuladorExchange.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

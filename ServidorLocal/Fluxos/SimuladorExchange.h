@@ -3,7 +3,7 @@
 // The public stream of one crypto exchange, by exchange code: its subscribe
 // message, its acknowledgement, its heartbeat replies and its price frames.
 
-#include "SimuladorFlux.h"
+#include "Fluxos/SimuladorFlux.h"
 
 class SimuladorExchange : public SimuladorFlux {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "SimuladorFlux.h"
+#include "Fluxos/SimuladorFlux.h"
 
-#include "CamiPreus.h"
+#include "Fluxos/CamiPreus.h"
 
 #include <QDateTime>
 #include <QTcpServer>

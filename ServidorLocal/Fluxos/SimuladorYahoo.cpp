@@ -1,6 +1,6 @@
-#include "SimuladorYahoo.h"
+#include "Fluxos/SimuladorYahoo.h"
 
-#include "CamiPreus.h"
+#include "Fluxos/CamiPreus.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

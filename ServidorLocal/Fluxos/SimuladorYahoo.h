@@ -3,7 +3,7 @@
 // The stock-quote stream: a JSON subscribe message, then text frames whose
 // "message" holds one protobuf message in base64.
 
-#include "SimuladorFlux.h"
+#include "Fluxos/SimuladorFlux.h"
 
 class SimuladorYahoo : public SimuladorFlux {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "Directe/RellotgeMercat.h"
 #include "Fluxos/SimuladorBinance.h"
 #include "Fluxos/SimuladorYahoo.h"
-#include "Idioma.h"
+#include "Fonaments/Idioma.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

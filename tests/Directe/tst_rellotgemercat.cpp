@@ -1,5 +1,5 @@
 #include "Directe/RellotgeMercat.h"
-#include "Idioma.h"
+#include "Fonaments/Idioma.h"
 
 #include <QTest>
 

@@ -1,0 +1,78 @@
+#include "Client/FallsXarxa.h"
+
+#include "Client/APIError.h"
+#include "Fonaments/Idioma.h"
+
+namespace {
+
+const ErrorXarxa *comXarxa(const std::exception &e)
+{
+    return dynamic_cast<const ErrorXarxa *>(&e);
+}
+
+} // namespace
+
+bool esSenseXarxa(const std::exception &e)
+{
+    const ErrorXarxa *x = comXarxa(e);
+    if (!x)
+        return false;
+    switch (x->codi()) {
+    case QNetworkReply::NetworkSessionFailedError: // no connection at all
+    case QNetworkReply::TemporaryNetworkFailureError: // the connection went away
+    case QNetworkReply::RemoteHostClosedError: // dropped while under way
+    case QNetworkReply::BackgroundRequestNotAllowedError: // the system forbids network use
+    // The socket's own network failure: network or host unreachable, the
+    // cable pulled out.
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool esServidorInabastable(const std::exception &e)
+{
+    if (const ErrorXarxa *x = comXarxa(e)) {
+        if (x->tempsEsgotat())
+            return true;
+        switch (x->codi()) {
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::TimeoutError:
+            return true;
+        // A certificate the client refuses is no passing failure: retrying
+        // would not help, and the user must see what is wrong with it.
+        case QNetworkReply::SslHandshakeFailedError:
+            return !x->certificatRebutjat();
+        default:
+            return false;
+        }
+    }
+    if (const auto *a = dynamic_cast<const APIError *>(&e)) {
+        if (a->cas() != APIError::Cas::server)
+            return false;
+        const QString &t = a->text();
+        return t == QLatin1String("HTTP 502") || t == QLatin1String("HTTP 503")
+            || t == QLatin1String("HTTP 504");
+    }
+    return false;
+}
+
+bool esPassatger(const std::exception &e)
+{
+    return esSenseXarxa(e) || esServidorInabastable(e);
+}
+
+QString textAmable(const std::exception &e)
+{
+    if (esSenseXarxa(e))
+        return tr("Sense connexió. Torna-ho a provar quan tornis a tenir xarxa.");
+    if (esServidorInabastable(e))
+        return tr("No s'arriba al servidor d'Quorvel.");
+    if (const ErrorXarxa *x = comXarxa(e))
+        return x->description();
+    if (const auto *a = dynamic_cast<const APIError *>(&e))
+        return a->description();
+    return QString::fromUtf8(e.what());
+}

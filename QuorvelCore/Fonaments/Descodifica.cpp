@@ -1,0 +1,50 @@
+#include "Fonaments/Descodifica.h"
+
+ErrorValorJson::ErrorValorJson(QString cami, QString descripcio)
+    : m_cami(std::move(cami))
+    , m_descripcio(std::move(descripcio))
+{
+    m_what = (m_cami.isEmpty() ? m_descripcio : m_cami + QStringLiteral(": ") + m_descripcio).toUtf8();
+}
+
+Lector::Lector(const QJsonValue &v, QString cami)
+    : m_cami(std::move(cami))
+{
+    if (!v.isObject())
+        errorTipus(m_cami, "objecte", v);
+    m_obj = v.toObject();
+}
+
+bool Lector::teValor(const char *clau) const
+{
+    const QJsonValue v = valor(clau);
+    return !v.isUndefined() && !v.isNull();
+}
+
+static const char *nomTipus(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+        return "nul";
+    case QJsonValue::Bool:
+        return "booleà";
+    case QJsonValue::Double:
+        return "nombre";
+    case QJsonValue::String:
+        return "text";
+    case QJsonValue::Array:
+        return "llista";
+    case QJsonValue::Object:
+        return "objecte";
+    case QJsonValue::Undefined:
+        return "absent";
+    }
+    return "?";
+}
+
+void errorTipus(const QString &cami, const char *esperat, const QJsonValue &v)
+{
+    throw ErrorDescodificacio(cami,
+        QStringLiteral("s'esperava %1 i hi ha %2")
+            .arg(QString::fromUtf8(esperat), QString::fromUtf8(nomTipus(v))));
+}

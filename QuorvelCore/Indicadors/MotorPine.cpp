@@ -1,0 +1,292 @@
+#include "Indicadors/MotorPine.h"
+
+#include "CaminsBuild.h"
+
+#include "Fonaments/Idioma.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJSEngine>
+#include <QJSManagedValue>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QPromise>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const char *const kPont
+    = "globalThis.__executa = function (codi, dades) {\n"
+      "  var d = JSON.parse(dades);\n"
+      "  return JSON.stringify(Pine.executa(codi, d.espelmes, d.opcions));\n"
+      "};\n"
+      "globalThis.__comprova = function (codi) { return JSON.stringify(Pine.comprova(codi)); };";
+
+constexpr int kTempsMaxim = 20000;
+
+// A promise that always ends with a value: when the host is destroyed with
+// calls still queued, their callers get `perDefecte` instead of a cancelled
+// future, whose result cannot be read.
+template <typename T> struct Promesa {
+    QPromise<T> promesa;
+    T perDefecte;
+    bool fet = false;
+    explicit Promesa(T d)
+        : perDefecte(std::move(d))
+    {
+        promesa.start();
+    }
+    void acaba(T valor)
+    {
+        promesa.addResult(std::move(valor));
+        promesa.finish();
+        fet = true;
+    }
+    ~Promesa()
+    {
+        if (!fet) {
+            promesa.addResult(std::move(perDefecte));
+            promesa.finish();
+        }
+    }
+};
+
+// The text of the last exception the context reported. Kept apart from the
+// host so that the handler holds this small object only.
+struct Excepcio {
+    std::optional<QString> text;
+};
+
+} // namespace
+
+// Lives in the host's thread; the engine is created, used and destroyed there.
+class TreballadorPine : public QObject {
+public:
+    explicit TreballadorPine(QStringList fonts)
+        : m_fonts(std::move(fonts))
+        , m_excepcio(std::make_shared<Excepcio>())
+    {
+    }
+    ~TreballadorPine() override { delete m_context; }
+
+    ResultatPine executa(const QString &codi, const QByteArray &dades, bool dadesValides)
+    {
+        QJSEngine *ctx = preparat();
+        if (!ctx)
+            return ResultatPine::nomesError(::tr("No s'ha pogut carregar el motor de scripts"));
+        if (!dadesValides)
+            return ResultatPine::nomesError(QStringLiteral("JSON"));
+        m_excepcio->text.reset();
+        QString resposta;
+        QJSValue f = ctx->globalObject().property(QStringLiteral("__executa"));
+        if (f.isCallable()) {
+            const QJSValue v = crida(ctx, f, {QJSValue(codi), QJSValue(QString::fromUtf8(dades))});
+            if (!informa(ctx, v) && !v.isUndefined() && !v.isNull())
+                resposta = v.toString();
+        }
+        try {
+            const QByteArray b = resposta.toUtf8();
+            QJsonParseError e{};
+            const QJsonDocument doc = QJsonDocument::fromJson(b, &e);
+            if (e.error != QJsonParseError::NoError || !doc.isObject())
+                throw ErrorDescodificacio(QStringLiteral("$"), QStringLiteral("no és un objecte"));
+            return descodifica<ResultatPine>(QJsonValue(doc.object()), QStringLiteral("$"));
+        } catch (const ErrorDescodificacio &) {
+            if (m_excepcio->text)
+                return ResultatPine::nomesError(*m_excepcio->text);
+            return ResultatPine::nomesError(::tr("Error intern del motor de scripts"));
+        }
+    }
+
+    QList<ResultatPine::ErrorScript> comprova(const QString &codi)
+    {
+        QJSEngine *ctx = preparat();
+        if (!ctx)
+            return {};
+        QString resposta = QStringLiteral("[]");
+        QJSValue f = ctx->globalObject().property(QStringLiteral("__comprova"));
+        if (f.isCallable()) {
+            const QJSValue v = crida(ctx, f, {QJSValue(codi)});
+            if (!informa(ctx, v) && !v.isUndefined() && !v.isNull())
+                resposta = v.toString();
+        }
+        QJsonParseError e{};
+        const QJsonDocument doc = QJsonDocument::fromJson(resposta.toUtf8(), &e);
+        if (e.error != QJsonParseError::NoError || !doc.isArray())
+            return {};
+        try {
+            return descodifica<QList<ResultatPine::ErrorScript>>(
+                QJsonValue(doc.array()), QStringLiteral("$"));
+        } catch (const ErrorDescodificacio &) {
+            return {};
+        }
+    }
+
+private:
+    // QJSValue::call hands back a thrown value as if it were returned (only
+    // Error objects can be told apart); a managed call leaves any thrown
+    // value pending on the engine, where `informa` finds it.
+    static QJSValue crida(QJSEngine *ctx, const QJSValue &f, const QJSValueList &args)
+    {
+        return QJSManagedValue(f, ctx).call(args);
+    }
+
+    // Records an exception raised by the last evaluation or call, if any.
+    // Gives true when there was one.
+    bool informa(QJSEngine *ctx, const QJSValue &resultat)
+    {
+        QJSValue valor;
+        bool hiHa = false;
+        if (ctx->hasError()) {
+            valor = ctx->catchError();
+            hiHa = true;
+        } else if (resultat.isError()) {
+            valor = resultat;
+            hiHa = true;
+        }
+        if (!hiHa)
+            return false;
+        const QString t = valor.isUndefined() ? QString() : valor.toString();
+        m_excepcio->text = t.isEmpty() ? QStringLiteral("?") : t;
+        return true;
+    }
+
+    QJSEngine *preparat()
+    {
+        if (m_context)
+            return m_context;
+        if (m_fonts.isEmpty())
+            return nullptr;
+        auto *ctx = new QJSEngine();
+        // The engine of Qt 6.4 has no `globalThis`, which the sources and
+        // the bridge use to reach the global object.
+        if (ctx->globalObject().property(QStringLiteral("globalThis")).isUndefined())
+            ctx->globalObject().setProperty(QStringLiteral("globalThis"), ctx->globalObject());
+        for (const QString &font : std::as_const(m_fonts))
+            informa(ctx, ctx->evaluate(font));
+        informa(ctx, ctx->evaluate(QString::fromUtf8(kPont)));
+        const QJSValue pine = ctx->globalObject().property(QStringLiteral("Pine"));
+        if (pine.isUndefined()) {
+            delete ctx;
+            return nullptr;
+        }
+        m_context = ctx;
+        return m_context;
+    }
+
+    QStringList m_fonts;
+    QJSEngine *m_context = nullptr;
+    std::shared_ptr<Excepcio> m_excepcio;
+};
+
+MotorPine::MotorPine(QStringList fonts)
+    : m_treballador(new TreballadorPine(std::move(fonts)))
+{
+    m_fil.setObjectName(QStringLiteral("MotorPine"));
+    m_treballador->moveToThread(&m_fil);
+    // The worker (and its engine) is destroyed in its own thread.
+    QObject::connect(&m_fil, &QThread::finished, m_treballador, &QObject::deleteLater);
+    m_fil.start();
+}
+
+MotorPine::~MotorPine()
+{
+    m_fil.quit();
+    m_fil.wait();
+}
+
+const QStringList &MotorPine::nomsFonts()
+{
+    static const QStringList noms{QStringLiteral("lexer"), QStringLiteral("parser"), QStringLiteral("motor"),
+        QStringLiteral("std"), QStringLiteral("sortides"), QStringLiteral("estrategia"),
+        QStringLiteral("pine")};
+    return noms;
+}
+
+QStringList MotorPine::fontsDeCarpetes(const QStringList &carpetes)
+{
+    for (const QString &carpeta : carpetes) {
+        if (carpeta.isEmpty())
+            continue;
+        QStringList fonts;
+        for (const QString &nom : nomsFonts()) {
+            QFile f(QDir(carpeta).filePath(nom + QStringLiteral(".js")));
+            if (!f.open(QIODevice::ReadOnly))
+                continue; // the others are still read; the folder then does not count
+            fonts.append(QString::fromUtf8(f.readAll()));
+        }
+        if (fonts.size() == nomsFonts().size())
+            return fonts;
+    }
+    return {};
+}
+
+QStringList MotorPine::fontsPerDefecte()
+{
+    QStringList carpetes{QStringLiteral(":/pine")};
+#ifdef QUORVEL_PINE_DEV_DIR
+    carpetes.append(QStringLiteral(QUORVEL_PINE_DEV_DIR));
+#endif
+    return fontsDeCarpetes(carpetes);
+}
+
+QByteArray MotorPine::jsonDades(const QList<Candle> &espelmes, const QMap<QString, AnyCodableValue> &valors,
+    const QString &marc, const QString &simbol, bool enCurs)
+{
+    for (const Candle &c : espelmes) {
+        if (!std::isfinite(c.open) || !std::isfinite(c.high) || !std::isfinite(c.low)
+            || !std::isfinite(c.close) || !std::isfinite(c.volume))
+            return {};
+    }
+    QJsonObject vals;
+    try {
+        for (auto it = valors.begin(); it != valors.end(); ++it)
+            vals.insert(it.key(), it.value().json());
+    } catch (const ErrorCodificacio &) {
+        return {};
+    }
+    QJsonObject opcions{{QStringLiteral("valors"), vals}, {QStringLiteral("marc"), marc},
+        {QStringLiteral("simbol"), simbol}, {QStringLiteral("enCurs"), enCurs},
+        {QStringLiteral("tempsMaxim"), kTempsMaxim}};
+    QByteArray s("{\"espelmes\":");
+    s.append(jsonDeCandles(espelmes));
+    s.append(",\"opcions\":");
+    s.append(QJsonDocument(opcions).toJson(QJsonDocument::Compact));
+    s.append('}');
+    return s;
+}
+
+QFuture<ResultatPine> MotorPine::executa(const QString &codi, const QList<Candle> &espelmes,
+    const QMap<QString, AnyCodableValue> &valors, const QString &marc, const QString &simbol, bool enCurs)
+{
+    auto promesa = std::make_shared<Promesa<ResultatPine>>(
+        ResultatPine::nomesError(::tr("Error intern del motor de scripts")));
+    QFuture<ResultatPine> futur = promesa->promesa.future();
+    TreballadorPine *t = m_treballador;
+    QMetaObject::invokeMethod(
+        t,
+        [t, promesa, codi, espelmes, valors, marc, simbol, enCurs]() {
+            const QByteArray dades = jsonDades(espelmes, valors, marc, simbol, enCurs);
+            promesa->acaba(t->executa(codi, dades, !dades.isEmpty()));
+        },
+        Qt::QueuedConnection);
+    return futur;
+}
+
+QFuture<QList<ResultatPine::ErrorScript>> MotorPine::comprova(const QString &codi)
+{
+    auto promesa
+        = std::make_shared<Promesa<QList<ResultatPine::ErrorScript>>>(QList<ResultatPine::ErrorScript>{});
+    QFuture<QList<ResultatPine::ErrorScript>> futur = promesa->promesa.future();
+    TreballadorPine *t = m_treballador;
+    QMetaObject::invokeMethod(
+        t, [t, promesa, codi]() { promesa->acaba(t->comprova(codi)); }, Qt::QueuedConnection);
+    return futur;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The host of the Pine engine: one JavaScript context, living in a worker
+// thread of its own, that runs a script over candles (`executa`) or checks
+// it (`comprova`). Calls are queued to the worker and run one at a time;
+// every outcome, the host's own failures included, comes back as a
+// ResultatPine or a list of errors: neither operation throws.
+
+#include "Fonaments/AnyCodableValue.h"
+#include "Grafic/Candle.h"
+#include "Indicadors/ResultatPine.h"
+
+#include <QFuture>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+class TreballadorPine;
+
+class MotorPine {
+public:
+    explicit MotorPine(QStringList fonts);
+    ~MotorPine();
+    MotorPine(const MotorPine &) = delete;
+    MotorPine &operator=(const MotorPine &) = delete;
+
+    // The seven engine sources from the resources, else from the
+    // development folder; empty when neither holds all seven.
+    static QStringList fontsPerDefecte();
+    // The same search over the given folders, in order.
+    static QStringList fontsDeCarpetes(const QStringList &carpetes);
+    static const QStringList &nomsFonts();
+
+    QFuture<ResultatPine> executa(const QString &codi, const QList<Candle> &espelmes,
+        const QMap<QString, AnyCodableValue> &valors, const QString &marc, const QString &simbol,
+        bool enCurs);
+    QFuture<QList<ResultatPine::ErrorScript>> comprova(const QString &codi);
+
+    // The input of a run as the engine reads it; empty when a number is not
+    // finite (the run then fails with "JSON").
+    static QByteArray jsonDades(const QList<Candle> &espelmes, const QMap<QString, AnyCodableValue> &valors,
+        const QString &marc, const QString &simbol, bool enCurs);
+
+private:
+    QThread m_fil;
+    TreballadorPine *m_treballador;
+};
