@@ -27,7 +27,7 @@
 #include "Grafic/Candle.h"
 #include "Client/CauDisc.h"
 #include "Fonaments/Descodifica.h"
-#include "Grafic/GrupSimbols.h"
+#include "Llistes/GrupSimbols.h"
 #include "Client/Xarxa.h"
 
 #include <QByteArray>
