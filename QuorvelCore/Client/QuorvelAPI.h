@@ -29,6 +29,14 @@
 #include "Fonaments/Descodifica.h"
 #include "Llistes/GrupSimbols.h"
 #include "Client/Xarxa.h"
+#include "Client/RegistresGenerals.h"
+#include "Llistes/Llistes.h"
+#include "Pantalles/Carteres.h"
+#include "Pantalles/Configuracio.h"
+#include "Pantalles/Divulgacio.h"
+#include "Pantalles/FitxaValor.h"
+#include "Pantalles/Idoneitat.h"
+#include "Pantalles/Mercats.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -196,6 +204,105 @@ public:
     QCoro::Task<void> registraError(
         QString origen, QString versio, QString pantalla, QString missatge, QString detall);
     QCoro::Task<bool> registraUs(QString versio, QMap<QString, qint64> pantalles);
+
+    // ---- market-screen actions (QuorvelAPI_Mercats.cpp) ----
+
+    QCoro::Task<PantallaMercat> afegeixWatch(QString ticker, QString label, QString grup);
+    QCoro::Task<RespostaAvisos> posaAvisCalendari(QString titol, QString moneda, qint64 minuts);
+    QCoro::Task<RespostaAvisos> treuAvisCalendari(qint64 id);
+    QCoro::Task<RespostaMeus> afegeixFons(QString ticker, QString label, QString category);
+    QCoro::Task<RespostaMeus> treuFons(qint64 id);
+    QCoro::Task<RespostaMeus> treuFonsTicker(QString ticker);
+    QCoro::Task<RespostaFixada> fixaVista(QString pagina, QString vista);
+    QCoro::Task<QMap<QString, QString>> explicacionsFonsPerfil();
+    QCoro::Task<RespostaBaixant> refrescaInsiders();
+    QCoro::Task<RespostaBaixant> refrescaCongres();
+    QCoro::Task<RespostaBaixant> refrescaGurus(QString que);
+    // `cami` is one more path under the base address: a "?" in it is sent
+    // percent-encoded, never as a query.
+    QCoro::Task<CanvisMapa> carregaCanvisMapa(QString cami);
+    QCoro::Task<RespostaBaixant> refrescaMapa();
+    QCoro::Task<RespostaBaixant> refrescaCripto();
+    QCoro::Task<RespostaContacte> desaContacteEdgar(QString contacte);
+    QCoro::Task<RespostaGurus> afegeixGuru(QString cik, QString name);
+    QCoro::Task<RespostaGurus> treuGuru(QString cik);
+    // The hits that decode, in the reply's order.
+    QCoro::Task<QList<ResultatCercaGuru>> cercaGuru(QString q);
+    QCoro::Task<PantallaPerfil> desaPerfil(QMap<QString, QString> respostes, QString autor);
+    QCoro::Task<RespostaJustificacio> desaJustificacio(QString text);
+
+    // ---- lists, follows and tracking (QuorvelAPI_Llistes.cpp) ----
+
+    QCoro::Task<EstatLlistes> carregaLlistes();
+    QCoro::Task<EstatLlistes> accioLlista(QString accio, QString id, QString nom, QString text);
+    QCoro::Task<CongresSeguits> carregaCongresSeguits();
+    QCoro::Task<CongresSeguits> segueixCongressistes(QStringList membres, bool vendes);
+    QCoro::Task<CongresSeguits> deixaCongressista(QString membre);
+    // Always from the network: the tracking screen is never cached.
+    QCoro::Task<PantallaSeguiment> carregaSeguiment();
+
+    // ---- portfolios and their import (QuorvelAPI_Carteres.cpp) ----
+
+    // The number of the saved position.
+    QCoro::Task<qint64> desaPosicio(PeticioPosicio posicio);
+    QCoro::Task<void> esborraPosicio(qint64 id);
+    QCoro::Task<void> triaCartera(qint64 id);
+    // The number of the new portfolio.
+    QCoro::Task<qint64> novaCartera(QString name);
+    QCoro::Task<void> reanomenaCartera(qint64 id, QString name);
+    QCoro::Task<bool> esborraCartera(qint64 id);
+    // The order the backend now holds.
+    QCoro::Task<QList<qint64>> ordenaCarteres(QList<qint64> ids);
+    QCoro::Task<LecturaValor> lecturaValor(QString t);
+    QCoro::Task<PantallaMoviments> afegeixMoviment(PeticioMoviment moviment);
+    QCoro::Task<PantallaMoviments> esborraMoviment(qint64 id);
+    // `data` as "yyyy-MM-dd".
+    QCoro::Task<PantallaMoviments> obreMoviments(qint64 posicio, QString data);
+    QCoro::Task<PropostaImport> importaFitxer(QByteArray dades, QString nom);
+    QCoro::Task<PropostaImport> importaImatge(QByteArray dades, QString tipus);
+    QCoro::Task<PropostaImport> sincronitzaConnector(QString ident);
+    QCoro::Task<PropostaImport> sincronitzaMoneders();
+    // How many rows the backend saved.
+    QCoro::Task<qint64> importaCartera(PeticioImporta peticio);
+    // The screenshot's file name for a MIME type: "captura." and its last piece.
+    static QString nomCaptura(const QString &tipus);
+
+    // ---- settings and account (QuorvelAPI_Configuracio.cpp) ----
+    // Secrets typed by the user (the password, exchange keys, the AI-service
+    // key, the bot token) are sent once in the body and never kept.
+
+    QCoro::Task<RespostaConfig> desaIdioma(QString codi);
+    QCoro::Task<RespostaConfig> desaMoneda(QString codi);
+    QCoro::Task<RespostaConfig> desaPwaInici(QString ruta);
+    QCoro::Task<RespostaConfig> desaClausConnector(
+        QString ident, QMap<QString, QString> camps, std::optional<qint64> cartera);
+    // The test's result text.
+    QCoro::Task<QString> provaConnector(QString ident, std::optional<qint64> cartera);
+    QCoro::Task<RespostaConfig> esborraConnector(QString ident, std::optional<qint64> cartera);
+    QCoro::Task<RespostaConfig> afegeixMoneder(QString adreca, QString label);
+    QCoro::Task<RespostaConfig> esborraMoneder(qint64 id);
+    QCoro::Task<RespostaConfig> desaClauAnthropic(QString clau);
+    QCoro::Task<RespostaConfig> desaPols(double eur);
+    QCoro::Task<RespostaConfig> desaLlindars(double posicio, double plataforma, double tokenitzat);
+    QCoro::Task<RespostaConfig> desaAvisos(QString token, QString chat);
+    // The alert channel's test result text.
+    QCoro::Task<QString> provaAvisos();
+    QCoro::Task<RespostaConfig> desaTradeConfig(
+        bool actiu, double maxEur, QMap<QString, bool> perExchange, std::optional<qint64> cartera);
+    QCoro::Task<BetaIOS> betaIOS();
+    QCoro::Task<BetaIOS> demanaBetaIOS(QString correu);
+    // Returns only when the backend deleted the account.
+    QCoro::Task<void> esborraCompte(QString contrasenya);
+    QCoro::Task<void> enviaSuggeriment(QString text, QString pantalla, QString imatge);
+
+    // ---- welcome, logos and returns (QuorvelAPI_General.cpp) ----
+
+    QCoro::Task<EstatBenvinguda> estatBenvinguda();
+    QCoro::Task<void> marcaBenvinguda();
+    // Symbol to logo; an empty list sends nothing. A reply that does not
+    // decode throws ErrorDescodificacio itself.
+    QCoro::Task<QHash<QString, LogoMoneda>> logosCripto(QStringList simbols);
+    QCoro::Task<RendimentsCripto> rendimentsCripto(QString simbol);
 
 private:
     // The memory screen cache, shared with the loads in flight: one that ends
