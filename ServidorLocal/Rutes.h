@@ -28,3 +28,6 @@ void registraRutesLlistes(ServidorLocal &s);
 void registraRutesCarteres(ServidorLocal &s);
 // Settings and the account, suggestions, crypto logos and returns.
 void registraRutesCompte(ServidorLocal &s);
+// Chart themes: the theme list, applying, saving and deleting own themes,
+// the chart's basic colours.
+void registraRutesTemes(ServidorLocal &s);

@@ -823,4 +823,5 @@ void ServidorLocal::registraRutes()
     registraRutesLlistes(*this);
     registraRutesCarteres(*this);
     registraRutesCompte(*this);
+    registraRutesTemes(*this);
 }
