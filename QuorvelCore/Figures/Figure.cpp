@@ -1,5 +1,6 @@
 #include "Figures/Figure.h"
 
+#include "Figures/Menes.h"
 #include "Grafic/Marcs.h"
 
 #include <QSet>
@@ -349,6 +350,35 @@ bool Figure::esVisible(const QString &enMarc, bool amagatTot) const
             return false;
     }
     return true;
+}
+
+bool Figure::esTancada() const
+{
+    const Mena *m = ::mena(mena);
+    if (!m || !m->esTancada)
+        return false;
+    if (mena == QLatin1String("poligonal"))
+        return tancat.value_or(false);
+    return true;
+}
+
+bool Figure::esDegenerada() const
+{
+    if (mena == QLatin1String("fluorescent"))
+        return p.isEmpty();
+    if (const Mena *m = ::mena(mena); m && m->lliure)
+        return p.size() < 3;
+    return p.size() == 2 && p.at(0) == p.at(1);
+}
+
+QList<Figure> filtraDegenerades(const QList<Figure> &figures)
+{
+    QList<Figure> r;
+    r.reserve(figures.size());
+    for (const Figure &f : figures)
+        if (!mena(f.mena) || !f.esDegenerada())
+            r.append(f);
+    return r;
 }
 
 std::optional<double> nombreDeText(const QString &text)

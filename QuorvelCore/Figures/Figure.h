@@ -132,7 +132,15 @@ struct Figure {
     // ignored.
     bool esVisible(const QString &enMarc, bool amagatTot) const;
     bool esMovible(bool bloquejatTot) const { return !bloquejatTot && !bloquejada.value_or(false); }
+
+    // A closed shape of a known kind; a free polygon only when `tancat`.
+    bool esTancada() const;
+    // Too few distinct points to be drawn.
+    bool esDegenerada() const;
 };
+
+// The list without the degenerate drawings of known kinds, in order.
+QList<Figure> filtraDegenerades(const QList<Figure> &figures);
 
 // Reads a number from a data text: the whole text in the plain C syntax
 // (decimal or hexadecimal), finite; nothing for anything else. Independent of

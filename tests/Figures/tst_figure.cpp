@@ -98,9 +98,10 @@ private Q_SLOTS:
 
     void campsLlegits()
     {
-        const Figure f = llegeix(R"({"mena":"llarg","p":[],"gruix":"1.5","etiquetes":0,"tancat":true,)"
-                                 R"("bandes":[1,2],"tps":[{"preu":10,"pct":25}],"colors":{"1":"\u0023000000"},)"
-                                 R"("marc_min":"1h","sense_vora":1,"text_on":"baix"})");
+        const Figure f
+            = llegeix(R"({"mena":"llarg","p":[],"gruix":"1.5","etiquetes":0,"tancat":true,)"
+                      R"("bandes":[1,2],"tps":[{"preu":10,"pct":25}],"colors":{"1":"\u0023000000"},)"
+                      R"("marc_min":"1h","sense_vora":1,"text_on":"baix"})");
         QCOMPARE(f.mena, QStringLiteral("llarg"));
         QVERIFY(f.p.isEmpty());
         QCOMPARE(f.gruix, std::optional<double>(1.5));
