@@ -352,6 +352,31 @@ bool Figure::esVisible(const QString &enMarc, bool amagatTot) const
     return true;
 }
 
+namespace {
+template <typename F> auto &campDeColor(F &f, const QString &camp)
+{
+    if (camp == QLatin1String("fons"))
+        return f.fons;
+    if (camp == QLatin1String("color_objectiu"))
+        return f.colorObjectiu;
+    if (camp == QLatin1String("color_stop"))
+        return f.colorStop;
+    if (camp == QLatin1String("fons_stop"))
+        return f.fonsStop;
+    return f.color;
+}
+} // namespace
+
+std::optional<QString> Figure::colorDeCamp(const QString &camp) const
+{
+    return campDeColor(*this, camp);
+}
+
+void Figure::posaColor(const QString &color, const QString &camp)
+{
+    campDeColor(*this, camp) = color;
+}
+
 bool Figure::esTancada() const
 {
     const Mena *m = ::mena(mena);

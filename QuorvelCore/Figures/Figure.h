@@ -133,6 +133,11 @@ struct Figure {
     bool esVisible(const QString &enMarc, bool amagatTot) const;
     bool esMovible(bool bloquejatTot) const { return !bloquejatTot && !bloquejada.value_or(false); }
 
+    // The colour kept in a field named as the quick toolbar names it ("fons",
+    // "color_objectiu", "color_stop", "fons_stop"; any other name: `color`).
+    std::optional<QString> colorDeCamp(const QString &camp) const;
+    void posaColor(const QString &color, const QString &camp);
+
     // A closed shape of a known kind; a free polygon only when `tancat`.
     bool esTancada() const;
     // Too few distinct points to be drawn.
