@@ -30,6 +30,8 @@ using Mercats::esBorsa;
 using Mercats::llegeixMarc;
 
 constexpr int barresPerPeticio = 500;
+// How long an unknown symbol counts as still being fetched.
+constexpr qint64 segonsCercant = 10;
 
 QJsonObject fila(const Simbol &s)
 {
@@ -148,6 +150,8 @@ void registraRutesGrafic(ServidorLocal &s)
 {
     auto estat = std::make_shared<Estat>();
     ServidorLocal *servidor = &s;
+    // When each account first asked for a symbol the stand-in does not know.
+    auto buscats = std::make_shared<QHash<QString, qint64>>();
 
     s.afegeixRuta("GET", QStringLiteral("api/veles"), Acces::Sessio, [servidor](const Peticio &p) {
         const QString simbol = parametre(p, QStringLiteral("s"));
@@ -225,29 +229,40 @@ void registraRutesGrafic(ServidorLocal &s)
         return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
 
-    s.afegeixRuta("GET", QStringLiteral("api/cotitzacions"), Acces::Sessio, [servidor](const Peticio &p) {
-        const qint64 ara = servidor->ara().toSecsSinceEpoch();
-        QJsonObject preus;
-        const QString llista = parametre(p, QStringLiteral("s"));
-        for (const QString &simbol : llista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            const Simbol *sim = busca(simbol);
-            if (!sim) {
-                // Unknown: a quote without values.
-                preus.insert(simbol, QJsonObject());
-                continue;
+    s.afegeixRuta(
+        "GET", QStringLiteral("api/cotitzacions"), Acces::Sessio, [servidor, buscats](const Peticio &p) {
+            const qint64 ara = servidor->ara().toSecsSinceEpoch();
+            QJsonObject preus;
+            qint64 pendents = 0;
+            const QString llista = parametre(p, QStringLiteral("s"));
+            for (const QString &simbol : llista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const Simbol *sim = busca(simbol);
+                if (!sim) {
+                    // Unknown: a quote without values. A symbol of exchange form
+                    // is still being looked for during its first seconds.
+                    preus.insert(simbol, QJsonObject());
+                    const QString clau = p.correu + QLatin1Char('|') + simbol;
+                    if (simbol.section(QLatin1Char(':'), 0, 0).isEmpty()
+                        || simbol.section(QLatin1Char(':'), 1).isEmpty())
+                        continue;
+                    if (!buscats->contains(clau) && buscats->size() < 10000)
+                        buscats->insert(clau, ara);
+                    if (buscats->contains(clau) && ara - buscats->value(clau) < segonsCercant)
+                        ++pendents;
+                    continue;
+                }
+                // Outside trading hours, the last close: what the candles end on.
+                const double actual = Mercats::preu(*sim, Mercats::darrerMoment(*sim, ara));
+                const double referencia = Mercats::referenciaDia(*sim, ara);
+                preus.insert(simbol,
+                    QJsonObject{{QStringLiteral("preu"), actual},
+                        {QStringLiteral("canvi"), Sintetic::arrodoneix((actual / referencia - 1) * 100, 2)},
+                        {QStringLiteral("moneda"), QString::fromLatin1(sim->moneda)}});
             }
-            // Outside trading hours, the last close: what the candles end on.
-            const double actual = Mercats::preu(*sim, Mercats::darrerMoment(*sim, ara));
-            const double referencia = Mercats::referenciaDia(*sim, ara);
-            preus.insert(simbol,
-                QJsonObject{{QStringLiteral("preu"), actual},
-                    {QStringLiteral("canvi"), Sintetic::arrodoneix((actual / referencia - 1) * 100, 2)},
-                    {QStringLiteral("moneda"), QString::fromLatin1(sim->moneda)}});
-        }
-        Resposta r = Resposta::json(preus);
-        r.capcaleres.append({QByteArray("X-Pendents"), QByteArray("0")});
-        return r;
-    });
+            Resposta r = Resposta::json(preus);
+            r.capcaleres.append({QByteArray("X-Pendents"), QByteArray::number(pendents)});
+            return r;
+        });
 
     // Out-of-hours quotes of US stocks: before the open ("pre") and after the
     // close ("post"); none while the market trades or for other kinds.

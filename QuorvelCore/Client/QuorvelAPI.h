@@ -65,6 +65,7 @@ struct Calaix;
 struct CondicionsAvis;
 struct DadesRemotes;
 struct Enviament;
+struct Figure;
 struct HistorialExchanges;
 struct Indicador;
 struct Marca;
@@ -244,6 +245,9 @@ public:
     // optional sign, else 0.
     static qint64 llegeixPendents(const QByteArray &valor);
 
+    // The drawings saved on a symbol's chart, and their save (the whole list).
+    QCoro::Task<QList<Figure>> carregaDibuixos(QString symbol);
+    QCoro::Task<void> desaDibuixos(QString symbol, QList<Figure> figures);
     // Quotes of the symbols, in one request; the raw reply is kept on disk.
     QCoro::Task<ResultatCotitzacions> cotitzacionsAmbPendents(QStringList symbols);
     // The last quotes from disk, without the network; never throws.

@@ -1,9 +1,10 @@
-// The chart's data and settings on the backend: quotes with their disk copy,
+// The chart's data and settings on the backend: drawings, quotes with their disk copy,
 // out-of-hours quotes, symbol search, position marks, server-computed series,
 // timeframes, drawing-style templates, indicators and chart options.
 
 #include "Client/QuorvelAPI.h"
 #include "Client/RespostesOk.h"
+#include "Figures/Figure.h"
 #include "Grafic/DadesRemotes.h"
 #include "Grafic/Marca.h"
 #include "Grafic/OpcionsGrafic.h"
@@ -65,6 +66,26 @@ qint64 QuorvelAPI::llegeixPendents(const QByteArray &valor)
     if (r.ec != std::errc() || r.ptr != fi)
         return 0;
     return n;
+}
+
+QCoro::Task<QList<Figure>> QuorvelAPI::carregaDibuixos(QString symbol)
+{
+    struct Resposta {
+        QList<Figure> figures;
+        static Resposta descodifica(const Lector &l) { return {l.requerit<QList<Figure>>("figures")}; }
+    };
+    Items query;
+    query.append({QStringLiteral("s"), symbol});
+    Resposta r = co_await getRegistre<Resposta>(QStringLiteral("api/dibuixos-de"), query);
+    co_return std::move(r.figures);
+}
+
+QCoro::Task<void> QuorvelAPI::desaDibuixos(QString symbol, QList<Figure> figures)
+{
+    QJsonObject cos;
+    cos.insert(QStringLiteral("simbol"), symbol);
+    cos.insert(QStringLiteral("figures"), jsonDeFigures(figures));
+    co_await postDesa(QStringLiteral("api/dibuixos"), cosJson(cos));
 }
 
 QCoro::Task<ResultatCotitzacions> QuorvelAPI::cotitzacionsAmbPendents(QStringList symbols)
