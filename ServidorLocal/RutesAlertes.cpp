@@ -4,6 +4,7 @@
 #include "RutesComu.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QTimeZone>
 
 #include <cmath>
@@ -178,6 +179,7 @@ void registraRutesAlertes(ServidorLocal &s)
             QJsonObject c = magatzem->compte(p.correu);
             QJsonArray avisos = c.value(QStringLiteral("avisos")).toArray();
             bool canvi = false;
+            QSet<qint64> araDisparats;
             for (qsizetype i = 0; i < avisos.size(); ++i) {
                 QJsonObject a = avisos[i].toObject();
                 if (a.contains(QStringLiteral("disparat")))
@@ -189,6 +191,7 @@ void registraRutesAlertes(ServidorLocal &s)
                 const bool amunt = a.value(QStringLiteral("direccio")).toString() == QLatin1String("amunt");
                 if (amunt ? *preu >= *n : *preu <= *n) {
                     a.insert(QStringLiteral("disparat"), textAra);
+                    araDisparats.insert(a.value(QStringLiteral("id")).toInteger());
                     avisos[i] = a;
                     canvi = true;
                 }
@@ -197,12 +200,15 @@ void registraRutesAlertes(ServidorLocal &s)
                 c.insert(QStringLiteral("avisos"), avisos);
                 magatzem->desa(p.correu, c);
             }
-            // The first poll (no time yet) only learns the clock.
+            // The first poll (no time yet) hears of what fires now, not of
+            // what fired before it.
             QJsonArray disparats;
-            if (!desde.isEmpty())
-                for (const auto &v : avisos)
-                    if (v.toObject().value(QStringLiteral("disparat")).toString() > desde)
-                        disparats.append(v);
+            for (const auto &v : avisos) {
+                const QJsonObject a = v.toObject();
+                if (desde.isEmpty() ? araDisparats.contains(a.value(QStringLiteral("id")).toInteger())
+                                    : a.value(QStringLiteral("disparat")).toString() > desde)
+                    disparats.append(a);
+            }
             return Resposta::json(
                 QJsonObject{{QStringLiteral("avisos"), disparats}, {QStringLiteral("ara"), textAra}});
         });

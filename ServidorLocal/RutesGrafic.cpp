@@ -355,7 +355,7 @@ void registraRutesGrafic(ServidorLocal &s)
         const auto marc = llegeixMarc(codi);
         if (!marc)
             return Resposta::error(400, QStringLiteral("Interval desconegut"));
-        QJsonObject series, espelmes;
+        QJsonObject series, veles;
         const Simbol *sim = busca(simbol);
         const qint64 ara = servidor->ara().toSecsSinceEpoch();
         if (sim && simbol.startsWith(QLatin1String("BINANCEF:"))) {
@@ -383,10 +383,10 @@ void registraRutesGrafic(ServidorLocal &s)
                         {QStringLiteral("value"), Sintetic::arrodoneix(g.entre(0, 5e7), 0)}});
                 }
             }
-            (mena == QLatin1String("oi") ? espelmes : series).insert(mena, llista);
+            (mena == QLatin1String("oi") ? veles : series).insert(mena, llista);
         }
         return Resposta::json(
-            QJsonObject{{QStringLiteral("series"), series}, {QStringLiteral("espelmes"), espelmes},
+            QJsonObject{{QStringLiteral("series"), series}, {QStringLiteral("veles"), veles},
                 {QStringLiteral("fonts"), QJsonArray{QStringLiteral("sintètic")}},
                 {QStringLiteral("error"), QString()}});
     });

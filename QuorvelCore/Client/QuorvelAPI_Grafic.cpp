@@ -55,12 +55,12 @@ qint64 QuorvelAPI::llegeixPendents(const QByteArray &valor)
 {
     const char *inici = valor.constData();
     const char *fi = inici + valor.size();
-    if (inici != fi && *inici == '+')
-        ++inici;
-    // from_chars takes a "-" itself; a sign must be followed by a digit.
-    const char *digits = inici != fi && *inici == '-' ? inici + 1 : inici;
+    // One optional sign, then digits only (from_chars takes a "-" itself).
+    const char *digits = inici != fi && (*inici == '+' || *inici == '-') ? inici + 1 : inici;
     if (digits == fi || *digits < '0' || *digits > '9')
         return 0;
+    if (*inici == '+')
+        inici = digits;
     qint64 n = 0;
     const auto r = std::from_chars(inici, fi, n, 10);
     if (r.ec != std::errc() || r.ptr != fi)

@@ -989,13 +989,12 @@ private Q_SLOTS:
         }
         QCOMPARE(o[QStringLiteral("series")].toObject().keys(),
             clauSeries.isEmpty() ? QStringList() : QStringList{clauSeries});
-        // The chart reads candle-shaped series under "espelmes".
-        QCOMPARE(o[QStringLiteral("espelmes")].toObject().keys(),
+        QCOMPARE(o[QStringLiteral("veles")].toObject().keys(),
             clauVeles.isEmpty() ? QStringList() : QStringList{clauVeles});
         for (const auto &llista : o[QStringLiteral("series")].toObject())
             for (const auto &punt : llista.toArray())
                 QVERIFY(punt[QStringLiteral("time")].isDouble() && punt[QStringLiteral("value")].isDouble());
-        for (const auto &llista : o[QStringLiteral("espelmes")].toObject())
+        for (const auto &llista : o[QStringLiteral("veles")].toObject())
             for (const auto &v : llista.toArray())
                 QVERIFY(v[QStringLiteral("high")].toDouble() >= v[QStringLiteral("low")].toDouble());
     }
