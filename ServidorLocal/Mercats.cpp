@@ -92,7 +92,12 @@ double volum(const Instrument &i, qint64 a, double fraccio, double forma, double
 
 Candle vela(const Instrument &i, qint64 temps, qint64 a, qint64 b, double fraccio, double forma)
 {
-    const auto e = CamiPreus::espelma(QLatin1String(i.simbol), a, std::max<qint64>(b - a, 1));
+    if (b <= a) {
+        // A bar that opens this very second: one price, no volume yet.
+        const double p = preu(i, a);
+        return {temps, p, p, p, p, 0};
+    }
+    const auto e = CamiPreus::espelma(QLatin1String(i.simbol), a, b - a);
     Candle c{temps, arrodonit(e.o), arrodonit(e.h), arrodonit(e.l), arrodonit(e.c), 0};
     c.volume = volum(i, a, fraccio, forma, e.h, e.l);
     return c;
