@@ -40,8 +40,9 @@ const QList<Instrument> &instruments();
 const Instrument *busca(const QString &simbol);
 bool esBorsa(const Instrument &i); // stocks and ETFs
 
-// The oldest bar of any history: 1 January 2017, 00:00 UTC.
-inline constexpr qint64 iniciHistoria = 1483228800;
+// The oldest bar of any history: 1 January 2010, 00:00 UTC (long enough for
+// a stock to have a million one-minute bars).
+inline constexpr qint64 iniciHistoria = 1262304000;
 
 // A timeframe code: a number and one of m, h, D, W, M ("15m", "4h", "1D").
 struct Marc {

@@ -172,7 +172,8 @@ private Q_SLOTS:
         const Pagina p
             = veles(instr("NASDAQ:AAPL"), marc("1D"), iniciHistoria + 10 * 86400, utc(2026, 3, 18, 22), 500);
         QVERIFY(!p.enrere);
-        QCOMPARE(p.veles.first().time, utc(2017, 1, 2, 0)); // the first weekday of 2017
+        QCOMPARE(p.veles.first().time, utc(2010, 1, 1, 0)); // a Friday
+        QCOMPARE(p.veles.at(1).time, utc(2010, 1, 4, 0)); // then Monday
         QVERIFY(veles(instr("NASDAQ:AAPL"), marc("1D"), iniciHistoria - 1, utc(2026, 3, 18, 22), 500)
                     .veles.isEmpty());
     }
