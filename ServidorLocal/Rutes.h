@@ -31,3 +31,12 @@ void registraRutesCompte(ServidorLocal &s);
 // Chart themes: the theme list, applying, saving and deleting own themes,
 // the chart's basic colours.
 void registraRutesTemes(ServidorLocal &s);
+// The chart's settings per account: timeframes, drawing-style templates,
+// chart options and indicators.
+void registraRutesAjustosGrafic(ServidorLocal &s);
+// The user's scripts.
+void registraRutesScripts(ServidorLocal &s);
+// Price and condition alerts, the fired-alerts poll, webhook and test alert.
+void registraRutesAlertes(ServidorLocal &s);
+// The positions drawer, trading permissions and the two order steps.
+void registraRutesOrdres(ServidorLocal &s);

@@ -824,4 +824,8 @@ void ServidorLocal::registraRutes()
     registraRutesCarteres(*this);
     registraRutesCompte(*this);
     registraRutesTemes(*this);
+    registraRutesAjustosGrafic(*this);
+    registraRutesScripts(*this);
+    registraRutesAlertes(*this);
+    registraRutesOrdres(*this);
 }
