@@ -117,7 +117,6 @@ EditorTemaView::EditorTemaView(EdicioTema edicio, QList<PaletaTema> paletes, Tem
 
     auto *esquerra = new QVBoxLayout;
     esquerra->setSpacing(8);
-    esquerra->setAlignment(Qt::AlignTop);
     esquerra->addWidget(etiquetaSeccio(perTraduir("Nom"), cos));
     m_nom = new QLineEdit(m_edicio.abans, cos);
     m_nom->setPlaceholderText(::tr("Com es diu"));
@@ -210,8 +209,8 @@ EditorTemaView::EditorTemaView(EdicioTema edicio, QList<PaletaTema> paletes, Tem
     columnesCos->addLayout(esquerra, 1);
 
     auto *dreta = new QVBoxLayout;
+    dreta->setContentsMargins(0, 0, 0, 0);
     dreta->setSpacing(8);
-    dreta->setAlignment(Qt::AlignTop);
     dreta->addWidget(etiquetaSeccio(perTraduir("Previsualització"), cos));
     m_previa = new VistaTema(m_colors, cos);
     m_previa->setFixedSize(ampleDreta, 220);
@@ -229,7 +228,7 @@ EditorTemaView::EditorTemaView(EdicioTema edicio, QList<PaletaTema> paletes, Tem
     auto *columnaDreta = new QWidget(cos);
     columnaDreta->setFixedWidth(ampleDreta);
     columnaDreta->setLayout(dreta);
-    columnesCos->addWidget(columnaDreta, 0, Qt::AlignTop);
+    columnesCos->addWidget(columnaDreta);
 
     desplacament->setWidget(cos);
     desplacament->viewport()->setAutoFillBackground(false);
@@ -270,14 +269,12 @@ EditorTemaView::EditorTemaView(EdicioTema edicio, QList<PaletaTema> paletes, Tem
     m_desa = new QPushButton(::tr("Desa i aplica"), this);
     m_desa->setFont(lletra(14, QFont::DemiBold));
     m_desa->setDefault(true);
-    {
-        QPalette p = m_desa->palette();
-        p.setColor(QPalette::Button, QColor(0x29, 0x62, 0xff));
-        p.setColor(QPalette::ButtonText, Qt::white);
-        p.setColor(QPalette::Disabled, QPalette::Button, crom.linia);
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, crom.tenue);
-        m_desa->setPalette(p);
-    }
+    // The prominent action: filled in the accent colour.
+    m_desa->setStyleSheet(QStringLiteral("QPushButton { background: #2962ff; color: white; border: none;"
+                                         " border-radius: 5px; padding: 5px 14px; }"
+                                         "QPushButton:pressed { background: #1e4fd6; }"
+                                         "QPushButton:disabled { background: %1; color: %2; }")
+                              .arg(crom.linia.name(), crom.tenue.name()));
     connect(m_desa, &QPushButton::clicked, this, &EditorTemaView::desa);
     peu->addWidget(m_desa);
     arrel->addLayout(peu);
@@ -448,6 +445,22 @@ void EditorTemaView::demanaEsborrar()
     });
     m_confirmacio = pregunta;
     pregunta->open();
+}
+
+void EditorTemaView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The dialog focuses the name as if tabbed into, which selects it all;
+    // the user more often adds to a name than replaces it.
+    QMetaObject::invokeMethod(
+        m_nom,
+        [nom = QPointer<QLineEdit>(m_nom)] {
+            if (nom) {
+                nom->deselect();
+                nom->end(false);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorTemaView::keyPressEvent(QKeyEvent *event)
