@@ -20,7 +20,7 @@ QFont lletra(double punts, QFont::Weight pes, DissenyLletra disseny, double esca
         f.setFamilies({QStringLiteral("serif")});
         f.setStyleHint(QFont::Serif);
     }
-    f.setPointSizeF(puntsDeDisseny(punts * escala));
+    f.setPointSizeF(punts * escala);
     f.setWeight(pes);
     return f;
 }

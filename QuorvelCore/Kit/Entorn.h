@@ -15,16 +15,8 @@
 // The design of a font.
 enum class DissenyLletra { perDefecte, monospai, serif, arrodonit };
 
-// Sizes are the design's points: one point is one pixel at the standard
-// 96 dots per inch, so that text keeps its proportions to the rest of the
-// design and grows with the screen's logical resolution.
-inline constexpr double puntsDeDisseny(double mida)
-{
-    return mida * 72.0 / 96.0;
-}
-
-// The system font at `punts` design points times `escala`, of the weight and
-// design given. Screens use it through Entorn::lletra, which brings the scale of the
+// The system font at `punts` points times `escala`, of the weight and design
+// given. Screens use it through Entorn::lletra, which brings the scale of the
 // system text size; the chart and its controls use fixed sizes (escala 1).
 QFont lletra(double punts, QFont::Weight pes = QFont::Normal,
     DissenyLletra disseny = DissenyLletra::perDefecte, double escala = 1.0);

@@ -359,12 +359,17 @@ void EditorTemaView::actualitzaConsells()
         delete item;
     }
     const CromTema crom(m_tema);
+    const auto afegeix = [&](const QString &text, const QString &nivell) {
+        auto *xip = new XipConsell(text, nivell, crom, m_caixaConsells);
+        // The column's width is fixed: the chip's height follows from it.
+        xip->setFixedHeight(xip->heightForWidth(ampleDreta));
+        m_consells->addWidget(xip);
+    };
     const QList<RecomanacioTema> consells = recomanacionsTema(m_colors);
     if (consells.isEmpty())
-        m_consells->addWidget(
-            new XipConsell(::tr("Tot es llegeix bé."), QStringLiteral("ok"), crom, m_caixaConsells));
+        afegeix(::tr("Tot es llegeix bé."), QStringLiteral("ok"));
     for (const RecomanacioTema &r : consells)
-        m_consells->addWidget(new XipConsell(EdicioTemes::text(r), r.nivell, crom, m_caixaConsells));
+        afegeix(EdicioTemes::text(r), r.nivell);
 }
 
 QList<QLabel *> EditorTemaView::xips() const

@@ -1,6 +1,5 @@
 #include "Temes/VistaTema.h"
 
-#include "Kit/Entorn.h"
 #include "Temes/TemaAplicada.h"
 
 #include <QFont>
@@ -89,7 +88,7 @@ void VistaTema::dibuixa(QPainter &p, const QRectF &r, const TemaColors &c)
 
     const QColor reixa = color(c.reixa);
     QFont lletra = p.font();
-    lletra.setPointSizeF(puntsDeDisseny(13 * std::min(sx, sy)));
+    lletra.setPointSizeF(13 * std::min(sx, sy));
     p.setFont(lletra);
     for (const int preu : {108, 114, 120}) {
         const double y = yPreu(preu);
