@@ -388,17 +388,9 @@ void EditorTemaView::desa()
         return;
     // Another own theme of that name would be replaced: ask first.
     if (nom != m_edicio.abans && m_nomsPropis.contains(nom)) {
-        auto *pregunta = new QMessageBox(QMessageBox::Question, ::tr("Substitueix el tema"),
-            ::tr("Ja tens un tema «%@». Vols substituir-lo?", nom), QMessageBox::NoButton, this);
-        pregunta->setAttribute(Qt::WA_DeleteOnClose);
-        QPushButton *substitueix = pregunta->addButton(::tr("Substitueix"), QMessageBox::DestructiveRole);
-        substitueix->setAutoDefault(false);
-        QPushButton *no = pregunta->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
-        pregunta->setDefaultButton(no);
-        pregunta->setEscapeButton(no);
-        connect(substitueix, &QPushButton::clicked, this, [this, nom] { executaDesa(nom); });
-        m_confirmacio = pregunta;
-        pregunta->open();
+        confirma(QMessageBox::Question, ::tr("Substitueix el tema"),
+            ::tr("Ja tens un tema «%@». Vols substituir-lo?", nom), ::tr("Substitueix"),
+            [this, nom] { executaDesa(nom); });
         return;
     }
     executaDesa(nom);
@@ -435,19 +427,28 @@ QCoro::Task<void> EditorTemaView::executaDesa(QString nom)
 
 void EditorTemaView::demanaEsborrar()
 {
-    auto *pregunta = new QMessageBox(QMessageBox::Warning, ::tr("Esborra"),
-        ::tr("Vols esborrar el tema «%@»?", m_edicio.abans), QMessageBox::NoButton, this);
+    confirma(QMessageBox::Warning, ::tr("Esborra"), ::tr("Vols esborrar el tema «%@»?", m_edicio.abans),
+        ::tr("Esborra"), [this] {
+            if (m_onEsborra)
+                m_onEsborra(m_edicio.abans);
+            accept();
+        });
+}
+
+void EditorTemaView::confirma(QMessageBox::Icon icona, const QString &titol, const QString &text,
+    const QString &textSi, std::function<void()> siAccepta)
+{
+    auto *pregunta = new QMessageBox(icona, titol, text, QMessageBox::NoButton, this);
     pregunta->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *esborra = pregunta->addButton(::tr("Esborra"), QMessageBox::DestructiveRole);
-    esborra->setAutoDefault(false);
+    // The text carries a theme's name, the user's own text: never markup.
+    pregunta->setTextFormat(Qt::PlainText);
+    // Return must not confirm what cannot be undone.
+    QPushButton *si = pregunta->addButton(textSi, QMessageBox::DestructiveRole);
+    si->setAutoDefault(false);
     QPushButton *no = pregunta->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
     pregunta->setDefaultButton(no);
     pregunta->setEscapeButton(no);
-    connect(esborra, &QPushButton::clicked, this, [this] {
-        if (m_onEsborra)
-            m_onEsborra(m_edicio.abans);
-        accept();
-    });
+    connect(si, &QPushButton::clicked, this, std::move(siAccepta));
     m_confirmacio = pregunta;
     pregunta->open();
 }

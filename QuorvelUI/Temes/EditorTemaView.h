@@ -76,6 +76,9 @@ protected:
 
 private:
     QCoro::Task<void> executaDesa(QString nom);
+    // Asks before an action that replaces or deletes a theme.
+    void confirma(QMessageBox::Icon icona, const QString &titol, const QString &text, const QString &textSi,
+        std::function<void()> siAccepta);
     void actualitza();
     void actualitzaConsells();
     void nomCanviat(const QString &text);

@@ -228,6 +228,7 @@ private Q_SLOTS:
         QMessageBox *m = b.editor->confirmacio();
         QVERIFY(m);
         QCOMPARE(m->text(), QStringLiteral("Vols esborrar el tema «Vell»?"));
+        QCOMPARE(m->textFormat(), Qt::PlainText);
         QVERIFY(!boto(m, QStringLiteral("Esborra"))->autoDefault());
         QTest::mouseClick(boto(m, QStringLiteral("Cancel·la")), Qt::LeftButton);
         QVERIFY(b.esborrats.isEmpty());

@@ -12,6 +12,7 @@
 #include "Temes/SelectorColor.h"
 #include "Temes/ThemePickerView.h"
 
+#include "Comu/EntradaDemo.h"
 #include "Comu/EsperaTasca.h"
 
 #include <QApplication>
@@ -100,13 +101,7 @@ private Q_SLOTS:
     {
         Idioma::setCodi(QStringLiteral("en"));
         QVERIFY(m_servidor.inicia());
-        QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_servidor.adreca(), QStringLiteral("login")));
-        req.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-            + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-        const auto r = espera(Xarxa::envia(&m_nam, req, "POST", form));
-        QVERIFY(r.ok());
+        QVERIFY(entraDemo(m_servidor, m_nam));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
     }
 
