@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -271,6 +272,22 @@ private Q_SLOTS:
         picker.creaNou();
         QTest::qWait(20);
         QVERIFY(!picker.editor());
+    }
+
+    void obertPerElPropietari()
+    {
+        QWidget finestra;
+        ThemePickerView picker([](QString, std::optional<TemaColors>) {}, {}, {}, false, &finestra);
+        finestra.show();
+        QVERIFY(!picker.boto());
+        QSignalSpy canvis(&picker, &ThemePickerView::obertCanviat);
+        picker.setObert(true);
+        QVERIFY(picker.obert());
+        picker.setObert(false);
+        QVERIFY(!picker.obert());
+        QCOMPARE(canvis.size(), 2);
+        QCOMPARE(canvis.at(0).at(0).toBool(), true);
+        QCOMPARE(canvis.at(1).at(0).toBool(), false);
     }
 
     void pujaIllegibleEnGris()
