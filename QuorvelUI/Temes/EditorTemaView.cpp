@@ -117,7 +117,6 @@ EditorTemaView::EditorTemaView(EdicioTema edicio, QList<PaletaTema> paletes, Tem
 
     auto *esquerra = new QVBoxLayout;
     esquerra->setSpacing(8);
-    esquerra->setAlignment(Qt::AlignTop);
     esquerra->addWidget(etiquetaSeccio(perTraduir("Nom"), cos));
     m_nom = new QLineEdit(m_edicio.abans, cos);
     m_nom->setPlaceholderText(::tr("Com es diu"));
@@ -210,8 +209,8 @@ EditorTemaView::EditorTemaView(EdicioTema edicio, QList<PaletaTema> paletes, Tem
     columnesCos->addLayout(esquerra, 1);
 
     auto *dreta = new QVBoxLayout;
+    dreta->setContentsMargins(0, 0, 0, 0);
     dreta->setSpacing(8);
-    dreta->setAlignment(Qt::AlignTop);
     dreta->addWidget(etiquetaSeccio(perTraduir("Previsualització"), cos));
     m_previa = new VistaTema(m_colors, cos);
     m_previa->setFixedSize(ampleDreta, 220);
@@ -229,7 +228,7 @@ EditorTemaView::EditorTemaView(EdicioTema edicio, QList<PaletaTema> paletes, Tem
     auto *columnaDreta = new QWidget(cos);
     columnaDreta->setFixedWidth(ampleDreta);
     columnaDreta->setLayout(dreta);
-    columnesCos->addWidget(columnaDreta, 0, Qt::AlignTop);
+    columnesCos->addWidget(columnaDreta);
 
     desplacament->setWidget(cos);
     desplacament->viewport()->setAutoFillBackground(false);
@@ -270,14 +269,12 @@ EditorTemaView::EditorTemaView(EdicioTema edicio, QList<PaletaTema> paletes, Tem
     m_desa = new QPushButton(::tr("Desa i aplica"), this);
     m_desa->setFont(lletra(14, QFont::DemiBold));
     m_desa->setDefault(true);
-    {
-        QPalette p = m_desa->palette();
-        p.setColor(QPalette::Button, QColor(0x29, 0x62, 0xff));
-        p.setColor(QPalette::ButtonText, Qt::white);
-        p.setColor(QPalette::Disabled, QPalette::Button, crom.linia);
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, crom.tenue);
-        m_desa->setPalette(p);
-    }
+    // The prominent action: filled in the accent colour.
+    m_desa->setStyleSheet(QStringLiteral("QPushButton { background: #2962ff; color: white; border: none;"
+                                         " border-radius: 5px; padding: 5px 14px; }"
+                                         "QPushButton:pressed { background: #1e4fd6; }"
+                                         "QPushButton:disabled { background: %1; color: %2; }")
+                              .arg(crom.linia.name(), crom.tenue.name()));
     connect(m_desa, &QPushButton::clicked, this, &EditorTemaView::desa);
     peu->addWidget(m_desa);
     arrel->addLayout(peu);
@@ -362,12 +359,17 @@ void EditorTemaView::actualitzaConsells()
         delete item;
     }
     const CromTema crom(m_tema);
+    const auto afegeix = [&](const QString &text, const QString &nivell) {
+        auto *xip = new XipConsell(text, nivell, crom, m_caixaConsells);
+        // The column's width is fixed: the chip's height follows from it.
+        xip->setFixedHeight(xip->heightForWidth(ampleDreta));
+        m_consells->addWidget(xip);
+    };
     const QList<RecomanacioTema> consells = recomanacionsTema(m_colors);
     if (consells.isEmpty())
-        m_consells->addWidget(
-            new XipConsell(::tr("Tot es llegeix bé."), QStringLiteral("ok"), crom, m_caixaConsells));
+        afegeix(::tr("Tot es llegeix bé."), QStringLiteral("ok"));
     for (const RecomanacioTema &r : consells)
-        m_consells->addWidget(new XipConsell(EdicioTemes::text(r), r.nivell, crom, m_caixaConsells));
+        afegeix(EdicioTemes::text(r), r.nivell);
 }
 
 QList<QLabel *> EditorTemaView::xips() const
@@ -386,17 +388,9 @@ void EditorTemaView::desa()
         return;
     // Another own theme of that name would be replaced: ask first.
     if (nom != m_edicio.abans && m_nomsPropis.contains(nom)) {
-        auto *pregunta = new QMessageBox(QMessageBox::Question, ::tr("Substitueix el tema"),
-            ::tr("Ja tens un tema «%@». Vols substituir-lo?", nom), QMessageBox::NoButton, this);
-        pregunta->setAttribute(Qt::WA_DeleteOnClose);
-        QPushButton *substitueix = pregunta->addButton(::tr("Substitueix"), QMessageBox::DestructiveRole);
-        substitueix->setAutoDefault(false);
-        QPushButton *no = pregunta->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
-        pregunta->setDefaultButton(no);
-        pregunta->setEscapeButton(no);
-        connect(substitueix, &QPushButton::clicked, this, [this, nom] { executaDesa(nom); });
-        m_confirmacio = pregunta;
-        pregunta->open();
+        confirma(QMessageBox::Question, ::tr("Substitueix el tema"),
+            ::tr("Ja tens un tema «%@». Vols substituir-lo?", nom), ::tr("Substitueix"),
+            [this, nom] { executaDesa(nom); });
         return;
     }
     executaDesa(nom);
@@ -433,21 +427,46 @@ QCoro::Task<void> EditorTemaView::executaDesa(QString nom)
 
 void EditorTemaView::demanaEsborrar()
 {
-    auto *pregunta = new QMessageBox(QMessageBox::Warning, ::tr("Esborra"),
-        ::tr("Vols esborrar el tema «%@»?", m_edicio.abans), QMessageBox::NoButton, this);
+    confirma(QMessageBox::Warning, ::tr("Esborra"), ::tr("Vols esborrar el tema «%@»?", m_edicio.abans),
+        ::tr("Esborra"), [this] {
+            if (m_onEsborra)
+                m_onEsborra(m_edicio.abans);
+            accept();
+        });
+}
+
+void EditorTemaView::confirma(QMessageBox::Icon icona, const QString &titol, const QString &text,
+    const QString &textSi, std::function<void()> siAccepta)
+{
+    auto *pregunta = new QMessageBox(icona, titol, text, QMessageBox::NoButton, this);
     pregunta->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *esborra = pregunta->addButton(::tr("Esborra"), QMessageBox::DestructiveRole);
-    esborra->setAutoDefault(false);
+    // The text carries a theme's name, the user's own text: never markup.
+    pregunta->setTextFormat(Qt::PlainText);
+    // Return must not confirm what cannot be undone.
+    QPushButton *si = pregunta->addButton(textSi, QMessageBox::DestructiveRole);
+    si->setAutoDefault(false);
     QPushButton *no = pregunta->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
     pregunta->setDefaultButton(no);
     pregunta->setEscapeButton(no);
-    connect(esborra, &QPushButton::clicked, this, [this] {
-        if (m_onEsborra)
-            m_onEsborra(m_edicio.abans);
-        accept();
-    });
+    connect(si, &QPushButton::clicked, this, std::move(siAccepta));
     m_confirmacio = pregunta;
     pregunta->open();
+}
+
+void EditorTemaView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The dialog focuses the name as if tabbed into, which selects it all;
+    // the user more often adds to a name than replaces it.
+    QMetaObject::invokeMethod(
+        m_nom,
+        [nom = QPointer<QLineEdit>(m_nom)] {
+            if (nom) {
+                nom->deselect();
+                nom->end(false);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorTemaView::keyPressEvent(QKeyEvent *event)

@@ -72,9 +72,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<void> executaDesa(QString nom);
+    // Asks before an action that replaces or deletes a theme.
+    void confirma(QMessageBox::Icon icona, const QString &titol, const QString &text, const QString &textSi,
+        std::function<void()> siAccepta);
     void actualitza();
     void actualitzaConsells();
     void nomCanviat(const QString &text);

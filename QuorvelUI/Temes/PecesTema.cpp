@@ -68,6 +68,7 @@ TargetaPaleta::TargetaPaleta(PaletaTema paleta, CromTema crom, QWidget *parent)
     m_nom = new QLabel(::tr(m_paleta.nom), this);
     m_nom->setTextFormat(Qt::PlainText);
     m_nom->setFont(lletra(14, QFont::DemiBold));
+    m_nom->setWordWrap(true);
     m_perQue = new QLabel(::tr(m_paleta.per_que), this);
     m_perQue->setTextFormat(Qt::PlainText);
     m_perQue->setWordWrap(true);

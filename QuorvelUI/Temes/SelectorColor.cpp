@@ -175,7 +175,7 @@ void SelectorColor::construeixPopover()
     fila->addWidget(m_aplica);
     fila->addStretch(1);
     columna->addLayout(fila);
-    connect(m_codi, &QLineEdit::textEdited, this, &SelectorColor::codiEditat);
+    connect(m_codi, &QLineEdit::textChanged, this, &SelectorColor::codiEditat);
     connect(m_codi, &QLineEdit::returnPressed, this, &SelectorColor::aplica);
     connect(m_aplica, &QPushButton::clicked, this, &SelectorColor::aplica);
 

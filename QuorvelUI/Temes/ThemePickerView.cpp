@@ -140,7 +140,6 @@ MostraTema::MostraTema(QString nom, QString fons, QString puja, QString baixa, Q
 {
     setText(nom);
     setAccessibleName(nom);
-    setToolTip(nom);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
