@@ -81,8 +81,12 @@ QCoro::Task<QImage> CarregadorLogos::imatge(QString ref)
     QPointer<CarregadorLogos> viu(this);
     std::optional<QByteArray> dades;
     try {
-        dades = m_descarrega ? co_await m_descarrega(*url, delBackend(*url))
-                             : co_await baixa(*url, delBackend(*url));
+        // (GCC 12 miscompiles co_await inside a conditional expression.)
+        const bool ambSessio = delBackend(*url);
+        if (m_descarrega)
+            dades = co_await m_descarrega(*url, ambSessio);
+        else
+            dades = co_await baixa(*url, ambSessio);
     } catch (...) {
         dades.reset();
     }
