@@ -24,7 +24,7 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
+#include <QNetworkAccessManager>
 
 // The address of a logo reference: a text beginning with "/" resolved
 // against `base`; any other text accepted only as an absolute address with
