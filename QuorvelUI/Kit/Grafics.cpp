@@ -541,6 +541,9 @@ Anella::Anella(const Entorn *entorn, const QList<GeometriaKit::Tros> &trossos, d
 {
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
+    // The large donut may be narrower than ring and legend side by side.
+    if (gran)
+        l->setSizeConstraint(QLayout::SetNoConstraint);
     if (m_pintats.isEmpty()) {
         auto *b = new TextKit(entorn, ::tr("Encara no hi ha prou dades."), 13, QFont::Normal, this);
         b->setCursiva(true);
@@ -592,6 +595,15 @@ Anella::Anella(const Entorn *entorn, const QList<GeometriaKit::Tros> &trossos, d
 QStringList Anella::centre() const
 {
     return {m_format(GeometriaKit::totalPintats(m_pintats)), ::tr("%d línies", int(m_pintats.size()))};
+}
+
+QSize Anella::minimumSizeHint() const
+{
+    if (!m_gran || !m_llegenda)
+        return WidgetKit::minimumSizeHint();
+    // Ring above the legend.
+    const QSize ll = m_llegenda->minimumSizeHint().expandedTo(m_llegenda->minimumSize());
+    return QSize(std::max(int(std::ceil(m_mida)), ll.width()), int(std::ceil(m_mida)) + 14 + ll.height());
 }
 
 bool Anella::llegendaASota() const

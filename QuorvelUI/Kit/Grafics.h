@@ -116,6 +116,7 @@ public:
     // The legend below the ring (only the large donut in a narrow space).
     bool llegendaASota() const;
     QWidget *llegenda() const { return m_llegenda; }
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

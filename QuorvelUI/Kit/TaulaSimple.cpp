@@ -257,7 +257,14 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
     entornCanviat();
 }
 
-TaulaSimple::~TaulaSimple() = default;
+TaulaSimple::~TaulaSimple()
+{
+    // The view and its header read this table's rows and columns: they go
+    // before the members they read.
+    m_vista->viewport()->removeEventFilter(this);
+    delete m_vista;
+    m_vista = nullptr;
+}
 
 OrdreLocal::Config TaulaSimple::config() const
 {
@@ -433,7 +440,7 @@ QSize TaulaSimple::sizeHint() const
 
 bool TaulaSimple::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_vista->viewport() && e->type() == QEvent::Resize) {
+    if (m_vista && o == m_vista->viewport() && e->type() == QEvent::Resize) {
         m_mesurat = true;
         ajustaAmples();
     }
