@@ -259,7 +259,6 @@ QWidget *paginaXips(const Entorn *e, NavegacioClosa *nav)
     fl->addWidget(new XipAvis(e, QStringLiteral("Sincronització fallida"), Color::baixa(),
         QStringLiteral("L'última sincronització ha fallat"), {}));
     fl->addWidget(new BotoMesXips(e, 2, [] {}));
-    flux->setMaximumWidth(560);
 
     auto *tiquers = new FilaAdaptable(Qt::AlignVCenter, 12);
     tiquers->afegeix(new Tiquer(e, QStringLiteral("aapl"), nav));

@@ -115,11 +115,18 @@ void panellFlotant(QPainter &p, const QRectF &r, const QColor &fons)
 void textAjustat(QPainter &p, const QRectF &r, const QString &text, QFont font, double minim,
     Qt::Alignment alineacio)
 {
-    const double mida = font.pointSizeF();
     QFontMetricsF fm(font);
-    if (fm.horizontalAdvance(text) > r.width() && minim < 1 && mida > 0) {
+    const double ample = fm.horizontalAdvance(text);
+    if (ample <= r.width()) {
+        // The common case in tables: it fits as it is.
+        p.setFont(font);
+        p.drawText(r, int(alineacio) | Qt::TextSingleLine, text);
+        return;
+    }
+    const double mida = font.pointSizeF();
+    if (minim < 1 && mida > 0) {
         // A little under the exact ratio: sizes round when the font is made.
-        const double escala = std::max(minim, 0.97 * r.width() / std::max(1.0, fm.horizontalAdvance(text)));
+        const double escala = std::max(minim, 0.97 * r.width() / std::max(1.0, ample));
         font.setPointSizeF(mida * escala);
         fm = QFontMetricsF(font);
     }

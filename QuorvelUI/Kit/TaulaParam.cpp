@@ -282,9 +282,8 @@ void TaulaParam::ompleMenuVistes()
     }
 }
 
-TaulaSimple *TaulaParam::novaTaula(const QList<qsizetype> &files, bool ambTitols)
+void TaulaParam::configura(TaulaSimple *t, const QList<qsizetype> &files, bool ambTitols)
 {
-    auto *t = new TaulaSimple(entorn());
     const QList<int> vis = ReglesTaula::visibles(m_columnes, m_estat);
     QList<Columna> cols;
     for (int p : vis) {
@@ -309,10 +308,23 @@ TaulaSimple *TaulaParam::novaTaula(const QList<qsizetype> &files, bool ambTitols
     });
     if (m_alClicar)
         t->setAlClicar([this, files](qsizetype f) { m_alClicar(files.at(f)); });
+    else
+        t->setAlClicar({});
     t->setFiles(files.size(), [this, files, vis](qsizetype f, int p) {
         return m_cel ? m_cel(files.at(f), vis.at(p)) : Cela{};
     });
-    return t;
+}
+
+void TaulaParam::buidaContingut()
+{
+    if (m_contingut) {
+        m_cos->removeWidget(m_contingut);
+        m_contingut->deleteLater();
+        m_contingut = nullptr;
+    }
+    m_taules.clear();
+    m_totes = nullptr;
+    m_unica = nullptr;
 }
 
 void TaulaParam::refresca()
@@ -323,26 +335,18 @@ void TaulaParam::refresca()
         m_proc = ReglesTaula::processa(m_n, m_columnes, m_estat, m_filtre, m_totesFiles, m_valor, m_text, m_suma);
     }
     construeixMenus();
-    if (m_contingut) {
-        m_cos->removeWidget(m_contingut);
-        m_contingut->deleteLater();
-        m_contingut = nullptr;
-    }
-    m_taules.clear();
-    m_totes = nullptr;
-    m_contingut = new QWidget(this);
-    auto *l = new QVBoxLayout(m_contingut);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
     if (!m_proc.grups) {
-        auto *t = novaTaula(m_proc.mostrades, true);
-        t->setParent(m_contingut);
-        l->addWidget(t, 1);
-        m_taules.append(t);
-        if (m_proc.tallades()) {
-            m_totes = new QPushButton(::tr("Mostra-les totes") + QStringLiteral(" (")
-                    + QString::number(m_proc.ordenades.size()) + QLatin1Char(')'),
-                m_contingut);
+        // Without groups the one table stays and takes the new rows, so
+        // that typing in the filter redraws only what changed.
+        if (!m_unica) {
+            buidaContingut();
+            m_contingut = new QWidget(this);
+            auto *l = new QVBoxLayout(m_contingut);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(0);
+            m_unica = new TaulaSimple(entorn(), m_contingut);
+            l->addWidget(m_unica, 1);
+            m_totes = new QPushButton(m_contingut);
             m_totes->setFont(lletra(13));
             m_totes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             connect(m_totes, &QPushButton::clicked, this, [this] {
@@ -350,34 +354,43 @@ void TaulaParam::refresca()
                 refresca();
             });
             l->addWidget(m_totes);
+            m_taules = {m_unica};
+            m_cos->addWidget(m_contingut, 1);
         }
-    } else {
-        auto *area = new QScrollArea(m_contingut);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setAutoFillBackground(false);
-        area->viewport()->setAutoFillBackground(false);
-        auto *dins = new QWidget();
-        auto *ld = new QVBoxLayout(dins);
-        ld->setContentsMargins(0, 0, 0, 0);
-        ld->setSpacing(0);
-        bool primer = true;
-        for (const auto &g : std::as_const(*m_proc.grups)) {
-            auto *cap = new TextKit(entorn(), ReglesTaula::capGrup(g, m_columnes, m_suma), 14, QFont::DemiBold, dins);
-            cap->setContentsMargins(0, primer ? 0 : 10, 0, 0);
-            if (!primer)
-                ld->addSpacing(10);
-            ld->addWidget(cap);
-            auto *t = novaTaula(g.files, primer);
-            t->setParent(dins);
-            t->setAlCompletAlContingut(true);
-            ld->addWidget(t);
-            m_taules.append(t);
-            primer = false;
-        }
-        ld->addStretch(1);
-        area->setWidget(dins);
-        l->addWidget(area, 1);
+        configura(m_unica, m_proc.mostrades, true);
+        m_totes->setVisible(m_proc.tallades());
+        m_totes->setText(::tr("Mostra-les totes") + QStringLiteral(" (") + QString::number(m_proc.ordenades.size())
+            + QLatin1Char(')'));
+        return;
     }
+    buidaContingut();
+    m_contingut = new QWidget(this);
+    auto *l = new QVBoxLayout(m_contingut);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    auto *area = new QScrollArea(m_contingut);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    auto *dins = new QWidget();
+    auto *ld = new QVBoxLayout(dins);
+    ld->setContentsMargins(0, 0, 0, 0);
+    ld->setSpacing(0);
+    bool primer = true;
+    for (const auto &g : std::as_const(*m_proc.grups)) {
+        if (!primer)
+            ld->addSpacing(10);
+        ld->addWidget(new TextKit(entorn(), ReglesTaula::capGrup(g, m_columnes, m_suma), 14, QFont::DemiBold, dins));
+        auto *t = new TaulaSimple(entorn(), dins);
+        configura(t, g.files, primer);
+        t->setAlCompletAlContingut(true);
+        ld->addWidget(t);
+        m_taules.append(t);
+        primer = false;
+    }
+    ld->addStretch(1);
+    area->setWidget(dins);
+    l->addWidget(area, 1);
     m_cos->addWidget(m_contingut, 1);
 }

@@ -9,11 +9,12 @@
 #include "Kit/ModelVistes.h"
 #include "Kit/TaulaSimple.h"
 
+#include <QPushButton>
+
 #include <memory>
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class QuorvelAPI;
@@ -46,7 +47,8 @@ public:
 
     // The tables on screen: one, or one per group.
     QList<TaulaSimple *> taules() const { return m_taules; }
-    QPushButton *botoTotes() const { return m_totes; }
+    // The "show all" button, when it shows.
+    QPushButton *botoTotes() const { return m_totes && !m_totes->isHidden() ? m_totes : nullptr; }
     QToolButton *menuVistes() const { return m_botoVistes; }
     QToolButton *menuColumnes() const { return m_botoColumnes; }
 
@@ -63,7 +65,8 @@ private:
     void ompleMenuColumnes();
     void ompleMenuVistes();
     void triaVista(const QString &nom);
-    TaulaSimple *novaTaula(const QList<qsizetype> &files, bool ambTitols);
+    void configura(TaulaSimple *t, const QList<qsizetype> &files, bool ambTitols);
+    void buidaContingut();
 
     QuorvelAPI *m_api;
     QString m_id;
@@ -92,5 +95,6 @@ private:
     QVBoxLayout *m_cos;
     QWidget *m_contingut = nullptr;
     QList<TaulaSimple *> m_taules;
+    TaulaSimple *m_unica = nullptr;
     QPushButton *m_totes = nullptr;
 };

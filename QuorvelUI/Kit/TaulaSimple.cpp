@@ -103,8 +103,8 @@ public:
             al |= Qt::AlignHCenter;
         else
             al |= Qt::AlignLeft;
-        p->setRenderHint(QPainter::Antialiasing);
         if (c.fons.isValid() && c.fons.alpha() > 0) {
+            p->setRenderHint(QPainter::Antialiasing);
             p->setPen(Qt::NoPen);
             p->setBrush(c.fons);
             p->drawRoundedRect(r.adjusted(0, -2, 0, 2), 4, 4);
@@ -115,7 +115,7 @@ public:
             : c.tenue                     ? pal.tenue
                                           : pal.tinta;
         p->setPen(color);
-        QFont f = m_t->lletra(13, c.pes);
+        QFont f = m_t->lletraCela(c.pes);
         if (c.enllac.isValid())
             f.setUnderline(true);
         EstilKit::textAjustat(*p, r, c.text, f, co.numerica ? 0.8 : 1.0, al);
@@ -143,13 +143,13 @@ public:
         setSectionResizeMode(QHeaderView::Fixed);
         setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setMinimumSectionSize(0);
-        // The header lies on the table's own background.
-        setStyleSheet(QStringLiteral("QHeaderView { background: transparent; border: none; }"
-                                     "QHeaderView::section { background: transparent; border: none; }"));
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        setFrameShape(QFrame::NoFrame);
     }
     QSize sizeHint() const override
     {
-        return QSize(QHeaderView::sizeHint().width(), QFontMetrics(m_t->lletra(13)).height() + 6);
+        return QSize(QHeaderView::sizeHint().width(), QFontMetrics(m_t->lletraCela(QFont::Normal)).height() + 6);
     }
     // The rectangle of the title text of a section.
     QRect rectTitol(int secc) const
@@ -158,7 +158,7 @@ public:
         QRect r(sectionViewportPosition(secc), 0, sectionSize(secc), height() - 4);
         if (secc < n - 1)
             r.setRight(r.right() - int(ReglesTaula::espaiColumnes));
-        const QFontMetrics fm(m_t->lletra(13));
+        const QFontMetrics fm(m_t->lletraCela(QFont::Normal));
         const int w = std::min(r.width(), fm.horizontalAdvance(m_t->textCapcalera(secc)) + 2);
         const Columna &c = m_t->m_columnes.at(secc);
         if (c.numerica || c.alineacio == Alineacio::final)
@@ -169,6 +169,17 @@ public:
     }
 
 protected:
+    // The header lies on the table's own background: only the titles are drawn.
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(viewport());
+        for (int i = 0; i < count(); ++i) {
+            const int x = sectionViewportPosition(i);
+            const QRect r(x, 0, sectionSize(i), height());
+            if (r.right() >= 0 && r.left() <= width())
+                paintSection(&p, r, i);
+        }
+    }
     void paintSection(QPainter *p, const QRect &rect, int secc) const override
     {
         if (secc < 0 || secc >= m_t->m_columnes.size())
@@ -185,7 +196,7 @@ protected:
         al |= (c.numerica || c.alineacio == Alineacio::final) ? Qt::AlignRight
             : c.alineacio == Alineacio::centre                ? Qt::AlignHCenter
                                                               : Qt::AlignLeft;
-        EstilKit::textAjustat(*p, r, m_t->textCapcalera(secc), m_t->lletra(13), 0.7, al);
+        EstilKit::textAjustat(*p, r, m_t->textCapcalera(secc), m_t->lletraCela(QFont::Normal), 0.7, al);
         p->restore();
     }
     void mouseMoveEvent(QMouseEvent *e) override
@@ -236,7 +247,6 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
     m_vista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_vista->viewport()->setAutoFillBackground(false);
     m_vista->setAutoFillBackground(false);
-    m_vista->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
     m_vista->setMouseTracking(true);
     // The widths follow the width the rows really get (less a scroll bar).
     m_vista->viewport()->installEventFilter(this);
@@ -382,7 +392,7 @@ bool TaulaSimple::ambCapcalera() const
 
 int TaulaSimple::alturaFila() const
 {
-    return QFontMetrics(lletra(13)).height() + int(std::ceil(2 * m_pad)) + 1;
+    return m_alturaLletra + int(std::ceil(2 * m_pad)) + 1;
 }
 
 void TaulaSimple::reordena()
@@ -454,9 +464,22 @@ void TaulaSimple::resizeEvent(QResizeEvent *e)
     ajustaAmples();
 }
 
+QFont TaulaSimple::lletraCela(QFont::Weight pes) const
+{
+    auto it = m_lletres.constFind(int(pes));
+    if (it == m_lletres.constEnd())
+        it = m_lletres.insert(int(pes), lletra(13, pes));
+    return it.value();
+}
+
 void TaulaSimple::entornCanviat()
 {
-    aplicaPaleta(this, paleta());
+    m_lletres.clear();
+    m_alturaLletra = QFontMetrics(lletraCela(QFont::Normal)).height();
+    // The rows lie on the surface around the table.
+    QPalette q = paletaQt(paleta());
+    q.setColor(QPalette::Base, Qt::transparent);
+    setPalette(q);
     m_vista->verticalHeader()->setDefaultSectionSize(alturaFila());
     m_capcalera->setFixedHeight(m_capcalera->sizeHint().height());
     ajustaAmples();

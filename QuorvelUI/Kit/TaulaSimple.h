@@ -15,6 +15,7 @@
 #include "Kit/ReglesTaula.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QUrl>
 
 #include <functional>
@@ -68,6 +69,8 @@ public:
     bool ambCapcalera() const;
     bool desplaca() const { return m_desplaca; }
     int alturaFila() const;
+    // The cells' font (13 points) by weight, kept until the environment changes.
+    QFont lletraCela(QFont::Weight pes) const;
 
     QTableView *vista() const { return m_vista; }
     QSize sizeHint() const override;
@@ -98,6 +101,8 @@ private:
     bool m_completa = false;
     bool m_desplaca = false;
     bool m_mesurat = false;
+    mutable QHash<int, QFont> m_lletres;
+    int m_alturaLletra = 16;
     ReglesTaula::OrdreLocal m_ordre;
     QList<qsizetype> m_vistes;
 
