@@ -56,6 +56,11 @@ QColor ambOpacitat(QColor c, double opacitat)
     return c;
 }
 
+QString textLiteral(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void linia(QPainter &p, const QPolygonF &punts, const QColor &color, double gruix)
 {
     if (punts.size() < 2)

@@ -35,6 +35,10 @@ QFont lletra(const Entorn *entorn, double punts, QFont::Weight pes = QFont::Norm
 
 QColor ambOpacitat(QColor c, double opacitat);
 
+// A text for a button or menu entry shown as written: "&" would otherwise
+// mark a keyboard shortcut and vanish.
+QString textLiteral(QString text);
+
 // ---- drawing vocabulary ----
 
 void linia(QPainter &p, const QPolygonF &punts, const QColor &color, double gruix);

@@ -232,7 +232,7 @@ void TaulaParam::construeixMenus()
         if (p >= 0 && p < m_columnes.size())
             m_grup->addItem(m_columnes.at(p).titol, ReglesTaula::clau(m_columnes, p));
     m_grup->setCurrentIndex(std::max(0, m_grup->findData(m_estat.grup)));
-    m_botoVistes->setText(textMenuVistes());
+    m_botoVistes->setText(EstilKit::textLiteral(textMenuVistes()));
 }
 
 // The two menus are built each time they open, so that no action is
@@ -243,7 +243,7 @@ void TaulaParam::ompleMenuColumnes()
     QMenu *mc = m_botoColumnes->menu();
     mc->clear();
     for (int i = 1; i < m_columnes.size(); ++i) {
-        QAction *a = mc->addAction(m_columnes.at(i).titol);
+        QAction *a = mc->addAction(EstilKit::textLiteral(m_columnes.at(i).titol));
         a->setCheckable(true);
         const QString k = ReglesTaula::clau(m_columnes, i);
         a->setChecked(!m_estat.ocultes.contains(k));
@@ -262,7 +262,7 @@ void TaulaParam::ompleMenuVistes()
     const VistesTaula &v = vistes();
     for (auto it = v.vistes.constBegin(); it != v.vistes.constEnd(); ++it) {
         const QString nom = it.key();
-        mv->addAction(nom, this, [this, nom] { triaVista(nom); });
+        mv->addAction(EstilKit::textLiteral(nom), this, [this, nom] { triaVista(nom); });
     }
     if (v.potDesar && m_model) {
         mv->addSeparator();

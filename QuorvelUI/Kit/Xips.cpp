@@ -12,7 +12,7 @@
 #include <QPointer>
 
 Xip::Xip(const Entorn *entorn, const QString &nom, bool actiu, std::function<void()> accio, QWidget *parent)
-    : QPushButton(nom, parent)
+    : QPushButton(EstilKit::textLiteral(nom), parent)
     , m_actiu(actiu)
 {
     const Paleta &p = Entorn::paletaDe(entorn);
@@ -110,7 +110,7 @@ void BotoMesXips::paintEvent(QPaintEvent *)
 }
 
 Tiquer::Tiquer(const Entorn *entorn, const QString &t, NavegacioClosa *navegacio, QWidget *parent)
-    : QPushButton(t.isEmpty() ? ::tr("—") : t, parent)
+    : QPushButton(t.isEmpty() ? ::tr("—") : EstilKit::textLiteral(t), parent)
 {
     const Paleta &p = Entorn::paletaDe(entorn);
     setFlat(true);

@@ -262,6 +262,33 @@ private Q_SLOTS:
         QCOMPARE(t.textMenuVistes(), QStringLiteral("Vista"));
     }
 
+    // A click on a title makes it the only criterion; Shift adds one.
+    void clicsAmbMajuscules()
+    {
+        TaulaParam t(nullptr, nullptr, QStringLiteral("prova"));
+        t.setColumnes({col("Nom", 100), col("Valor", 100, true)});
+        t.setFiles(
+            3, [](qsizetype f, int c) { return c ? ValorCela::numero(double(f % 2)) : ValorCela::text(QString::number(f)); },
+            [](qsizetype) { return QString(); }, [](qsizetype f, int) { return text(QString::number(f)); });
+        t.resize(500, 300);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        auto capcalera = [&t] { return t.taules().first()->vista()->horizontalHeader(); };
+        auto titol = [&](int s) {
+            return QPoint(capcalera()->sectionViewportPosition(s) + (s == 1 ? 95 : 5), capcalera()->height() / 2 - 2);
+        };
+        QTest::mouseClick(capcalera()->viewport(), Qt::LeftButton, {}, titol(1));
+        QTest::mouseClick(capcalera()->viewport(), Qt::LeftButton, Qt::ShiftModifier, titol(0));
+        QCOMPARE(t.estat().ordre,
+            (QList<CriteriOrdre>{{QStringLiteral("c1"), -1}, {QStringLiteral("c0"), -1}}));
+        QCOMPARE(t.processades().mostrades, (QList<qsizetype>{1, 0, 2}));
+        // Outside the title text the header does nothing.
+        QTest::mouseClick(capcalera()->viewport(), Qt::LeftButton, {}, QPoint(60, capcalera()->height() / 2));
+        QCOMPARE(t.estat().ordre.size(), 2);
+        QTest::mouseClick(capcalera()->viewport(), Qt::LeftButton, {}, titol(0));
+        QCOMPARE(t.estat().ordre, (QList<CriteriOrdre>{{QStringLiteral("c0"), -1}}));
+    }
+
     // Against the stand-in: the views load when the table is first shown; a
     // new view never takes the name of a saved one.
     void vistesAlServidor()
@@ -316,6 +343,9 @@ private Q_SLOTS:
         QCOMPARE(s.sizeHint().width(), fm.horizontalAdvance(marcat) + 1);
         TargetaKPI k(nullptr, {QStringLiteral("titol <i>x</i>"), QStringLiteral("1"), {}, {}, false, false, {}, {}, 2});
         QCOMPARE(k.linies().first(), QStringLiteral("titol <i>x</i>"));
+        // A chip or ticker keeps an "&" as written (not a shortcut mark).
+        Xip x(nullptr, QStringLiteral("S&P 500"), false, {});
+        QCOMPARE(x.text(), QStringLiteral("S&&P 500"));
     }
 
     void targetaKPI()
