@@ -2,11 +2,9 @@
 
 #include "Client/Xarxa.h"
 
-#include <QCoroFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPromise>
 
 std::optional<QUrl> urlDeLogo(const QString &ref, const QUrl &base)
 {
@@ -120,15 +118,6 @@ QCoro::Task<std::optional<QByteArray>> CarregadorLogos::baixa(QUrl url, bool amb
         req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     }
     QPointer<QNetworkReply> r(nam->get(req));
-    // The reply dies with its manager (a log-out): the wait ends then too.
-    auto acabada = std::make_shared<QPromise<void>>();
-    acabada->start();
-    const auto acaba = [acabada] {
-        if (!acabada->future().isFinished())
-            acabada->finish();
-    };
-    QObject::connect(r, &QNetworkReply::finished, acaba);
-    QObject::connect(r, &QObject::destroyed, acaba);
     QNetworkReply *rr = r.data();
     QObject::connect(rr, &QNetworkReply::metaDataChanged, rr, [rr] {
         const QVariant llarg = rr->header(QNetworkRequest::ContentLengthHeader);
@@ -139,9 +128,8 @@ QCoro::Task<std::optional<QByteArray>> CarregadorLogos::baixa(QUrl url, bool amb
         if (rebuts > midaMaxima)
             rr->abort();
     });
-    if (rr->isFinished())
-        acaba();
-    co_await acabada->future();
+    // The reply dies with its manager (a log-out): the wait ends then too.
+    co_await Xarxa::esperaFinal(rr);
     if (!r)
         co_return std::nullopt;
     r->deleteLater();

@@ -3,6 +3,7 @@
 // real socket the byte limit and the session cookie kept to the backend.
 
 #include "Comu/EsperaTasca.h"
+#include "Comu/ImatgeProva.h"
 #include "Kit/CarregadorLogos.h"
 
 #include <QBuffer>
@@ -15,16 +16,6 @@
 
 namespace {
 
-QByteArray png(int costat = 4)
-{
-    QImage img(costat, costat, QImage::Format_ARGB32);
-    img.fill(Qt::red);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
-}
 
 // A minimal HTTP server on loopback: answers every request with the body
 // its path names and keeps the request heads it saw.
@@ -123,7 +114,7 @@ private Q_SLOTS:
         CarregadorLogos c;
         c.setBase(QUrl(QStringLiteral("https://q.example/")));
         QHash<QString, std::optional<QByteArray>> respostes;
-        respostes.insert(QStringLiteral("https://q.example/bo.png"), png());
+        respostes.insert(QStringLiteral("https://q.example/bo.png"), pngProva());
         respostes.insert(QStringLiteral("https://q.example/404.png"), std::nullopt);
         respostes.insert(QStringLiteral("https://q.example/brossa.png"), QByteArray("<html>"));
         respostes.insert(
@@ -156,7 +147,7 @@ private Q_SLOTS:
     {
         ServidorProva srv;
         QVERIFY(srv.isListening());
-        srv.cossos.insert("/static/logo/a.png", png());
+        srv.cossos.insert("/static/logo/a.png", pngProva());
         srv.cossos.insert("/gros.png", QByteArray(CarregadorLogos::midaMaxima + 1000, 'x'));
         QNetworkAccessManager sessio;
         QNetworkCookie galeta("kol_session", "secret");

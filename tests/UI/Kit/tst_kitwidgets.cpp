@@ -6,6 +6,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
+#include "Comu/ImatgeProva.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
 #include "Kit/CarregadorLogos.h"
@@ -71,16 +72,6 @@ SerieTemporal dies(QDate d0, int n, double v0 = 100)
     return s;
 }
 
-QByteArray png()
-{
-    QImage img(8, 8, QImage::Format_ARGB32);
-    img.fill(Qt::blue);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
-}
 
 } // namespace
 
@@ -394,7 +385,7 @@ private Q_SLOTS:
         c.setBase(QUrl(QStringLiteral("https://q.example/")));
         c.setDescarrega([](QUrl u, bool) -> QCoro::Task<std::optional<QByteArray>> {
             if (u.path() == QLatin1String("/bo.png"))
-                co_return png();
+                co_return pngProva();
             co_return std::nullopt;
         });
         Logo l(nullptr, QStringLiteral("/bo.png"), QStringLiteral("A"), 24);
