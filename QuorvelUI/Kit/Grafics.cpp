@@ -304,10 +304,6 @@ GraficLiniaNavegable::GraficLiniaNavegable(const Entorn *entorn, const QList<Ser
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
-    m_selector->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; padding: 2px 8px; color: %2;"
-                                             " background: transparent; }"
-                                             "QToolButton:checked { background: %3; color: white; }")
-                                  .arg(paleta().vora.name(), paleta().tinta.name(), EstilKit::accent().name()));
     auto *sel = new QHBoxLayout(m_selector);
     sel->setContentsMargins(0, 0, 0, 0);
     sel->setSpacing(0);
@@ -315,7 +311,6 @@ GraficLiniaNavegable::GraficLiniaNavegable(const Entorn *entorn, const QList<Ser
         auto *b = new QToolButton(m_selector);
         b->setText(::tr(per.text));
         b->setCheckable(true);
-        b->setFont(lletra(12));
         const int dies = per.dies;
         connect(b, &QToolButton::clicked, this, [this, dies] { triaPeriode(dies); });
         sel->addWidget(b);
@@ -325,7 +320,19 @@ GraficLiniaNavegable::GraficLiniaNavegable(const Entorn *entorn, const QList<Ser
     l->addWidget(m_grafic);
     m_grafic->setMouseTracking(true);
     m_grafic->installEventFilter(this);
+    entornCanviat();
     refresca();
+}
+
+void GraficLiniaNavegable::entornCanviat()
+{
+    m_selector->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; padding: 2px 8px; color: %2;"
+                                             " background: transparent; }"
+                                             "QToolButton:checked { background: %3; color: white; }")
+                                  .arg(paleta().vora.name(), paleta().tinta.name(), EstilKit::accent().name()));
+    for (auto *b : std::as_const(m_segments))
+        b->setFont(lletra(12));
+    WidgetKit::entornCanviat();
 }
 
 void GraficLiniaNavegable::setSeries(const QList<SerieNomenada> &series)

@@ -86,6 +86,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void entornCanviat() override;
 
 private:
     void refresca();

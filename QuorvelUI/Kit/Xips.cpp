@@ -15,16 +15,23 @@ Xip::Xip(const Entorn *entorn, const QString &nom, bool actiu, std::function<voi
     : QPushButton(EstilKit::textLiteral(nom), parent)
     , m_actiu(actiu)
 {
-    const Paleta &p = Entorn::paletaDe(entorn);
-    setFont(EstilKit::lletra(entorn, 13));
     setCursor(Qt::PointingHandCursor);
     // Prominent (filled with the accent) when on, bordered when off.
-    setStyleSheet(actiu ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                         " border-radius: 6px; padding: 3px 10px; }")
-                              .arg(EstilKit::accent().name())
-                        : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                         " border-radius: 6px; padding: 2px 9px; }")
-                              .arg(p.tinta.name(), p.vora.name()));
+    const auto estil = [this, entorn] {
+        const Paleta &p = Entorn::paletaDe(entorn);
+        setFont(EstilKit::lletra(entorn, 13));
+        setStyleSheet(m_actiu ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                               " border-radius: 6px; padding: 3px 10px; }")
+                                    .arg(EstilKit::accent().name())
+                              : QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                               " border: 1px solid %2; border-radius: 6px; padding: 2px 9px; }")
+                                    .arg(p.tinta.name(), p.vora.name()));
+    };
+    estil();
+    if (entorn) {
+        connect(entorn, &Entorn::paletaCanviada, this, estil);
+        connect(entorn, &Entorn::lletraCanviada, this, estil);
+    }
     connect(this, &QPushButton::clicked, this, [accio] {
         if (accio)
             accio();
@@ -88,15 +95,21 @@ BotoMesXips::BotoMesXips(const Entorn *entorn, int n, std::function<void()> acci
     l->setContentsMargins(12, 6, 12, 6);
     l->addWidget(m_boto);
     m_boto->setFlat(true);
-    m_boto->setFont(lletra(14, QFont::Medium));
     m_boto->setCursor(Qt::PointingHandCursor);
-    m_boto->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
-                              .arg(paleta().tenue.name()));
+    entornCanviat();
     connect(m_boto, &QPushButton::clicked, this, [accio] {
         if (accio)
             accio();
     });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void BotoMesXips::entornCanviat()
+{
+    m_boto->setFont(lletra(14, QFont::Medium));
+    m_boto->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
+                              .arg(paleta().tenue.name()));
+    WidgetKit::entornCanviat();
 }
 
 void BotoMesXips::paintEvent(QPaintEvent *)
@@ -112,11 +125,17 @@ void BotoMesXips::paintEvent(QPaintEvent *)
 Tiquer::Tiquer(const Entorn *entorn, const QString &t, NavegacioClosa *navegacio, QWidget *parent)
     : QPushButton(t.isEmpty() ? ::tr("—") : EstilKit::textLiteral(t), parent)
 {
-    const Paleta &p = Entorn::paletaDe(entorn);
     setFlat(true);
-    setFont(EstilKit::lletra(entorn, 13, t.isEmpty() ? QFont::Normal : QFont::DemiBold));
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; color: %1; }")
-                      .arg(t.isEmpty() ? p.tenue.name() : EstilKit::accent().name()));
+    const auto estil = [this, entorn, buit = t.isEmpty()] {
+        setFont(EstilKit::lletra(entorn, 13, buit ? QFont::Normal : QFont::DemiBold));
+        setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; color: %1; }")
+                          .arg(buit ? Entorn::paletaDe(entorn).tenue.name() : EstilKit::accent().name()));
+    };
+    estil();
+    if (entorn) {
+        connect(entorn, &Entorn::paletaCanviada, this, estil);
+        connect(entorn, &Entorn::lletraCanviada, this, estil);
+    }
     if (t.isEmpty()) {
         setEnabled(false);
         return;

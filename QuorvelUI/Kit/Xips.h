@@ -56,6 +56,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void entornCanviat() override;
 
 private:
     QPushButton *m_boto;

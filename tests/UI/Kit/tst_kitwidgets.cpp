@@ -423,6 +423,22 @@ private Q_SLOTS:
         QCOMPARE(f->itemAt(2)->geometry().topLeft(), QPoint(0, 28));
     }
 
+    // Widgets follow the environment's palette when the theme changes.
+    void segueixPaleta()
+    {
+        Entorn e;
+        TaulaSimple t(&e);
+        Xip x(&e, QStringLiteral("a"), false, {});
+        const QString abans = x.styleSheet();
+        QCOMPARE(t.palette().color(QPalette::Text), e.paleta().tinta);
+        e.setTema(TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#eeeeee"),
+            QStringLiteral("#00ff00"), QStringLiteral("#ff0000"), std::nullopt}));
+        QVERIFY(e.paleta().clar);
+        QCOMPARE(t.palette().color(QPalette::Text), e.paleta().tinta);
+        QVERIFY(x.styleSheet() != abans);
+        QVERIFY(x.styleSheet().contains(e.paleta().tinta.name()));
+    }
+
     // ---- charts ----
 
     void creu()
