@@ -9,7 +9,39 @@
 
 namespace {
 
-using Prova = std::function<bool(QPointF)>;
+// A prepared body test, with the rectangle outside which it never hits
+// (nothing: it may hit anywhere), so that the rubber band can skip samples.
+struct Prova {
+    std::function<bool(QPointF)> fn;
+    std::optional<QRectF> abast;
+
+    Prova() = default;
+    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<bool, F, QPointF>>>
+    Prova(F f, std::optional<QRectF> a = std::nullopt)
+        : fn(std::move(f))
+        , abast(a)
+    {
+    }
+    explicit operator bool() const { return bool(fn); }
+    bool operator()(QPointF p) const { return fn(p); }
+};
+
+QRectF envolupant(const QList<QPointF> &punts, double marge)
+{
+    double x0 = punts.at(0).x(), x1 = x0, y0 = punts.at(0).y(), y1 = y0;
+    for (const QPointF &q : punts) {
+        x0 = std::min(x0, q.x());
+        x1 = std::max(x1, q.x());
+        y0 = std::min(y0, q.y());
+        y1 = std::max(y1, q.y());
+    }
+    return QRectF(QPointF(x0 - marge, y0 - marge), QPointF(x1 + marge, y1 + marge));
+}
+
+QRectF voltant(QPointF c, double r)
+{
+    return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+}
 
 std::vector<FamiliaFigures> &families()
 {
@@ -36,7 +68,8 @@ Prova provaLinia(const Figure &f, const ChartTransform &tr, const std::optional<
         return {};
     const QSizeF mida = tr.size();
     const auto [a, b] = retallaRecta(px->at(0), px->at(1), QRectF(QPointF(0, 0), mida), prolongaDe(f));
-    return [a, b](QPointF p) { return distanciaASegment(p, a, b) <= toleranciaLinia; };
+    return Prova([a, b](QPointF p) { return distanciaASegment(p, a, b) <= toleranciaLinia; },
+        envolupant({a, b}, toleranciaLinia));
 }
 
 Prova provaRectangle(const Figure &f, const std::optional<QList<QPointF>> &px)
@@ -54,13 +87,15 @@ Prova provaRectangle(const Figure &f, const std::optional<QList<QPointF>> &px)
     const bool mirarOmpliment = rectangle && f.ompliment.has_value();
     const bool ple = f.ompliment.value_or(0) > 0;
     const double t = toleranciaLinia;
-    return [=](QPointF p) {
-        if (p.x() < esq - t || p.x() > dre + t || p.y() < dalt - t || p.y() > baix + t)
-            return false;
-        const bool lluny = std::abs(p.y() - dalt) > t && std::abs(p.x() - esq) > t
-            && std::abs(p.x() - dre) > t && std::abs(p.y() - baix) > t;
-        return !(mirarOmpliment && lluny) || ple;
-    };
+    return Prova(
+        [=](QPointF p) {
+            if (p.x() < esq - t || p.x() > dre + t || p.y() < dalt - t || p.y() > baix + t)
+                return false;
+            const bool lluny = std::abs(p.y() - dalt) > t && std::abs(p.x() - esq) > t
+                && std::abs(p.x() - dre) > t && std::abs(p.y() - baix) > t;
+            return !(mirarOmpliment && lluny) || ple;
+        },
+        QRectF(QPointF(esq - t, dalt - t), QPointF(dre + t, baix + t)));
 }
 
 Prova provaUnPunt(const Figure &f, const std::optional<QList<QPointF>> &px)
@@ -85,10 +120,12 @@ Prova provaCercle(const Figure &f, const std::optional<QList<QPointF>> &px)
     const QPointF c = px->at(0);
     const double r = std::max(1.0, distancia(c, px->at(1)));
     const bool ple = f.teOmpliment();
-    return [=](QPointF p) {
-        const double d = distancia(p, c);
-        return std::abs(d - r) <= toleranciaLinia || (d <= r && ple);
-    };
+    return Prova(
+        [=](QPointF p) {
+            const double d = distancia(p, c);
+            return std::abs(d - r) <= toleranciaLinia || (d <= r && ple);
+        },
+        voltant(c, r + toleranciaLinia));
 }
 
 Prova provaEix(const Figure &f, const std::optional<QList<QPointF>> &px)
@@ -101,18 +138,24 @@ Prova provaEix(const Figure &f, const std::optional<QList<QPointF>> &px)
     const bool ple = f.teOmpliment();
     const double t = toleranciaLinia;
     if (es(f, "rectangle_girat"))
-        return [e = *e, ple, t](QPointF p) {
+        return Prova(
+            [e = *e, ple, t](QPointF p) {
+                const QPointF uv = rotacioInversa(p, e);
+                const double u = std::abs(uv.x()), v = std::abs(uv.y());
+                if (u > e.rx + t || v > e.ry + t)
+                    return false;
+                return std::abs(u - e.rx) <= t || std::abs(v - e.ry) <= t || (u <= e.rx && v <= e.ry && ple);
+            },
+            voltant(e->centre, std::hypot(e->rx + t, e->ry + t)));
+    // a hit needs o ≤ 1 + t / min(rx, ry): within that many main radii
+    const double abast = std::max(e->rx, e->ry) * (1 + t / std::min(e->rx, e->ry));
+    return Prova(
+        [e = *e, ple, t](QPointF p) {
             const QPointF uv = rotacioInversa(p, e);
-            const double u = std::abs(uv.x()), v = std::abs(uv.y());
-            if (u > e.rx + t || v > e.ry + t)
-                return false;
-            return std::abs(u - e.rx) <= t || std::abs(v - e.ry) <= t || (u <= e.rx && v <= e.ry && ple);
-        };
-    return [e = *e, ple, t](QPointF p) {
-        const QPointF uv = rotacioInversa(p, e);
-        const double o = std::hypot(uv.x() / e.rx, uv.y() / e.ry);
-        return std::min(e.rx, e.ry) * std::abs(o - 1) <= t || (o <= 1 && ple);
-    };
+            const double o = std::hypot(uv.x() / e.rx, uv.y() / e.ry);
+            return std::min(e.rx, e.ry) * std::abs(o - 1) <= t || (o <= 1 && ple);
+        },
+        voltant(e->centre, abast));
 }
 
 Prova provaPolilinia(const Figure &f, const std::optional<QList<QPointF>> &px)
@@ -121,10 +164,12 @@ Prova provaPolilinia(const Figure &f, const std::optional<QList<QPointF>> &px)
         return {};
     const bool tancada = f.esTancada();
     const bool ple = f.teOmpliment();
-    return [punts = *px, tancada, ple](QPointF p) {
-        return distanciaAPolilinia(p, punts, tancada) <= toleranciaLinia
-            || (tancada && ple && dinsPoligon(p, punts));
-    };
+    return Prova(
+        [punts = *px, tancada, ple](QPointF p) {
+            return distanciaAPolilinia(p, punts, tancada) <= toleranciaLinia
+                || (tancada && ple && dinsPoligon(p, punts));
+        },
+        envolupant(*px, toleranciaLinia));
 }
 
 Prova provaPosicio(const std::optional<QList<QPointF>> &px)
@@ -138,9 +183,11 @@ Prova provaPosicio(const std::optional<QList<QPointF>> &px)
     }
     const double x0 = std::min(px->at(0).x(), px->at(1).x()), x1 = std::max(px->at(0).x(), px->at(1).x());
     const double t = toleranciaLinia;
-    return [=](QPointF p) {
-        return p.y() >= minY - t && p.y() <= maxY + t && p.x() >= x0 - t && p.x() <= x1 + t;
-    };
+    return Prova(
+        [=](QPointF p) {
+            return p.y() >= minY - t && p.y() <= maxY + t && p.x() >= x0 - t && p.x() <= x1 + t;
+        },
+        QRectF(QPointF(x0 - t, minY - t), QPointF(x1 + t, maxY + t)));
 }
 
 Prova provaText(const Figure &f, const std::optional<QList<QPointF>> &px)
@@ -164,16 +211,18 @@ Prova provaText(const Figure &f, const std::optional<QList<QPointF>> &px)
         caixa = QRectF(esq, dalt, m.width(), m.height())
                     .adjusted(-margeCaixaText, -margeCaixaText, margeCaixaText, margeCaixaText);
     }
-    return [a, caixa](QPointF p) {
-        return distancia(p, a) <= toleranciaAncoraText || (caixa && caixa->contains(p));
-    };
+    const QRectF abast = voltant(a, toleranciaAncoraText);
+    return Prova(
+        [a, caixa](
+            QPointF p) { return distancia(p, a) <= toleranciaAncoraText || (caixa && caixa->contains(p)); },
+        caixa ? abast.united(*caixa) : abast);
 }
 
 Prova provaCos(
     const Figure &f, const ChartTransform &tr, bool triada, const std::optional<QList<QPointF>> &px)
 {
     if (const FamiliaFigures *fam = familiaDe(f.mena))
-        return fam->prepara ? fam->prepara(f, tr, triada) : Prova{};
+        return fam->prepara ? Prova(fam->prepara(f, tr, triada)) : Prova{};
     const Mena *m = mena(f.mena);
     if (m && m->esLinia)
         return provaLinia(f, tr, px);
@@ -184,7 +233,8 @@ Prova provaCos(
         if (f.p.size() != 1)
             return {};
         const double y = tr.y(f.p[0].preu);
-        return [y](QPointF p) { return std::abs(p.y() - y) <= toleranciaLinia; };
+        return Prova([y](QPointF p) { return std::abs(p.y() - y) <= toleranciaLinia; },
+            QRectF(QPointF(-vora, y - toleranciaLinia), QPointF(vora, y + toleranciaLinia)));
     }
     if (es(f, "ray_horitzontal") || es(f, "vertical") || es(f, "creu"))
         return provaUnPunt(f, px);
@@ -316,7 +366,15 @@ void instal·laFamiliaFigures(FamiliaFigures familia)
     families().push_back(std::move(familia));
 }
 
-std::function<FigureHit(QPointF)> preparaHitTest(const Figure &f, const ChartTransform &tr, bool seleccionada)
+namespace {
+
+struct HitPreparat {
+    std::function<FigureHit(QPointF)> prova;
+    // Outside it the test gives none; nothing: it may hit anywhere.
+    std::optional<QRectF> abast;
+};
+
+HitPreparat prepara(const Figure &f, const ChartTransform &tr, bool seleccionada)
 {
     const auto px = puntsEnPixels(f, tr);
     const Mena *m = mena(f.mena);
@@ -326,14 +384,36 @@ std::function<FigureHit(QPointF)> preparaHitTest(const Figure &f, const ChartTra
     const bool caixa = m && m->esCaixa;
     LiniesTp tps = liniesTp(f, tr, px);
     Prova cos = provaCos(f, tr, seleccionada, px);
-    return [nanses = std::move(nanses), caixa, px, tps = std::move(tps), cos = std::move(cos)](QPointF p) {
-        if (!nanses.isEmpty())
-            if (const auto i = nansaMesPropera(nanses, p, caixa, px))
-                return FigureHit::handle(*i);
-        if (const auto k = tps.sota(p))
-            return FigureHit::handle(nansesPosicio + *k);
-        return cos && cos(p) ? FigureHit::body() : FigureHit::none();
+
+    std::optional<QRectF> abast = QRectF();
+    const auto afegeix = [&abast](const std::optional<QRectF> &r) {
+        if (abast)
+            abast = r ? (abast->isNull() ? *r : abast->united(*r)) : std::optional<QRectF>();
     };
+    if (cos)
+        afegeix(cos.abast);
+    if (!tps.ys.isEmpty())
+        afegeix(QRectF(QPointF(tps.x0 - toleranciaLinia, -vora), QPointF(tps.x1 + toleranciaLinia, vora)));
+    for (const NansaCaixa &n : std::as_const(nanses))
+        afegeix(voltant(n.punt, toleranciaNansa));
+
+    auto prova
+        = [nanses = std::move(nanses), caixa, px, tps = std::move(tps), cos = std::move(cos)](QPointF p) {
+              if (!nanses.isEmpty())
+                  if (const auto i = nansaMesPropera(nanses, p, caixa, px))
+                      return FigureHit::handle(*i);
+              if (const auto k = tps.sota(p))
+                  return FigureHit::handle(nansesPosicio + *k);
+              return cos && cos(p) ? FigureHit::body() : FigureHit::none();
+          };
+    return {std::move(prova), abast};
+}
+
+} // namespace
+
+std::function<FigureHit(QPointF)> preparaHitTest(const Figure &f, const ChartTransform &tr, bool seleccionada)
+{
+    return prepara(f, tr, seleccionada).prova;
 }
 
 FigureHit hitTest(const Figure &f, QPointF at, const ChartTransform &transform, bool seleccionada)
@@ -392,11 +472,22 @@ QSet<int> figuresDinsRect(const QList<Figure> &figures, const QRectF &rect, cons
             r.insert(i);
             continue;
         }
-        const auto prova = preparaHitTest(f, transform, false);
+        // Each drawing is prepared once; samples outside its reach are skipped.
+        const HitPreparat h = prepara(f, transform, false);
+        if (h.abast && !h.abast->intersects(rect.adjusted(-1, -1, 1, 1)))
+            continue;
         bool pres = false;
-        for (double x = esq; x < dre + pasRectangle && !pres; x += pasRectangle)
-            for (double y = dalt; y < baix + pasRectangle && !pres; y += pasRectangle)
-                pres = prova(QPointF(std::min(x, dre), std::min(y, baix))).cas != FigureHit::Cas::none;
+        for (double x = esq; x < dre + pasRectangle && !pres; x += pasRectangle) {
+            const double sx = std::min(x, dre);
+            if (h.abast && (sx < h.abast->left() || sx > h.abast->right()))
+                continue;
+            for (double y = dalt; y < baix + pasRectangle && !pres; y += pasRectangle) {
+                const QPointF q(sx, std::min(y, baix));
+                if (h.abast && (q.y() < h.abast->top() || q.y() > h.abast->bottom()))
+                    continue;
+                pres = h.prova(q).cas != FigureHit::Cas::none;
+            }
+        }
         if (pres)
             r.insert(i);
     }

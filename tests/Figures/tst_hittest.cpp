@@ -168,6 +168,59 @@ private Q_SLOTS:
         QCOMPARE(figuresDinsRect(l, QRectF(150, 410, 10, 10), m_tr), QSet<int>{2});
     }
 
+    // Skipping the samples a drawing cannot reach must not change what the
+    // rubber band takes: compared with testing every sample of the grid.
+    void rectangleIgualAlDeMostres()
+    {
+        const QStringList menes{"tendencia", "ray", "linia_estesa", "horitzontal", "ray_horitzontal",
+            "vertical", "creu", "rectangle", "mesura", "cercle", "ellipse", "rectangle_girat", "triangle",
+            "poligonal", "text", "llarg", "curt"};
+        QList<Figure> l;
+        for (int i = 0; i < 120; ++i) {
+            const QString m = menes.at(i % menes.size());
+            const int n = m == "horitzontal" || m == "ray_horitzontal" || m == "vertical" || m == "creu"
+                    || m == "text"
+                ? 1
+                : (m == "ellipse" || m == "rectangle_girat" || m == "triangle" || m == "llarg" || m == "curt")
+                ? 3
+                : 2;
+            QList<FigurePoint> p;
+            for (int k = 0; k < n; ++k)
+                p.append(a(5 + 10 * ((i * 37 + k * 53) % 100), (i * 71 + k * 29) % 500));
+            Figure f = figura(m, p);
+            if (m == "text")
+                f.text = QStringLiteral("etiqueta");
+            if (i % 4 == 0)
+                f.ompliment = 0;
+            if (m == "llarg" || m == "curt")
+                f.tps = QList<TPParcial>{{(p[0].preu + p[2].preu) / 2, 50}};
+            l.append(f);
+        }
+        QList<QRectF> rects{QRectF(10, 10, 50, 40), QRectF(400, 200, 300, 150), QRectF(900, 0, 99, 499),
+            QRectF(0, 0, 1000, 500), QRectF(500, 250, 2, 2)};
+        // small bands over the whole pane, where a reach cut too short shows
+        for (double x = 0; x < 1000; x += 53)
+            for (double y = 0; y < 500; y += 47)
+                rects.append(QRectF(x, y, 20, 15));
+        for (const QRectF &r : std::as_const(rects)) {
+            QSet<int> esperat;
+            for (int i = 0; i < l.size(); ++i) {
+                const auto px = puntsEnPixels(l[i], m_tr);
+                if (!px || px->isEmpty())
+                    continue;
+                bool pres = std::any_of(px->begin(), px->end(), [&](QPointF q) { return r.contains(q); });
+                for (double x = r.left(); x < r.right() + pasRectangle && !pres; x += pasRectangle)
+                    for (double y = r.top(); y < r.bottom() + pasRectangle && !pres; y += pasRectangle)
+                        pres = hitTest(l[i], {std::min(x, r.right()), std::min(y, r.bottom())}, m_tr, false)
+                                   .cas
+                            != FigureHit::Cas::none;
+                if (pres)
+                    esperat.insert(i);
+            }
+            QCOMPARE(figuresDinsRect(l, r, m_tr), esperat);
+        }
+    }
+
     // Families with their own geometry are asked before the traits of a kind.
     void families()
     {
