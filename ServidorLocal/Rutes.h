@@ -19,3 +19,12 @@ void registraRutesGrafic(ServidorLocal &s);
 // The shell's and the UI kit's calls: sidebar order, release notes, saved
 // table views, error and usage reports.
 void registraRutesCloses(ServidorLocal &s);
+// The chart's settings per account: timeframes, drawing-style templates,
+// chart options and indicators.
+void registraRutesAjustosGrafic(ServidorLocal &s);
+// The user's scripts.
+void registraRutesScripts(ServidorLocal &s);
+// Price and condition alerts, the fired-alerts poll, webhook and test alert.
+void registraRutesAlertes(ServidorLocal &s);
+// The positions drawer, trading permissions and the two order steps.
+void registraRutesOrdres(ServidorLocal &s);

@@ -805,4 +805,8 @@ void ServidorLocal::registraRutes()
     registraRutesImatges(*this);
     registraRutesGrafic(*this);
     registraRutesCloses(*this);
+    registraRutesAjustosGrafic(*this);
+    registraRutesScripts(*this);
+    registraRutesAlertes(*this);
+    registraRutesOrdres(*this);
 }

@@ -29,6 +29,9 @@
 #include "Fonaments/Descodifica.h"
 #include "Grafic/GrupSimbols.h"
 #include "Client/Xarxa.h"
+#include "Directe/Tic.h"
+#include "Fonaments/AnyCodableValue.h"
+#include "Llistes/ResultatCerca.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -41,6 +44,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <QCoroTask>
@@ -54,6 +58,22 @@
 struct OrdreGrup;
 struct VersioNovetats;
 struct VistesTaula;
+
+// Records of the chart side's endpoints.
+struct AvisPreu;
+struct Calaix;
+struct CondicionsAvis;
+struct DadesRemotes;
+struct Enviament;
+struct Figure;
+struct HistorialExchanges;
+struct Indicador;
+struct Marca;
+struct OpcionsGrafic;
+struct OperarInfo;
+struct PeticioOrdre;
+struct Preparacio;
+struct ScriptUsuari;
 
 // The screen-record cache: which caches a load may use.
 namespace CauPantalles {
@@ -90,6 +110,23 @@ struct ResultatVeles {
     QString font; // the data source
     bool operator==(const ResultatVeles &) const = default;
 };
+
+// Quotes with the number the backend is still fetching.
+struct ResultatCotitzacions {
+    QHash<QString, Cotitzacio> preus;
+    qint64 pendents = 0; // above 0: ask again sooner
+    bool operator==(const ResultatCotitzacions &) const = default;
+};
+
+// The chart's timeframes: the top bar's and the user's own.
+struct MarcsGrafic {
+    QStringList barra;
+    QStringList propis;
+    bool operator==(const MarcsGrafic &) const = default;
+};
+
+// Drawing kind -> template name -> style key -> value.
+using MapaPlantilles = QMap<QString, QMap<QString, QMap<QString, AnyCodableValue>>>;
 
 class QuorvelAPI {
 public:
@@ -196,6 +233,74 @@ public:
     QCoro::Task<void> registraError(
         QString origen, QString versio, QString pantalla, QString missatge, QString detall);
     QCoro::Task<bool> registraUs(QString versio, QMap<QString, qint64> pantalles);
+
+    // ---- chart side: quotes, search, marks, series, chart settings, scripts,
+    // drawer, orders and alerts (QuorvelAPI_Grafic.cpp, QuorvelAPI_Ordres.cpp,
+    // QuorvelAPI_Scripts.cpp, QuorvelAPI_Alertes.cpp) ----
+
+    // A save whose reply is not read, except that an accepted reply holding
+    // a non-empty "error" text is a refusal (APIError::server).
+    QCoro::Task<void> postDesa(QString cami, QByteArray cos, Comprovacio c = Comprovacio::curta);
+    // The value of the "X-Pendents" header: a whole base-10 number with an
+    // optional sign, else 0.
+    static qint64 llegeixPendents(const QByteArray &valor);
+
+    // The drawings saved on a symbol's chart, and their save (the whole list).
+    QCoro::Task<QList<Figure>> carregaDibuixos(QString symbol);
+    QCoro::Task<void> desaDibuixos(QString symbol, QList<Figure> figures);
+    // Quotes of the symbols, in one request; the raw reply is kept on disk.
+    QCoro::Task<ResultatCotitzacions> cotitzacionsAmbPendents(QStringList symbols);
+    // The last quotes from disk, without the network; never throws.
+    std::optional<QHash<QString, Cotitzacio>> cotitzacionsDelCau() const;
+    QCoro::Task<std::optional<ForaHoresRemota>> foraHores(QString simbol);
+    QCoro::Task<ResultatsCerca> cercaSimbol(QString q);
+    // Only the marks whose price is finite and above 0, in the reply's order.
+    QCoro::Task<QList<Marca>> carregaMarques(QString symbol);
+    QCoro::Task<DadesRemotes> carregaDerivats(QString mena, QString symbol, QString timeframe);
+
+    QCoro::Task<MarcsGrafic> carregaMarcs();
+    // The top bar's timeframes after marking `codi` as favourite.
+    QCoro::Task<QStringList> marcaFavorit(QString codi);
+    QCoro::Task<void> afegeixMarc(QString codi);
+    QCoro::Task<void> treuMarc(QString codi);
+    QCoro::Task<MapaPlantilles> carregaPlantilles();
+    // Saves (or with `esborra`, deletes) one template; the whole map after it.
+    QCoro::Task<MapaPlantilles> desaPlantilla(
+        QString mena, QString nom, QMap<QString, AnyCodableValue> estil, bool esborra);
+    QCoro::Task<MapaPlantilles> reanomenaPlantilla(QString mena, QString nom, QString nou);
+    QCoro::Task<void> desaIndicadors(QList<Indicador> indicadors);
+    // The changed options, written as one object with its keys sorted.
+    QCoro::Task<void> desaOpcionsGrafic(QMap<QString, AnyCodableValue> opcions);
+    QCoro::Task<OpcionsGrafic> carregaOpcionsGrafic();
+
+    QCoro::Task<QList<ScriptUsuari>> carregaScripts();
+    // `id` none for a new script; the stored script (its code the one sent).
+    QCoro::Task<ScriptUsuari> desaScript(std::optional<QString> id, QString nom, QString codi);
+    QCoro::Task<void> treuScript(QString id);
+
+    QCoro::Task<Calaix> carregaCalaix();
+    QCoro::Task<HistorialExchanges> carregaHistorialExchanges();
+    QCoro::Task<OperarInfo> carregaOperar();
+    // The two order steps; a refusal comes in the reply's `error`, not thrown.
+    QCoro::Task<Preparacio> preparaOrdre(PeticioOrdre ordre);
+    QCoro::Task<Enviament> enviaOrdre(PeticioOrdre ordre);
+
+    QCoro::Task<QList<AvisPreu>> carregaAvisosPreu(QString symbol);
+    QCoro::Task<QList<AvisPreu>> posaAvisPreu(QString symbol, double preu, double ara, QString nota);
+    QCoro::Task<QList<AvisPreu>> mouAvisPreu(qint64 id, double preu, double ara, QString symbol);
+    QCoro::Task<QList<AvisPreu>> treuAvisPreu(qint64 id, QString symbol);
+    // The alerts fired since `desde` and the server's time to ask from next.
+    QCoro::Task<std::pair<QList<AvisPreu>, QString>> avisosDisparats(QString desde);
+    QCoro::Task<CondicionsAvis> carregaCondicionsAvis(QString symbol);
+    QCoro::Task<QList<AvisPreu>> posaCondicioAvis(
+        QString symbol, QString mena, QMap<QString, AnyCodableValue> def, QString direccio, QString nota);
+    QCoro::Task<void> desaWebhookAvisos(QString url);
+    // Sends a test alert; the result of each channel.
+    QCoro::Task<QMap<QString, AnyCodableValue>> provaAvis();
+
+private:
+    QCoro::Task<void> accioMarc(QString codi, QString accio);
+    template <typename T> QCoro::Task<T> postOrdre(QString cami, PeticioOrdre ordre);
 
 private:
     // The memory screen cache, shared with the loads in flight: one that ends

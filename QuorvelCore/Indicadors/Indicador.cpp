@@ -46,3 +46,21 @@ std::optional<Indicador> Indicador::tolerant(const AnyCodableValue &v)
         return std::nullopt; // a number that JSON cannot hold
     }
 }
+
+QJsonObject Indicador::json() const
+{
+    QJsonObject p;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        p.insert(it.key(), it.value());
+    QJsonObject c;
+    for (auto it = colors.begin(); it != colors.end(); ++it)
+        c.insert(it.key(), it.value());
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), id);
+    o.insert(QStringLiteral("clau"), clau);
+    o.insert(QStringLiteral("params"), p);
+    o.insert(QStringLiteral("amagat"), amagat);
+    o.insert(QStringLiteral("colors"), c);
+    o.insert(QStringLiteral("gruix"), gruix);
+    return o;
+}

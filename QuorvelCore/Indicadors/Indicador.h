@@ -4,6 +4,7 @@
 
 #include "Fonaments/AnyCodableValue.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
@@ -26,4 +27,7 @@ struct Indicador {
     // every other key is read leniently.
     static std::optional<Indicador> tolerant(const QJsonValue &v);
     static std::optional<Indicador> tolerant(const AnyCodableValue &v);
+
+    // The six keys, always written: id, clau, params, amagat, colors, gruix.
+    QJsonObject json() const;
 };
