@@ -2,9 +2,9 @@
 // they could not read, as they came.
 
 #include "Comu/EsperaTasca.h"
+#include "Comu/SessioDemo.h"
 
 #include "Client/QuorvelAPI.h"
-#include "Client/Xarxa.h"
 #include "Figures/Figure.h"
 #include "ServidorLocal.h"
 
@@ -34,14 +34,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_servidor.inicia());
         m_servidor.registraCossos(true);
-        QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_servidor.adreca(), QStringLiteral("login")));
-        req.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-            + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-        const auto r = espera(Xarxa::envia(&m_nam, req, "POST", form));
-        QVERIFY(r.ok());
-        QCOMPARE(r.valor->status, 200);
+        QVERIFY(entraComDemo(m_servidor, &m_nam));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
     }
 

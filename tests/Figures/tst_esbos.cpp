@@ -7,10 +7,6 @@
 #include <limits>
 
 namespace {
-FigurePoint a(double x, double y)
-{
-    return {tempsDeX(x), preuDeY(y)};
-}
 using D = EsbosDibuix::Decisio;
 } // namespace
 
@@ -59,9 +55,9 @@ private Q_SLOTS:
         QFETCH(int, tancaALa);
         std::optional<EsbosDibuix> e;
         for (int k = 1; k <= premudes; ++k) {
-            const auto [nou, tancat] = EsbosDibuix::enPremer(e, mena, a(10 * k, 10 * k));
+            const auto [nou, tancat] = EsbosDibuix::enPremer(e, mena, puntA(10 * k, 10 * k));
             QCOMPARE(tancat, k == tancaALa);
-            QCOMPARE(nou.p.last(), a(10 * k, 10 * k));
+            QCOMPARE(nou.p.last(), puntA(10 * k, 10 * k));
             e = nou;
             if (tancat)
                 break;
@@ -70,27 +66,27 @@ private Q_SLOTS:
 
     void liniaDeDosGestos()
     {
-        auto [e, tancat] = EsbosDibuix::enPremer(std::nullopt, QStringLiteral("tendencia"), a(105, 100));
+        auto [e, tancat] = EsbosDibuix::enPremer(std::nullopt, QStringLiteral("tendencia"), puntA(105, 100));
         QCOMPARE(e.p.size(), 2);
-        QCOMPARE(e.ancora(), std::optional<FigurePoint>(a(105, 100)));
-        e.mouUltim(a(108, 100));
+        QCOMPARE(e.ancora(), std::optional<FigurePoint>(puntA(105, 100)));
+        e.mouUltim(puntA(108, 100));
         QCOMPARE(EsbosDibuix::enDeixarAnar({3, 0}, true), D::espera);
-        std::tie(e, tancat) = EsbosDibuix::enPremer(e, QStringLiteral("tendencia"), a(305, 200));
+        std::tie(e, tancat) = EsbosDibuix::enPremer(e, QStringLiteral("tendencia"), puntA(305, 200));
         QVERIFY(tancat);
-        const auto f = e.acabada(a(305, 200), &m_tr);
+        const auto f = e.acabada(puntA(305, 200), &m_tr);
         QVERIFY(f);
-        QCOMPARE(f->p, (QList<FigurePoint>{a(105, 100), a(305, 200)}));
+        QCOMPARE(f->p, (QList<FigurePoint>{puntA(105, 100), puntA(305, 200)}));
         // a click that never moved is degenerate and dropped
-        QVERIFY(!EsbosDibuix(QStringLiteral("tendencia"), a(105, 100)).acabada(std::nullopt, &m_tr));
+        QVERIFY(!EsbosDibuix(QStringLiteral("tendencia"), puntA(105, 100)).acabada(std::nullopt, &m_tr));
     }
 
     void poligonal()
     {
-        EsbosDibuix e(QStringLiteral("poligonal"), a(105, 100));
-        e.afegeix(a(305, 100));
-        e.afegeix(a(305, 300));
-        e.afegeix(a(310, 303)); // the double click's second press, 5.8 from the one before
-        e.mouUltim(a(310, 303));
+        EsbosDibuix e(QStringLiteral("poligonal"), puntA(105, 100));
+        e.afegeix(puntA(305, 100));
+        e.afegeix(puntA(305, 300));
+        e.afegeix(puntA(310, 303)); // the double click's second press, 5.8 from the one before
+        e.mouUltim(puntA(310, 303));
         auto f = e.poligonalTancada(QPointF(310, 303), m_tr);
         QVERIFY(f);
         QCOMPARE(f->p.size(), 3);
@@ -99,33 +95,33 @@ private Q_SLOTS:
         QCOMPARE(f->tancat, std::optional<bool>(true));
         f = e.poligonalTancada(std::nullopt, m_tr);
         QVERIFY(!f->tancat);
-        EsbosDibuix dos(QStringLiteral("poligonal"), a(105, 100));
-        dos.afegeix(a(305, 100));
+        EsbosDibuix dos(QStringLiteral("poligonal"), puntA(105, 100));
+        dos.afegeix(puntA(305, 100));
         f = dos.poligonalTancada(QPointF(105, 100), m_tr);
         QCOMPARE(f->p.size(), 2); // three points with the rubber band: it stays
         QVERIFY(!f->tancat);
         EsbosDibuix u;
         u.mena = QStringLiteral("cami");
-        u.p = {a(1, 1)};
+        u.p = {puntA(1, 1)};
         QVERIFY(!u.poligonalTancada(std::nullopt, m_tr));
     }
 
     void pinzellIFluorescent()
     {
-        EsbosDibuix p(QStringLiteral("pinzell"), a(105, 100));
-        p.afegeixMostraPinzell(a(105.5, 100.5), m_tr);
+        EsbosDibuix p(QStringLiteral("pinzell"), puntA(105, 100));
+        p.afegeixMostraPinzell(puntA(105.5, 100.5), m_tr);
         QCOMPARE(p.p.size(), 2);
-        p.afegeixMostraPinzell(a(110, 100), m_tr);
+        p.afegeixMostraPinzell(puntA(110, 100), m_tr);
         QCOMPARE(p.p.size(), 3);
 
-        EsbosDibuix f(QStringLiteral("fluorescent"), a(105, 100));
-        f.afegeixMostraPinzell(a(108, 102), m_tr);
+        EsbosDibuix f(QStringLiteral("fluorescent"), puntA(105, 100));
+        f.afegeixMostraPinzell(puntA(108, 102), m_tr);
         QVERIFY(f.esClicFluorescent(m_tr));
-        f.fesPunt(a(105, 100));
+        f.fesPunt(puntA(105, 100));
         const auto r = f.acabada(std::nullopt, &m_tr);
         QVERIFY(r);
-        QCOMPARE(r->p.first(), a(105, 100));
-        f.afegeixMostraPinzell(a(125, 100), m_tr);
+        QCOMPARE(r->p.first(), puntA(105, 100));
+        f.afegeixMostraPinzell(puntA(125, 100), m_tr);
         QVERIFY(!f.esClicFluorescent(m_tr));
     }
 
@@ -133,21 +129,21 @@ private Q_SLOTS:
     {
         for (const auto &[de, a2] : {std::pair{QPointF(105, 200), QPointF(305, 200)},
                  std::pair{QPointF(305, 200), QPointF(105, 200)}}) {
-            EsbosDibuix c(QStringLiteral("corba"), a(de.x(), de.y()));
-            const auto f = c.acabada(a(a2.x(), a2.y()), &m_tr);
+            EsbosDibuix c(QStringLiteral("corba"), puntA(de.x(), de.y()));
+            const auto f = c.acabada(puntA(a2.x(), a2.y()), &m_tr);
             QCOMPARE(f->p.size(), 3);
             QVERIFY(std::abs(*m_tr.x(f->p[2].t) - 205) < 1e-9);
             QVERIFY(std::abs(m_tr.y(f->p[2].preu) - 150) < 1e-9);
         }
-        EsbosDibuix fib(QStringLiteral("fib"), a(105, 200));
-        QCOMPARE(fib.acabada(a(205, 100), &m_tr)->dreta, std::optional<bool>(true));
-        EsbosDibuix llarg(QStringLiteral("llarg"), a(105, 200));
-        QCOMPARE(llarg.acabada(a(205, 250), &m_tr)->p.size(), 3);
+        EsbosDibuix fib(QStringLiteral("fib"), puntA(105, 200));
+        QCOMPARE(fib.acabada(puntA(205, 100), &m_tr)->dreta, std::optional<bool>(true));
+        EsbosDibuix llarg(QStringLiteral("llarg"), puntA(105, 200));
+        QCOMPARE(llarg.acabada(puntA(205, 250), &m_tr)->p.size(), 3);
     }
 
     void moure()
     {
-        Figure t = figuraNova(QStringLiteral("text_ancorat"), a(505, 250), m_tr);
+        Figure t = figuraNova(QStringLiteral("text_ancorat"), puntA(505, 250), m_tr);
         const auto base = baseArrossegament(t, m_tr);
         QCOMPARE(base, QList<QPointF>{QPointF(505, 250)});
         Figure m = figuraMoguda(t, base, {200, 0}, m_tr);
@@ -157,7 +153,7 @@ private Q_SLOTS:
 
         Figure l;
         l.mena = QStringLiteral("tendencia");
-        l.p = {a(105, 100), a(205, 200)};
+        l.p = {puntA(105, 100), puntA(205, 200)};
         m = figuraMoguda(l, baseArrossegament(l, m_tr), {10, -10}, m_tr);
         QCOMPARE(*m_tr.x(m.p[1].t), 215.0);
         QCOMPARE(m_tr.y(m.p[1].preu), 190.0);
@@ -174,8 +170,8 @@ private Q_SLOTS:
     {
         Figure l;
         l.mena = QStringLiteral("canal");
-        l.p = {a(1, 1), a(2, 2), a(3, 3)};
-        QCOMPARE(ancoraDeLaNansa(l, 0), std::optional<FigurePoint>(a(2, 2)));
+        l.p = {puntA(1, 1), puntA(2, 2), puntA(3, 3)};
+        QCOMPARE(ancoraDeLaNansa(l, 0), std::optional<FigurePoint>(puntA(2, 2)));
         QVERIFY(!ancoraDeLaNansa(l, 2));
         l.mena = QStringLiteral("rectangle");
         QVERIFY(!ancoraDeLaNansa(l, 0));

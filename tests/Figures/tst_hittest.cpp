@@ -6,20 +6,9 @@
 #include <limits>
 
 namespace {
-FigurePoint a(double x, double y)
-{
-    return {tempsDeX(x), preuDeY(y)};
-}
-Figure figura(const QString &mena, QList<FigurePoint> p)
-{
-    Figure f;
-    f.mena = mena;
-    f.p = std::move(p);
-    return f;
-}
 Figure posicio()
 {
-    Figure f = figura(QStringLiteral("llarg"), {a(105, 200), a(305, 300), a(305, 100)});
+    Figure f = figuraDe(QStringLiteral("llarg"), {puntA(105, 200), puntA(305, 300), puntA(305, 100)});
     f.tps = QList<TPParcial>{{preuDeY(150), 50}};
     return f;
 }
@@ -43,15 +32,15 @@ private Q_SLOTS:
         QTest::addColumn<FigureHit>("esperat");
 
         // a box of zero width: the pointer's side picks the handle
-        const Figure zero = figura(QStringLiteral("rectangle"), {a(55, 100), a(55, 110)});
+        const Figure zero = figuraDe(QStringLiteral("rectangle"), {puntA(55, 100), puntA(55, 110)});
         QTest::newRow("caixa estreta, a la dreta") << zero << QPointF(56, 99) << true << H::handle(2);
         QTest::newRow("caixa estreta, a l'esquerra") << zero << QPointF(54, 99) << true << H::handle(0);
         QTest::newRow("caixa no triada") << zero << QPointF(56, 99) << false << H::body();
 
-        const Figure h = figura(QStringLiteral("horitzontal"), {a(105, 200)});
+        const Figure h = figuraDe(QStringLiteral("horitzontal"), {puntA(105, 200)});
         QTest::newRow("horitzontal pel cos") << h << QPointF(105, 200) << true << H::body();
         QTest::newRow("horitzontal lluny") << h << QPointF(105, 208) << true << H::none();
-        const Figure hSenseX = figura(QStringLiteral("horitzontal"), {{NaN, preuDeY(200)}});
+        const Figure hSenseX = figuraDe(QStringLiteral("horitzontal"), {{NaN, preuDeY(200)}});
         QTest::newRow("horitzontal sense x") << hSenseX << QPointF(400, 203) << false << H::body();
 
         const Figure p = posicio();
@@ -61,7 +50,7 @@ private Q_SLOTS:
         QTest::newRow("posicio pel cos") << p << QPointF(250, 250) << false << H::body();
         QTest::newRow("posicio fora") << p << QPointF(320, 250) << false << H::none();
 
-        Figure buit = figura(QStringLiteral("rectangle"), {a(105, 100), a(305, 300)});
+        Figure buit = figuraDe(QStringLiteral("rectangle"), {puntA(105, 100), puntA(305, 300)});
         buit.ompliment = 0;
         QTest::newRow("rectangle buit al mig") << buit << QPointF(205, 200) << false << H::none();
         QTest::newRow("rectangle buit a la vora") << buit << QPointF(205, 105) << false << H::body();
@@ -73,7 +62,7 @@ private Q_SLOTS:
         QTest::newRow("rectangle estes a la dreta") << dreta << QPointF(900, 100) << false << H::body();
         QTest::newRow("rectangle no estes") << ple << QPointF(900, 100) << false << H::none();
 
-        Figure text = figura(QStringLiteral("text"), {a(105, 200)});
+        Figure text = figuraDe(QStringLiteral("text"), {puntA(105, 200)});
         text.text = QString();
         QTest::newRow("text buit a prop") << text << QPointF(120, 200) << false << H::body();
         QTest::newRow("text buit lluny") << text << QPointF(130, 200) << false << H::none();
@@ -81,39 +70,43 @@ private Q_SLOTS:
         // 13 characters at 11 points: 85.8 wide, 14.3 high, above and to the right
         QTest::newRow("text dins la caixa") << text << QPointF(180, 190) << false << H::body();
 
-        const Figure ray = figura(QStringLiteral("ray"), {a(105, 200), a(205, 200)});
+        const Figure ray = figuraDe(QStringLiteral("ray"), {puntA(105, 200), puntA(205, 200)});
         QTest::newRow("semirecta mes enlla") << ray << QPointF(800, 204) << false << H::body();
         QTest::newRow("semirecta enrere") << ray << QPointF(50, 200) << false << H::none();
-        const Figure tend = figura(QStringLiteral("tendencia"), {a(105, 200), a(205, 200)});
+        const Figure tend = figuraDe(QStringLiteral("tendencia"), {puntA(105, 200), puntA(205, 200)});
         QTest::newRow("tendencia mes enlla") << tend << QPointF(800, 200) << false << H::none();
 
-        const Figure cercle = figura(QStringLiteral("cercle"), {a(205, 200), a(305, 200)});
+        const Figure cercle = figuraDe(QStringLiteral("cercle"), {puntA(205, 200), puntA(305, 200)});
         QTest::newRow("cercle a la vora") << cercle << QPointF(205, 295) << false << H::body();
         QTest::newRow("cercle dins") << cercle << QPointF(215, 210) << false << H::body();
         QTest::newRow("cercle fora") << cercle << QPointF(205, 310) << false << H::none();
 
-        const Figure el = figura(QStringLiteral("ellipse"), {a(105, 200), a(305, 200), a(205, 150)});
+        const Figure el
+            = figuraDe(QStringLiteral("ellipse"), {puntA(105, 200), puntA(305, 200), puntA(205, 150)});
         QTest::newRow("el·lipse a la vora") << el << QPointF(205, 153) << false << H::body();
         QTest::newRow("el·lipse fora") << el << QPointF(205, 140) << false << H::none();
-        const Figure gir = figura(QStringLiteral("rectangle_girat"), {a(105, 200), a(305, 200), a(205, 150)});
+        const Figure gir = figuraDe(
+            QStringLiteral("rectangle_girat"), {puntA(105, 200), puntA(305, 200), puntA(205, 150)});
         QTest::newRow("girat a la cantonada") << gir << QPointF(108, 152) << false << H::body();
         QTest::newRow("girat fora") << gir << QPointF(95, 140) << false << H::none();
 
-        const Figure tri = figura(QStringLiteral("triangle"), {a(105, 300), a(305, 300), a(205, 100)});
+        const Figure tri
+            = figuraDe(QStringLiteral("triangle"), {puntA(105, 300), puntA(305, 300), puntA(205, 100)});
         QTest::newRow("triangle dins") << tri << QPointF(205, 250) << false << H::body();
-        Figure obert = figura(QStringLiteral("poligonal"), {a(105, 300), a(305, 300), a(205, 100)});
+        Figure obert
+            = figuraDe(QStringLiteral("poligonal"), {puntA(105, 300), puntA(305, 300), puntA(205, 100)});
         QTest::newRow("poligonal oberta dins") << obert << QPointF(205, 250) << false << H::none();
         QTest::newRow("poligonal oberta, costat que falta")
             << obert << QPointF(155, 200) << false << H::none();
         obert.tancat = true;
         QTest::newRow("poligonal tancada, costat") << obert << QPointF(155, 200) << false << H::body();
 
-        const Figure creu = figura(QStringLiteral("creu"), {a(105, 200)});
+        const Figure creu = figuraDe(QStringLiteral("creu"), {puntA(105, 200)});
         QTest::newRow("creu vertical") << creu << QPointF(108, 450) << false << H::body();
-        const Figure rh = figura(QStringLiteral("ray_horitzontal"), {a(105, 200)});
+        const Figure rh = figuraDe(QStringLiteral("ray_horitzontal"), {puntA(105, 200)});
         QTest::newRow("semirecta horitzontal enrere") << rh << QPointF(90, 200) << false << H::none();
-        QTest::newRow("desconeguda") << figura(QStringLiteral("zzz"), {a(105, 200)}) << QPointF(105, 200)
-                                     << true << H::none();
+        QTest::newRow("desconeguda") << figuraDe(QStringLiteral("zzz"), {puntA(105, 200)})
+                                     << QPointF(105, 200) << true << H::none();
     }
     void casos()
     {
@@ -133,11 +126,16 @@ private Q_SLOTS:
         QVERIFY(nansesDe(p, m_tr).isEmpty());
         QVERIFY(!tpParcialSotaElPunt(p, {205, 150}, m_tr));
         // an ellipse of two points has no cross-radius handle yet
-        QCOMPARE(nansesDe(figura(QStringLiteral("ellipse"), {a(105, 200), a(305, 200)}), m_tr).size(), 2);
         QCOMPARE(
-            nansesDe(figura(QStringLiteral("ellipse"), {a(105, 200), a(305, 200), a(205, 150)}), m_tr).size(),
+            nansesDe(figuraDe(QStringLiteral("ellipse"), {puntA(105, 200), puntA(305, 200)}), m_tr).size(),
+            2);
+        QCOMPARE(
+            nansesDe(figuraDe(QStringLiteral("ellipse"), {puntA(105, 200), puntA(305, 200), puntA(205, 150)}),
+                m_tr)
+                .size(),
             3);
-        QVERIFY(nansesDe(figura(QStringLiteral("pinzell"), {a(1, 1), a(2, 2), a(3, 3)}), m_tr).isEmpty());
+        QVERIFY(nansesDe(figuraDe(QStringLiteral("pinzell"), {puntA(1, 1), puntA(2, 2), puntA(3, 3)}), m_tr)
+                    .isEmpty());
         QCOMPARE(nansesDe(posicio(), m_tr).at(3), (NansaCaixa{{105, 300}, -1, 1, true}));
     }
 
@@ -148,19 +146,19 @@ private Q_SLOTS:
         QCOMPARE(eixosDeNansa(p, 4, m_tr), (EixosNansa{-1, 3}));
         QVERIFY(!eixosDeNansa(p, 5, m_tr));
         QVERIFY(!eixosDeNansa(p, -1, m_tr));
-        const Figure caixa = figura(QStringLiteral("mesura"), {a(305, 300), a(105, 100)});
+        const Figure caixa = figuraDe(QStringLiteral("mesura"), {puntA(305, 300), puntA(105, 100)});
         QCOMPARE(eixosDeNansa(caixa, 0, m_tr), (EixosNansa{1, 1}));
         QVERIFY(!eixosDeNansa(caixa, 8, m_tr));
-        QCOMPARE(eixosDeNansa(figura(QStringLiteral("tendencia"), {a(1, 1), a(2, 2)}), 1, m_tr),
+        QCOMPARE(eixosDeNansa(figuraDe(QStringLiteral("tendencia"), {puntA(1, 1), puntA(2, 2)}), 1, m_tr),
             (EixosNansa{1, 1}));
-        QVERIFY(!eixosDeNansa(figura(QStringLiteral("tendencia"), {a(1, 1), a(2, 2)}), 2, m_tr));
+        QVERIFY(!eixosDeNansa(figuraDe(QStringLiteral("tendencia"), {puntA(1, 1), puntA(2, 2)}), 2, m_tr));
     }
 
     void rectangleDeSeleccio()
     {
-        const QList<Figure> l{figura(QStringLiteral("tendencia"), {a(105, 100), a(305, 300)}),
-            figura(QStringLiteral("tendencia"), {a(505, 100), a(705, 100)}),
-            figura(QStringLiteral("rectangle"), {a(105, 400), a(205, 450)})};
+        const QList<Figure> l{figuraDe(QStringLiteral("tendencia"), {puntA(105, 100), puntA(305, 300)}),
+            figuraDe(QStringLiteral("tendencia"), {puntA(505, 100), puntA(705, 100)}),
+            figuraDe(QStringLiteral("rectangle"), {puntA(105, 400), puntA(205, 450)})};
         // 3 × 3 across the first line between its anchors: the far corner is sampled
         QCOMPARE(figuresDinsRect(l, QRectF(202, 194, 3, 3), m_tr), QSet<int>{0});
         QCOMPARE(figuresDinsRect(l, QRectF(600, 120, 50, 50), m_tr), QSet<int>{});
@@ -186,8 +184,8 @@ private Q_SLOTS:
                 : 2;
             QList<FigurePoint> p;
             for (int k = 0; k < n; ++k)
-                p.append(a(5 + 10 * ((i * 37 + k * 53) % 100), (i * 71 + k * 29) % 500));
-            Figure f = figura(m, p);
+                p.append(puntA(5 + 10 * ((i * 37 + k * 53) % 100), (i * 71 + k * 29) % 500));
+            Figure f = figuraDe(m, p);
             if (m == "text")
                 f.text = QStringLiteral("etiqueta");
             if (i % 4 == 0)
@@ -224,7 +222,7 @@ private Q_SLOTS:
     // Families with their own geometry are asked before the traits of a kind.
     void families()
     {
-        const Figure info = figura(QStringLiteral("linia_info"), {a(105, 200), a(305, 200)});
+        const Figure info = figuraDe(QStringLiteral("linia_info"), {puntA(105, 200), puntA(305, 200)});
         QCOMPARE(hitTest(info, {205, 200}, m_tr, false), H::body());
         instal·laFamiliaFigures({[](const QString &m) { return m == QLatin1String("linia_info"); },
             [](const Figure &, const ChartTransform &, bool) {

@@ -1,8 +1,6 @@
+#include "Comu/IdiomaProva.h"
 #include "Figures/Mesures.h"
-#include "Fonaments/Idioma.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -27,13 +25,9 @@ QList<Candle> diaries()
 
 class TestMesures : public QObject {
     Q_OBJECT
-    QTemporaryDir m_config;
+    IdiomaDeProva m_idioma;
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
-        Idioma::setCodi(QStringLiteral("en"));
-    }
+    void initTestCase() { m_idioma.posa(QStringLiteral("en")); }
 
     void textos_data()
     {
