@@ -39,6 +39,11 @@ void FigureStore::setFigures(const QList<Figure> &figures)
     const bool canvi = figures != m_figures;
     const bool recompte = figures.size() != m_figures.size();
     m_figures = figures;
+    // A field the editor set over a member kept unread replaces it for good,
+    // so that no later save or copy brings the old value back.
+    for (Figure &f : m_figures)
+        if (!f.extra.isEmpty())
+            f.treuExtraOcupat();
     if (canvi)
         anota();
     Q_EMIT figuresChanged();

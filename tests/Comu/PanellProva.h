@@ -5,6 +5,7 @@
 // pane 1000 wide with 100 candles, and price p at y = 500 − 5 p for the
 // range 0 … 100 in a pane 500 high.
 
+#include "Figures/Figure.h"
 #include "Grafic/ChartTransform.h"
 
 #include <QList>
@@ -36,4 +37,19 @@ inline double tempsDeX(double x)
 inline double preuDeY(double y)
 {
     return (500 - y) / 5;
+}
+
+// The anchor at pane point (x, y) of that fixture.
+inline FigurePoint puntA(double x, double y)
+{
+    return {tempsDeX(x), preuDeY(y)};
+}
+
+// A drawing of a kind with its anchors and nothing else set.
+inline Figure figuraDe(const QString &mena, QList<FigurePoint> p = {})
+{
+    Figure f;
+    f.mena = mena;
+    f.p = std::move(p);
+    return f;
 }

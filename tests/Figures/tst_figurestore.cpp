@@ -1,6 +1,8 @@
 #include "Comu/PanellProva.h"
 #include "Figures/FigureStore.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,6 +230,18 @@ private Q_SLOTS:
         s.mouNansa(7, 0, 0, 1, 1);
         s.remove(1);
         QCOMPARE(s.figures().size(), 1);
+    }
+
+    // The editor sets a field whose member was kept unread: the edit stays.
+    void edicioSobreExtra()
+    {
+        FigureStore s(rellotge());
+        s.carrega({Figure::deJson(QJsonObject{{"mena", "tendencia"}, {"p", QJsonArray{}}, {"color", 5}})});
+        QList<Figure> l = s.figures();
+        l[0].color = QStringLiteral("#ff0000");
+        s.setFigures(l);
+        QVERIFY(s.figures()[0].extra.isEmpty());
+        QCOMPARE(s.figures()[0].json().value(QStringLiteral("color")).toString(), QStringLiteral("#ff0000"));
     }
 
     void buida()

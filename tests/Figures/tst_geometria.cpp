@@ -8,18 +8,6 @@
 #include <limits>
 
 namespace {
-Figure figura(const QString &mena, QList<FigurePoint> p)
-{
-    Figure f;
-    f.mena = mena;
-    f.p = std::move(p);
-    return f;
-}
-// The anchor at pane pixel (x, y) of the test pane.
-FigurePoint a(double x, double y)
-{
-    return {tempsDeX(x), preuDeY(y)};
-}
 bool prop(QPointF u, QPointF v)
 {
     return std::abs(u.x() - v.x()) < 1e-9 && std::abs(u.y() - v.y()) < 1e-9;
@@ -33,12 +21,12 @@ private Q_SLOTS:
     void puntsEnPixels()
     {
         const ChartTransform tr = panellProva();
-        const auto px = ::puntsEnPixels(figura(QStringLiteral("tendencia"), {{0, 100}, {60, 0}}), tr);
+        const auto px = ::puntsEnPixels(figuraDe(QStringLiteral("tendencia"), {{0, 100}, {60, 0}}), tr);
         QVERIFY(px);
         QCOMPARE(*px, (QList<QPointF>{{5, 0}, {15, 500}}));
         // one point without x: the whole drawing has no pixels
-        QVERIFY(!::puntsEnPixels(figura(QStringLiteral("tendencia"), {{0, 1}, {NaN, 1}}), tr));
-        QCOMPARE(::puntsEnPixels(figura(QStringLiteral("tendencia"), {}), tr), QList<QPointF>());
+        QVERIFY(!::puntsEnPixels(figuraDe(QStringLiteral("tendencia"), {{0, 1}, {NaN, 1}}), tr));
+        QCOMPARE(::puntsEnPixels(figuraDe(QStringLiteral("tendencia"), {}), tr), QList<QPointF>());
     }
 
     void recta45_data()
@@ -171,22 +159,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("textH");
         QTest::addColumn<QString>("textOn");
         QTest::addColumn<QPointF>("esperat");
-        QTest::newRow("horitzontal al centre")
-            << "horitzontal" << QList<FigurePoint>{a(305, 100)} << "centre" << QString() << QPointF(500, 100);
-        QTest::newRow("semirecta des de 205") << "ray_horitzontal" << QList<FigurePoint>{a(205, 100)}
+        QTest::newRow("horitzontal al centre") << "horitzontal" << QList<FigurePoint>{puntA(305, 100)}
+                                               << "centre" << QString() << QPointF(500, 100);
+        QTest::newRow("semirecta des de 205") << "ray_horitzontal" << QList<FigurePoint>{puntA(205, 100)}
                                               << "centre" << QString() << QPointF(602.5, 100);
-        QTest::newRow("semirecta fora per l'esquerra") << "ray_horitzontal" << QList<FigurePoint>{a(-95, 100)}
-                                                       << "dreta" << QString() << QPointF(1000, 100);
+        QTest::newRow("semirecta fora per l'esquerra")
+            << "ray_horitzontal" << QList<FigurePoint>{puntA(-95, 100)} << "dreta" << QString()
+            << QPointF(1000, 100);
         QTest::newRow("caixa a baix sense alineacio")
-            << "rectangle" << QList<FigurePoint>{a(105, 100), a(55, 300)} << QString() << "baix"
+            << "rectangle" << QList<FigurePoint>{puntA(105, 100), puntA(55, 300)} << QString() << "baix"
             << QPointF(55, 300);
         QTest::newRow("caixa al mig a la dreta")
-            << "rectangle" << QList<FigurePoint>{a(105, 100), a(55, 300)} << "dreta"
+            << "rectangle" << QList<FigurePoint>{puntA(105, 100), puntA(55, 300)} << "dreta"
             << "mig" << QPointF(105, 200);
-        QTest::newRow("linia sense alineacio") << "tendencia" << QList<FigurePoint>{a(105, 100), a(55, 300)}
-                                               << QString() << "baix" << QPointF(105, 100);
-        QTest::newRow("linia a l'esquerra") << "tendencia" << QList<FigurePoint>{a(105, 100), a(55, 300)}
-                                            << "esquerra" << QString() << QPointF(55, 300);
+        QTest::newRow("linia sense alineacio")
+            << "tendencia" << QList<FigurePoint>{puntA(105, 100), puntA(55, 300)} << QString() << "baix"
+            << QPointF(105, 100);
+        QTest::newRow("linia a l'esquerra")
+            << "tendencia" << QList<FigurePoint>{puntA(105, 100), puntA(55, 300)} << "esquerra" << QString()
+            << QPointF(55, 300);
     }
     void ancoratgeText()
     {
@@ -195,7 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, textH);
         QFETCH(QString, textOn);
         QFETCH(QPointF, esperat);
-        Figure f = figura(mena, punts);
+        Figure f = figuraDe(mena, punts);
         if (!textH.isNull())
             f.textH = textH;
         if (!textOn.isNull())

@@ -1,17 +1,8 @@
+#include "Comu/PanellProva.h"
 #include "Figures/Figure.h"
 #include "Figures/Menes.h"
 
 #include <QTest>
-
-namespace {
-Figure figura(const QString &mena, QList<FigurePoint> p = {})
-{
-    Figure f;
-    f.mena = mena;
-    f.p = std::move(p);
-    return f;
-}
-} // namespace
 
 class TestMenes : public QObject {
     Q_OBJECT
@@ -105,7 +96,7 @@ private Q_SLOTS:
         QFETCH(QString, codi);
         QFETCH(QString, propia);
         QFETCH(QString, efectiva);
-        Figure f = figura(codi);
+        Figure f = figuraDe(codi);
         if (!propia.isNull())
             f.prolonga = propia;
         QCOMPARE(prolongaDe(f), efectiva);
@@ -113,10 +104,10 @@ private Q_SLOTS:
 
     void tancada()
     {
-        QVERIFY(figura(QStringLiteral("rectangle")).esTancada());
-        QVERIFY(!figura(QStringLiteral("tendencia")).esTancada());
-        QVERIFY(!figura(QStringLiteral("zzz")).esTancada());
-        Figure p = figura(QStringLiteral("poligonal"));
+        QVERIFY(figuraDe(QStringLiteral("rectangle")).esTancada());
+        QVERIFY(!figuraDe(QStringLiteral("tendencia")).esTancada());
+        QVERIFY(!figuraDe(QStringLiteral("zzz")).esTancada());
+        Figure p = figuraDe(QStringLiteral("poligonal"));
         QVERIFY(!p.esTancada());
         p.tancat = false;
         QVERIFY(!p.esTancada());
@@ -145,9 +136,9 @@ private Q_SLOTS:
         QFETCH(QString, codi);
         QFETCH(QList<FigurePoint>, punts);
         QFETCH(bool, queda);
-        const Figure abans = figura(QStringLiteral("cercle"), {{0, 1}, {5, 2}});
-        const Figure despres = figura(QStringLiteral("text"), {{9, 9}});
-        const QList<Figure> r = filtraDegenerades({abans, figura(codi, punts), despres});
+        const Figure abans = figuraDe(QStringLiteral("cercle"), {{0, 1}, {5, 2}});
+        const Figure despres = figuraDe(QStringLiteral("text"), {{9, 9}});
+        const QList<Figure> r = filtraDegenerades({abans, figuraDe(codi, punts), despres});
         QCOMPARE(r.size(), queda ? 3 : 2);
         QCOMPARE(r.first(), abans);
         QCOMPARE(r.last(), despres);

@@ -1,9 +1,7 @@
+#include "Comu/IdiomaProva.h"
 #include "Comu/PanellProva.h"
 #include "Figures/Operacions.h"
-#include "Fonaments/Idioma.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -28,13 +26,9 @@ Q_DECLARE_METATYPE(std::optional<double>)
 
 class TestOperacions : public QObject {
     Q_OBJECT
-    QTemporaryDir m_config;
+    IdiomaDeProva m_idioma;
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
-        Idioma::setCodi(QStringLiteral("en"));
-    }
+    void initTestCase() { m_idioma.posa(QStringLiteral("en")); }
 
     void objectiu_data()
     {
