@@ -203,9 +203,12 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = medians ? p.medians() : p.tancaments();
         for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = e.s.pas(x, i, n);
+            o[0][i] = st.s.pas(x, i, n);
+        e = st;
     }
     qint64 n;
     bool medians;
@@ -220,10 +223,13 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.tancaments();
         const double k = kEma(n);
         for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = e.x.pasEma(x[i], i, n, k);
+            o[0][i] = st.x.pasEma(x[i], i, n, k);
+        e = st;
     }
     qint64 n;
 };
@@ -237,9 +243,12 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.rangs();
         for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = e.x.pasWilder(x[i], i, n);
+            o[0][i] = st.x.pasWilder(x[i], i, n);
+        e = st;
     }
     qint64 n;
 };
@@ -253,9 +262,12 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = e.w.pas(x, i, n);
+            o[0][i] = st.w.pas(x, i, n);
+        e = st;
     }
     qint64 n;
 };
@@ -276,20 +288,23 @@ public:
     void dimensiona(qsizetype m) override { mida(dif, m); }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.tancaments();
         // Both averages have values from n - 1 on (h never exceeds n), so
         // the difference starts there and has no later gap.
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = e.curta.pas(x, i, h);
-            const double b = e.llarga.pas(x, i, n);
+            const double a = st.curta.pas(x, i, h);
+            const double b = st.llarga.pas(x, i, n);
             const qsizetype j = i - (n - 1);
             if (j < 0) {
                 o[0][i] = senseValor;
                 continue;
             }
             dif[size_t(i)] = 2 * a - b;
-            o[0][i] = e.final.pas(dif.data() + (n - 1), j, r);
+            o[0][i] = st.final.pas(dif.data() + (n - 1), j, r);
         }
+        e = st;
     }
     qint64 n, h, r;
     std::vector<double> dif;
@@ -325,10 +340,12 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = e.s.pas(x, i, n);
-            const double dv = e.dv.pas(x, i, n, m);
+            const double m = st.s.pas(x, i, n);
+            const double dv = st.dv.pas(x, i, n, m);
             if (nomesDesviacio) {
                 o[0][i] = dv;
                 continue;
@@ -338,6 +355,7 @@ public:
             o[1][i] = hi ? m : senseValor;
             o[2][i] = hi ? m - dv * k : senseValor;
         }
+        e = st;
     }
     qint64 n;
     double k;
@@ -358,17 +376,20 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.tancaments();
         const double *tr = p.rangs();
         const double k = kEma(n);
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = e.m.pasEma(x[i], i, n, k);
-            const double a = e.a.pasWilder(tr[i], i, n);
+            const double m = st.m.pasEma(x[i], i, n, k);
+            const double a = st.a.pasWilder(tr[i], i, n);
             const bool hi = hiHa(m) && hiHa(a);
             o[0][i] = hi ? a * f + m : senseValor;
             o[1][i] = hi ? m : senseValor;
             o[2][i] = hi ? m - a * f : senseValor;
         }
+        e = st;
     }
     qint64 n;
     double f;
@@ -381,18 +402,11 @@ struct Buit { };
 template <int N> class AmbExtrems : public MenaAmb<Buit> {
 public:
     using MenaAmb::MenaAmb;
-    void dimensiona(qsizetype m) override
-    {
-        for (int j = 0; j < N; ++j) {
-            alt[j].reinicia(m);
-            baix[j].reinicia(m);
-        }
-    }
     void reinicia() override
     {
         for (int j = 0; j < N; ++j) {
-            alt[j].reinicia(0);
-            baix[j].reinicia(0);
+            alt[j].reinicia();
+            baix[j].reinicia();
         }
     }
     void desa() override
@@ -473,12 +487,15 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = e.s.pas(x, i, n);
+            const double m = st.s.pas(x, i, n);
             o[0][i] = m * (1 + f);
             o[1][i] = m * (1 - f);
         }
+        e = st;
     }
     qint64 n;
     double f;
@@ -496,18 +513,21 @@ public:
     }
     void recorre(const PreusVeles &pr, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *t = pr.tipics(), *v = pr.volums();
         const qint64 *dia = pr.dies();
         for (qsizetype i = des; i < fins; ++i) {
             if (i > 0 && dia[i] == dia[i - 1]) {
-                e.p = t[i] * v[i] + e.p;
-                e.v = v[i] + e.v;
+                st.p = t[i] * v[i] + st.p;
+                st.v = v[i] + st.v;
             } else {
-                e.p = t[i] * v[i];
-                e.v = v[i];
+                st.p = t[i] * v[i];
+                st.v = v[i];
             }
-            o[0][i] = e.v != 0 ? e.p / e.v : senseValor;
+            o[0][i] = st.v != 0 ? st.p / st.v : senseValor;
         }
+        e = st;
     }
 };
 
@@ -528,30 +548,33 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *tr = p.rangs(), *mid = p.medians(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = e.a.pasWilder(tr[i], i, n);
+            const double a = st.a.pasWilder(tr[i], i, n);
             if (!hiHa(a)) {
                 o[0][i] = senseValor;
                 continue;
             }
             const double bu = mid[i] + a * f, bl = mid[i] - a * f;
-            if (!e.comencat) {
-                e.comencat = true;
-                e.fu = bu;
-                e.fl = bl;
+            if (!st.comencat) {
+                st.comencat = true;
+                st.fu = bu;
+                st.fl = bl;
                 o[0][i] = bl;
                 continue;
             }
-            const double fu0 = e.fu, fl0 = e.fl, c0 = c[i - 1];
-            e.fu = (bu < fu0 || c0 > fu0) ? bu : fu0;
-            e.fl = (bl > fl0 || c0 < fl0) ? bl : fl0;
+            const double fu0 = st.fu, fl0 = st.fl, c0 = c[i - 1];
+            st.fu = (bu < fu0 || c0 > fu0) ? bu : fu0;
+            st.fl = (bl > fl0 || c0 < fl0) ? bl : fl0;
             if (c[i] > fu0)
-                e.amunt = true;
+                st.amunt = true;
             else if (c[i] < fl0)
-                e.amunt = false;
-            o[0][i] = e.amunt ? e.fl : e.fu;
+                st.amunt = false;
+            o[0][i] = st.amunt ? st.fl : st.fu;
         }
+        e = st;
     }
     qint64 n;
     double f;
@@ -572,6 +595,8 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             if (i == 0) {
@@ -579,44 +604,45 @@ public:
                 continue;
             }
             if (i == 1) {
-                e.amunt = c[1] > c[0];
-                e.sar = e.amunt ? l[0] : h[0];
-                e.ep = e.amunt ? h[0] : l[0];
-                e.af = s;
+                st.amunt = c[1] > c[0];
+                st.sar = st.amunt ? l[0] : h[0];
+                st.ep = st.amunt ? h[0] : l[0];
+                st.af = s;
             }
             const qsizetype g = std::min<qsizetype>(i, 2);
-            const double cand = (e.ep - e.sar) * e.af + e.sar;
+            const double cand = (st.ep - st.sar) * st.af + st.sar;
             double v;
-            if (e.amunt) {
+            if (st.amunt) {
                 const double r = std::min({cand, l[i - 1], l[i - g]});
                 if (r > l[i]) {
-                    v = std::max(h[i], e.ep);
-                    e.amunt = false;
-                    e.ep = l[i];
-                    e.af = s;
+                    v = std::max(h[i], st.ep);
+                    st.amunt = false;
+                    st.ep = l[i];
+                    st.af = s;
                 } else {
                     v = r;
-                    if (h[i] > e.ep)
-                        e.af = std::min(e.af + s, x);
-                    e.ep = std::max(h[i], e.ep);
+                    if (h[i] > st.ep)
+                        st.af = std::min(st.af + s, x);
+                    st.ep = std::max(h[i], st.ep);
                 }
             } else {
                 const double r = std::max({cand, h[i - 1], h[i - g]});
                 if (h[i] > r) {
-                    v = std::min(l[i], e.ep);
-                    e.amunt = true;
-                    e.ep = h[i];
-                    e.af = s;
+                    v = std::min(l[i], st.ep);
+                    st.amunt = true;
+                    st.ep = h[i];
+                    st.af = s;
                 } else {
                     v = r;
-                    if (l[i] < e.ep)
-                        e.af = std::min(e.af + s, x);
-                    e.ep = std::min(l[i], e.ep);
+                    if (l[i] < st.ep)
+                        st.af = std::min(st.af + s, x);
+                    st.ep = std::min(l[i], st.ep);
                 }
             }
-            e.sar = v;
+            st.sar = v;
             o[0][i] = v;
         }
+        e = st;
     }
     double s, x;
 };
@@ -669,23 +695,26 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.tancaments();
         const double kf = kEma(curt), ks = kEma(llarg), kg = kEma(senyal);
         // The MACD line has values from the longer window on, without gaps.
         const qsizetype inici = std::max(curt, llarg) - 1;
         for (qsizetype i = des; i < fins; ++i) {
-            const double f = e.f.pasEma(x[i], i, curt, kf);
-            const double s = e.s.pasEma(x[i], i, llarg, ks);
+            const double f = st.f.pasEma(x[i], i, curt, kf);
+            const double s = st.s.pasEma(x[i], i, llarg, ks);
             if (i < inici) {
                 o[0][i] = o[1][i] = o[2][i] = senseValor;
                 continue;
             }
             const double m = f - s;
-            const double g = e.senyal.pasEma(m, i - inici, senyal, kg);
+            const double g = st.senyal.pasEma(m, i - inici, senyal, kg);
             o[0][i] = m;
             o[1][i] = g;
             o[2][i] = hiHa(g) ? m - g : senseValor;
         }
+        e = st;
     }
     qint64 curt, llarg, senyal;
 };
@@ -709,11 +738,7 @@ public:
         , dn(d)
     {
     }
-    void dimensiona(qsizetype m) override
-    {
-        AmbExtrems::dimensiona(m);
-        mida(cru, m);
-    }
+    void dimensiona(qsizetype m) override { mida(cru, m); }
     void reinicia() override
     {
         AmbExtrems::reinicia();
@@ -731,6 +756,8 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
         // The raw value starts at n - 1, %K kn - 1 later, %D dn - 1 later
         // still; none of them has a gap after its start.
@@ -743,10 +770,11 @@ public:
                 continue;
             }
             cru[size_t(i)] = estocastic(c[i], a, b);
-            const double k = e.k.pas(cru.data() + ik, i - ik, kn);
+            const double k = st.k.pas(cru.data() + ik, i - ik, kn);
             o[0][i] = k;
-            o[1][i] = i >= id ? e.d.pas(o[0] + id, i - id, dn) : senseValor;
+            o[1][i] = i >= id ? st.d.pas(o[0] + id, i - id, dn) : senseValor;
         }
+        e = st;
     }
     qint64 n, kn, dn;
     std::vector<double> cru;
@@ -765,11 +793,12 @@ public:
         , n(n)
     {
     }
-    void dimensiona(qsizetype m) override
+    void dimensiona(qsizetype m) override { mida(rsi, m); }
+    void reinicia() override
     {
-        mida(rsi, m);
-        alt.reinicia(m);
-        baix.reinicia(m);
+        MenaAmb::reinicia();
+        alt.reinicia();
+        baix.reinicia();
     }
     void desa() override
     {
@@ -785,18 +814,21 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *c = p.tancaments();
         double *r = rsi.data();
         for (qsizetype i = des; i < fins; ++i) {
-            r[i] = pasRsi(e.rsi, c, i, n);
+            r[i] = pasRsi(st.rsi, c, i, n);
             if (!hiHa(r[i]))
-                ++e.buits;
+                ++st.buits;
             if (i >= n && !hiHa(r[i - n]))
-                --e.buits;
+                --st.buits;
             const double a = alt.pas(r, i, n);
             const double b = baix.pas(r, i, n);
-            o[0][i] = (i >= n && e.buits == 0) ? estocastic(r[i], a, b) : senseValor;
+            o[0][i] = (i >= n && st.buits == 0) ? estocastic(r[i], a, b) : senseValor;
         }
+        e = st;
     }
     qint64 n;
     std::vector<double> rsi;
@@ -832,9 +864,11 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *t = p.tipics();
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = e.s.pas(t, i, n);
+            const double m = st.s.pas(t, i, n);
             if (!hiHa(m)) {
                 o[0][i] = senseValor;
                 continue;
@@ -858,6 +892,7 @@ public:
             // read +-66.7 instead of 0).
             o[0][i] = dm > std::abs(m) * 1e-12 ? (t[i] - m) / (dm * 0.015) : 0.0;
         }
+        e = st;
     }
     qint64 n;
 };
@@ -900,12 +935,15 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *x = p.medians();
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = e.curta.pas(x, i, curt);
-            const double b = e.llarga.pas(x, i, llarg);
+            const double a = st.curta.pas(x, i, curt);
+            const double b = st.llarga.pas(x, i, llarg);
             o[0][i] = hiHa(a) && hiHa(b) ? a - b : senseValor;
         }
+        e = st;
     }
     qint64 curt, llarg;
 };
@@ -924,6 +962,8 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *tr = p.rangs(), *h = p.maxims(), *l = p.minims();
         for (qsizetype i = des; i < fins; ++i) {
             double mes = 0, menys = 0;
@@ -932,21 +972,22 @@ public:
                 mes = amunt > avall && amunt > 0 ? amunt : 0.0;
                 menys = avall > amunt && avall > 0 ? avall : 0.0;
             }
-            const double a = e.tr.pasWilder(tr[i], i, n);
-            const double pm = e.mes.pasWilder(mes, i, n);
-            const double nm = e.menys.pasWilder(menys, i, n);
+            const double a = st.tr.pasWilder(tr[i], i, n);
+            const double pm = st.mes.pasWilder(mes, i, n);
+            const double nm = st.menys.pasWilder(menys, i, n);
             const bool ok = hiHa(a) && a != 0;
             const double di1 = ok && hiHa(pm) ? pm / a * 100 : senseValor;
             const double di2 = ok && hiHa(nm) ? nm / a * 100 : senseValor;
             double dx = senseValor;
             if (hiHa(di1) && hiHa(di2) && di1 + di2 != 0)
                 dx = std::abs(di1 - di2) / (di1 + di2) * 100;
-            if (e.inici < 0 && hiHa(dx))
-                e.inici = i;
-            o[0][i] = e.inici >= 0 ? e.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - e.inici, n) : senseValor;
+            if (st.inici < 0 && hiHa(dx))
+                st.inici = i;
+            o[0][i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n) : senseValor;
             o[1][i] = di1;
             o[2][i] = di2;
         }
+        e = st;
     }
     qint64 n;
 };
@@ -969,15 +1010,18 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *t = p.tipics(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
             const double f = t[i] * v[i];
             pos[size_t(i)] = i > 0 && t[i] > t[i - 1] ? f : 0.0;
             neg[size_t(i)] = i > 0 && t[i] < t[i - 1] ? f : 0.0;
-            const double sp = e.pos.pas(pos.data(), i, n);
-            const double sn = e.neg.pas(neg.data(), i, n);
+            const double sp = st.pos.pas(pos.data(), i, n);
+            const double sn = st.neg.pas(neg.data(), i, n);
             o[0][i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 - 100 / (1 + sp / sn);
         }
+        e = st;
     }
     qint64 n;
     std::vector<double> pos, neg;
@@ -997,14 +1041,17 @@ public:
     void dimensiona(qsizetype m) override { mida(mfv, m); }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
             const double r = h[i] - l[i];
             mfv[size_t(i)] = r != 0 ? ((c[i] - l[i]) - (h[i] - c[i])) / r * v[i] : 0.0;
-            const double sm = e.mfv.pas(mfv.data(), i, n);
-            const double sv = e.v.pas(v, i, n);
+            const double sm = st.mfv.pas(mfv.data(), i, n);
+            const double sv = st.v.pas(v, i, n);
             o[0][i] = i < n - 1 ? senseValor : sv == 0 ? 0.0 : sm / sv;
         }
+        e = st;
     }
     qint64 n;
     std::vector<double> mfv;
@@ -1022,16 +1069,19 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
         const double *c = p.tancaments(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
+            // Adding 0 for an unchanged close keeps the loop free of
+            // branches a random walk would mispredict half the time.
             if (i == 0)
-                e.v = 0;
-            else if (c[i] > c[i - 1])
-                e.v += v[i];
-            else if (c[i] < c[i - 1])
-                e.v -= v[i];
-            o[0][i] = e.v;
+                st.v = 0;
+            else
+                st.v += v[i] * (double(c[i] > c[i - 1]) - double(c[i] < c[i - 1]));
+            o[0][i] = st.v;
         }
+        e = st;
     }
 };
 

@@ -31,6 +31,21 @@ inline qsizetype iniciFinestra(qsizetype i, qint64 n)
     return i + 1 >= n ? qsizetype(i + 1 - n) : 0;
 }
 
+// Tells when a window of n ending at i is a whole block aligned on index 0,
+// (i + 1) a multiple of n, without dividing at every step.
+struct Periode {
+    qsizetype seguent = -1;
+    bool toca(qsizetype i, qint64 n)
+    {
+        if (seguent < i)
+            seguent = i + qsizetype(n - 1 - i % n);
+        if (i != seguent)
+            return false;
+        seguent += n;
+        return true;
+    }
+};
+
 // The simple average's running sum, carried along and never summed afresh.
 struct SumaMobil {
     double s = 0;
@@ -81,9 +96,10 @@ inline double kEma(qint64 n)
 struct Ponderada {
     double w = 0;
     double s = 0;
+    Periode p;
     double pas(const double *x, qsizetype i, qint64 n)
     {
-        if (i >= n - 1 && (i + 1) % n == 0) {
+        if (p.toca(i, n)) {
             w = 0;
             s = 0;
             for (qint64 j = 0; j < n; ++j) {
@@ -107,11 +123,12 @@ struct DesviacioMobil {
     double c = 0;
     double s1 = 0;
     double s2 = 0;
+    Periode p;
     double pas(const double *x, qsizetype i, qint64 n, double m)
     {
         if (i < n - 1)
             return senseValor;
-        if ((i + 1) % n == 0) {
+        if (p.toca(i, n)) {
             c = hiHa(m) ? m : x[i];
             s1 = 0;
             s2 = 0;
@@ -138,13 +155,12 @@ struct DesviacioMobil {
 struct SumaFinestra {
     double s = 0;
     qint64 noZeros = 0;
+    Periode p;
     double pas(const double *x, qsizetype i, qint64 n)
     {
-        if (x[i] != 0)
-            ++noZeros;
-        if (i >= n && x[i - n] != 0)
-            --noZeros;
-        if (i >= n - 1 && (i + 1) % n == 0) {
+        // Counted without branches: zeros come and go at random.
+        noZeros += qint64(x[i] != 0) - qint64(i >= n && x[i - n] != 0);
+        if (p.toca(i, n)) {
             s = 0;
             for (qsizetype j = i + 1 - n; j <= i; ++j)
                 s += x[j];
@@ -157,50 +173,62 @@ struct SumaFinestra {
     }
 };
 
-// The extreme of a sliding window: a queue of the indices that can still
-// become the extreme, values falling (for the maximum) from front to back.
-// Absent values are skipped. The queue lives in a list of one slot per
-// candle; saving the state copies only its live part.
+// The extreme of a sliding window of n, by blocks of n aligned on index 0:
+// the window ending at i is the tail of the previous block (kept as its
+// suffix extremes, made when that block ends) and the head of the current
+// one (a running extreme). About three comparisons a value, none of them
+// a hard-to-predict branch, whatever n. The state to save before the last
+// value is the running extreme alone: the block suffixes a tick reads
+// never include the last value.
 template <bool Maxim> class ExtremMobil {
 public:
-    void reinicia(qsizetype n)
-    {
-        if (qsizetype(m_q.size()) < n)
-            m_q.resize(size_t(n));
-        m_cap = m_cua = 0;
-    }
+    void reinicia() { m_i = -1; }
     double pas(const double *x, qsizetype i, qint64 n)
     {
-        const double v = x[i];
-        if (hiHa(v)) {
-            while (m_cua > m_cap && (Maxim ? x[m_q[size_t(m_cua - 1)]] <= v : x[m_q[size_t(m_cua - 1)]] >= v))
-                --m_cua;
-            m_q[size_t(m_cua++)] = i;
+        qint64 r = i == m_i + 1 && m_i >= 0 ? m_r + 1 : qint64(i % n);
+        if (r == n)
+            r = 0;
+        m_i = i;
+        m_r = r;
+        m_cap = r == 0 ? x[i] : millor(m_cap, x[i]);
+        if (r == n - 1) {
+            if (qint64(m_cua.size()) < n)
+                m_cua.resize(size_t(n));
+            double e = x[i];
+            m_cua[size_t(n - 1)] = e;
+            for (qint64 k = n - 2; k >= 0; --k) {
+                e = millor(e, x[i - (n - 1) + k]);
+                m_cua[size_t(k)] = e;
+            }
         }
-        while (m_cap < m_cua && m_q[size_t(m_cap)] <= i - n)
-            ++m_cap;
-        return m_cap < m_cua ? x[m_q[size_t(m_cap)]] : senseValor;
+        if (i < n - 1)
+            return senseValor;
+        const qint64 j = r + 1 == n ? 0 : r + 1; // where the window starts in its block
+        return j == 0 ? m_cap : millor(m_cua[size_t(j)], m_cap);
     }
     void desa()
     {
         m_capD = m_cap;
-        m_cuaD = m_cua;
-        m_copia.assign(m_q.begin() + m_cap, m_q.begin() + m_cua);
+        m_iD = m_i;
+        m_rD = m_r;
     }
     void restaura()
     {
         m_cap = m_capD;
-        m_cua = m_cuaD;
-        std::copy(m_copia.begin(), m_copia.end(), m_q.begin() + m_cap);
+        m_i = m_iD;
+        m_r = m_rD;
     }
 
 private:
-    std::vector<qsizetype> m_q;
-    qsizetype m_cap = 0;
-    qsizetype m_cua = 0;
-    qsizetype m_capD = 0;
-    qsizetype m_cuaD = 0;
-    std::vector<qsizetype> m_copia;
+    static double millor(double a, double b) { return Maxim ? (b > a ? b : a) : (b < a ? b : a); }
+
+    std::vector<double> m_cua; // suffix extremes of the last whole block
+    double m_cap = 0; // extreme of the current block so far
+    qsizetype m_i = -1;
+    qint64 m_r = 0;
+    double m_capD = 0;
+    qsizetype m_iD = -1;
+    qint64 m_rD = 0;
 };
 
 } // namespace finestres

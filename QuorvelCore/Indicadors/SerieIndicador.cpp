@@ -224,8 +224,6 @@ Extrems extrems(const QList<Candle> &candles, qint64 n)
     const QList<double> baixos = perVela(candles, [](const Candle &c) { return c.low; });
     ExtremMobil<true> mx;
     ExtremMobil<false> mn;
-    mx.reinicia(candles.size());
-    mn.reinicia(candles.size());
     Extrems r{Serie(candles.size()), Serie(candles.size())};
     for (qsizetype i = 0; i < candles.size(); ++i) {
         const double a = mx.pas(alts.constData(), i, n);
