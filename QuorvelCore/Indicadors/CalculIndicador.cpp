@@ -193,80 +193,32 @@ struct EstatUn {
     Ponderada w;
 };
 
-class Sma : public MenaAmb<EstatUn> {
+enum class TipusMitjana { simple, exponencial, wilder, ponderada };
+
+// The four averages of closes, and Wilder's of true ranges (the ATR).
+template <TipusMitjana T> class Mitjana : public MenaAmb<EstatUn> {
 public:
-    Sma(const char *clau, qint64 n, bool medians = false)
+    Mitjana(const char *clau, qint64 n)
         : MenaAmb(claus({clau}))
         , n(n)
-        , medians(medians)
     {
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
-        const double *x = medians ? p.medians() : p.tancaments();
-        for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = st.s.pas(x, i, n);
-        e = st;
-    }
-    qint64 n;
-    bool medians;
-};
-
-class Ema : public MenaAmb<EstatUn> {
-public:
-    Ema(qint64 n)
-        : MenaAmb(claus({"ema"}))
-        , n(n)
-    {
-    }
-    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
-    {
-        // The state in a local: stores to the outputs cannot then touch it.
-        auto st = e;
-        const double *x = p.tancaments();
+        const double *x = T == TipusMitjana::wilder ? p.rangs() : p.tancaments();
         const double k = kEma(n);
-        for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = st.x.pasEma(x[i], i, n, k);
-        e = st;
-    }
-    qint64 n;
-};
-
-class Atr : public MenaAmb<EstatUn> {
-public:
-    Atr(qint64 n)
-        : MenaAmb(claus({"atr"}))
-        , n(n)
-    {
-    }
-    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
-    {
-        // The state in a local: stores to the outputs cannot then touch it.
-        auto st = e;
-        const double *x = p.rangs();
-        for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = st.x.pasWilder(x[i], i, n);
-        e = st;
-    }
-    qint64 n;
-};
-
-class Wma : public MenaAmb<EstatUn> {
-public:
-    Wma(qint64 n)
-        : MenaAmb(claus({"wma"}))
-        , n(n)
-    {
-    }
-    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
-    {
-        // The state in a local: stores to the outputs cannot then touch it.
-        auto st = e;
-        const double *x = p.tancaments();
-        for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = st.w.pas(x, i, n);
+        for (qsizetype i = des; i < fins; ++i) {
+            if constexpr (T == TipusMitjana::simple)
+                o[0][i] = st.s.pas(x, i, n);
+            else if constexpr (T == TipusMitjana::exponencial)
+                o[0][i] = st.x.pasEma(x[i], i, n, k);
+            else if constexpr (T == TipusMitjana::wilder)
+                o[0][i] = st.x.pasWilder(x[i], i, n);
+            else
+                o[0][i] = st.w.pas(x, i, n);
+        }
         e = st;
     }
     qint64 n;
@@ -1091,9 +1043,9 @@ std::unique_ptr<MenaCalcul> creaMena(const QString &clau, const ParamsIndicador 
     auto m = [&](const char *nom, double def) { return multiplicador(pr, QString::fromLatin1(nom), def); };
     using F = std::function<std::unique_ptr<MenaCalcul>()>;
     const QList<std::pair<const char *, F>> taula{
-        {"sma", [&] { return std::make_unique<Sma>("sma", n("n", 20)); }},
-        {"ema", [&] { return std::make_unique<Ema>(n("n", 21)); }},
-        {"wma", [&] { return std::make_unique<Wma>(n("n", 20)); }},
+        {"sma", [&] { return std::make_unique<Mitjana<TipusMitjana::simple>>("sma", n("n", 20)); }},
+        {"ema", [&] { return std::make_unique<Mitjana<TipusMitjana::exponencial>>("ema", n("n", 21)); }},
+        {"wma", [&] { return std::make_unique<Mitjana<TipusMitjana::ponderada>>("wma", n("n", 20)); }},
         {"hma", [&] { return std::make_unique<Hma>(n("n", 21)); }},
         {"bollinger", [&] { return std::make_unique<Bandes>(n("n", 20), m("k", 2), false); }},
         {"keltner", [&] { return std::make_unique<Keltner>(n("n", 20), m("mult", 2)); }},
@@ -1116,7 +1068,7 @@ std::unique_ptr<MenaCalcul> creaMena(const QString &clau, const ParamsIndicador 
         {"roc", [&] { return std::make_unique<Canvi>(n("n", 9), true); }},
         {"momentum", [&] { return std::make_unique<Canvi>(n("n", 10), false); }},
         {"ao", [&] { return std::make_unique<Ao>(n("curt", 5), n("llarg", 34)); }},
-        {"atr", [&] { return std::make_unique<Atr>(n("n", 14)); }},
+        {"atr", [&] { return std::make_unique<Mitjana<TipusMitjana::wilder>>("atr", n("n", 14)); }},
         {"adx", [&] { return std::make_unique<Adx>(n("n", 14)); }},
         {"volum", [&] { return std::make_unique<Volum>(); }},
         {"obv", [&] { return std::make_unique<Obv>(); }},
