@@ -349,36 +349,21 @@ public:
 
 struct Buit { };
 
-// Highest highs and lowest lows of some windows (Donchian, Ichimoku,
-// Williams %R, the stochastic).
-template <int N> class AmbExtrems : public MenaAmb<Buit> {
-public:
-    using MenaAmb::MenaAmb;
-    void reinicia() override
-    {
-        for (int j = 0; j < N; ++j) {
-            alt[j].reinicia();
-            baix[j].reinicia();
-        }
-    }
-    void desa() override
-    {
-        for (int j = 0; j < N; ++j) {
-            alt[j].desa();
-            baix[j].desa();
-        }
-    }
-    void restaura() override
-    {
-        for (int j = 0; j < N; ++j) {
-            alt[j].restaura();
-            baix[j].restaura();
-        }
-    }
-
-protected:
+template <int N, class Extra> struct EstatExtrems {
     ExtremMobil<true> alt[N];
     ExtremMobil<false> baix[N];
+    Extra x;
+};
+
+// Highest highs and lowest lows of some windows (Donchian, Ichimoku,
+// Williams %R, the stochastics), with the suffix lists of their blocks.
+template <int N, class Extra = Buit> class AmbExtrems : public MenaAmb<EstatExtrems<N, Extra>> {
+public:
+    using MenaAmb<EstatExtrems<N, Extra>>::MenaAmb;
+
+protected:
+    std::vector<double> cuaAlt[N];
+    std::vector<double> cuaBaix[N];
 };
 
 class Donchian : public AmbExtrems<1> {
@@ -390,15 +375,17 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        auto st = e;
         const double *h = p.maxims(), *l = p.minims();
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = alt[0].pas(h, i, n);
-            const double b = baix[0].pas(l, i, n);
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
             const bool hi = i >= n - 1;
             o[0][i] = hi ? a : senseValor;
             o[1][i] = hi ? (a + b) * 0.5 : senseValor;
             o[2][i] = hi ? b : senseValor;
         }
+        e = st;
     }
     qint64 n;
 };
@@ -412,12 +399,13 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        auto st = e;
         const double *h = p.maxims(), *l = p.minims();
         for (qsizetype i = des; i < fins; ++i) {
             double mig[3];
             for (int j = 0; j < 3; ++j) {
-                const double a = alt[j].pas(h, i, w[j]);
-                const double b = baix[j].pas(l, i, w[j]);
+                const double a = st.alt[j].pas(cuaAlt[j], h, i, w[j]);
+                const double b = st.baix[j].pas(cuaBaix[j], l, i, w[j]);
                 mig[j] = i >= w[j] - 1 ? (a + b) * 0.5 : senseValor;
             }
             o[0][i] = mig[0];
@@ -425,6 +413,7 @@ public:
             o[2][i] = hiHa(mig[0]) && hiHa(mig[1]) ? (mig[0] + mig[1]) * 0.5 : senseValor;
             o[3][i] = mig[2];
         }
+        e = st;
     }
     qint64 w[3];
 };
@@ -681,7 +670,7 @@ struct EstatEstocastic {
     SumaMobil k, d;
 };
 
-class Estocastic : public AmbExtrems<1> {
+class Estocastic : public AmbExtrems<1, EstatEstocastic> {
 public:
     Estocastic(qint64 n, qint64 k, qint64 d)
         : AmbExtrems(claus({"k", "d"}))
@@ -691,21 +680,6 @@ public:
     {
     }
     void dimensiona(qsizetype m) override { mida(cru, m); }
-    void reinicia() override
-    {
-        AmbExtrems::reinicia();
-        e = {};
-    }
-    void desa() override
-    {
-        AmbExtrems::desa();
-        ed = e;
-    }
-    void restaura() override
-    {
-        AmbExtrems::restaura();
-        e = ed;
-    }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
         // The state in a local: stores to the outputs cannot then touch it.
@@ -715,22 +689,21 @@ public:
         // still; none of them has a gap after its start.
         const qsizetype ik = n - 1, id = ik + kn - 1;
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = alt[0].pas(h, i, n);
-            const double b = baix[0].pas(l, i, n);
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
             if (i < ik) {
                 o[0][i] = o[1][i] = senseValor;
                 continue;
             }
             cru[size_t(i)] = estocastic(c[i], a, b);
-            const double k = st.k.pas(cru.data() + ik, i - ik, kn);
+            const double k = st.x.k.pas(cru.data() + ik, i - ik, kn);
             o[0][i] = k;
-            o[1][i] = i >= id ? st.d.pas(o[0] + id, i - id, dn) : senseValor;
+            o[1][i] = i >= id ? st.x.d.pas(o[0] + id, i - id, dn) : senseValor;
         }
         e = st;
     }
     qint64 n, kn, dn;
     std::vector<double> cru;
-    EstatEstocastic e, ed;
 };
 
 struct EstatStochRsi {
@@ -738,32 +711,14 @@ struct EstatStochRsi {
     qint64 buits = 0; // absent RSI values in the window
 };
 
-class StochRsi : public MenaAmb<EstatStochRsi> {
+class StochRsi : public AmbExtrems<1, EstatStochRsi> {
 public:
     StochRsi(qint64 n)
-        : MenaAmb(claus({"v"}))
+        : AmbExtrems(claus({"v"}))
         , n(n)
     {
     }
     void dimensiona(qsizetype m) override { mida(rsi, m); }
-    void reinicia() override
-    {
-        MenaAmb::reinicia();
-        alt.reinicia();
-        baix.reinicia();
-    }
-    void desa() override
-    {
-        MenaAmb::desa();
-        alt.desa();
-        baix.desa();
-    }
-    void restaura() override
-    {
-        MenaAmb::restaura();
-        alt.restaura();
-        baix.restaura();
-    }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
         // The state in a local: stores to the outputs cannot then touch it.
@@ -771,21 +726,19 @@ public:
         const double *c = p.tancaments();
         double *r = rsi.data();
         for (qsizetype i = des; i < fins; ++i) {
-            r[i] = pasRsi(st.rsi, c, i, n);
+            r[i] = pasRsi(st.x.rsi, c, i, n);
             if (!hiHa(r[i]))
-                ++st.buits;
+                ++st.x.buits;
             if (i >= n && !hiHa(r[i - n]))
-                --st.buits;
-            const double a = alt.pas(r, i, n);
-            const double b = baix.pas(r, i, n);
-            o[0][i] = (i >= n && st.buits == 0) ? estocastic(r[i], a, b) : senseValor;
+                --st.x.buits;
+            const double a = st.alt[0].pas(cuaAlt[0], r, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], r, i, n);
+            o[0][i] = (i >= n && st.x.buits == 0) ? estocastic(r[i], a, b) : senseValor;
         }
         e = st;
     }
     qint64 n;
     std::vector<double> rsi;
-    ExtremMobil<true> alt;
-    ExtremMobil<false> baix;
 };
 
 class Williams : public AmbExtrems<1> {
@@ -797,12 +750,14 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = alt[0].pas(h, i, n);
-            const double b = baix[0].pas(l, i, n);
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
             o[0][i] = i < n - 1 ? senseValor : a == b ? -50.0 : (a - c[i]) / (a - b) * (-100);
         }
+        e = st;
     }
     qint64 n;
 };

@@ -174,61 +174,40 @@ struct SumaFinestra {
 };
 
 // The extreme of a sliding window of n, by blocks of n aligned on index 0:
-// the window ending at i is the tail of the previous block (kept as its
-// suffix extremes, made when that block ends) and the head of the current
-// one (a running extreme). About three comparisons a value, none of them
-// a hard-to-predict branch, whatever n. The state to save before the last
-// value is the running extreme alone: the block suffixes a tick reads
-// never include the last value.
-template <bool Maxim> class ExtremMobil {
-public:
-    void reinicia() { m_i = -1; }
-    double pas(const double *x, qsizetype i, qint64 n)
+// the window ending at i is the tail of the previous block (its suffix
+// extremes, made into `cua` when that block ends) and the head of the
+// current one (a running extreme). About three comparisons a value, none
+// of them a hard-to-predict branch, whatever n. The state to save before
+// the last value is these few numbers: the suffixes a tick reads never
+// include the last value.
+template <bool Maxim> struct ExtremMobil {
+    double cap = 0; // extreme of the current block so far
+    qsizetype ultim = -1; // index of the last step
+    qint64 r = 0; // its place in its block
+
+    double pas(std::vector<double> &cua, const double *x, qsizetype i, qint64 n)
     {
-        qint64 r = i == m_i + 1 && m_i >= 0 ? m_r + 1 : qint64(i % n);
+        r = i == ultim + 1 && ultim >= 0 ? r + 1 : qint64(i % n);
         if (r == n)
             r = 0;
-        m_i = i;
-        m_r = r;
-        m_cap = r == 0 ? x[i] : millor(m_cap, x[i]);
+        ultim = i;
+        cap = r == 0 ? x[i] : millor(cap, x[i]);
         if (r == n - 1) {
-            if (qint64(m_cua.size()) < n)
-                m_cua.resize(size_t(n));
+            if (qint64(cua.size()) < n)
+                cua.resize(size_t(n));
             double e = x[i];
-            m_cua[size_t(n - 1)] = e;
+            cua[size_t(n - 1)] = e;
             for (qint64 k = n - 2; k >= 0; --k) {
                 e = millor(e, x[i - (n - 1) + k]);
-                m_cua[size_t(k)] = e;
+                cua[size_t(k)] = e;
             }
         }
         if (i < n - 1)
             return senseValor;
         const qint64 j = r + 1 == n ? 0 : r + 1; // where the window starts in its block
-        return j == 0 ? m_cap : millor(m_cua[size_t(j)], m_cap);
+        return j == 0 ? cap : millor(cua[size_t(j)], cap);
     }
-    void desa()
-    {
-        m_capD = m_cap;
-        m_iD = m_i;
-        m_rD = m_r;
-    }
-    void restaura()
-    {
-        m_cap = m_capD;
-        m_i = m_iD;
-        m_r = m_rD;
-    }
-
-private:
     static double millor(double a, double b) { return Maxim ? (b > a ? b : a) : (b < a ? b : a); }
-
-    std::vector<double> m_cua; // suffix extremes of the last whole block
-    double m_cap = 0; // extreme of the current block so far
-    qsizetype m_i = -1;
-    qint64 m_r = 0;
-    double m_capD = 0;
-    qsizetype m_iD = -1;
-    qint64 m_rD = 0;
 };
 
 } // namespace finestres

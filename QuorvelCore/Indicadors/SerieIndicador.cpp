@@ -224,10 +224,11 @@ Extrems extrems(const QList<Candle> &candles, qint64 n)
     const QList<double> baixos = perVela(candles, [](const Candle &c) { return c.low; });
     ExtremMobil<true> mx;
     ExtremMobil<false> mn;
+    std::vector<double> cuaMx, cuaMn;
     Extrems r{Serie(candles.size()), Serie(candles.size())};
     for (qsizetype i = 0; i < candles.size(); ++i) {
-        const double a = mx.pas(alts.constData(), i, n);
-        const double b = mn.pas(baixos.constData(), i, n);
+        const double a = mx.pas(cuaMx, alts.constData(), i, n);
+        const double b = mn.pas(cuaMn, baixos.constData(), i, n);
         if (i >= n - 1) {
             r.alta.dades()[i] = a;
             r.baixa.dades()[i] = b;
