@@ -47,8 +47,9 @@ ParamsIndicador finestres(int w)
     if (w == 0)
         return {};
     const double curt = std::round(w / 2.0);
-    return {{QStringLiteral("n"), double(w)}, {QStringLiteral("curt"), curt}, {QStringLiteral("mig"), double(w)},
-        {QStringLiteral("llarg"), double(w)}, {QStringLiteral("senyal"), curt}};
+    return {{QStringLiteral("n"), double(w)}, {QStringLiteral("curt"), curt},
+        {QStringLiteral("mig"), double(w)}, {QStringLiteral("llarg"), double(w)},
+        {QStringLiteral("senyal"), curt}};
 }
 
 void unaMena(benchmark::State &st, const QString &clau, qsizetype n, int w)
@@ -142,7 +143,8 @@ int main(int argc, char **argv)
     for (const auto &[w, nom] : variants)
         for (const QString &k : clausCalculades()) {
             const std::string b = "tic/" + k.toStdString() + "/1000000/" + nom;
-            benchmark::RegisterBenchmark(b.c_str(), tic, k, qsizetype(1000000), w)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(b.c_str(), tic, k, qsizetype(1000000), w)
+                ->Unit(benchmark::kMicrosecond);
         }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

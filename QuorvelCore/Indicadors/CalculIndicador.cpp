@@ -1098,8 +1098,8 @@ const QStringList &clausCalculades()
     return k;
 }
 
-ResultatIndicador calculaIndicador(const QString &clau, const ParamsIndicador &params,
-    const QList<Candle> &candles)
+ResultatIndicador calculaIndicador(
+    const QString &clau, const ParamsIndicador &params, const QList<Candle> &candles)
 {
     if (!definicio(clau))
         return {};

@@ -77,8 +77,8 @@ private:
 
 // The one entry point from a key, parameters and candles to named series;
 // an empty map for a key without a definition or without a client calculation.
-ResultatIndicador calculaIndicador(const QString &clau, const ParamsIndicador &params,
-    const QList<Candle> &candles);
+ResultatIndicador calculaIndicador(
+    const QString &clau, const ParamsIndicador &params, const QList<Candle> &candles);
 
 // The price overlays.
 ResultatIndicador calculaBollinger(const QList<Candle> &candles, const ParamsIndicador &params);

@@ -94,8 +94,9 @@ QJsonObject Indicador::json() const
     QJsonObject c;
     for (auto it = colors.begin(); it != colors.end(); ++it)
         c.insert(it.key(), it.value());
-    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("clau"), clau}, {QStringLiteral("params"), p},
-        {QStringLiteral("amagat"), amagat}, {QStringLiteral("colors"), c}, {QStringLiteral("gruix"), gruix}};
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("clau"), clau},
+        {QStringLiteral("params"), p}, {QStringLiteral("amagat"), amagat}, {QStringLiteral("colors"), c},
+        {QStringLiteral("gruix"), gruix}};
 }
 
 QString Indicador::nouId(const QList<Indicador> &entre)

@@ -84,8 +84,8 @@ QString hslAHex(double h, double s, double l)
     return QLatin1Char('#') + dosDigits(r + m) + dosDigits(g + m) + dosDigits(b + m);
 }
 
-PaletaIndicadors paletaIndicadors(bool fonsClar, const QString &fons, const QString &puja,
-    const QString &baixa, const QString &text)
+PaletaIndicadors paletaIndicadors(
+    bool fonsClar, const QString &fons, const QString &puja, const QString &baixa, const QString &text)
 {
     static const std::pair<const char *, double> tons[]
         = {{"a", 208}, {"b", 38}, {"c", 286}, {"d", 172}, {"e", 18}, {"f", 330}};

@@ -19,8 +19,8 @@ using PaletaIndicadors = QMap<QString, QString>;
 QString hslAHex(double h, double s, double l);
 
 // The theme's colours may be "#rrggbb" or "#rrggbbaa" (the alpha is dropped).
-PaletaIndicadors paletaIndicadors(bool fonsClar, const QString &fons, const QString &puja,
-    const QString &baixa, const QString &text);
+PaletaIndicadors paletaIndicadors(
+    bool fonsClar, const QString &fons, const QString &puja, const QString &baixa, const QString &text);
 
 // The instance's own colour, a script line's own colour, the palette entry
 // of the line's role, the palette's "a", or "#888888", first found.

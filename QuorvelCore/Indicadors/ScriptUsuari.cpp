@@ -112,14 +112,14 @@ ResultatIndicador seriesDeScript(const ResultatPine &resultat, const QList<qint6
     return r;
 }
 
-QMap<QString, QList<std::optional<QString>>> colorsDeScript(const ResultatPine &resultat,
-    const QList<qint64> &temps)
+QMap<QString, QList<std::optional<QString>>> colorsDeScript(
+    const ResultatPine &resultat, const QList<qint64> &temps)
 {
     QMap<QString, QList<std::optional<QString>>> r;
     perPlotVisible(
-        resultat, temps,
-        [](const ResultatPine::Plot &p) { return p.colors ? &*p.colors : nullptr; },
-        [&](const QString &clau, const QList<std::optional<QString>> &colors, const QList<qsizetype> &barres) {
+        resultat, temps, [](const ResultatPine::Plot &p) { return p.colors ? &*p.colors : nullptr; },
+        [&](const QString &clau, const QList<std::optional<QString>> &colors,
+            const QList<qsizetype> &barres) {
             QList<std::optional<QString>> l(barres.size());
             for (qsizetype i = 0; i < barres.size(); ++i)
                 if (barres[i] >= 0)

@@ -38,5 +38,5 @@ DefinicioIndicador definicioDeScript(const ScriptUsuari &script, const std::opti
 ResultatIndicador seriesDeScript(const ResultatPine &resultat, const QList<qint64> &temps);
 
 // The same for the per-bar colours of the visible plots that have them.
-QMap<QString, QList<std::optional<QString>>> colorsDeScript(const ResultatPine &resultat,
-    const QList<qint64> &temps);
+QMap<QString, QList<std::optional<QString>>> colorsDeScript(
+    const ResultatPine &resultat, const QList<qint64> &temps);

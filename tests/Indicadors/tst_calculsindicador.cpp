@@ -4,8 +4,8 @@
 #include "tst_calculsindicador_referencia.h"
 
 #include <QSet>
-#include <functional>
 #include <QTest>
+#include <functional>
 
 #include <cmath>
 #include <limits>
@@ -57,7 +57,10 @@ QString diferencia(const Serie &s, const Valors &r)
         if (s.teValor(i) != !std::isnan(e))
             return QStringLiteral("slot %1: %2, expected %3").arg(i).arg(s.cru(i)).arg(e);
         if (s.teValor(i) && std::abs(s.cru(i) - e) > 1e-9 * std::max({1.0, std::abs(e)}))
-            return QStringLiteral("slot %1: %2, expected %3").arg(i).arg(s.cru(i), 0, 'g', 17).arg(e, 0, 'g', 17);
+            return QStringLiteral("slot %1: %2, expected %3")
+                .arg(i)
+                .arg(s.cru(i), 0, 'g', 17)
+                .arg(e, 0, 'g', 17);
     }
     return {};
 }
@@ -80,7 +83,8 @@ void constantDes(const Serie &s, qsizetype des, double v)
     for (qsizetype i = 0; i < s.size(); ++i) {
         QVERIFY2(s.teValor(i) == (i >= des), qPrintable(QStringLiteral("slot %1").arg(i)));
         if (i >= des)
-            QVERIFY2(std::abs(s.cru(i) - v) < 1e-9, qPrintable(QStringLiteral("slot %1: %2").arg(i).arg(s.cru(i))));
+            QVERIFY2(std::abs(s.cru(i) - v) < 1e-9,
+                qPrintable(QStringLiteral("slot %1: %2").arg(i).arg(s.cru(i))));
     }
 }
 
@@ -113,7 +117,8 @@ private Q_SLOTS:
                        {q("max"), -1}, {q("curt"), 1e12}, {q("senyal"), -3}}
                 << 60;
             QTest::addRow("%s zero multiplicadors", n.constData())
-                << k << Params{{q("n"), 5}, {q("k"), 0}, {q("mult"), 0}, {q("pct"), 0}, {q("pas"), 0.5}} << 60;
+                << k << Params{{q("n"), 5}, {q("k"), 0}, {q("mult"), 0}, {q("pct"), 0}, {q("pas"), 0.5}}
+                << 60;
             QTest::addRow("%s poques", n.constData()) << k << Params{} << 7;
             QTest::addRow("%s cap", n.constData()) << k << Params{} << 0;
         }
@@ -221,19 +226,19 @@ private Q_SLOTS:
         QTest::addColumn<Serie>("esperat");
         const qint64 dia = 20000 * 86400;
         // Typical prices 10 and 20 (high = low = close).
-        QTest::newRow("mateix dia") << QList<Candle>{vela(10, 10, 10, 1, dia + 60), vela(20, 20, 20, 3, dia + 120)}
+        QTest::newRow("mateix dia") << QList<Candle>{vela(10, 10, 10, 1, dia + 60),
+            vela(20, 20, 20, 3, dia + 120)}
                                     << Serie{10, 17.5};
-        QTest::newRow("dia seguent") << QList<Candle>{vela(10, 10, 10, 1, dia + 86340), vela(20, 20, 20, 3, dia + 86400)}
+        QTest::newRow("dia seguent") << QList<Candle>{vela(10, 10, 10, 1, dia + 86340),
+            vela(20, 20, 20, 3, dia + 86400)}
                                      << Serie{10, 20};
-        QTest::newRow("sense volum al principi")
-            << QList<Candle>{vela(10, 10, 10, 0, dia), vela(20, 20, 20, 0, dia + 60), vela(30, 30, 30, 2, dia + 120),
-                   vela(40, 40, 40, 0, dia + 180)}
-            << Serie{{}, {}, 30, 30};
+        QTest::newRow("sense volum al principi") << QList<Candle>{vela(10, 10, 10, 0, dia),
+            vela(20, 20, 20, 0, dia + 60), vela(30, 30, 30, 2, dia + 120), vela(40, 40, 40, 0, dia + 180)}
+                                                 << Serie{{}, {}, 30, 30};
         QTest::newRow("abans de 1970") << QList<Candle>{vela(10, 10, 10, 1, -86400), vela(20, 20, 20, 1, -1),
-                                              vela(30, 30, 30, 1, 0)}
-                                       << Serie{10, 15, 30};
-        QTest::newRow("volum negatiu") << QList<Candle>{vela(10, 10, 10, -5, dia), vela(20, 20, 20, 1, dia + 60)}
-                                       << Serie{{}, 20};
+            vela(30, 30, 30, 1, 0)} << Serie{10, 15, 30};
+        QTest::newRow("volum negatiu")
+            << QList<Candle>{vela(10, 10, 10, -5, dia), vela(20, 20, 20, 1, dia + 60)} << Serie{{}, 20};
     }
     void vwap()
     {

@@ -179,7 +179,8 @@ Valors estoc(const Valors &x, const Valors &alt, const Valors &baix, double pla,
     Valors r(x.size(), NA);
     for (size_t i = 0; i < x.size(); ++i)
         if (te(alt[i]) && te(baix[i]))
-            r[i] = alt[i] == baix[i] ? pla : (des ? alt[i] - x[i] : x[i] - baix[i]) / (alt[i] - baix[i]) * escala;
+            r[i] = alt[i] == baix[i] ? pla
+                                     : (des ? alt[i] - x[i] : x[i] - baix[i]) / (alt[i] - baix[i]) * escala;
     return r;
 }
 } // namespace
@@ -235,8 +236,8 @@ Referencia referencia(const QString &clau, const QMap<QString, double> &p, const
         Valors v(N, NA);
         double P = 0, V = 0;
         for (size_t i = 0; i < N; ++i) {
-            const bool mateixDia = i > 0
-                && std::floor(k[i].time / 86400.0) == std::floor(k[i - 1].time / 86400.0);
+            const bool mateixDia
+                = i > 0 && std::floor(k[i].time / 86400.0) == std::floor(k[i - 1].time / 86400.0);
             if (!mateixDia)
                 P = V = 0;
             P += c.t[i] * c.v[i];
@@ -317,7 +318,8 @@ Referencia referencia(const QString &clau, const QMap<QString, double> &p, const
         r["psar"] = ps;
     } else if (clau == QLatin1String("ichimoku")) {
         const auto mig = [&](qint64 n) {
-            return zip(extrem(c.h, n, true), extrem(c.l, n, false), [](double a, double b) { return (a + b) / 2; });
+            return zip(
+                extrem(c.h, n, true), extrem(c.l, n, false), [](double a, double b) { return (a + b) / 2; });
         };
         r["tenkan"] = mig(w(p, "curt", 9));
         r["kijun"] = mig(w(p, "mig", 26));
@@ -381,7 +383,8 @@ Referencia referencia(const QString &clau, const QMap<QString, double> &p, const
         }
         r[roc ? "roc" : "mom"] = v;
     } else if (clau == QLatin1String("ao"))
-        r["ao"] = zip(sma(c.m, w(p, "curt", 5)), sma(c.m, w(p, "llarg", 34)), [](double a, double b) { return a - b; });
+        r["ao"] = zip(
+            sma(c.m, w(p, "curt", 5)), sma(c.m, w(p, "llarg", 34)), [](double a, double b) { return a - b; });
     else if (clau == QLatin1String("adx")) {
         const qint64 n = w(p, "n", 14);
         Valors pdm(N, 0), mdm(N, 0);
@@ -393,7 +396,8 @@ Referencia referencia(const QString &clau, const QMap<QString, double> &p, const
         const Valors A = wilder(c.tr, n);
         const auto di = [](double x, double a) { return a != 0 ? x / a * 100 : NA; };
         const Valors P = zip(wilder(pdm, n), A, di), M = zip(wilder(mdm, n), A, di);
-        const Valors dx = zip(P, M, [](double a, double b) { return a + b != 0 ? std::abs(a - b) / (a + b) * 100 : NA; });
+        const Valors dx
+            = zip(P, M, [](double a, double b) { return a + b != 0 ? std::abs(a - b) / (a + b) * 100 : NA; });
         r["mesdi"] = P;
         r["menysdi"] = M;
         r["adx"] = desDelPrimer(dx, n, wilder);

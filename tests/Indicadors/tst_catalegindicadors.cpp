@@ -52,9 +52,11 @@ private Q_SLOTS:
             "ema|Mitjana mòbil exponencial|EMA|mitjanes|preu|n=21|ema:EMA:b:0||-",
             "wma|Mitjana mòbil ponderada|WMA|mitjanes|preu|n=20|wma:WMA:c:0||-",
             "hma|Mitjana de Hull|HMA|mitjanes|preu|n=21|hma:HMA:d:0||-",
-            "bollinger|Bandes de Bollinger|BB|canals|preu|n=20,k=2|alta:Banda alta:a:0,mitja:Mitjana:neutre:0:dash,"
+            "bollinger|Bandes de Bollinger|BB|canals|preu|n=20,k=2|alta:Banda "
+            "alta:a:0,mitja:Mitjana:neutre:0:dash,"
             "baixa:Banda baixa:a:0||-",
-            "keltner|Canals de Keltner|KC|canals|preu|n=20,mult=2|alta:Banda alta:e:0,mitja:Mitjana:neutre:0:dash,"
+            "keltner|Canals de Keltner|KC|canals|preu|n=20,mult=2|alta:Banda "
+            "alta:e:0,mitja:Mitjana:neutre:0:dash,"
             "baixa:Banda baixa:e:0||-",
             "donchian|Canals de Donchian|DC|canals|preu|n=20|alta:Màxim:puja:0,mitja:Mig:neutre:0:dash,"
             "baixa:Mínim:baixa:0||-",
@@ -104,10 +106,12 @@ private Q_SLOTS:
         QStringList ids, titols;
         for (const auto &x : g)
             ids << x.id, titols << x.titol;
-        QCOMPARE(ids, (QStringList{q("mitjanes"), q("canals"), q("tendència"), q("oscil·ladors"), q("volatilitat"),
-                          q("volum"), q("perpetus")}));
-        QCOMPARE(titols, (QStringList{q("Mitjanes"), q("Canals"), q("Tendència"), q("Oscil·ladors"),
-                             q("Volatilitat"), q("Volum"), q("Perpetus")}));
+        QCOMPARE(ids,
+            (QStringList{q("mitjanes"), q("canals"), q("tendència"), q("oscil·ladors"), q("volatilitat"),
+                q("volum"), q("perpetus")}));
+        QCOMPARE(titols,
+            (QStringList{q("Mitjanes"), q("Canals"), q("Tendència"), q("Oscil·ladors"), q("Volatilitat"),
+                q("Volum"), q("Perpetus")}));
         QSet<QString> usats;
         for (const DefinicioIndicador &d : catalegIndicadors()) {
             QVERIFY2(ids.contains(d.grup), qPrintable(d.clau));
@@ -193,16 +197,16 @@ private Q_SLOTS:
         QTest::newRow("amagat -0") << J("{'clau':'sma','amagat':-0.0}") << true << nomesClau;
         QTest::newRow("amagat text") << J("{'clau':'sma','amagat':'true'}") << true << nomesClau;
         Indicador complet(q("i3"), q("rsi"), {{q("n"), 9}}, true, {{q("rsi"), q("#aabbcc")}}, 3);
-        QTest::newRow("complet")
-            << J("{'id':'i3','clau':'rsi','params':{'n':9,'t':'x','b':true,'z':null,'a':[1]},'amagat':true,"
-                 "'colors':{'rsi':'#aabbcc','x':4},'gruix':3,'altre':1}")
-            << true << complet;
+        QTest::newRow("complet") << J(
+            "{'id':'i3','clau':'rsi','params':{'n':9,'t':'x','b':true,'z':null,'a':[1]},'amagat':true,"
+            "'colors':{'rsi':'#aabbcc','x':4},'gruix':3,'altre':1}")
+                                 << true << complet;
         Indicador script(q(""), q("script:42"), {{q("n"), 9}});
         script.altresParams = {{q("t"), AnyCodableValue(q("x"))}, {q("b"), AnyCodableValue(true)}};
-        QTest::newRow("script")
-            << J("{'id':7,'clau':'script:42','params':{'n':9,'t':'x','b':true,'z':null,'a':[1],'o':{}},"
-                 "'colors':[]}")
-            << true << script;
+        QTest::newRow("script") << J(
+            "{'id':7,'clau':'script:42','params':{'n':9,'t':'x','b':true,'z':null,'a':[1],'o':{}},"
+            "'colors':[]}") << true
+                                << script;
     }
     void llegeix()
     {
@@ -228,7 +232,8 @@ private Q_SLOTS:
         QCOMPARE(Indicador(q("x"), q("sma"), {}, false, {}, 0).gruix, qint64(1));
         i.altresParams = {{q("n"), AnyCodableValue(q("text"))}, {q("m"), AnyCodableValue(false)}};
         const QJsonObject o = i.json();
-        QCOMPARE(o.keys(), (QStringList{q("amagat"), q("clau"), q("colors"), q("gruix"), q("id"), q("params")}));
+        QCOMPARE(
+            o.keys(), (QStringList{q("amagat"), q("clau"), q("colors"), q("gruix"), q("id"), q("params")}));
         QCOMPARE(o.value(q("params")).toObject(), (QJsonObject{{q("n"), 3}, {q("m"), false}}));
         QCOMPARE(o.value(q("gruix")).toInteger(), qint64(4));
         QCOMPARE(i.valorsScript(), (QMap<QString, AnyCodableValue>{{q("n"), 3.0}, {q("m"), false}}));

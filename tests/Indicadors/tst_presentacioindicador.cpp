@@ -57,7 +57,8 @@ private Q_SLOTS:
     void paleta()
     {
         // Colours already readable on a light background stay as they are.
-        const PaletaIndicadors p = paletaIndicadors(true, q("#ffffff"), q("#0e7d76"), q("#c62828"), q("#1f2430"));
+        const PaletaIndicadors p
+            = paletaIndicadors(true, q("#ffffff"), q("#0e7d76"), q("#c62828"), q("#1f2430"));
         QCOMPARE(p.size(), 10);
         QCOMPARE(p[q("a")], q("#1e70b8"));
         QCOMPARE(p[q("f")], q("#b81e6b"));
@@ -71,10 +72,12 @@ private Q_SLOTS:
             = paletaIndicadors(true, q("#FFFFFFff"), q("#0E7D7680"), q("#c62828ff"), q("1f243000"));
         QCOMPARE(r, p);
         // A pale up colour on white is darkened until readable.
-        const PaletaIndicadors f = paletaIndicadors(false, q("#0c0f14"), q("#2fc3ba"), q("#ef5350"), q("#d6dae2"));
+        const PaletaIndicadors f
+            = paletaIndicadors(false, q("#0c0f14"), q("#2fc3ba"), q("#ef5350"), q("#d6dae2"));
         QCOMPARE(f[q("a")], q("#6aace7"));
         QCOMPARE(f[q("puja")], llegible(q("#2fc3ba"), q("#0c0f14")));
-        QVERIFY(contrast(paletaIndicadors(true, q("#ffffff"), q("#ffff00"), q("#c62828"), q("#000000"))[q("puja")],
+        QVERIFY(contrast(
+                    paletaIndicadors(true, q("#ffffff"), q("#ffff00"), q("#c62828"), q("#000000"))[q("puja")],
                     q("#ffffff"))
             >= 3);
     }
@@ -174,7 +177,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("vol");
         QTest::addColumn<double>("altres");
         const double u1 = 600 / (100 + 16 * 38 / 42.0 + 26 * 38 / 42.0);
-        QTest::newRow("600 un amb volum") << 1 << true << 600.0 << 100 * u1 << 16 * 38 / 42.0 * u1 << 26 * 38 / 42.0 * u1;
+        QTest::newRow("600 un amb volum")
+            << 1 << true << 600.0 << 100 * u1 << 16 * 38 / 42.0 * u1 << 26 * 38 / 42.0 * u1;
         QTest::newRow("800 dos") << 2 << false << 800.0 << 800 * 100 / 152.0 << 0.0 << 800 * 26 / 152.0;
         QTest::newRow("600 deu") << 10 << false << 600.0 << 600 * 100 / 180.0 << 0.0 << 600 * 8 / 180.0;
         QTest::newRow("zero") << 1 << true << 0.0 << 0.0 << 0.0 << 0.0;
@@ -212,26 +216,27 @@ private Q_SLOTS:
         QVERIFY(buida.sobrePreu && buida.linies.isEmpty() && buida.guies.isEmpty() && buida.params.isEmpty());
         QVERIFY(!buida.remot);
 
-        const ResultatPine r = resultat(
-            "{'titol':'','sobrePreu':false,'plots':["
-            "{'titol':'A','estil':'plot.style_histogram','color':'#ff000080','valors':[]},"
-            "{'amagat':true,'valors':[]},"
-            "{'estil':'plot.style_cross','valors':[]},"
-            "{'estil':'plot.style_Circles','valors':[]},"
-            "{'estil':'plot.style_columns','valors':[]},"
-            "{'estil':'plot.style_circles','valors':[]}],"
-            "'hlines':[{'preu':70},{},{'preu':30}]}");
+        const ResultatPine r
+            = resultat("{'titol':'','sobrePreu':false,'plots':["
+                       "{'titol':'A','estil':'plot.style_histogram','color':'#ff000080','valors':[]},"
+                       "{'amagat':true,'valors':[]},"
+                       "{'estil':'plot.style_cross','valors':[]},"
+                       "{'estil':'plot.style_Circles','valors':[]},"
+                       "{'estil':'plot.style_columns','valors':[]},"
+                       "{'estil':'plot.style_circles','valors':[]}],"
+                       "'hlines':[{'preu':70},{},{'preu':30}]}");
         const DefinicioIndicador d = ::definicioDeScript(s, r);
         QCOMPARE(d.curt, q("El meu"));
         QVERIFY(!d.sobrePreu);
         QCOMPARE(d.guies, (QList<double>{70, 30}));
-        QCOMPARE(d.linies, (QList<LiniaIndicador>{
-                               {q("p0"), q("A"), q("#ff000080"), MenaLinia::histograma},
-                               {q("p2"), q("Plot"), q("#2962ffff"), MenaLinia::punts},
-                               {q("p3"), q("Plot"), q("#2962ffff"), MenaLinia::linia},
-                               {q("p4"), q("Plot"), q("#2962ffff"), MenaLinia::histograma},
-                               {q("p5"), q("Plot"), q("#2962ffff"), MenaLinia::punts},
-                           }));
+        QCOMPARE(d.linies,
+            (QList<LiniaIndicador>{
+                {q("p0"), q("A"), q("#ff000080"), MenaLinia::histograma},
+                {q("p2"), q("Plot"), q("#2962ffff"), MenaLinia::punts},
+                {q("p3"), q("Plot"), q("#2962ffff"), MenaLinia::linia},
+                {q("p4"), q("Plot"), q("#2962ffff"), MenaLinia::histograma},
+                {q("p5"), q("Plot"), q("#2962ffff"), MenaLinia::punts},
+            }));
         QCOMPARE(::definicioDeScript(s, resultat("{'titol':'RSI x'}")).curt, q("RSI x"));
         QVERIFY(::definicioDeScript(s, resultat("{}")).sobrePreu);
     }
@@ -249,10 +254,12 @@ private Q_SLOTS:
         QCOMPARE(s[q("p2")], (Serie{7, 8, 10, {}, {}}));
         const auto c = ::colorsDeScript(r, {100, 200, 300, 400});
         QCOMPARE(c.keys(), QStringList{q("p2")});
-        QCOMPARE(c[q("p2")], (QList<std::optional<QString>>{q("#a"), std::nullopt, std::nullopt, std::nullopt}));
+        QCOMPARE(
+            c[q("p2")], (QList<std::optional<QString>>{q("#a"), std::nullopt, std::nullopt, std::nullopt}));
         // No candles: empty lists; no bar times: nothing matches.
         QCOMPARE(::seriesDeScript(r, {})[q("p0")], Serie{});
-        const ResultatIndicador sense = ::seriesDeScript(resultat("{'plots':[{'valors':[1,2]}]}"), {100, 200});
+        const ResultatIndicador sense
+            = ::seriesDeScript(resultat("{'plots':[{'valors':[1,2]}]}"), {100, 200});
         QCOMPARE(sense[q("p0")], (Serie{{}, {}}));
         QVERIFY(::seriesDeScript(resultat("{}"), {1, 2}).isEmpty());
     }
@@ -262,7 +269,8 @@ private Q_SLOTS:
         const ScriptUsuari s = descodificaJson<ScriptUsuari>("{\"id\":\"a\",\"nom\":\"n\",\"codi\":\"c\"}");
         QCOMPARE(s, (ScriptUsuari{q("a"), q("n"), q("c")}));
         QCOMPARE(descodificaJson<ScriptUsuari>(QJsonDocument(s.json()).toJson()), s);
-        QVERIFY_THROWS_EXCEPTION(ErrorDescodificacio, descodificaJson<ScriptUsuari>("{\"id\":\"a\",\"nom\":\"n\"}"));
+        QVERIFY_THROWS_EXCEPTION(
+            ErrorDescodificacio, descodificaJson<ScriptUsuari>("{\"id\":\"a\",\"nom\":\"n\"}"));
     }
 };
 

@@ -36,8 +36,7 @@ QByteArray text(const Serie &s)
     return r + "]";
 }
 
-#define COMPARA_SERIE(a, b)                                                                                  \
-    QVERIFY2(aprop((a), (b)), text(a) + " != " + text(b))
+#define COMPARA_SERIE(a, b) QVERIFY2(aprop((a), (b)), text(a) + " != " + text(b))
 
 Candle vela(double h, double l, double c, double v = 0, qint64 t = 0)
 {
@@ -133,8 +132,8 @@ private Q_SLOTS:
         QTest::newRow("wma massa curt") << 3 << q << qint64(5) << Serie{{}, {}, {}, {}};
         QTest::newRow("buit") << 1 << QList<double>{} << qint64(3) << Serie{};
         for (int t = 0; t < 5; ++t)
-            QTest::addRow("n=1 tipus %d", t) << t << QList<double>{3, -1, 7.25} << qint64(1)
-                                             << Serie{3, -1, 7.25};
+            QTest::addRow("n=1 tipus %d", t)
+                << t << QList<double>{3, -1, 7.25} << qint64(1) << Serie{3, -1, 7.25};
     }
     void suavitzadors()
     {
@@ -221,7 +220,8 @@ private Q_SLOTS:
         COMPARA_SERIE(::desviacio(x, 8, m), (Serie{{}, {}, {}, {}, {}, {}, {}, 2}));
         // Around a mean given from outside, absent where it is absent.
         const Serie zero{{}, 0, 0, {}};
-        COMPARA_SERIE(::desviacio({3, 4, -4, 1}, 2, zero), (Serie{{}, 5 / std::sqrt(2.0), std::sqrt(16.0), {}}));
+        COMPARA_SERIE(
+            ::desviacio({3, 4, -4, 1}, 2, zero), (Serie{{}, 5 / std::sqrt(2.0), std::sqrt(16.0), {}}));
         COMPARA_SERIE(::desviacio({1, 2}, 3, Serie{1, 1}), (Serie{{}, {}}));
         COMPARA_SERIE(::desviacio({1, 2, 3}, 2, Serie{1, 1}), (Serie{{}, std::sqrt(0.5)}));
         // A flat window is exactly 0, never the root of a negative rounding.
