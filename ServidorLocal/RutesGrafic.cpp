@@ -1,3 +1,4 @@
+#include "Magatzem.h"
 #include "Mercats.h"
 #include "Rutes.h"
 #include "ServidorLocal.h"
@@ -55,17 +56,6 @@ QJsonObject resultatCerca(const Simbol &s)
         r.insert(QStringLiteral("parell"), QString::fromLatin1(s.simbol).section(QLatin1Char(':'), 1));
     return r;
 }
-
-// What one account has saved.
-struct EstatCompte {
-    QHash<QString, QJsonArray> dibuixos; // per symbol
-    std::optional<QJsonArray> seccions;
-    QJsonObject ordres;
-};
-
-struct Estat {
-    QHash<QString, EstatCompte> comptes;
-};
 
 QJsonArray seccionsPerDefecte()
 {
@@ -148,7 +138,8 @@ QString parametre(const Peticio &p, const QString &nom)
 
 void registraRutesGrafic(ServidorLocal &s)
 {
-    auto estat = std::make_shared<Estat>();
+    // Per account: "dibuixos" (symbol -> drawings), "seccions", "ordres".
+    auto estat = std::make_shared<Magatzem>(QStringLiteral("grafic"));
     ServidorLocal *servidor = &s;
     // When each account first asked for a symbol the stand-in does not know.
     auto buscats = std::make_shared<QHash<QString, qint64>>();
@@ -187,8 +178,8 @@ void registraRutesGrafic(ServidorLocal &s)
 
     s.afegeixRuta("GET", QStringLiteral("api/dibuixos-de"), Acces::Sessio, [estat](const Peticio &p) {
         const QString simbol = parametre(p, QStringLiteral("s"));
-        return Resposta::json(
-            QJsonObject{{QStringLiteral("figures"), estat->comptes[p.correu].dibuixos.value(simbol)}});
+        return Resposta::json(QJsonObject{{QStringLiteral("figures"),
+            estat->compte(p.correu).value(QStringLiteral("dibuixos")).toObject().value(simbol).toArray()}});
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/dibuixos"), Acces::Sessio, [estat](const Peticio &p) {
@@ -196,17 +187,27 @@ void registraRutesGrafic(ServidorLocal &s)
         if (!cos || !cos->value(QStringLiteral("simbol")).isString()
             || !cos->value(QStringLiteral("figures")).isArray())
             return Resposta::error(400, QStringLiteral("Cal el símbol i la llista de figures"));
-        estat->comptes[p.correu].dibuixos.insert(
-            cos->value(QStringLiteral("simbol")).toString(), cos->value(QStringLiteral("figures")).toArray());
+        QJsonObject compte = estat->compte(p.correu);
+        QJsonObject dibuixos = compte.value(QStringLiteral("dibuixos")).toObject();
+        const QJsonArray figures = cos->value(QStringLiteral("figures")).toArray();
+        if (figures.isEmpty())
+            dibuixos.remove(cos->value(QStringLiteral("simbol")).toString());
+        else
+            dibuixos.insert(cos->value(QStringLiteral("simbol")).toString(), figures);
+        compte.insert(QStringLiteral("dibuixos"), dibuixos);
+        estat->desa(p.correu, compte);
         return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
 
     s.afegeixRuta("GET", QStringLiteral("api/llista-grafic"), Acces::Sessio, [estat](const Peticio &p) {
-        const EstatCompte &compte = estat->comptes[p.correu];
+        const QJsonObject compte = estat->compte(p.correu);
+        const QJsonArray seccions = compte.contains(QStringLiteral("seccions"))
+            ? compte.value(QStringLiteral("seccions")).toArray()
+            : seccionsPerDefecte();
         QJsonArray grups;
-        for (const auto &seccio : compte.seccions.value_or(seccionsPerDefecte()))
+        for (const auto &seccio : seccions)
             grups.append(grupPropi(seccio.toObject()));
-        for (const auto &g : grupsServidor(compte.ordres))
+        for (const auto &g : grupsServidor(compte.value(QStringLiteral("ordres")).toObject()))
             grups.append(g);
         return Resposta::json(QJsonObject{{QStringLiteral("grups"), grups}});
     });
@@ -223,9 +224,10 @@ void registraRutesGrafic(ServidorLocal &s)
                 return Resposta::error(400, QStringLiteral("Secció incorrecta"));
             seccions.append(o);
         }
-        EstatCompte &compte = estat->comptes[p.correu];
-        compte.seccions = seccions;
-        compte.ordres = cos->value(QStringLiteral("ordres")).toObject();
+        QJsonObject compte = estat->compte(p.correu);
+        compte.insert(QStringLiteral("seccions"), seccions);
+        compte.insert(QStringLiteral("ordres"), cos->value(QStringLiteral("ordres")).toObject());
+        estat->desa(p.correu, compte);
         return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
 

@@ -4,7 +4,7 @@
 // client (goal: under 20 ms a page of 500 bars).
 
 #include "Client/QuorvelAPI.h"
-#include "Client/Xarxa.h"
+#include "EntradaDemo.h"
 #include "Mercats.h"
 #include "ServidorLocal.h"
 
@@ -54,16 +54,6 @@ QCoro::Task<qint64> pagines(QuorvelAPI &api, int quantes)
     co_return barres;
 }
 
-QCoro::Task<bool> entra(QNetworkAccessManager *nam, QUrl base)
-{
-    QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(base, QStringLiteral("login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-        + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-    const Xarxa::RespostaHttp r = co_await Xarxa::envia(nam, req, "POST", form);
-    co_return r.status == 200;
-}
-
 } // namespace
 
 static void BM_paginaMinutsCripto(benchmark::State &state)
@@ -96,7 +86,7 @@ static void BM_paginesHttps(benchmark::State &state)
         return;
     }
     QNetworkAccessManager nam;
-    if (!QCoro::waitFor(entra(&nam, servidor.adreca()))) {
+    if (QCoro::waitFor(entraAmbDemo(&nam, servidor.adreca())) != 200) {
         state.SkipWithError("no log-in");
         return;
     }

@@ -12,7 +12,7 @@
 #include "Calaix/HistorialExchanges.h"
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
-#include "Client/Xarxa.h"
+#include "EntradaDemo.h"
 #include "Figures/Figure.h"
 #include "Grafic/DadesRemotes.h"
 #include "Grafic/Marca.h"
@@ -337,16 +337,11 @@ QCoro::Task<void> sonda(QuorvelAPI &api)
 
 QCoro::Task<bool> entra(QNetworkAccessManager *nam, QUrl base)
 {
-    QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(base, QStringLiteral("login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-        + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
     try {
-        const Xarxa::RespostaHttp r = co_await Xarxa::envia(nam, req, "POST", form);
+        const int status = co_await entraAmbDemo(nam, base);
         linia(QStringLiteral("login"),
-            r.status == 200 ? QStringLiteral("ok  demo account")
-                            : QStringLiteral("FAIL HTTP %1").arg(r.status));
-        co_return r.status == 200;
+            status == 200 ? QStringLiteral("ok  demo account") : QStringLiteral("FAIL HTTP %1").arg(status));
+        co_return status == 200;
     } catch (...) {
         linia(QStringLiteral("login"), QStringLiteral("FAIL ") + textError(std::current_exception()));
         co_return false;

@@ -3,12 +3,13 @@
 // quotes, and round trips through the stand-in's own stores.
 
 #include "Comu/EsperaTasca.h"
+#include "Comu/ResumResultat.h"
 
 #include "Calaix/Calaix.h"
 #include "Calaix/HistorialExchanges.h"
 #include "Client/CauDisc.h"
 #include "Client/QuorvelAPI.h"
-#include "Client/Xarxa.h"
+#include "EntradaDemo.h"
 #include "Figures/Figure.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/DadesRemotes.h"
@@ -32,25 +33,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> QString resum(const Resultat<T> &r)
-{
-    if (r.ok())
-        return QStringLiteral("ok");
-    if (auto a = r.template errorDe<APIError>()) {
-        switch (a->cas()) {
-        case APIError::Cas::notAuthenticated:
-            return QStringLiteral("notAuthenticated");
-        case APIError::Cas::badResponse:
-            return QStringLiteral("badResponse");
-        case APIError::Cas::server:
-            return QStringLiteral("server:") + a->text();
-        }
-    }
-    if (r.template errorDe<ErrorCodificacio>())
-        return QStringLiteral("codificacio");
-    return QStringLiteral("altre");
-}
 
 PeticioOrdre ordre(double quantitat, bool prova)
 {
@@ -139,14 +121,9 @@ private Q_SLOTS:
         m_servidor.setRellotge([this] { return m_ara; });
         QVERIFY(m_servidor.inicia());
         m_servidor.registraCossos(true);
-        QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_servidor.adreca(), QStringLiteral("login")));
-        req.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-            + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-        const auto r = espera(Xarxa::envia(&m_nam, req, "POST", form));
+        const auto r = espera(entraAmbDemo(&m_nam, m_servidor.adreca()));
         QVERIFY(r.ok());
-        QCOMPARE(r.valor->status, 200);
+        QCOMPARE(*r.valor, 200);
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
     }
     void init()

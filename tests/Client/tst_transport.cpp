@@ -1,4 +1,5 @@
 #include "Comu/EsperaTasca.h"
+#include "Comu/ResumResultat.h"
 
 #include "Client/FallsXarxa.h"
 #include "Client/QuorvelAPI.h"
@@ -22,26 +23,6 @@
 namespace {
 
 using Parells = QList<std::pair<QString, QString>>;
-
-// What a call ended with, as one comparable text.
-template <typename T> QString resum(const Resultat<T> &r)
-{
-    if (r.ok())
-        return QStringLiteral("ok");
-    if (auto a = r.template errorDe<APIError>()) {
-        switch (a->cas()) {
-        case APIError::Cas::notAuthenticated:
-            return QStringLiteral("notAuthenticated");
-        case APIError::Cas::badResponse:
-            return QStringLiteral("badResponse");
-        case APIError::Cas::server:
-            return QStringLiteral("server:") + a->text();
-        }
-    }
-    if (auto x = r.template errorDe<ErrorXarxa>())
-        return QStringLiteral("xarxa:%1%2").arg(int(x->codi())).arg(x->tempsEsgotat() ? " temps" : "");
-    return QStringLiteral("altre");
-}
 
 struct Registre {
     QString x;

@@ -1,9 +1,14 @@
 // The stand-in's markets: trading hours with their summer time, bars that
 // follow them, and pages of history that fit together.
 
+#include "Magatzem.h"
 #include "Mercats.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <QDateTime>
+#include <QJsonArray>
 #include <QTest>
 #include <QTimeZone>
 
@@ -189,6 +194,25 @@ private Q_SLOTS:
         QCOMPARE(referenciaDia(aapl, dissabte), preu(aapl, utc(2026, 3, 12, 20))); // Thursday's close
         QCOMPARE(darrerMoment(instr("FX:EURUSD"), dissabte), utc(2026, 3, 13, 21)); // Friday 17:00 NY
         QCOMPARE(darrerMoment(instr("BINANCE:BTCUSDT"), dissabte), dissabte);
+    }
+
+    // What an account saved is there again after a restart, when a folder is
+    // named; a damaged file starts the area empty.
+    void magatzem()
+    {
+        QTemporaryDir carpeta;
+        qputenv("QUORVEL_SERVIDOR_DADES", carpeta.path().toUtf8());
+        const QJsonObject dades{{QStringLiteral("scripts"), QJsonArray{QStringLiteral("a")}}};
+        Magatzem(QStringLiteral("prova")).desa(QStringLiteral("u@x"), dades);
+        QCOMPARE(Magatzem(QStringLiteral("prova")).compte(QStringLiteral("u@x")), dades);
+        QCOMPARE(Magatzem(QStringLiteral("altra")).compte(QStringLiteral("u@x")), QJsonObject());
+        QFile f(carpeta.filePath(QStringLiteral("prova.json")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{malmès");
+        f.close();
+        QCOMPARE(Magatzem(QStringLiteral("prova")).compte(QStringLiteral("u@x")), QJsonObject());
+        qunsetenv("QUORVEL_SERVIDOR_DADES");
+        QCOMPARE(Magatzem(QStringLiteral("prova")).compte(QStringLiteral("u@x")), QJsonObject());
     }
 };
 
