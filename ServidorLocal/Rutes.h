@@ -19,3 +19,6 @@ void registraRutesGrafic(ServidorLocal &s);
 // The shell's and the UI kit's calls: sidebar order, release notes, saved
 // table views, error and usage reports.
 void registraRutesCloses(ServidorLocal &s);
+// The application's files: the version feed of the update command and the
+// sign-up and download pages.
+void registraRutesAplicacio(ServidorLocal &s);

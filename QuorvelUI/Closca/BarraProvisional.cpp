@@ -1,0 +1,80 @@
+#include "Closca/BarraProvisional.h"
+
+#include "Closca/OrdreMenu.h"
+#include "Closca/RegistrePantalles.h"
+#include "Fonaments/Idioma.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int rolId = Qt::UserRole + 1;
+}
+
+BarraProvisional::BarraProvisional(std::function<void(const QString &)> onTria, QWidget *parent)
+    : QWidget(parent)
+    , m_onTria(std::move(onTria))
+{
+    setObjectName(QStringLiteral("barra"));
+    auto *capsa = new QVBoxLayout(this);
+    capsa->setContentsMargins(0, 8, 0, 8);
+    m_llista = new QListWidget(this);
+    m_llista->setFrameShape(QFrame::NoFrame);
+    m_llista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_llista->setFocusPolicy(Qt::NoFocus);
+    m_llista->viewport()->setAutoFillBackground(false);
+    m_llista->setAutoFillBackground(false);
+    capsa->addWidget(m_llista);
+    connect(m_llista, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const QString id = item->data(rolId).toString();
+        if (!id.isEmpty() && m_onTria)
+            m_onTria(id);
+    });
+    connect(&OrdreMenu::shared(), &OrdreMenu::ordreCanviat, this, &BarraProvisional::omple);
+    omple();
+}
+
+void BarraProvisional::omple()
+{
+    m_llista->clear();
+    for (const GrupPantalles &g : grupsOrdenats(OrdreMenu::shared().ordre())) {
+        if (!m_plegada) {
+            auto *cap = new QListWidgetItem(::tr(g.titol).toUpper(), m_llista);
+            cap->setFlags(Qt::NoItemFlags);
+            QFont f = cap->font();
+            f.setPointSizeF(8.5);
+            f.setWeight(QFont::DemiBold);
+            cap->setFont(f);
+        }
+        for (const Pantalla &p : g.pantalles) {
+            const QString titol = ::tr(p.titol);
+            auto *fila = new QListWidgetItem(m_plegada ? titol.left(2) : titol, m_llista);
+            fila->setData(rolId, p.id);
+            fila->setToolTip(titol);
+            if (m_plegada)
+                fila->setTextAlignment(Qt::AlignCenter);
+        }
+    }
+    setSeleccio(m_seleccio);
+}
+
+void BarraProvisional::setSeleccio(const QString &id)
+{
+    m_seleccio = id;
+    m_llista->clearSelection();
+    for (int i = 0; i < m_llista->count(); ++i) {
+        QListWidgetItem *item = m_llista->item(i);
+        if (item->data(rolId).toString() == id) {
+            item->setSelected(true);
+            m_llista->setCurrentItem(item);
+        }
+    }
+}
+
+void BarraProvisional::setPlegada(bool plegada)
+{
+    if (plegada == m_plegada)
+        return;
+    m_plegada = plegada;
+    omple();
+}
