@@ -6,7 +6,15 @@
 #include "Fonaments/Idioma.h"
 #include "Fonaments/KeychainStore.h"
 
-#include <QGuiApplication>
+#include "Kit/Paleta.h"
+#include "Kit/PaletaWidgets.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QSvgRenderer>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -15,6 +23,25 @@
 #ifndef QUORVEL_ADRECA_BASE
 #define QUORVEL_ADRECA_BASE ""
 #endif
+
+void QuorvelApp::aplicaAspecte()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(paletaQt(Paleta::perDefecte()));
+    QSvgRenderer svg(QStringLiteral(":/aplicacio/quorvel.svg"));
+    if (!svg.isValid())
+        return;
+    QIcon icona;
+    for (int costat : {16, 32, 64, 128, 256}) {
+        QPixmap px(costat, costat);
+        px.fill(Qt::transparent);
+        QPainter p(&px);
+        svg.render(&p);
+        p.end();
+        icona.addPixmap(px);
+    }
+    QApplication::setWindowIcon(icona);
+}
 
 QUrl QuorvelApp::adrecaBuild()
 {

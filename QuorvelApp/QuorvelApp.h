@@ -26,6 +26,11 @@ public:
     // The keychain item's service name.
     static inline const QString serveiSessio = QStringLiteral("local.quorvel.native.session");
 
+    // The look of the whole application: the Fusion style in the palette of
+    // the default theme (until a shell applies its terminal's) and the
+    // application's icon.
+    static void aplicaAspecte();
+
     // The backend's base address of this build; a literal that does not
     // parse as an https address of a host stops the application.
     static QUrl adrecaBuild();

@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
     RegistreCaigudes::instal·la();
     Idioma::instal·la();
 
+    QuorvelApp::aplicaAspecte();
+
     QuorvelApp registre;
     AppDelegate delegat;
 

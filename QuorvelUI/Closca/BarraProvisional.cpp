@@ -17,7 +17,7 @@ BarraProvisional::BarraProvisional(std::function<void(const QString &)> onTria, 
 {
     setObjectName(QStringLiteral("barra"));
     auto *capsa = new QVBoxLayout(this);
-    capsa->setContentsMargins(0, 8, 0, 8);
+    capsa->setContentsMargins(8, 10, 8, 10);
     m_llista = new QListWidget(this);
     m_llista->setFrameShape(QFrame::NoFrame);
     m_llista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -39,6 +39,11 @@ void BarraProvisional::omple()
     m_llista->clear();
     for (const GrupPantalles &g : grupsOrdenats(OrdreMenu::shared().ordre())) {
         if (!m_plegada) {
+            if (m_llista->count() > 0) {
+                auto *espai = new QListWidgetItem(m_llista);
+                espai->setFlags(Qt::NoItemFlags);
+                espai->setSizeHint(QSize(1, 6));
+            }
             auto *cap = new QListWidgetItem(::tr(g.titol).toUpper(), m_llista);
             cap->setFlags(Qt::NoItemFlags);
             QFont f = cap->font();
@@ -56,6 +61,14 @@ void BarraProvisional::omple()
         }
     }
     setSeleccio(m_seleccio);
+}
+
+void BarraProvisional::setColors(const QColor &tinta, const QColor &farciment)
+{
+    m_llista->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
+                                           "QListWidget::item { padding: 3px 8px; border-radius: 6px; }"
+                                           "QListWidget::item:selected { background: %1; color: %2; }")
+                                .arg(farciment.name(), tinta.name()));
 }
 
 void BarraProvisional::setSeleccio(const QString &id)

@@ -5,6 +5,7 @@
 // group titles. Reports the chosen id upward and highlights the selected
 // one; collapsed, it shows the first letters only.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,8 @@ public:
     // The raw selected id; an id that names no row highlights none.
     void setSeleccio(const QString &id);
     void setPlegada(bool plegada);
+    // The ink of the rows and the fill of the selected one.
+    void setColors(const QColor &tinta, const QColor &farciment);
     // Rebuilds the rows from the current group order.
     void omple();
 

@@ -11,9 +11,12 @@
 #include "Closca/RegistrePantalles.h"
 #include "Closca/TerminalProvisional.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/Entorn.h"
 #include "Kit/FranjaSenseConnexio.h"
+#include "Kit/PaletaWidgets.h"
 #include "Pantalles/PantallaConfiguracio.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -61,6 +64,9 @@ ClosaView::ClosaView(
     , m_navegacio(std::make_unique<NavegacioClosa>())
 {
     setObjectName(QStringLiteral("closa"));
+    m_entorn = new Entorn(this);
+    m_entorn->segueixTextDelSistema();
+    setAutoFillBackground(true);
     auto *fila = new QHBoxLayout(this);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(0);
@@ -105,6 +111,7 @@ ClosaView::ClosaView(
         }
         actualitza();
     });
+    connect(m_terminal, &TerminalProvisional::tema, this, &ClosaView::aplicaTema);
     connect(m_terminal, &TerminalProvisional::amagaMenu, this, [this] {
         QSettings s;
         s.setValue(clauMenuAmagat, !s.value(clauMenuAmagat, false).toBool());
@@ -127,6 +134,7 @@ ClosaView::ClosaView(
     connect(&connexio, &Connexio::enLiniaCanviat, this, [this](bool enLinia) { m_franja->setVisible(!enLinia); });
 
     connect(m_navegacio.get(), &NavegacioClosa::canviat, this, &ClosaView::actualitza);
+    pintaCroma();
     aplicaBarra(false);
     actualitza();
 }
@@ -138,6 +146,48 @@ ClosaView::~ClosaView()
     // The screens and the terminal go before the client and the navigation
     // state they were given.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+QColor ClosaView::colorDivisor(bool fonsClar)
+{
+    return colorHex(fonsClar ? QStringLiteral("#dcdfe6") : QStringLiteral("#262c38")).value_or(Qt::gray);
+}
+
+void ClosaView::aplicaTema(const TemaAplicada &tema)
+{
+    m_entorn->setTema(tema);
+    // Light or dark for the whole application: every window, its menus and
+    // dialogs take the palette, and with it the theme's background.
+    QApplication::setPalette(paletaQt(m_entorn->paleta()));
+    pintaCroma();
+}
+
+void ClosaView::pintaCroma()
+{
+    const TemaAplicada &t = m_entorn->tema();
+    QPalette p = paletaQt(m_entorn->paleta());
+    p.setColor(QPalette::Window, t.fons);
+    setPalette(p);
+    QPalette d = m_divisor->palette();
+    d.setColor(QPalette::Window, colorDivisor(t.fonsClar));
+    m_divisor->setPalette(d);
+    // The sidebar's own chrome: strong and muted ink, and the fill of the
+    // selected row.
+    QPalette b = p;
+    const bool clar = t.fonsClar;
+    const QColor fort = *colorHex(clar ? QStringLiteral("#1f2430") : QStringLiteral("#d6dae2"));
+    const QColor apagat = *colorHex(clar ? QStringLiteral("#6b7280") : QStringLiteral("#7b8494"));
+    const QColor farciment = *colorHex(clar ? QStringLiteral("#dcdfe6") : QStringLiteral("#262c38"));
+    for (const auto grup : {QPalette::Active, QPalette::Inactive}) {
+        b.setColor(grup, QPalette::Base, t.fons);
+        b.setColor(grup, QPalette::Text, fort);
+        b.setColor(grup, QPalette::WindowText, fort);
+        b.setColor(grup, QPalette::Highlight, farciment);
+        b.setColor(grup, QPalette::HighlightedText, fort);
+    }
+    b.setColor(QPalette::Disabled, QPalette::Text, apagat);
+    m_barra->setPalette(b);
+    m_barra->setColors(fort, farciment);
 }
 
 QWidget *ClosaView::barra() const

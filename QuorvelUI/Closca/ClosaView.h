@@ -6,6 +6,7 @@
 // steps of a logged-in window.
 
 #include "Closca/NavegacioClosa.h"
+#include "Temes/TemaAplicada.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,7 @@ class QFrame;
 class QStackedLayout;
 class QVariantAnimation;
 class BarraProvisional;
+class Entorn;
 class FranjaSenseConnexio;
 class QuorvelAPI;
 class TerminalProvisional;
@@ -48,6 +50,15 @@ public:
     // terminal shows.
     QWidget *contingut() const { return m_contingut; }
     QWidget *barra() const;
+
+    // The environment handed to the screens: the applied theme, the
+    // palette derived from it and the text scale.
+    Entorn &entorn() const { return *m_entorn; }
+    // Applies the terminal's theme to the application: the palette of every
+    // window (light or dark), the background, the divider.
+    void aplicaTema(const TemaAplicada &tema);
+    // The divider's colour for a light or a dark background.
+    static QColor colorDivisor(bool fonsClar);
 
     // The terminal is the visible screen: no overlay is open and the
     // selected id is "terminal" or names no registry screen.
@@ -76,6 +87,7 @@ private:
     QString clauContingut() const;
     void actualitza();
     void aplicaBarra(bool animada);
+    void pintaCroma();
     void arrenca();
     QCoro::Task<void> carregaIdioma();
 
@@ -86,6 +98,7 @@ private:
     bool m_barraVisible = true;
     bool m_barraAbansDeSencer = true;
     bool m_arrencada = false;
+    Entorn *m_entorn = nullptr;
 
     QWidget *m_grupBarra = nullptr;
     BarraProvisional *m_barra = nullptr;

@@ -69,3 +69,14 @@ void TerminalProvisional::obreDemanat()
     }
     m_detall->setText(m_simbol + QStringLiteral(" · ") + marcInicial());
 }
+
+void TerminalProvisional::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_temaDit) {
+        m_temaDit = true;
+        // Until it loads the user's theme from the backend, the terminal
+        // draws with the default one.
+        Q_EMIT tema(TemaAplicada::defecte());
+    }
+}

@@ -6,6 +6,8 @@
 // that the window's rules are in place and tested now. Built once per
 // window and only hidden while another screen shows.
 
+#include "Temes/TemaAplicada.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +44,12 @@ Q_SIGNALS:
     void sessioCaducada();
     void graficSencer(bool entra);
     void amagaMenu();
+    // The terminal's theme: when it is first shown and whenever the theme's
+    // background colour changes.
+    void tema(const TemaAplicada &tema);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void obreDemanat();
@@ -53,4 +61,5 @@ private:
     std::optional<QString> m_temaDemanat;
     QString m_simbol = simbolInicial;
     QLabel *m_detall = nullptr;
+    bool m_temaDit = false;
 };

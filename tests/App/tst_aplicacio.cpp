@@ -330,6 +330,26 @@ private Q_SLOTS:
         QCOMPARE(n.seleccio(), QStringLiteral("configuracio"));
     }
 
+    // The pictures of the README: set QUORVEL_CAPTURES to a folder (under
+    // xvfb-run for the desktop's own fonts) to write them there.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        QuorvelApp::aplicaAspecte();
+        QSettings().setValue(ClosaView::clauBarraPlegada, false);
+        QSettings().setValue(LoginView::clauCorreu, ServidorLocal::correuDemo());
+        FinestraQuorvel *f = m_app->novaFinestra();
+        f->resize(1100, 700);
+        QTest::qWait(200);
+        QVERIFY(f->grab().save(carpeta + QStringLiteral("/closca-login.png")));
+        entraPerLaFinestra(f);
+        f->closa()->navegacio().setSeleccio(QStringLiteral("mercats"));
+        QTest::qWait(300);
+        QVERIFY(f->grab().save(carpeta + QStringLiteral("/closca-finestra.png")));
+    }
+
     // The screens menu: registry order without the settings group, 23 items.
     void menuPantalles()
     {

@@ -10,6 +10,10 @@
 #include "Closca/RegistrePantalles.h"
 #include "Closca/TerminalProvisional.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/Entorn.h"
+#include "Temes/Tema.h"
+
+#include <QApplication>
 
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -190,6 +194,38 @@ private Q_SLOTS:
         QVERIFY(c.navegacio().onSessioCaducada);
         c.navegacio().onSessioCaducada();
         QCOMPARE(m_caducades, 1);
+    }
+
+    // The terminal's theme colours the whole application, light or dark.
+    void tema_data()
+    {
+        QTest::addColumn<QString>("fons");
+        QTest::addColumn<bool>("clar");
+        QTest::addColumn<QString>("divisor");
+        QTest::newRow("light") << "#f4f5f7" << true << "#dcdfe6";
+        QTest::newRow("dark") << "#131722" << false << "#262c38";
+    }
+    void tema()
+    {
+        QFETCH(QString, fons);
+        QFETCH(bool, clar);
+        QFETCH(QString, divisor);
+        ColorsBasics c;
+        c.fons = fons;
+        c.reixa = QStringLiteral("#888888");
+        c.puja = QStringLiteral("#2fbf71");
+        c.baixa = QStringLiteral("#e5484d");
+        const TemaAplicada t(c);
+        QCOMPARE(t.fonsClar, clar);
+        Q_EMIT m_closa->terminal()->tema(t);
+        QCOMPARE(m_closa->entorn().tema().fonsHex, t.fonsHex);
+        QCOMPARE(m_closa->entorn().paleta().clar, clar);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), m_closa->entorn().paleta().fons);
+        QCOMPARE(m_closa->palette().color(QPalette::Window), QColor(fons));
+        QCOMPARE(ClosaView::colorDivisor(clar), QColor(divisor));
+        // Dark text on a light background, and the reverse.
+        const QColor text = QApplication::palette().color(QPalette::WindowText);
+        QCOMPARE(text.lightness() < 128, clar);
     }
 
     void terminalDemanat()
