@@ -3,12 +3,14 @@
 #include "Closca/OrdreMenu.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/IconesSimbol.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int rolId = Qt::UserRole + 1;
+constexpr int ampladaPlegada = 48;
 }
 
 BarraProvisional::BarraProvisional(std::function<void(const QString &)> onTria, QWidget *parent)
@@ -19,6 +21,7 @@ BarraProvisional::BarraProvisional(std::function<void(const QString &)> onTria, 
     auto *capsa = new QVBoxLayout(this);
     capsa->setContentsMargins(8, 10, 8, 10);
     m_llista = new QListWidget(this);
+    m_llista->setIconSize(QSize(18, 18));
     m_llista->setFrameShape(QFrame::NoFrame);
     m_llista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_llista->setFocusPolicy(Qt::NoFocus);
@@ -53,8 +56,11 @@ void BarraProvisional::omple()
         }
         for (const Pantalla &p : g.pantalles) {
             const QString titol = ::tr(p.titol);
-            auto *fila = new QListWidgetItem(m_plegada ? titol.left(2) : titol, m_llista);
+            auto *fila = new QListWidgetItem(m_plegada ? QString() : titol, m_llista);
             fila->setData(rolId, p.id);
+            fila->setIcon(iconaSimbol(p.simbol, m_tinta));
+            if (m_plegada)
+                fila->setSizeHint(QSize(ampladaPlegada, 30));
             fila->setToolTip(titol);
             if (m_plegada)
                 fila->setTextAlignment(Qt::AlignCenter);
@@ -65,10 +71,14 @@ void BarraProvisional::omple()
 
 void BarraProvisional::setColors(const QColor &tinta, const QColor &farciment)
 {
+    const bool canvi = tinta != m_tinta;
+    m_tinta = tinta;
     m_llista->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"
                                            "QListWidget::item { padding: 3px 8px; border-radius: 6px; }"
                                            "QListWidget::item:selected { background: %1; color: %2; }")
                                 .arg(farciment.name(), tinta.name()));
+    if (canvi)
+        omple();
 }
 
 void BarraProvisional::setSeleccio(const QString &id)

@@ -3,7 +3,7 @@
 // The sidebar's place in the main window until the sidebar itself is built:
 // the registry screens in the user's group order, one row each, under their
 // group titles. Reports the chosen id upward and highlights the selected
-// one; collapsed, it shows the first letters only.
+// one; collapsed, it shows the icons only.
 
 #include <QColor>
 #include <QString>
@@ -33,4 +33,5 @@ private:
     QListWidget *m_llista;
     QString m_seleccio;
     bool m_plegada = false;
+    QColor m_tinta = QColor(0xd6, 0xda, 0xe2);
 };

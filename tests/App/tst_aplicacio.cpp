@@ -341,7 +341,7 @@ private Q_SLOTS:
         QSettings().setValue(ClosaView::clauBarraPlegada, false);
         QSettings().setValue(LoginView::clauCorreu, ServidorLocal::correuDemo());
         FinestraQuorvel *f = m_app->novaFinestra();
-        f->resize(1100, 700);
+        f->resize(1200, 800);
         QTest::qWait(200);
         QVERIFY(f->grab().save(carpeta + QStringLiteral("/closca-login.png")));
         entraPerLaFinestra(f);
