@@ -46,8 +46,9 @@ LoginView *FinestraQuorvel::login() const
 
 void FinestraQuorvel::construeixMenus()
 {
-    QMenuBar *barra = menuBar();
-    barra->clear();
+    // A new menu bar each time: the old one goes with its menus.
+    auto *barra = new QMenuBar(this);
+    setMenuBar(barra);
     delete m_ordres;
     delete m_actualitzacio;
     m_ordres = new OrdresQuorvel(this, this);

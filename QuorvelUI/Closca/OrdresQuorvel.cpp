@@ -31,6 +31,11 @@ OrdresQuorvel::OrdresQuorvel(QWidget *finestra, QObject *parent)
     actualitza();
 }
 
+OrdresQuorvel::~OrdresQuorvel()
+{
+    delete m_pantalles.data();
+}
+
 QKeySequence OrdresQuorvel::tecla(const QString &key)
 {
     return QKeySequence(QStringLiteral("Ctrl+") + key);

@@ -4,13 +4,14 @@
 // window through the window's navigation state, in registry order with the
 // registry's shortcuts, whatever the user's sidebar order.
 
+#include <QKeySequence>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class QAction;
-class QMenu;
 class QWidget;
 class NavegacioClosa;
 struct Pantalla;
@@ -21,6 +22,8 @@ public:
     // `finestra`: the window whose menus these are; a dialog in front of it
     // keeps its place.
     explicit OrdresQuorvel(QWidget *finestra, QObject *parent = nullptr);
+    // The screens menu goes with the commands.
+    ~OrdresQuorvel() override;
 
     // The navigation state of the window's shell; none while it shows the
     // log-in view (every item is then disabled).
@@ -46,6 +49,6 @@ private:
     QWidget *m_finestra;
     QPointer<NavegacioClosa> m_navegacio;
     QAction *m_configuracio = nullptr;
-    QMenu *m_pantalles = nullptr;
+    QPointer<QMenu> m_pantalles;
     QList<QAction *> m_accions;
 };

@@ -19,6 +19,11 @@ PantallaPendent::PantallaPendent(const QString &titol, QWidget *parent)
     f.setWeight(QFont::DemiBold);
     m_titol->setFont(f);
     columna->addWidget(m_titol);
+    m_detall = new QLabel(this);
+    m_detall->setTextFormat(Qt::PlainText);
+    m_detall->setAlignment(Qt::AlignCenter);
+    m_detall->setVisible(false);
+    columna->addWidget(m_detall);
     auto *pendent = new QLabel(::tr("Pendent"), this);
     pendent->setTextFormat(Qt::PlainText);
     pendent->setAlignment(Qt::AlignCenter);
@@ -35,4 +40,10 @@ QString PantallaPendent::titol() const
 void PantallaPendent::setTitol(const QString &titol)
 {
     m_titol->setText(titol);
+}
+
+void PantallaPendent::setDetall(const QString &detall)
+{
+    m_detall->setText(detall);
+    m_detall->setVisible(!detall.isEmpty());
 }

@@ -15,7 +15,10 @@ public:
 
     QString titol() const;
     void setTitol(const QString &titol);
+    // An optional line under the title (hidden while empty).
+    void setDetall(const QString &detall);
 
 private:
     QLabel *m_titol;
+    QLabel *m_detall;
 };

@@ -1,9 +1,9 @@
 #include "Closca/TerminalProvisional.h"
 
 #include "Closca/NavegacioClosa.h"
+#include "Closca/PantallaPendent.h"
 #include "Fonaments/Idioma.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 TerminalProvisional::TerminalProvisional(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *parent)
@@ -12,26 +12,10 @@ TerminalProvisional::TerminalProvisional(QuorvelAPI &api, NavegacioClosa *navega
     , m_navegacio(navegacio)
 {
     setObjectName(QStringLiteral("terminal"));
-    auto *columna = new QVBoxLayout(this);
-    columna->addStretch(1);
-    auto *titol = new QLabel(::tr("Terminal"), this);
-    titol->setTextFormat(Qt::PlainText);
-    titol->setAlignment(Qt::AlignCenter);
-    QFont f = titol->font();
-    f.setPointSizeF(18);
-    f.setWeight(QFont::DemiBold);
-    titol->setFont(f);
-    columna->addWidget(titol);
-    m_detall = new QLabel(this);
-    m_detall->setTextFormat(Qt::PlainText);
-    m_detall->setAlignment(Qt::AlignCenter);
-    columna->addWidget(m_detall);
-    auto *pendent = new QLabel(::tr("Pendent"), this);
-    pendent->setTextFormat(Qt::PlainText);
-    pendent->setAlignment(Qt::AlignCenter);
-    pendent->setEnabled(false);
-    columna->addWidget(pendent);
-    columna->addStretch(1);
+    auto *capsa = new QVBoxLayout(this);
+    capsa->setContentsMargins(0, 0, 0, 0);
+    m_vista = new PantallaPendent(::tr("Terminal"), this);
+    capsa->addWidget(m_vista);
 
     if (m_navegacio)
         connect(m_navegacio, &NavegacioClosa::canviat, this, &TerminalProvisional::obreDemanat);
@@ -67,7 +51,7 @@ void TerminalProvisional::obreDemanat()
         m_simbol = *m_navegacio->simbolDemanat();
         m_navegacio->setSimbolDemanat(std::nullopt);
     }
-    m_detall->setText(m_simbol + QStringLiteral(" · ") + marcInicial());
+    m_vista->setDetall(m_simbol + QStringLiteral(" · ") + marcInicial());
 }
 
 void TerminalProvisional::showEvent(QShowEvent *event)

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class QLabel;
+class PantallaPendent;
 class NavegacioClosa;
 class QuorvelAPI;
 
@@ -60,6 +60,6 @@ private:
     int m_canvisActiva = 0;
     std::optional<QString> m_temaDemanat;
     QString m_simbol = simbolInicial;
-    QLabel *m_detall = nullptr;
+    PantallaPendent *m_vista = nullptr;
     bool m_temaDit = false;
 };

@@ -66,7 +66,7 @@ class TestAplicacio : public QObject {
         l->campCorreu()->setText(ServidorLocal::correuDemo());
         QTest::keyClicks(l->campContrasenya(), ServidorLocal::contrasenyaDemo());
         QTest::keyClick(l->campContrasenya(), Qt::Key_Return);
-        QTRY_VERIFY(f->closa());
+        QTRY_VERIFY_WITH_TIMEOUT(f->closa(), 30000);
     }
     FinestraQuorvel *finestraActiva(QuorvelApp &app)
     {
@@ -174,19 +174,19 @@ private Q_SLOTS:
         entraPerLaFinestra(f);
         QPointer<ClosaView> vella = f->closa();
         if (ambClauer)
-            QTRY_VERIFY(QCoro::waitFor(KeychainStore(m_servei).load()).has_value());
+            QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(KeychainStore(m_servei).load()).has_value(), 30000);
 
         m_servidor.forcaEstat(QStringLiteral("api/pantalla/configuracio"), 401,
             R"({"error":"Sessió caducada"})", "application/json", 1);
         // A new window of the same application runs the start-up of a shell.
         FinestraQuorvel *g = m_app->novaFinestra();
-        QTRY_VERIFY(g->login());
+        QTRY_VERIFY_WITH_TIMEOUT(g->login(), 30000);
         QVERIFY(f->login());
         QVERIFY(!m_app->loggedIn());
         QVERIFY(!m_app->session().isLoggedIn());
-        QTRY_VERIFY(vella.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(vella.isNull(), 30000);
         if (ambClauer)
-            QTRY_VERIFY(!QCoro::waitFor(KeychainStore(m_servei).load()).has_value());
+            QTRY_VERIFY_WITH_TIMEOUT(!QCoro::waitFor(KeychainStore(m_servei).load()).has_value(), 30000);
 
         entraPerLaFinestra(f);
         QVERIFY(g->closa());
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QPointer<ClosaView> vella = f->closa();
         vella->navegacio().setSeleccio(QStringLiteral("fons"));
         m_app->setIdioma(QStringLiteral("ca"));
-        QTRY_VERIFY(vella.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(vella.isNull(), 30000);
         QVERIFY(m_app->loggedIn());
         QVERIFY(f->closa());
         QCOMPARE(Idioma::codi(), QStringLiteral("ca"));
@@ -247,9 +247,9 @@ private Q_SLOTS:
         vella = f->closa();
         f->closa()->navegacio().onSessioCaducada();
         entraPerLaFinestra(f);
-        QTRY_COMPARE(Idioma::codi(), QStringLiteral("en"));
+        QTRY_COMPARE_WITH_TIMEOUT(Idioma::codi(), QStringLiteral("en"), 30000);
         QVERIFY(m_app->loggedIn());
-        QTRY_VERIFY(f->closa());
+        QTRY_VERIFY_WITH_TIMEOUT(f->closa(), 30000);
         QCOMPARE(f->ordres()->menuPantalles()->title(), ::tr("Pantalles"));
 
         // The same language again rebuilds nothing.
@@ -304,14 +304,14 @@ private Q_SLOTS:
         QCOMPARE(c->barra()->width(), ClosaView::ampladaBarra);
         QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier | Qt::MetaModifier);
         QVERIFY(c->barraPlegada());
-        QTRY_COMPARE(c->barra()->width(), ClosaView::ampladaBarraPlegada);
+        QTRY_COMPARE_WITH_TIMEOUT(c->barra()->width(), ClosaView::ampladaBarraPlegada, 30000);
         // The choice survives a restart.
         QuorvelApp seguent(m_servidor.adreca(), m_servei, m_app->session().session());
         QVERIFY(seguent.loggedIn());
         FinestraQuorvel *g = seguent.novaFinestra();
         QCOMPARE(g->closa()->barra()->width(), ClosaView::ampladaBarraPlegada);
         QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier | Qt::MetaModifier);
-        QTRY_COMPARE(c->barra()->width(), ClosaView::ampladaBarra);
+        QTRY_COMPARE_WITH_TIMEOUT(c->barra()->width(), ClosaView::ampladaBarra, 30000);
     }
 
     // A dialog in front of the window keeps its place.

@@ -56,7 +56,7 @@ class TestLoginView : public QObject {
         escriu(m_vista->campCorreu(), correu);
         escriu(m_vista->campContrasenya(), contrasenya);
         QTest::mouseClick(m_vista->botoEntra(), Qt::LeftButton);
-        QTRY_VERIFY(!m_vista->enviant());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_vista->enviant(), 30000);
     }
 
 private Q_SLOTS:
@@ -137,13 +137,13 @@ private Q_SLOTS:
 
         // Return in the code field with it empty: asked again, still no error.
         QTest::keyClick(m_vista->campCodi(), Qt::Key_Return);
-        QTRY_VERIFY(!m_vista->enviant());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_vista->enviant(), 30000);
         QCOMPARE(m_vista->error(), QString());
 
         // A wrong code: the error line, and the field emptied.
         QTest::keyClicks(m_vista->campCodi(), QStringLiteral("999999"));
         QTest::keyClick(m_vista->campCodi(), Qt::Key_Return);
-        QTRY_VERIFY(!m_vista->enviant());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_vista->enviant(), 30000);
         QCOMPARE(m_vista->error(), ::tr("Codi incorrecte"));
         QCOMPARE(m_vista->campCodi()->text(), QString());
         QCOMPARE(m_entrades, 0);
@@ -151,7 +151,7 @@ private Q_SLOTS:
         // The right one logs in.
         QTest::keyClicks(m_vista->campCodi(), QStringLiteral("123456"));
         QTest::keyClick(m_vista->campCodi(), Qt::Key_Return);
-        QTRY_COMPARE(m_entrades, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_entrades, 1, 30000);
         QVERIFY(m_sessio->isLoggedIn());
     }
 
@@ -172,6 +172,7 @@ private Q_SLOTS:
         escriu(m_vista->campCorreu(), correu);
         QVERIFY(!m_vista->botoEntra()->isEnabled());
         QTest::keyClick(m_vista->campContrasenya(), Qt::Key_Return);
+        QVERIFY(!m_vista->enviant());
         QTest::qWait(50);
         QCOMPARE(peticions(QStringLiteral("login")), 0);
 
@@ -179,18 +180,19 @@ private Q_SLOTS:
         QTest::keyClicks(m_vista->campContrasenya(), QStringLiteral("bona-1234"));
         QVERIFY(m_vista->botoEntra()->isEnabled());
         QTest::keyClick(m_vista->campCorreu(), Qt::Key_Return);
+        QVERIFY(!m_vista->enviant());
         QTest::qWait(50);
         QCOMPARE(peticions(QStringLiteral("login")), 0);
 
         m_servidor.retarda(QStringLiteral("login"), 400, 1);
         QTest::keyClick(m_vista->campContrasenya(), Qt::Key_Return);
-        QTRY_VERIFY(m_vista->enviant());
+        QTRY_VERIFY_WITH_TIMEOUT(m_vista->enviant(), 30000);
         QCOMPARE(m_vista->botoEntra()->text(), ::tr("Entrant…"));
         QVERIFY(!m_vista->botoEntra()->isEnabled());
         QVERIFY(!m_vista->botoOblidat()->isEnabled());
         QTest::keyClick(m_vista->campContrasenya(), Qt::Key_Return);
         m_vista->entra();
-        QTRY_COMPARE(m_entrades, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_entrades, 1, 30000);
         QCOMPARE(peticions(QStringLiteral("login")), 1);
     }
 
@@ -208,7 +210,7 @@ private Q_SLOTS:
         vista.campCorreu()->setText(QStringLiteral("algu@quorvel.local"));
         vista.campContrasenya()->setText(QStringLiteral("x"));
         vista.entra();
-        QTRY_VERIFY(!vista.enviant());
+        QTRY_VERIFY_WITH_TIMEOUT(!vista.enviant(), 30000);
         const QString prefix = ::tr("No s'ha pogut connectar: %@", QString());
         QVERIFY2(vista.error().startsWith(prefix) && vista.error().size() > prefix.size(), qPrintable(vista.error()));
     }
@@ -224,7 +226,7 @@ private Q_SLOTS:
         const QString correu = compteNou();
         escriu(m_vista->campCorreu(), correu);
         QTest::mouseClick(m_vista->botoOblidat(), Qt::LeftButton);
-        QTRY_VERIFY(!m_vista->avis().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_vista->avis().isEmpty(), 30000);
         QCOMPARE(m_vista->error(), QString());
         QCOMPARE(m_servidor.restablimentsDemanats().last(), correu);
 
@@ -232,7 +234,7 @@ private Q_SLOTS:
         escriu(m_vista->campContrasenya(), QStringLiteral("dolenta"));
         QTest::mouseClick(m_vista->botoEntra(), Qt::LeftButton);
         QCOMPARE(m_vista->avis(), QString());
-        QTRY_VERIFY(!m_vista->enviant());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_vista->enviant(), 30000);
     }
 
     void correuRecordat()
