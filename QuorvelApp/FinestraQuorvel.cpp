@@ -79,9 +79,9 @@ void FinestraQuorvel::construeixMenus()
     fitxer->addSeparator();
     QAction *sortida = fitxer->addAction(::tr("Tanca la sessió"));
     sortida->setObjectName(QStringLiteral("tancaSessio"));
-    connect(sortida, &QAction::triggered, this, [this] {
-        if (ClosaView *c = closa(); c && c->navegacio().onSessioCaducada)
-            c->navegacio().onSessioCaducada();
+    connect(sortida, &QAction::triggered, &m_app, [this] {
+        if (m_app.loggedIn())
+            m_app.onSessioCaducada();
     });
     sortida->setEnabled(m_app.loggedIn());
     connect(&m_app, &QuorvelApp::loggedInCanviat, sortida, &QAction::setEnabled);
@@ -125,4 +125,8 @@ void FinestraQuorvel::mostraContingut()
     }
     m_contingut = nou;
     setCentralWidget(nou);
+    // Shown now rather than from the event loop, so that the shell's
+    // start-up and its shortcuts are in place as soon as it is there.
+    if (isVisible())
+        nou->show();
 }

@@ -28,6 +28,7 @@
 #include <QNetworkCookieJar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -51,14 +52,24 @@ bool clauerDisponible()
 
 } // namespace
 
+// Logs in through a window and stops the test function when that failed.
+#define ENTRA(f)                                                                                             \
+    do {                                                                                                     \
+        entraPerLaFinestra(f);                                                                               \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
+    } while (false)
+
 class TestAplicacio : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_preferencies;
     ServidorLocal m_servidor;
     QString m_servei;
     std::unique_ptr<QuorvelApp> m_app;
 
-    // Logs in through the window's own log-in view.
+    // Logs in through the window's own log-in view (the stand-in hashes the
+    // password: seconds on a loaded machine).
     void entraPerLaFinestra(FinestraQuorvel *f)
     {
         LoginView *l = f->login();
@@ -80,6 +91,10 @@ class TestAplicacio : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // Settings of this run only: tests running side by side never see
+        // each other's.
+        QVERIFY(m_preferencies.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
         QVERIFY(m_servidor.inicia());
         Idioma::setCodi(QStringLiteral("en"));
     }
@@ -119,7 +134,7 @@ private Q_SLOTS:
             QVERIFY(!a->isEnabled());
         QVERIFY(!f->ordres()->configuracio()->isEnabled());
 
-        entraPerLaFinestra(f);
+        ENTRA(f);
         QVERIFY(m_app->loggedIn());
         ClosaView *c = f->closa();
         QCOMPARE(c->api().baseURL(), m_app->baseURL());
@@ -150,7 +165,7 @@ private Q_SLOTS:
         if (!clauerDisponible())
             QSKIP("no Secret Service in this session");
         FinestraQuorvel *f = m_app->novaFinestra();
-        entraPerLaFinestra(f);
+        ENTRA(f);
 
         QuorvelApp seguent(m_servidor.adreca(), m_servei);
         QVERIFY(!seguent.loggedIn());
@@ -171,7 +186,7 @@ private Q_SLOTS:
     {
         const bool ambClauer = clauerDisponible();
         FinestraQuorvel *f = m_app->novaFinestra();
-        entraPerLaFinestra(f);
+        ENTRA(f);
         QPointer<ClosaView> vella = f->closa();
         if (ambClauer)
             QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(KeychainStore(m_servei).load()).has_value(), 30000);
@@ -188,7 +203,7 @@ private Q_SLOTS:
         if (ambClauer)
             QTRY_VERIFY_WITH_TIMEOUT(!QCoro::waitFor(KeychainStore(m_servei).load()).has_value(), 30000);
 
-        entraPerLaFinestra(f);
+        ENTRA(f);
         QVERIFY(g->closa());
         QVERIFY(f->closa() != g->closa());
         QVERIFY(&f->closa()->api() != &g->closa()->api());
@@ -197,7 +212,7 @@ private Q_SLOTS:
     void tancaLaSessioDesDelMenu()
     {
         FinestraQuorvel *f = m_app->novaFinestra();
-        entraPerLaFinestra(f);
+        ENTRA(f);
         QAction *surt = f->findChild<QAction *>(QStringLiteral("tancaSessio"));
         QVERIFY(surt && surt->isEnabled());
         surt->trigger();
@@ -210,7 +225,7 @@ private Q_SLOTS:
     void diversesFinestres()
     {
         FinestraQuorvel *a = m_app->novaFinestra();
-        entraPerLaFinestra(a);
+        ENTRA(a);
         FinestraQuorvel *b = m_app->novaFinestra();
         QVERIFY(b->closa());
         QVERIFY(&a->closa()->navegacio() != &b->closa()->navegacio());
@@ -227,7 +242,7 @@ private Q_SLOTS:
     void canviIdioma()
     {
         FinestraQuorvel *f = m_app->novaFinestra();
-        entraPerLaFinestra(f);
+        ENTRA(f);
         QPointer<ClosaView> vella = f->closa();
         vella->navegacio().setSeleccio(QStringLiteral("fons"));
         m_app->setIdioma(QStringLiteral("ca"));
@@ -246,7 +261,7 @@ private Q_SLOTS:
             [](const Peticio &) { return Resposta::json(QJsonObject{{QStringLiteral("idioma"), "en"}}); });
         vella = f->closa();
         f->closa()->navegacio().onSessioCaducada();
-        entraPerLaFinestra(f);
+        ENTRA(f);
         QTRY_COMPARE_WITH_TIMEOUT(Idioma::codi(), QStringLiteral("en"), 30000);
         QVERIFY(m_app->loggedIn());
         QTRY_VERIFY_WITH_TIMEOUT(f->closa(), 30000);
@@ -283,7 +298,7 @@ private Q_SLOTS:
         QFETCH(QString, id);
         FinestraQuorvel *f = finestraActiva(*m_app);
         QVERIFY(f);
-        entraPerLaFinestra(f);
+        ENTRA(f);
         NavegacioClosa &n = f->closa()->navegacio();
         n.setSeleccio(QStringLiteral("bons"));
         n.setValorObert(QStringLiteral("AAPL"));
@@ -299,7 +314,7 @@ private Q_SLOTS:
         QSettings().setValue(ClosaView::clauBarraPlegada, false);
         FinestraQuorvel *f = finestraActiva(*m_app);
         QVERIFY(f);
-        entraPerLaFinestra(f);
+        ENTRA(f);
         ClosaView *c = f->closa();
         QCOMPARE(c->barra()->width(), ClosaView::ampladaBarra);
         QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier | Qt::MetaModifier);
@@ -318,7 +333,7 @@ private Q_SLOTS:
     void unDialegDavantNoNavega()
     {
         FinestraQuorvel *f = m_app->novaFinestra();
-        entraPerLaFinestra(f);
+        ENTRA(f);
         NavegacioClosa &n = f->closa()->navegacio();
         n.setSeleccio(QStringLiteral("bons"));
         auto *dialeg = new QDialog(f);
@@ -344,7 +359,7 @@ private Q_SLOTS:
         f->resize(1200, 800);
         QTest::qWait(200);
         QVERIFY(f->grab().save(carpeta + QStringLiteral("/closca-login.png")));
-        entraPerLaFinestra(f);
+        ENTRA(f);
         f->closa()->navegacio().setSeleccio(QStringLiteral("mercats"));
         QTest::qWait(300);
         QVERIFY(f->grab().save(carpeta + QStringLiteral("/closca-finestra.png")));

@@ -10,6 +10,8 @@
 #include "Fonaments/Descodifica.h"
 #include "ServidorLocal.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,6 +44,26 @@ private Q_SLOTS:
         QCOMPARE(reconnecta.count(), 1);
         d.screensaverActiveChanged(false);
         QCOMPARE(reconnecta.count(), 2);
+    }
+
+    // The screensaver's signal on the session bus reaches the delegate.
+    void despertarPelBus()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            QSKIP("no session bus");
+        AppDelegate d;
+        d.applicationDidFinishLaunching(nullptr);
+        QSignalSpy despertat(&d, &AppDelegate::despertat);
+        for (bool actiu : {true, false}) {
+            QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"));
+            m << actiu;
+            QVERIFY(bus.send(m));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(despertat.count(), 1, 30000);
+        QTest::qWait(100);
+        QCOMPARE(despertat.count(), 1);
     }
 
     // Without logind, a wall clock that ran ahead of the monotonic clock

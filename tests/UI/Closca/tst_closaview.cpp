@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,7 +38,16 @@ class TestClosaView : public QObject {
         return m_closa->contingut() ? m_closa->contingut()->property("clau").toString() : QString();
     }
 
+    QTemporaryDir m_preferencies;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Settings of this run only.
+        QVERIFY(m_preferencies.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
+    }
+
     void init()
     {
         QSettings().remove(NavegacioClosa::clauSeleccio);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -59,9 +60,14 @@ class TestLoginView : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!m_vista->enviant(), 30000);
     }
 
+    QTemporaryDir m_preferencies;
+
 private Q_SLOTS:
     void initTestCase()
     {
+        // Settings of this run only.
+        QVERIFY(m_preferencies.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
         QVERIFY(m_servidor.inicia());
     }
 
