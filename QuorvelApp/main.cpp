@@ -1,9 +1,14 @@
-#include "Fonaments/Idioma.h"
+#include "AppDelegate.h"
+#include "FinestraQuorvel.h"
+#include "QuorvelApp.h"
+
 #include "Closca/RegistreCaigudes.h"
+#include "Fonaments/Idioma.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QTimer>
+
+#include <QCoroTask>
 
 int main(int argc, char *argv[])
 {
@@ -11,17 +16,27 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSIO));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvel"));
     // Early, so that a crash anywhere later leaves a report for the next start.
     RegistreCaigudes::instal·la();
     Idioma::instal·la();
 
-    QMainWindow finestra;
-    finestra.setWindowTitle(QStringLiteral("Quorvel"));
-    finestra.resize(1280, 800);
-    finestra.show();
+    QuorvelApp::aplicaAspecte();
+
+    QuorvelApp registre;
+    AppDelegate delegat;
 
     // --surt: start and quit at once (smoke test of the build).
-    if (app.arguments().contains(QStringLiteral("--surt")))
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    const bool surt = app.arguments().contains(QStringLiteral("--surt"));
+
+    // The first window opens once the saved session has been looked for, so
+    // that it shows the right content from the start.
+    [](QuorvelApp *registre, AppDelegate *delegat, bool surt) -> QCoro::Task<void> {
+        co_await registre->inicia();
+        delegat->applicationDidFinishLaunching(registre->novaFinestra());
+        if (surt)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }(&registre, &delegat, surt);
+
     return app.exec();
 }

@@ -40,3 +40,6 @@ void registraRutesScripts(ServidorLocal &s);
 void registraRutesAlertes(ServidorLocal &s);
 // The positions drawer, trading permissions and the two order steps.
 void registraRutesOrdres(ServidorLocal &s);
+// The application's files: the version feed of the update command and the
+// sign-up and download pages.
+void registraRutesAplicacio(ServidorLocal &s);

@@ -828,4 +828,5 @@ void ServidorLocal::registraRutes()
     registraRutesScripts(*this);
     registraRutesAlertes(*this);
     registraRutesOrdres(*this);
+    registraRutesAplicacio(*this);
 }

@@ -1,0 +1,133 @@
+#include "QuorvelApp.h"
+
+#include "FinestraQuorvel.h"
+
+#include "Client/SessionManager.h"
+#include "Fonaments/Idioma.h"
+#include "Fonaments/KeychainStore.h"
+
+#include "Kit/Paleta.h"
+#include "Kit/PaletaWidgets.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QSvgRenderer>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef QUORVEL_ADRECA_BASE
+#define QUORVEL_ADRECA_BASE ""
+#endif
+
+void QuorvelApp::aplicaAspecte()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(paletaQt(Paleta::perDefecte()));
+    QSvgRenderer svg(QStringLiteral(":/aplicacio/quorvel.svg"));
+    if (!svg.isValid())
+        return;
+    QIcon icona;
+    for (int costat : {16, 32, 64, 128, 256}) {
+        QPixmap px(costat, costat);
+        px.fill(Qt::transparent);
+        QPainter p(&px);
+        svg.render(&p);
+        p.end();
+        icona.addPixmap(px);
+    }
+    QApplication::setWindowIcon(icona);
+}
+
+QUrl QuorvelApp::adrecaBuild()
+{
+    const QString literal = QString::fromUtf8(QUORVEL_ADRECA_BASE);
+    const QUrl url(literal, QUrl::StrictMode);
+    // Scheme and host (a port is allowed), nothing else.
+    static const QRegularExpression forma(QStringLiteral("^https://[^/?#@]+/?$"));
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()
+        || !forma.match(literal).hasMatch()) {
+        std::fputs("quorvel: the backend address of this build is not an https address\n", stderr);
+        std::abort();
+    }
+    QUrl base = url;
+    base.setPath(QStringLiteral("/"));
+    return base;
+}
+
+QuorvelApp::QuorvelApp(QUrl baseURL, QString servei, QNetworkAccessManager *session, QObject *parent)
+    : QObject(parent)
+    , m_baseURL(std::move(baseURL))
+{
+    Idioma::instal·la();
+    m_session = std::make_unique<SessionManager>(m_baseURL, KeychainStore(std::move(servei)), session);
+    m_loggedIn = m_session->isLoggedIn();
+}
+
+QuorvelApp::~QuorvelApp()
+{
+    for (const auto &f : std::as_const(m_finestres))
+        delete f.data();
+}
+
+QCoro::Task<void> QuorvelApp::inicia()
+{
+    QPointer<QuorvelApp> viu(this);
+    co_await m_session->restoreSession();
+    if (viu)
+        setLoggedIn(m_session->isLoggedIn());
+}
+
+void QuorvelApp::setLoggedIn(bool si)
+{
+    if (si == m_loggedIn)
+        return;
+    m_loggedIn = si;
+    Q_EMIT loggedInCanviat(si);
+}
+
+void QuorvelApp::onEntered()
+{
+    setLoggedIn(true);
+}
+
+void QuorvelApp::onSessioCaducada()
+{
+    // The cookie goes at once; the keychain item when the store answers.
+    m_session->logout();
+    setLoggedIn(false);
+}
+
+QString QuorvelApp::idioma() const
+{
+    return Idioma::codi();
+}
+
+void QuorvelApp::setIdioma(const QString &codi)
+{
+    if (codi.isEmpty() || codi == Idioma::codi())
+        return;
+    Idioma::setCodi(codi);
+    Q_EMIT idiomaCanviat(codi);
+}
+
+FinestraQuorvel *QuorvelApp::novaFinestra()
+{
+    auto *f = new FinestraQuorvel(*this);
+    m_finestres.append(f);
+    f->show();
+    return f;
+}
+
+QList<FinestraQuorvel *> QuorvelApp::finestres() const
+{
+    QList<FinestraQuorvel *> r;
+    for (const auto &f : m_finestres)
+        if (f)
+            r.append(f);
+    return r;
+}

@@ -1,0 +1,439 @@
+#include "Closca/ClosaView.h"
+
+#include "Client/APIError.h"
+#include "Client/QuorvelAPI.h"
+#include "Closca/BarraProvisional.h"
+#include "Closca/Connexio.h"
+#include "Closca/Diagnostic.h"
+#include "Closca/Encaminador.h"
+#include "Closca/OrdreMenu.h"
+#include "Closca/PantallaPendent.h"
+#include "Closca/RegistrePantalles.h"
+#include "Closca/TerminalProvisional.h"
+#include "Fonaments/Idioma.h"
+#include "Kit/Entorn.h"
+#include "Kit/FranjaSenseConnexio.h"
+#include "Kit/PaletaWidgets.h"
+#include "Pantalles/PantallaConfiguracio.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <charconv>
+#include <climits>
+
+namespace {
+
+// A decimal integer: an optional sign, then digits only, within 64 bits.
+std::optional<qint64> enter(const QString &text)
+{
+    QByteArray b = text.toLatin1();
+    if (text.isEmpty() || text.size() != b.size())
+        return std::nullopt;
+    const char *inici = b.constData();
+    const char *fi = inici + b.size();
+    if (*inici == '+')
+        ++inici;
+    if (inici == fi || (*inici == '-' && inici + 1 == fi))
+        return std::nullopt;
+    qint64 v = 0;
+    const auto [p, ec] = std::from_chars(inici, fi, v);
+    if (ec != std::errc() || p != fi)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+ClosaView::ClosaView(
+    std::unique_ptr<QuorvelAPI> api, QUrl baseURL, std::function<void()> onSessioCaducada, QWidget *parent)
+    : QWidget(parent)
+    , m_api(std::move(api))
+    , m_baseURL(std::move(baseURL))
+    , m_onSessioCaducada(std::move(onSessioCaducada))
+    , m_navegacio(std::make_unique<NavegacioClosa>())
+{
+    setObjectName(QStringLiteral("closa"));
+    m_entorn = new Entorn(this);
+    m_entorn->segueixTextDelSistema();
+    setAutoFillBackground(true);
+    auto *fila = new QHBoxLayout(this);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(0);
+
+    m_grupBarra = new QWidget(this);
+    auto *filaBarra = new QHBoxLayout(m_grupBarra);
+    filaBarra->setContentsMargins(0, 0, 0, 0);
+    filaBarra->setSpacing(0);
+    m_barra = new BarraProvisional([this](const QString &id) { tria(id); }, m_grupBarra);
+    filaBarra->addWidget(m_barra);
+    m_divisor = new QFrame(m_grupBarra);
+    m_divisor->setFixedWidth(1);
+    m_divisor->setAutoFillBackground(true);
+    filaBarra->addWidget(m_divisor);
+    fila->addWidget(m_grupBarra);
+
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("area"));
+    auto *columna = new QVBoxLayout(area);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    m_franja = new FranjaSenseConnexio(area);
+    columna->addWidget(m_franja);
+    auto *capes = new QWidget(area);
+    m_capes = new QStackedLayout(capes);
+    m_capes->setContentsMargins(0, 0, 0, 0);
+    columna->addWidget(capes, 1);
+    fila->addWidget(area, 1);
+
+    m_terminal = new TerminalProvisional(*m_api, m_navegacio.get(), capes);
+    m_capes->addWidget(m_terminal);
+    connect(m_terminal, &TerminalProvisional::sessioCaducada, this, [this] {
+        if (m_onSessioCaducada)
+            m_onSessioCaducada();
+    });
+    connect(m_terminal, &TerminalProvisional::graficSencer, this, [this](bool entra) {
+        if (entra) {
+            m_barraAbansDeSencer = m_barraVisible;
+            m_barraVisible = false;
+        } else {
+            m_barraVisible = m_barraAbansDeSencer;
+        }
+        actualitza();
+    });
+    connect(m_terminal, &TerminalProvisional::tema, this, &ClosaView::aplicaTema);
+    connect(m_terminal, &TerminalProvisional::amagaMenu, this, [this] {
+        QSettings s;
+        s.setValue(clauMenuAmagat, !s.value(clauMenuAmagat, false).toBool());
+        actualitza();
+    });
+
+    // Ctrl+Cmd+S: Cmd is Ctrl here and Ctrl is Meta.
+    auto *plega = new QShortcut(QKeySequence(QStringLiteral("Meta+Ctrl+S")), this);
+    plega->setContext(Qt::WindowShortcut);
+    connect(plega, &QShortcut::activated, this, &ClosaView::commutaBarraPlegada);
+
+    m_animacio = new QVariantAnimation(this);
+    m_animacio->setDuration(150);
+    m_animacio->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animacio, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &v) { m_barra->setFixedWidth(v.toInt()); });
+
+    const Connexio &connexio = Connexio::shared();
+    m_franja->setVisible(!connexio.enLinia());
+    connect(&connexio, &Connexio::enLiniaCanviat, this, [this](bool enLinia) { m_franja->setVisible(!enLinia); });
+
+    connect(m_navegacio.get(), &NavegacioClosa::canviat, this, &ClosaView::actualitza);
+    pintaCroma();
+    aplicaBarra(false);
+    actualitza();
+}
+
+ClosaView::~ClosaView()
+{
+    m_animacio->stop();
+    Diagnostic::shared().oblida(m_api.get());
+    // The screens and the terminal go before the client and the navigation
+    // state they were given.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+QColor ClosaView::colorDivisor(bool fonsClar)
+{
+    return colorHex(fonsClar ? QStringLiteral("#dcdfe6") : QStringLiteral("#262c38")).value_or(Qt::gray);
+}
+
+void ClosaView::aplicaTema(const TemaAplicada &tema)
+{
+    m_entorn->setTema(tema);
+    // Light or dark for the whole application: every window, its menus and
+    // dialogs take the palette, and with it the theme's background.
+    QApplication::setPalette(paletaQt(m_entorn->paleta()));
+    pintaCroma();
+}
+
+void ClosaView::pintaCroma()
+{
+    const TemaAplicada &t = m_entorn->tema();
+    QPalette p = paletaQt(m_entorn->paleta());
+    p.setColor(QPalette::Window, t.fons);
+    setPalette(p);
+    QPalette d = m_divisor->palette();
+    d.setColor(QPalette::Window, colorDivisor(t.fonsClar));
+    m_divisor->setPalette(d);
+    // The sidebar's own chrome: strong and muted ink, and the fill of the
+    // selected row.
+    QPalette b = p;
+    const bool clar = t.fonsClar;
+    const QColor fort = *colorHex(clar ? QStringLiteral("#1f2430") : QStringLiteral("#d6dae2"));
+    const QColor apagat = *colorHex(clar ? QStringLiteral("#6b7280") : QStringLiteral("#7b8494"));
+    const QColor farciment = *colorHex(clar ? QStringLiteral("#dcdfe6") : QStringLiteral("#262c38"));
+    for (const auto grup : {QPalette::Active, QPalette::Inactive}) {
+        b.setColor(grup, QPalette::Base, t.fons);
+        b.setColor(grup, QPalette::Text, fort);
+        b.setColor(grup, QPalette::WindowText, fort);
+        b.setColor(grup, QPalette::Highlight, farciment);
+        b.setColor(grup, QPalette::HighlightedText, fort);
+    }
+    b.setColor(QPalette::Disabled, QPalette::Text, apagat);
+    m_barra->setPalette(b);
+    m_barra->setColors(fort, farciment);
+}
+
+QWidget *ClosaView::barra() const
+{
+    return m_barra;
+}
+
+bool ClosaView::esTerminal() const
+{
+    if (m_navegacio->capaVisible() != NavegacioClosa::Capa::cap)
+        return false;
+    const auto p = pantalla(m_navegacio->seleccio());
+    return !p || p->id == QLatin1String("terminal");
+}
+
+bool ClosaView::barraMostrada() const
+{
+    const bool menuAmagat = QSettings().value(clauMenuAmagat, false).toBool();
+    return m_barraVisible && !(menuAmagat && esTerminal());
+}
+
+bool ClosaView::barraPlegada() const
+{
+    return QSettings().value(clauBarraPlegada, false).toBool();
+}
+
+int ClosaView::ampladaBarraObjectiu() const
+{
+    return barraPlegada() ? ampladaBarraPlegada : ampladaBarra;
+}
+
+void ClosaView::commutaBarraPlegada()
+{
+    QSettings().setValue(clauBarraPlegada, !barraPlegada());
+    aplicaBarra(true);
+}
+
+void ClosaView::aplicaBarra(bool animada)
+{
+    m_barra->setPlegada(barraPlegada());
+    m_animacio->stop();
+    if (!animada) {
+        m_barra->setFixedWidth(ampladaBarraObjectiu());
+        return;
+    }
+    m_animacio->setStartValue(m_barra->width());
+    m_animacio->setEndValue(ampladaBarraObjectiu());
+    m_animacio->start();
+}
+
+void ClosaView::tria(const QString &id)
+{
+    m_navegacio->buida();
+    m_navegacio->setSeleccio(id);
+}
+
+void ClosaView::navegaANativa(const QString &ruta)
+{
+    NavegacioClosa &n = *m_navegacio;
+    const QUrl url(ruta);
+    const QUrlQuery query(url.isValid() ? url.query() : QString());
+    auto valor = [&query](const QString &nom) -> std::optional<QString> {
+        if (!query.hasQueryItem(nom))
+            return std::nullopt;
+        const auto items = query.queryItems(QUrl::FullyDecoded);
+        for (const auto &[k, v] : items)
+            if (k == nom)
+                return v;
+        return std::nullopt;
+    };
+    if (ruta.startsWith(QLatin1String("valor?t="))) {
+        n.setValorObert(ruta.mid(8).toUpper());
+        n.setRutaWeb(std::nullopt);
+        return;
+    }
+    if (ruta.startsWith(QLatin1String("fons-fitxa?"))) {
+        if (const auto t = valor(QStringLiteral("t"))) {
+            n.obreFons(*t, valor(QStringLiteral("isin")));
+            return;
+        }
+    }
+    if (ruta.startsWith(QLatin1String("risc?"))) {
+        const auto mena = valor(QStringLiteral("mena"));
+        const auto clau = valor(QStringLiteral("clau"));
+        if (mena && clau) {
+            n.obreRisc(*mena, *clau);
+            return;
+        }
+    }
+    if (ruta.startsWith(QLatin1String("moviments?"))) {
+        if (const auto p = valor(QStringLiteral("posicio"))) {
+            if (const auto posicio = enter(*p); posicio && *posicio >= INT_MIN && *posicio <= INT_MAX) {
+                n.obreMoviments(int(*posicio));
+                return;
+            }
+        }
+    }
+    n.buida();
+    n.setSeleccio(ruta);
+}
+
+QString ClosaView::clauContingut() const
+{
+    const NavegacioClosa &n = *m_navegacio;
+    switch (n.capaVisible()) {
+    case NavegacioClosa::Capa::web:
+        return QStringLiteral("web");
+    case NavegacioClosa::Capa::valor:
+        return QStringLiteral("valor:") + *n.valorObert();
+    case NavegacioClosa::Capa::fons:
+        return QStringLiteral("fons:") + n.fonsObert()->t + QLatin1Char('\n') + n.fonsObert()->isin;
+    case NavegacioClosa::Capa::risc:
+        return QStringLiteral("risc:") + n.riscObert()->mena + QLatin1Char('\n') + n.riscObert()->clau;
+    case NavegacioClosa::Capa::moviments:
+        return QStringLiteral("moviments:") + QString::number(*n.movimentsObert());
+    case NavegacioClosa::Capa::diagnostic:
+        return QStringLiteral("diagnostic");
+    case NavegacioClosa::Capa::cap:
+        break;
+    }
+    const auto p = pantalla(n.seleccio());
+    if (!p || p->id == QLatin1String("terminal"))
+        return {};
+    return QStringLiteral("pantalla:") + p->id;
+}
+
+QWidget *ClosaView::capaSobreposada(const QString &titol, std::function<void()> torna)
+{
+    auto *capa = new QWidget;
+    auto *columna = new QVBoxLayout(capa);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    auto *barraTorna = new QWidget(capa);
+    auto *fila = new QHBoxLayout(barraTorna);
+    fila->setContentsMargins(12, 6, 12, 6);
+    auto *boto = new QPushButton(::tr("← Torna"), barraTorna);
+    boto->setObjectName(QStringLiteral("torna"));
+    boto->setFlat(true);
+    boto->setAutoDefault(false);
+    connect(boto, &QPushButton::clicked, this, std::move(torna));
+    fila->addWidget(boto);
+    fila->addStretch(1);
+    columna->addWidget(barraTorna);
+    auto *linia = new QFrame(capa);
+    linia->setFrameShape(QFrame::HLine);
+    linia->setFrameShadow(QFrame::Plain);
+    columna->addWidget(linia);
+    columna->addWidget(new PantallaPendent(titol, capa), 1);
+    return capa;
+}
+
+void ClosaView::actualitza()
+{
+    NavegacioClosa &n = *m_navegacio;
+    const QString clau = clauContingut();
+    if (clau != m_clauContingut || (clau.isEmpty() != m_contingut.isNull())) {
+        m_clauContingut = clau;
+        if (m_contingut) {
+            m_capes->removeWidget(m_contingut);
+            m_contingut->deleteLater();
+            m_contingut = nullptr;
+        }
+        QWidget *nou = nullptr;
+        switch (n.capaVisible()) {
+        case NavegacioClosa::Capa::web:
+            nou = capaSobreposada(*n.rutaWeb(), [this] { m_navegacio->setRutaWeb(std::nullopt); });
+            break;
+        case NavegacioClosa::Capa::valor:
+            nou = capaSobreposada(*n.valorObert(), [this] { m_navegacio->setValorObert(std::nullopt); });
+            break;
+        case NavegacioClosa::Capa::fons:
+            nou = capaSobreposada(n.fonsObert()->t, [this] { m_navegacio->setFonsObert(std::nullopt); });
+            break;
+        case NavegacioClosa::Capa::risc:
+            nou = capaSobreposada(n.riscObert()->mena + QStringLiteral(" · ") + n.riscObert()->clau,
+                [this] { m_navegacio->setRiscObert(std::nullopt); });
+            break;
+        case NavegacioClosa::Capa::moviments:
+            nou = capaSobreposada(QString::number(*n.movimentsObert()),
+                [this] { m_navegacio->setMovimentsObert(std::nullopt); });
+            break;
+        case NavegacioClosa::Capa::diagnostic:
+            nou = capaSobreposada(::tr("Diagnòstic"), [this] { m_navegacio->setDiagnosticObert(false); });
+            break;
+        case NavegacioClosa::Capa::cap:
+            if (!clau.isEmpty())
+                nou = vistaPantalla(pantalla(n.seleccio())->id, *m_api);
+            break;
+        }
+        if (nou) {
+            nou->setProperty("clau", clau);
+            m_contingut = nou;
+            m_capes->addWidget(nou);
+            m_capes->setCurrentWidget(nou);
+        } else {
+            m_capes->setCurrentWidget(m_terminal);
+        }
+    } else if (n.capaVisible() == NavegacioClosa::Capa::web && m_contingut) {
+        // The web page is not keyed by its route: the same page takes the
+        // new one.
+        if (auto *p = m_contingut->findChild<PantallaPendent *>())
+            p->setTitol(*n.rutaWeb());
+    }
+    m_terminal->setActiva(esTerminal());
+    m_grupBarra->setVisible(barraMostrada());
+    m_barra->setSeleccio(n.seleccio());
+}
+
+void ClosaView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_arrencada) {
+        m_arrencada = true;
+        arrenca();
+    }
+}
+
+void ClosaView::arrenca()
+{
+    m_navegacio->onSessioCaducada = m_onSessioCaducada;
+    if (!pantalla(m_navegacio->seleccio()))
+        m_navegacio->setSeleccio(QStringLiteral("terminal"));
+    Diagnostic::shared().arrenca(m_api.get());
+    OrdreMenu::shared().carrega(*m_api);
+    carregaIdioma();
+}
+
+QCoro::Task<void> ClosaView::carregaIdioma()
+{
+    QPointer<ClosaView> viu(this);
+    std::optional<PantallaConfiguracio> r;
+    bool caducada = false;
+    try {
+        r = co_await m_api->carregaPantalla<PantallaConfiguracio>(QStringLiteral("configuracio"));
+    } catch (const APIError &e) {
+        // Any other failure leaves the current language; an expired session
+        // goes to the session-expiry handler, as from any call.
+        caducada = e.cas() == APIError::Cas::notAuthenticated;
+    } catch (...) {
+    }
+    if (viu && caducada) {
+        if (m_navegacio->onSessioCaducada)
+            m_navegacio->onSessioCaducada();
+        co_return;
+    }
+    if (!viu || !r || !r->idioma || r->idioma->isEmpty() || *r->idioma == Idioma::codi())
+        co_return;
+    Q_EMIT idiomaDemanat(*r->idioma);
+}

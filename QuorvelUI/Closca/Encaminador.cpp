@@ -1,0 +1,29 @@
+#include "Closca/Encaminador.h"
+
+#include "Closca/PantallaPendent.h"
+#include "Closca/RegistrePantalles.h"
+#include "Fonaments/Idioma.h"
+
+const QSet<QString> &pantallesNatives()
+{
+    static const QSet<QString> s{QStringLiteral("inici"), QStringLiteral("avui"), QStringLiteral("cartera"),
+        QStringLiteral("calendari"), QStringLiteral("resultats"), QStringLiteral("setmana"),
+        QStringLiteral("cercador"), QStringLiteral("fons"), QStringLiteral("fiscal"), QStringLiteral("perfil"),
+        QStringLiteral("informe"), QStringLiteral("mercat"), QStringLiteral("forex"), QStringLiteral("bons"),
+        QStringLiteral("materies"), QStringLiteral("insiders"), QStringLiteral("congres"),
+        QStringLiteral("gurus"), QStringLiteral("mercats"), QStringLiteral("mapa"), QStringLiteral("cripto"),
+        QStringLiteral("liquidacions"), QStringLiteral("configuracio")};
+    return s;
+}
+
+QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, QWidget *parent)
+{
+    Q_UNUSED(api);
+    if (!pantallesNatives().contains(id))
+        return new QWidget(parent);
+    // The screens' own views replace these one by one; until then each
+    // native screen shows its title.
+    auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
+    v->setObjectName(id);
+    return v;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// The screen router: which screen ids the client draws itself, and the view
+// of one such id.
+
+#include <QSet>
+#include <QString>
+
+class QWidget;
+class QuorvelAPI;
+
+// Every registry id except "terminal", which the main window draws itself.
+// Compared exactly, letter case included.
+const QSet<QString> &pantallesNatives();
+
+// A new view of screen `id` built over `api`, owned by `parent`. An id that
+// is not native gives an empty widget.
+QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, QWidget *parent = nullptr);

@@ -1,0 +1,252 @@
+// The main window's shell: what each navigation state shows, the route
+// conversion of web links, the sidebar's visibility rules, the terminal kept
+// for the window's life, and the router.
+
+#include "Client/QuorvelAPI.h"
+#include "Closca/ClosaView.h"
+#include "Closca/Encaminador.h"
+#include "Closca/NavegacioClosa.h"
+#include "Closca/PantallaPendent.h"
+#include "Closca/RegistrePantalles.h"
+#include "Closca/TerminalProvisional.h"
+#include "Fonaments/Idioma.h"
+#include "Kit/Entorn.h"
+#include "Temes/Tema.h"
+
+#include <QApplication>
+
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestClosaView : public QObject {
+    Q_OBJECT
+
+    QNetworkAccessManager m_nam;
+    std::unique_ptr<ClosaView> m_closa;
+    int m_caducades = 0;
+
+    NavegacioClosa &nav() { return m_closa->navegacio(); }
+    QString clau() const
+    {
+        return m_closa->contingut() ? m_closa->contingut()->property("clau").toString() : QString();
+    }
+
+    QTemporaryDir m_preferencies;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Settings of this run only.
+        QVERIFY(m_preferencies.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
+    }
+
+    void init()
+    {
+        QSettings().remove(NavegacioClosa::clauSeleccio);
+        QSettings().remove(ClosaView::clauMenuAmagat);
+        m_caducades = 0;
+        // Never shown, so the start-up calls are not made.
+        m_closa = std::make_unique<ClosaView>(
+            std::make_unique<QuorvelAPI>(QUrl(QStringLiteral("https://127.0.0.1:9/")), &m_nam),
+            QUrl(QStringLiteral("https://127.0.0.1:9/")), [this] { ++m_caducades; });
+    }
+    void cleanup() { m_closa.reset(); }
+
+    void router()
+    {
+        QCOMPARE(pantallesNatives().size(), 23);
+        QVERIFY(!pantallesNatives().contains(QStringLiteral("terminal")));
+        QVERIFY(!pantallesNatives().contains(QStringLiteral("Mapa")));
+        // Every registry id but the terminal is native.
+        for (const auto &g : grupsPantalles())
+            for (const auto &p : g.pantalles)
+                QCOMPARE(pantallesNatives().contains(p.id), p.id != QLatin1String("terminal"));
+        QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9/")), &m_nam);
+        std::unique_ptr<QWidget> cripto(vistaPantalla(QStringLiteral("cripto"), api));
+        auto *p = qobject_cast<PantallaPendent *>(cripto.get());
+        QVERIFY(p);
+        QCOMPARE(p->titol(), ::tr("Cripto"));
+        std::unique_ptr<QWidget> altre(vistaPantalla(QStringLiteral("CRIPTO"), api));
+        QVERIFY(!qobject_cast<PantallaPendent *>(altre.get()));
+    }
+
+    // What shows, by precedence: overlays in front, then the selected
+    // screen, then the terminal.
+    void precedencia()
+    {
+        TerminalProvisional *t = m_closa->terminal();
+        QVERIFY(m_closa->esTerminal());
+        QVERIFY(t->activa());
+        QCOMPARE(m_closa->contingut(), nullptr);
+
+        nav().setSeleccio(QStringLiteral("bons"));
+        QCOMPARE(clau(), QStringLiteral("pantalla:bons"));
+        QVERIFY(!t->activa());
+        nav().obreRisc(QStringLiteral("pes"), QStringLiteral("AAPL"));
+        QCOMPARE(clau(), QStringLiteral("risc:pes\nAAPL"));
+        nav().setValorObert(QStringLiteral("MSFT"));
+        QCOMPARE(clau(), QStringLiteral("valor:MSFT"));
+
+        // Each back button clears only its own overlay.
+        QTest::mouseClick(m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
+        QCOMPARE(clau(), QStringLiteral("risc:pes\nAAPL"));
+        QTest::mouseClick(m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
+        QCOMPARE(clau(), QStringLiteral("pantalla:bons"));
+
+        // An id that names no registry screen shows the terminal.
+        nav().setSeleccio(QStringLiteral("no-existeix"));
+        QCOMPARE(m_closa->contingut(), nullptr);
+        QVERIFY(m_closa->esTerminal());
+        // The terminal was never rebuilt, and was told each change once.
+        QCOMPARE(m_closa->terminal(), t);
+        QCOMPARE(t->canvisActiva(), 3);
+    }
+
+    // A screen shown again is built afresh; the web page takes a new route.
+    void pantallaNova()
+    {
+        nav().setSeleccio(QStringLiteral("fons"));
+        QPointer<QWidget> primera = m_closa->contingut();
+        nav().setSeleccio(QStringLiteral("terminal"));
+        nav().setSeleccio(QStringLiteral("fons"));
+        QVERIFY(m_closa->contingut() != primera.data() || primera.isNull());
+
+        nav().setRutaWeb(QStringLiteral("a"));
+        QPointer<QWidget> web = m_closa->contingut();
+        nav().setRutaWeb(QStringLiteral("b"));
+        QCOMPARE(m_closa->contingut(), web.data());
+        QCOMPARE(web->findChild<PantallaPendent *>()->titol(), QStringLiteral("b"));
+    }
+
+    void rutes_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("esperat");
+        QTest::newRow("security") << "valor?t=aapl" << "valor:AAPL";
+        QTest::newRow("fund with isin") << "fons-fitxa?t=VWCE&isin=IE00BK5BQT80" << "fons:VWCE\nIE00BK5BQT80";
+        QTest::newRow("fund without isin") << "fons-fitxa?t=VWCE" << "fons:VWCE\n";
+        QTest::newRow("fund without ticker") << "fons-fitxa?isin=X" << "seleccio:fons-fitxa?isin=X";
+        QTest::newRow("risk") << "risc?mena=pes&clau=AAPL" << "risc:pes\nAAPL";
+        QTest::newRow("risk without key") << "risc?mena=pes" << "seleccio:risc?mena=pes";
+        QTest::newRow("movements +") << "moviments?posicio=+42" << "moviments:42";
+        QTest::newRow("movements -") << "moviments?posicio=-3" << "moviments:-3";
+        QTest::newRow("movements letter") << "moviments?posicio=42a" << "seleccio:moviments?posicio=42a";
+        QTest::newRow("movements too big") << "moviments?posicio=99999999999999999999"
+                                           << "seleccio:moviments?posicio=99999999999999999999";
+        QTest::newRow("registry screen") << "bons" << "seleccio:bons";
+    }
+    void rutes()
+    {
+        QFETCH(QString, ruta);
+        QFETCH(QString, esperat);
+        nav().setRutaWeb(QStringLiteral("pagina"));
+        m_closa->navegaANativa(ruta);
+        QCOMPARE(nav().rutaWeb(), std::nullopt);
+        if (esperat.startsWith(QLatin1String("seleccio:"))) {
+            QCOMPARE(nav().seleccio(), esperat.mid(9));
+            QCOMPARE(nav().capaVisible(), NavegacioClosa::Capa::cap);
+            // A route that names no registry screen leaves the terminal.
+            QCOMPARE(m_closa->esTerminal(), !pantalla(esperat.mid(9)).has_value());
+        } else {
+            QCOMPARE(clau(), esperat);
+        }
+    }
+
+    // The sidebar hides in full-chart mode, and with "menu.amagat" on while
+    // the terminal is the visible screen.
+    void visibilitatBarra()
+    {
+        QVERIFY(m_closa->barraMostrada());
+        QSettings().setValue(ClosaView::clauMenuAmagat, true);
+        nav().setSeleccio(QStringLiteral("terminal"));
+        QVERIFY(!m_closa->barraMostrada());
+        nav().setValorObert(QStringLiteral("AAPL"));
+        QVERIFY(m_closa->barraMostrada());
+        nav().setValorObert(std::nullopt);
+        QVERIFY(!m_closa->barraMostrada());
+        QSettings().setValue(ClosaView::clauMenuAmagat, false);
+
+        Q_EMIT m_closa->terminal()->graficSencer(true);
+        QVERIFY(!m_closa->barraMostrada());
+        nav().setSeleccio(QStringLiteral("bons"));
+        QVERIFY(!m_closa->barraMostrada());
+        Q_EMIT m_closa->terminal()->graficSencer(false);
+        QVERIFY(m_closa->barraMostrada());
+
+        // The top bar's control toggles "menu.amagat".
+        nav().setSeleccio(QStringLiteral("terminal"));
+        Q_EMIT m_closa->terminal()->amagaMenu();
+        QVERIFY(QSettings().value(ClosaView::clauMenuAmagat).toBool());
+        QVERIFY(!m_closa->barraMostrada());
+        QVERIFY(m_closa->barra()->parentWidget()->isHidden());
+    }
+
+    // At the first show, an unknown stored id becomes "terminal" and the
+    // session-expiry hook is in place.
+    void arrencada()
+    {
+        QSettings().setValue(NavegacioClosa::clauSeleccio, QStringLiteral("desconeguda"));
+        ClosaView c(std::make_unique<QuorvelAPI>(QUrl(QStringLiteral("https://127.0.0.1:9/")), &m_nam),
+            QUrl(QStringLiteral("https://127.0.0.1:9/")), [this] { ++m_caducades; });
+        QCOMPARE(c.navegacio().seleccio(), QStringLiteral("desconeguda"));
+        QVERIFY(!c.navegacio().onSessioCaducada);
+        c.show();
+        QCOMPARE(c.navegacio().seleccio(), QStringLiteral("terminal"));
+        QCOMPARE(QSettings().value(NavegacioClosa::clauSeleccio).toString(), QStringLiteral("terminal"));
+        QVERIFY(c.navegacio().onSessioCaducada);
+        c.navegacio().onSessioCaducada();
+        QCOMPARE(m_caducades, 1);
+    }
+
+    // The terminal's theme colours the whole application, light or dark.
+    void tema_data()
+    {
+        QTest::addColumn<QString>("fons");
+        QTest::addColumn<bool>("clar");
+        QTest::addColumn<QString>("divisor");
+        QTest::newRow("light") << "#f4f5f7" << true << "#dcdfe6";
+        QTest::newRow("dark") << "#131722" << false << "#262c38";
+    }
+    void tema()
+    {
+        QFETCH(QString, fons);
+        QFETCH(bool, clar);
+        QFETCH(QString, divisor);
+        ColorsBasics c;
+        c.fons = fons;
+        c.reixa = QStringLiteral("#888888");
+        c.puja = QStringLiteral("#2fbf71");
+        c.baixa = QStringLiteral("#e5484d");
+        const TemaAplicada t(c);
+        QCOMPARE(t.fonsClar, clar);
+        Q_EMIT m_closa->terminal()->tema(t);
+        QCOMPARE(m_closa->entorn().tema().fonsHex, t.fonsHex);
+        QCOMPARE(m_closa->entorn().paleta().clar, clar);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), m_closa->entorn().paleta().fons);
+        QCOMPARE(m_closa->palette().color(QPalette::Window), QColor(fons));
+        QCOMPARE(ClosaView::colorDivisor(clar), QColor(divisor));
+        // Dark text on a light background, and the reverse.
+        const QColor text = QApplication::palette().color(QPalette::WindowText);
+        QCOMPARE(text.lightness() < 128, clar);
+    }
+
+    void terminalDemanat()
+    {
+        nav().setSeleccio(QStringLiteral("bons"));
+        nav().obreTerminal(QStringLiteral("NASDAQ:AAPL"));
+        QVERIFY(m_closa->esTerminal());
+        QCOMPARE(m_closa->terminal()->simbol(), QStringLiteral("NASDAQ:AAPL"));
+        QCOMPARE(nav().simbolDemanat(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestClosaView)
+#include "tst_closaview.moc"
