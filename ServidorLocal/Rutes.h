@@ -19,3 +19,6 @@ void registraRutesGrafic(ServidorLocal &s);
 // The shell's and the UI kit's calls: sidebar order, release notes, saved
 // table views, error and usage reports.
 void registraRutesCloses(ServidorLocal &s);
+// Chart themes: the theme list, applying, saving and deleting own themes,
+// the chart's basic colours.
+void registraRutesTemes(ServidorLocal &s);

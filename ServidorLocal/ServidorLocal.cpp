@@ -805,4 +805,5 @@ void ServidorLocal::registraRutes()
     registraRutesImatges(*this);
     registraRutesGrafic(*this);
     registraRutesCloses(*this);
+    registraRutesTemes(*this);
 }

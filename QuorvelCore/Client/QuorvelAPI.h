@@ -54,6 +54,9 @@
 struct OrdreGrup;
 struct VersioNovetats;
 struct VistesTaula;
+struct ResultatTemes;
+struct TemaColors;
+struct ColorsBasics;
 
 // The screen-record cache: which caches a load may use.
 namespace CauPantalles {
@@ -196,6 +199,20 @@ public:
     QCoro::Task<void> registraError(
         QString origen, QString versio, QString pantalla, QString missatge, QString detall);
     QCoro::Task<bool> registraUs(QString versio, QMap<QString, qint64> pantalles);
+
+    // ---- chart themes (QuorvelAPI_Temes.cpp) ----
+
+    // The backend's themes, the user's own themes, the colours applied now
+    // and the suggested palettes.
+    QCoro::Task<ResultatTemes> carregaTemes();
+    // Applies a theme by name, with its colours when given; the colours the
+    // backend applies now.
+    QCoro::Task<TemaColors> aplicaTema(QString tema, std::optional<TemaColors> colors);
+    // Saves an own theme under `nom`; `abans` is its previous name (empty for
+    // a new theme). The colours the backend applies now.
+    QCoro::Task<TemaColors> desaTema(QString nom, QString abans, TemaColors colors);
+    QCoro::Task<void> esborraTema(QString nom);
+    QCoro::Task<void> desaColorsBasics(ColorsBasics colors);
 
 private:
     // The memory screen cache, shared with the loads in flight: one that ends
