@@ -542,7 +542,7 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
             if (c.low < lo)
                 lo = c.low;
         }
-        const QColor gris = colorHex(QStringLiteral("#6b7688"));
+        const QColor gris = colorOGris(QStringLiteral("#6b7688"), clar);
         if (std::isfinite(hi))
             refs << Referencia{hi, ::tr("màxim"), gris, {1, 3}};
         if (std::isfinite(lo))
@@ -550,7 +550,7 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
     }
     if (opcions.liniaTancament && d.tancamentAhir)
         refs << Referencia{*d.tancamentAhir, ::tr("tancament d'ahir"),
-            colorHex(QStringLiteral("#8892a4")), {4, 4}};
+            colorOGris(QStringLiteral("#8892a4"), clar), {4, 4}};
     if (d.foraHores) {
         const bool pre = d.foraHores->sessio == SessioTic::pre;
         refs << Referencia{d.foraHores->preu,
@@ -620,13 +620,13 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
             tema.caixaCreuat(), tema.tinta());
     for (const Pintada &m : pintades)
         etiquetaEix(p, ample, alcada, ampleEixPreus, t.y(m.marca.preu), formataPreu(m.marca.preu, decimals, locale),
-            m.color, colorHex(QStringLiteral("#0f1115")));
+            m.color, colorOGris(QStringLiteral("#0f1115"), clar));
     for (const Referencia &r : refs)
         etiquetaEix(p, ample, alcada, ampleEixPreus, t.y(r.preu), formataPreu(r.preu, decimals, locale), r.color,
             Qt::white);
     for (const DadesViva::EtiquetaFigura &e : d.etiquetesFigures)
         etiquetaEix(p, ample, alcada, ampleEixPreus, t.y(e.preu), formataPreu(e.preu, decimals, locale), e.color,
-            colorHex(QStringLiteral("#0b0e13")));
+            colorOGris(QStringLiteral("#0b0e13"), clar));
     if (d.ultima && opcions.liniaPreu != LiniaPreu::cap)
         etiquetaEix(p, ample, alcada, ampleEixPreus, t.y(d.ultima->close),
             formataPreu(d.ultima->close, decimals, locale), colorUltima(), Qt::white);

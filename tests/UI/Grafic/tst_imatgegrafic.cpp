@@ -116,9 +116,8 @@ private Q_SLOTS:
         QFETCH(int, error);
         EscenaGrafic e = escena(TipusGrafic::espelmes, false);
         if (error == 0) {
-            e.tema.metxaPujaHex = e.tema.fonsHex;
-            e.tema.metxaBaixaHex = e.tema.fonsHex;
-            e.tema.resol();
+            e.tema.metxaPuja = e.tema.fons;
+            e.tema.metxaBaixa = e.tema.fons;
         } else if (error == 1) {
             e.opcions.zona = QStringLiteral("Asia/Kolkata");
         } else {
