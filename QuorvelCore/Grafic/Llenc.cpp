@@ -53,35 +53,66 @@ void Columnes::prepara(int columnes)
     te.assign(mida, 0);
 }
 
+qsizetype primeraDeColumna(double x0, double pas, qsizetype count, int i)
+{
+    // The first candle whose x truncates to column i or beyond: x >= i, or
+    // x > -1 for column 0 (truncation sends (-1, 0) to column 0). Estimated,
+    // then settled on the exact expression the columns are defined by.
+    const auto dins = [&](qsizetype k) {
+        const double x = x0 + double(k) * pas;
+        return i == 0 ? x > -1 : x >= double(i);
+    };
+    const double llindar = i == 0 ? -1 : double(i);
+    qsizetype k = std::clamp<qsizetype>(qsizetype(std::ceil((llindar - x0) / pas)), 0, count);
+    while (k > 0 && dins(k - 1))
+        --k;
+    while (k < count && !dins(k))
+        ++k;
+    return k;
+}
+
 void agregaPerColumnes(Columnes &c, const Candle *candles, qsizetype count, double x0, double pas, int n)
 {
     c.prepara(n);
     if (count <= 0 || n <= 0 || !std::isfinite(x0) || !std::isfinite(pas))
         return;
-    // Only candles whose column can fall inside 0..n-1 are visited.
-    qsizetype k0 = 0, k1 = count;
-    if (pas > 0) {
-        k0 = std::clamp<qsizetype>(qsizetype(std::floor((-1 - x0) / pas)), 0, count);
-        k1 = std::clamp<qsizetype>(qsizetype(std::ceil((double(n) - x0) / pas)) + 1, 0, count);
-    }
     double *obre = c.obre.data(), *tanca = c.tanca.data(), *maxim = c.maxim.data(), *minim = c.minim.data();
     unsigned char *te = c.te.data();
-    for (qsizetype k = k0; k < k1; ++k) {
-        const double x = x0 + double(k) * pas;
-        const double col = std::trunc(x);
-        if (!(col >= 0 && col < double(n)))
-            continue;
-        const auto i = size_t(col);
-        const Candle &v = candles[k];
-        if (!te[i]) {
-            te[i] = 1;
-            obre[i] = v.open;
+    if (!(pas > 0)) {
+        // All candles at one x (or going backwards): candle by candle.
+        for (qsizetype k = 0; k < count; ++k) {
+            const double col = std::trunc(x0 + double(k) * pas);
+            if (!(col >= 0 && col < double(n)))
+                continue;
+            const auto i = size_t(col);
+            const Candle &v = candles[k];
+            if (!te[i]) {
+                te[i] = 1;
+                obre[i] = v.open;
+            }
+            tanca[i] = v.close;
+            maxim[i] = std::max(maxim[i], v.high);
+            minim[i] = std::min(minim[i], v.low);
         }
-        tanca[i] = v.close;
-        if (v.high > maxim[i])
-            maxim[i] = v.high;
-        if (v.low < minim[i])
-            minim[i] = v.low;
+        return;
+    }
+    // Bars sit evenly, so each column holds one run of consecutive candles.
+    qsizetype a = primeraDeColumna(x0, pas, count, 0);
+    for (int i = 0; i < n && a < count; ++i) {
+        const qsizetype b = primeraDeColumna(x0, pas, count, i + 1);
+        if (b > a) {
+            double hi = candles[a].high, lo = candles[a].low;
+            for (qsizetype k = a + 1; k < b; ++k) {
+                hi = std::max(hi, candles[k].high);
+                lo = std::min(lo, candles[k].low);
+            }
+            te[size_t(i)] = 1;
+            obre[size_t(i)] = candles[a].open;
+            tanca[size_t(i)] = candles[b - 1].close;
+            maxim[size_t(i)] = hi;
+            minim[size_t(i)] = lo;
+        }
+        a = b;
     }
 }
 

@@ -60,6 +60,9 @@ struct Columnes {
 // Candle k of the span sits at x = x0 + k * pas (a compressed axis places
 // bars evenly); a candle whose x truncates outside 0..n-1 is left out.
 void agregaPerColumnes(Columnes &c, const Candle *candles, qsizetype count, double x0, double pas, int n);
+// With pas > 0: the index of the first candle of the span whose column is
+// i or more (count when none).
+qsizetype primeraDeColumna(double x0, double pas, qsizetype count, int i);
 
 // Points of the close line, at most one per whole-point column: the last
 // candle falling into it.

@@ -590,35 +590,13 @@ void DrawingCanvasView::pinta(QPainter &p)
     if (f.panells.volum > 0) {
         const QRectF r(0, y, W, f.panells.volum);
         p.fillRect(r, m_tema.fons);
-        double maxim = 0;
-        for (const Candle &c : std::as_const(aPintar))
-            maxim = std::max(maxim, c.volume);
-        if (maxim > 0 && !aPintar.isEmpty()) {
-            const ChartTransform tv(f.visibles, QSizeF(ample, f.panells.volum), RangPreu{0, maxim * 1.1},
-                t.viewport(), EscalaPreu::normal, m_eix);
-            IndicadorLlenc vol;
-            auto temps = std::make_shared<std::vector<qint64>>();
-            LiniaIndicadorLlenc amunt, avall;
-            amunt.mena = avall.mena = MenaLiniaLlenc::histograma;
-            QColor cp = m_tema.puja, cb = m_tema.baixa;
-            cp.setAlphaF(4.f / 15);
-            cb.setAlphaF(4.f / 15);
-            amunt.color = cp;
-            avall.color = cb;
-            temps->reserve(size_t(aPintar.size()));
-            for (const Candle &c : std::as_const(aPintar)) {
-                temps->push_back(c.time);
-                const bool puja = c.close >= c.open;
-                amunt.valors.push_back(puja ? c.volume : std::nan(""));
-                avall.valors.push_back(puja ? std::nan("") : c.volume);
-            }
-            vol.temps = std::move(temps);
-            vol.linies << amunt << avall;
+        if (!aPintar.isEmpty()) {
+            const ChartTransform tv({}, QSizeF(ample, f.panells.volum), RangPreu{0, 1}, t.viewport(),
+                EscalaPreu::normal, m_eix);
             p.save();
             p.translate(0, y);
             p.setClipRect(QRectF(0, 0, ample, f.panells.volum));
-            p.setRenderHint(QPainter::Antialiasing, false);
-            pintaIndicador(p, vol, aPintar, tv, m_tema.puja, m_tema.baixa);
+            pintaVolum(p, aPintar, tv, m_tema.puja, m_tema.baixa, m_tema.fons);
             p.restore();
             p.setFont(FontsLlenc::font(11));
             p.setPen(m_tema.text);
@@ -654,7 +632,7 @@ void DrawingCanvasView::pinta(QPainter &p)
             p.translate(0, y);
             p.setClipRect(QRectF(0, 0, ample, h));
             p.setRenderHint(QPainter::Antialiasing, true);
-            pintaIndicador(p, ind, f.visibles, tp, m_tema.puja, m_tema.baixa);
+            pintaIndicador(p, ind, f.visibles, tp, m_tema.puja, m_tema.baixa, m_tema.fons);
             p.restore();
             pintaEixPreus(p, QRectF(ample, y, Llenc::ampleEixPreus, h), marquesPreu(tp, std::max<qint64>(2, qint64(h / 30))),
                 tp, m_tema, 2);

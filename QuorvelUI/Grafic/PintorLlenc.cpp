@@ -110,41 +110,121 @@ void pintaLinia(QPainter &p, const QList<Candle> &c, const ChartTransform &t, do
     p.strokePath(linia, pen);
 }
 
-// Rectangles and segments gathered per colour, drawn with one call each.
-struct Lot {
-    QList<QLineF> metxes;
-    QList<QRectF> cossos;
+// Opaque axis-aligned rectangles filled straight into the device, rounded
+// to whole device pixels. Solid opaque fills of rectangles skip the
+// rasteriser: no spans, so no hand-off of each fill to the image thread
+// pool, which costs more than the fill itself for the small shapes of a
+// chart.
+class Rectangles {
+public:
+    explicit Rectangles(QPainter &p)
+        : m_p(p)
+        , m_t(p.transform())
+    {
+    }
+    ~Rectangles() { buida(); }
+    Rectangles(const Rectangles &) = delete;
+    Rectangles &operator=(const Rectangles &) = delete;
+
+    void omple(const QRectF &r, const QColor &c)
+    {
+        const QRectF d = m_t.mapRect(r);
+        if (!std::isfinite(d.left()) || !std::isfinite(d.top()) || !std::isfinite(d.right())
+            || !std::isfinite(d.bottom()))
+            return;
+        // Far outside the device: clamp, so that the integers stay sane.
+        constexpr double limit = 1 << 20;
+        int x0 = int(std::lround(std::clamp(d.left(), -limit, limit)));
+        int x1 = int(std::lround(std::clamp(d.right(), -limit, limit)));
+        int y0 = int(std::lround(std::clamp(d.top(), -limit, limit)));
+        int y1 = int(std::lround(std::clamp(d.bottom(), -limit, limit)));
+        if (x1 <= x0)
+            x1 = x0 + 1;
+        if (y1 <= y0)
+            y1 = y0 + 1;
+        lot(c).emplace_back(x0, y0, x1 - x0, y1 - y0);
+    }
+    // A vertical line one point wide centred on x.
+    void vertical(double x, double y0, double y1, const QColor &c)
+    {
+        omple(QRectF(x - 0.5, std::min(y0, y1), 1, std::abs(y1 - y0)), c);
+    }
+    // A rectangle's one-point outline, inside it, as four edges that do not
+    // overlap the inside.
+    void vora(const QRectF &r, const QColor &c)
+    {
+        omple(QRectF(r.left(), r.top(), r.width(), 1), c);
+        omple(QRectF(r.left(), r.bottom() - 1, r.width(), 1), c);
+        omple(QRectF(r.left(), r.top(), 1, r.height()), c);
+        omple(QRectF(r.right() - 1, r.top(), 1, r.height()), c);
+    }
+    double escala() const { return std::abs(m_t.m11()); }
+
+    // Paints what was gathered, one call per colour; later gatherings paint
+    // over earlier ones.
+    void buida()
+    {
+        if (m_lots.empty())
+            return;
+        m_p.save();
+        m_p.resetTransform();
+        m_p.setRenderHint(QPainter::Antialiasing, false);
+        m_p.setPen(Qt::NoPen);
+        for (auto &[color, rects] : m_lots) {
+            m_p.setBrush(QColor::fromRgba(color));
+            m_p.drawRects(rects.data(), int(rects.size()));
+            rects.clear();
+        }
+        m_p.restore();
+    }
+
+private:
+    std::vector<QRect> &lot(const QColor &c)
+    {
+        const QRgb rgb = c.rgba();
+        for (auto &[color, rects] : m_lots)
+            if (color == rgb)
+                return rects;
+        m_lots.emplace_back(rgb, std::vector<QRect>());
+        return m_lots.back().second;
+    }
+
+    QPainter &m_p;
+    QTransform m_t;
+    std::vector<std::pair<QRgb, std::vector<QRect>>> m_lots;
 };
+
+// A translucent colour over an opaque background, as one opaque colour.
+QColor sobre(const QColor &c, const QColor &fons)
+{
+    const double a = c.alphaF();
+    const auto barreja = [a](double x, double y) { return x * a + y * (1 - a); };
+    return QColor::fromRgbF(float(barreja(c.redF(), fons.redF())), float(barreja(c.greenF(), fons.greenF())),
+        float(barreja(c.blueF(), fons.blueF())));
+}
 
 void pintaColumnes(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const TemaLlenc &tema, double x0,
     double pas, int n)
 {
     static thread_local Columnes col;
     agregaPerColumnes(col, c.constData(), c.size(), x0, pas, n);
-    Lot puja, baixa;
-    puja.metxes.reserve(n);
-    puja.cossos.reserve(n);
-    baixa.metxes.reserve(n);
-    baixa.cossos.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        if (!col.te[size_t(i)])
-            continue;
-        const double o = col.obre[size_t(i)], cl = col.tanca[size_t(i)];
-        const double xc = i + 0.5;
-        const double dalt = t.y(std::max(o, cl)), baix = t.y(std::min(o, cl));
-        Lot &l = cl >= o ? puja : baixa;
-        l.metxes.append(QLineF(xc, t.y(col.maxim[size_t(i)]), xc, t.y(col.minim[size_t(i)])));
-        l.cossos.append(QRectF(i, dalt, 1, std::max(1.0, baix - dalt)));
-    }
-    p.setPen(QPen(tema.metxaPuja, 1, Qt::SolidLine, Qt::FlatCap));
-    p.drawLines(puja.metxes);
-    p.setPen(QPen(tema.metxaBaixa, 1, Qt::SolidLine, Qt::FlatCap));
-    p.drawLines(baixa.metxes);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tema.colorEstreta(true));
-    p.drawRects(puja.cossos);
-    p.setBrush(tema.colorEstreta(false));
-    p.drawRects(baixa.cossos);
+    Rectangles r(p);
+    const QColor cosPuja = tema.colorEstreta(true), cosBaixa = tema.colorEstreta(false);
+    // Wicks first, then bodies, as two passes over the columns.
+    for (int pas2 = 0; pas2 < 2; ++pas2, r.buida())
+        for (int i = 0; i < n; ++i) {
+            if (!col.te[size_t(i)])
+                continue;
+            const double o = col.obre[size_t(i)], cl = col.tanca[size_t(i)];
+            const bool amunt = cl >= o;
+            if (pas2 == 0) {
+                r.vertical(i + 0.5, t.y(col.maxim[size_t(i)]), t.y(col.minim[size_t(i)]),
+                    amunt ? tema.metxaPuja : tema.metxaBaixa);
+            } else {
+                const double dalt = t.y(std::max(o, cl)), baix = t.y(std::min(o, cl));
+                r.omple(QRectF(i, dalt, 1, std::max(1.0, baix - dalt)), amunt ? cosPuja : cosBaixa);
+            }
+        }
 }
 
 void pintaBarres(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const TemaLlenc &tema, double x0,
@@ -152,51 +232,54 @@ void pintaBarres(QPainter &p, const QList<Candle> &c, const ChartTransform &t, c
 {
     const double w = t.ampleCos();
     const double tick = std::max(1.0, w * 0.5);
-    QList<QLineF> puja, baixa;
+    const double gruix = w >= 6 ? 2 : 1;
+    Rectangles r(p);
     for (qsizetype k = 0; k < c.size(); ++k) {
         const Candle &v = c[k];
         const double x = x0 + double(k) * pas;
-        QList<QLineF> &l = v.close >= v.open ? puja : baixa;
+        const QColor &color = v.close >= v.open ? tema.puja : tema.baixa;
         const double yO = t.y(v.open), yC = t.y(v.close);
-        l << QLineF(x, t.y(v.high), x, t.y(v.low)) << QLineF(x - tick, yO, x, yO) << QLineF(x, yC, x + tick, yC);
+        r.omple(QRectF(x - gruix / 2, t.y(v.high), gruix, t.y(v.low) - t.y(v.high)), color);
+        r.omple(QRectF(x - tick, yO - gruix / 2, tick, gruix), color);
+        r.omple(QRectF(x, yC - gruix / 2, tick, gruix), color);
     }
-    const double gruix = w >= 6 ? 2 : 1;
-    p.setPen(QPen(tema.puja, gruix, Qt::SolidLine, Qt::FlatCap));
-    p.drawLines(puja);
-    p.setPen(QPen(tema.baixa, gruix, Qt::SolidLine, Qt::FlatCap));
-    p.drawLines(baixa);
 }
 
 void pintaCandeles(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const TemaLlenc &tema, double x0,
     double pas, bool buides)
 {
     const double w = t.ampleCos();
-    Lot puja, baixa;
-    for (qsizetype k = 0; k < c.size(); ++k) {
-        const Candle &v = c[k];
+    const bool estretes = w < 3;
+    Rectangles r(p);
+    const QColor estretaPuja = tema.colorEstreta(true), estretaBaixa = tema.colorEstreta(false);
+    const auto cos = [&](const Candle &v, qsizetype k) {
         const double x = x0 + double(k) * pas;
         const double dalt = t.y(std::max(v.open, v.close)), baix = t.y(std::min(v.open, v.close));
-        Lot &l = v.close >= v.open ? puja : baixa;
-        l.metxes.append(QLineF(x, t.y(v.high), x, t.y(v.low)));
-        l.cossos.append(QRectF(x - w / 2, dalt, w, std::max(1.0, baix - dalt)));
+        return QRectF(x - w / 2, dalt, w, std::max(1.0, baix - dalt));
+    };
+    for (qsizetype k = 0; k < c.size(); ++k) {
+        const Candle &v = c[k];
+        r.vertical(x0 + double(k) * pas, t.y(v.high), t.y(v.low), v.close >= v.open ? tema.metxaPuja : tema.metxaBaixa);
     }
-    p.setPen(QPen(tema.metxaPuja, 1, Qt::SolidLine, Qt::FlatCap));
-    p.drawLines(puja.metxes);
-    p.setPen(QPen(tema.metxaBaixa, 1, Qt::SolidLine, Qt::FlatCap));
-    p.drawLines(baixa.metxes);
-    const bool estretes = w < 3;
-    if (buides) {
-        p.setPen(QPen(tema.voraPuja, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRects(puja.cossos);
-    } else {
-        p.setPen(estretes ? QPen(Qt::NoPen) : QPen(tema.voraPuja, 1));
-        p.setBrush(estretes ? tema.colorEstreta(true) : tema.puja);
-        p.drawRects(puja.cossos);
+    r.buida();
+    // Bodies, then their outlines over them.
+    for (qsizetype k = 0; k < c.size(); ++k) {
+        const Candle &v = c[k];
+        const bool amunt = v.close >= v.open;
+        if (amunt && buides)
+            continue;
+        r.omple(cos(v, k), estretes ? (amunt ? estretaPuja : estretaBaixa) : (amunt ? tema.puja : tema.baixa));
     }
-    p.setPen(estretes ? QPen(Qt::NoPen) : QPen(tema.voraBaixa, 1));
-    p.setBrush(estretes ? tema.colorEstreta(false) : tema.baixa);
-    p.drawRects(baixa.cossos);
+    r.buida();
+    for (qsizetype k = 0; k < c.size(); ++k) {
+        const Candle &v = c[k];
+        const bool amunt = v.close >= v.open;
+        // Hollow rising bodies are outlined whatever their width.
+        if (amunt && buides)
+            r.vora(cos(v, k), tema.voraPuja);
+        else if (!estretes)
+            r.vora(cos(v, k), amunt ? tema.voraPuja : tema.voraBaixa);
+    }
 }
 } // namespace
 
@@ -207,18 +290,22 @@ void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform
     p.fillRect(QRectF(0, 0, ample, alt), tema.fons);
     p.setRenderHint(QPainter::Antialiasing, true);
     if (reixaH || reixaV) {
-        QList<QLineF> linies;
+        // Half-point lines: one device pixel, at half strength on a
+        // one-to-one device, blended over the background beforehand.
+        Rectangles r(p);
+        QColor c = tema.reixa;
+        c.setAlphaF(float(c.alphaF() * std::min(1.0, 0.5 * r.escala())));
+        const QColor reixa = sobre(c, tema.fons);
+        const double gruix = 1 / std::max(1.0, r.escala());
         if (reixaH)
             for (double preu : marquesPreu) {
                 const double y = t.y(preu);
-                linies << QLineF(0, y, ample, y);
+                r.omple(QRectF(0, y - gruix / 2, ample, gruix), reixa);
             }
         if (reixaV)
             for (const MarcaDeTemps &m : marquesTemps)
                 if (const auto x = t.x(m.temps))
-                    linies << QLineF(*x, 0, *x, alt);
-        p.setPen(QPen(tema.reixa, 0.5));
-        p.drawLines(linies);
+                    r.omple(QRectF(*x - gruix / 2, 0, gruix, alt), reixa);
     }
     double x0 = 0, pas = 0;
     if (serie.isEmpty() || !placament(serie, t, x0, pas))
@@ -244,6 +331,66 @@ void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform
         Rendiment::registra(perColumnes ? QStringLiteral("canvas.espelmes(columnes)")
                                         : QStringLiteral("canvas.espelmes(una a una)"),
             Rendiment::ara() - inici);
+}
+
+void pintaVolum(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const QColor &puja,
+    const QColor &baixa, const QColor &fons)
+{
+    double x0 = 0, pas = 0;
+    if (c.isEmpty() || !placament(c, t, x0, pas))
+        return;
+    const int n = int(std::ceil(t.size().width()));
+    if (n <= 0)
+        return;
+    const double alt = t.size().height();
+    QColor cp = puja, cb = baixa;
+    cp.setAlphaF(4.f / 15);
+    cb.setAlphaF(4.f / 15);
+    cp = sobre(cp, fons);
+    cb = sobre(cb, fons);
+    Rectangles r(p);
+    if (c.size() <= n) {
+        double maxim = 0;
+        for (const Candle &k : c)
+            maxim = std::max(maxim, k.volume);
+        if (!(maxim > 0))
+            return;
+        const double w = t.ampleCos();
+        for (qsizetype k = 0; k < c.size(); ++k) {
+            const double h = c[k].volume / maxim * alt * 0.9;
+            r.omple(QRectF(x0 + double(k) * pas - w / 2, alt - h, w, h), c[k].close >= c[k].open ? cp : cb);
+        }
+        return;
+    }
+    // One bar per pixel column: the largest volume, coloured by the column's
+    // first open and last close.
+    static thread_local std::vector<double> volum, obre, tanca;
+    volum.assign(size_t(n), -1);
+    obre.assign(size_t(n), 0);
+    tanca.assign(size_t(n), 0);
+    if (pas > 0) {
+        qsizetype a = primeraDeColumna(x0, pas, c.size(), 0);
+        for (int i = 0; i < n && a < c.size(); ++i) {
+            const qsizetype b = primeraDeColumna(x0, pas, c.size(), i + 1);
+            if (b > a) {
+                double v = c[a].volume;
+                for (qsizetype k = a + 1; k < b; ++k)
+                    v = std::max(v, c[k].volume);
+                volum[size_t(i)] = v;
+                obre[size_t(i)] = c[a].open;
+                tanca[size_t(i)] = c[b - 1].close;
+            }
+            a = b;
+        }
+    }
+    const double maxim = *std::max_element(volum.begin(), volum.end());
+    if (!(maxim > 0))
+        return;
+    for (int i = 0; i < n; ++i)
+        if (volum[size_t(i)] > 0) {
+            const double h = volum[size_t(i)] / maxim * alt * 0.9;
+            r.omple(QRectF(i, alt - h, 1, h), tanca[size_t(i)] >= obre[size_t(i)] ? cp : cb);
+        }
 }
 
 void pintaEixPreus(QPainter &p, const QRectF &area, const QList<double> &marques, const ChartTransform &t,
@@ -340,7 +487,7 @@ double valor(const std::vector<double> &v, std::optional<size_t> i)
 } // namespace
 
 void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> &candles, const ChartTransform &t,
-    const QColor &puja, const QColor &baixa)
+    const QColor &puja, const QColor &baixa, const QColor &fons)
 {
     double x0 = 0, pas = 0;
     if (candles.isEmpty() || !placament(candles, t, x0, pas))
@@ -366,6 +513,7 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
         QList<QRectF> positius, negatius;
         QList<QLineF> extrems;
         bool enTram = false;
+        bool tall = false;
         int columna = -1;
         double cMin = 0, cMax = 0, cDarrer = 0;
         const auto tancaColumna = [&] {
@@ -395,11 +543,11 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
             const auto i = al.index(candles[k].time);
             const double v = valor(l.valors, i);
             if (!std::isfinite(v)) {
-                if (perColumnes) {
-                    tancaColumna();
-                    columna = -1;
-                }
-                enTram = false;
+                // A gap breaks the line after the column being gathered.
+                if (perColumnes)
+                    tall = true;
+                else
+                    enTram = false;
                 continue;
             }
             const double x = x0 + double(k) * pas;
@@ -409,6 +557,9 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
                     continue;
                 if (int(c) != columna) {
                     tancaColumna();
+                    if (tall)
+                        enTram = false;
+                    tall = false;
                     columna = int(c);
                     cMin = cMax = cDarrer = v;
                 } else {
@@ -449,19 +600,50 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
             tancaColumna();
         switch (mena) {
         case MenaLiniaLlenc::linia: {
-            QPen pen = l.discontinua ? llapisDiscontinu(l.color, ind.gruix, {6, 4}) : QPen(l.color, ind.gruix);
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            p.strokePath(cami, pen);
+            const QTransform m = p.transform();
+            const double escala = std::abs(m.m11());
+            if (!l.discontinua && m.type() <= QTransform::TxScale && std::abs(escala * ind.gruix - std::round(escala * ind.gruix)) < 1e-9) {
+                // Whole device pixels wide: one-pixel cosmetic strokes side by
+                // side, which the rasteriser draws far faster than a wide
+                // stroke of a long path.
+                p.save();
+                p.resetTransform();
+                QPen pen(l.color, 1);
+                pen.setCosmetic(true);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                const QList<QPolygonF> trams = m.map(cami).toSubpathPolygons();
+                const int n = std::max(1, int(std::lround(escala * ind.gruix)));
+                for (int i = 0; i < n; ++i)
+                    for (const QPolygonF &tram : trams)
+                        p.drawPolyline(tram.translated(0, i - (n - 1) / 2.0));
+                p.restore();
+            } else {
+                QPen pen = l.discontinua ? llapisDiscontinu(l.color, ind.gruix, {6, 4}) : QPen(l.color, ind.gruix);
+                pen.setCapStyle(Qt::FlatCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                p.strokePath(cami, pen);
+            }
             if (!extrems.isEmpty()) {
-                p.setPen(QPen(l.color, ind.gruix, Qt::SolidLine, Qt::FlatCap));
-                p.drawLines(extrems);
+                Rectangles r(p);
+                for (const QLineF &e : std::as_const(extrems))
+                    r.vertical(e.x1(), e.y1(), e.y2(), l.color);
             }
             break;
         }
         case MenaLiniaLlenc::histograma: {
             QColor c = l.color;
             c.setAlphaF(c.alphaF() * 0.6f);
+            if (fons.isValid()) {
+                // Bars straight on a known background: opaque device fills.
+                Rectangles r(p);
+                const QColor cp = sobre(l.color, fons), cn = sobre(c, fons);
+                for (const QRectF &q : std::as_const(positius))
+                    r.omple(q, cp);
+                for (const QRectF &q : std::as_const(negatius))
+                    r.omple(q, cn);
+                break;
+            }
             const bool aa = p.testRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(Qt::NoPen);

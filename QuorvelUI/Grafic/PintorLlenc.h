@@ -39,6 +39,11 @@ QPen llapisDiscontinu(const QColor &c, double gruix, const QList<double> &patro)
 void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t, const QList<double> &marquesPreu,
     const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema, bool reixaH, bool reixaV, TipusGrafic tipus);
 
+// Volume bars of a pane, the tallest at 90 % of its height, on an opaque
+// background.
+void pintaVolum(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const QColor &puja,
+    const QColor &baixa, const QColor &fons);
+
 void pintaEixPreus(QPainter &p, const QRectF &area, const QList<double> &marques, const ChartTransform &t,
     const TemaLlenc &tema, int decimals);
 void pintaEixTemps(QPainter &p, const QRectF &area, const QList<MarcaDeTemps> &marques, const ChartTransform &t,
@@ -67,8 +72,10 @@ struct IndicadorLlenc {
     QList<LiniaIndicadorLlenc> linies;
 };
 // Draws every line of one indicator over the candles with a transform.
+// With `fons`, the opaque background under a pane, histograms are filled
+// as opaque device rectangles.
 void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> &candles, const ChartTransform &t,
-    const QColor &puja, const QColor &baixa);
+    const QColor &puja, const QColor &baixa, const QColor &fons = QColor());
 
 // What the live overlay paints.
 struct DadesViva {

@@ -1,3 +1,4 @@
+#include "Fonaments/Idioma.h"
 #include "Grafic/ImatgeGrafic.h"
 
 #include "CaminsBuild.h"
@@ -76,6 +77,8 @@ QString cami(const QString &nom)
 class TestImatgeGrafic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { Idioma::setCodi(QStringLiteral("en")); }
+
     void golden_data()
     {
         QTest::addColumn<int>("tipus");
