@@ -7,31 +7,36 @@
 
 #include <cmath>
 
-BotoAra::BotoAra(QWidget *parent)
+BotoLlenc::BotoLlenc(QWidget *parent)
     : QAbstractButton(parent)
 {
-    setFixedSize(26, 26);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(::tr("Vés al moment actual"));
     setAttribute(Qt::WA_Hover);
 }
 
-void BotoAra::setTema(const TemaLlenc &t)
+void BotoLlenc::setTema(const TemaLlenc &t)
 {
     m_tema = t;
     update();
 }
 
-void BotoAra::enterEvent(QEnterEvent *)
+void BotoLlenc::enterEvent(QEnterEvent *)
 {
     m_sota = true;
     update();
 }
 
-void BotoAra::leaveEvent(QEvent *)
+void BotoLlenc::leaveEvent(QEvent *)
 {
     m_sota = false;
     update();
+}
+
+BotoAra::BotoAra(QWidget *parent)
+    : BotoLlenc(parent)
+{
+    setFixedSize(26, 26);
+    setToolTip(::tr("Vés al moment actual"));
 }
 
 void BotoAra::paintEvent(QPaintEvent *)
@@ -61,17 +66,9 @@ void BotoAra::paintEvent(QPaintEvent *)
 }
 
 BotoCantonada::BotoCantonada(QWidget *parent)
-    : QAbstractButton(parent)
+    : BotoLlenc(parent)
 {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setActiu(false);
-}
-
-void BotoCantonada::setTema(const TemaLlenc &t)
-{
-    m_tema = t;
-    update();
 }
 
 void BotoCantonada::setActiu(bool actiu)
@@ -80,18 +77,6 @@ void BotoCantonada::setActiu(bool actiu)
     const QString text = actiu ? ::tr("Surt del gràfic a pantalla sencera") : ::tr("Gràfic a pantalla sencera");
     setToolTip(text);
     setAccessibleName(text);
-    update();
-}
-
-void BotoCantonada::enterEvent(QEnterEvent *)
-{
-    m_sota = true;
-    update();
-}
-
-void BotoCantonada::leaveEvent(QEvent *)
-{
-    m_sota = false;
     update();
 }
 

@@ -8,39 +8,43 @@
 
 #include <QAbstractButton>
 
-class BotoAra : public QAbstractButton {
+// A plain button of the canvas drawn in the theme, brighter while the
+// pointer is over it.
+class BotoLlenc : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit BotoLlenc(QWidget *parent = nullptr);
+    void setTema(const TemaLlenc &t);
+    bool sota() const { return m_sota; }
+
+protected:
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+
+    TemaLlenc m_tema;
+    bool m_sota = false;
+};
+
+class BotoAra : public BotoLlenc {
     Q_OBJECT
 public:
     explicit BotoAra(QWidget *parent = nullptr);
-    void setTema(const TemaLlenc &t);
-    bool sota() const { return m_sota; }
     QSize sizeHint() const override { return {26, 26}; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-
-private:
-    TemaLlenc m_tema = TemaLlenc::clar();
-    bool m_sota = false;
 };
 
-class BotoCantonada : public QAbstractButton {
+class BotoCantonada : public BotoLlenc {
     Q_OBJECT
 public:
     explicit BotoCantonada(QWidget *parent = nullptr);
-    void setTema(const TemaLlenc &t);
     void setActiu(bool actiu);
     bool actiu() const { return m_actiu; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
-    TemaLlenc m_tema = TemaLlenc::clar();
     bool m_actiu = false;
-    bool m_sota = false;
 };

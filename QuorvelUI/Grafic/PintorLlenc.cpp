@@ -393,14 +393,22 @@ void pintaVolum(QPainter &p, const QList<Candle> &c, const ChartTransform &t, co
         }
 }
 
-void pintaEixPreus(QPainter &p, const QRectF &area, const QList<double> &marques, const ChartTransform &t,
-    const TemaLlenc &tema, int decimals)
+namespace {
+// An axis: its background, and the label face and colour set.
+QFontMetricsF comencaEix(QPainter &p, const QRectF &area, const TemaLlenc &tema)
 {
     p.fillRect(area, tema.fons);
     const QFont f = FontsLlenc::font(10);
     p.setFont(f);
     p.setPen(tema.text);
-    const QFontMetricsF fm(f);
+    return QFontMetricsF(f);
+}
+} // namespace
+
+void pintaEixPreus(QPainter &p, const QRectF &area, const QList<double> &marques, const ChartTransform &t,
+    const TemaLlenc &tema, int decimals)
+{
+    const QFontMetricsF fm = comencaEix(p, area, tema);
     const double h = area.height();
     const QLocale locale;
     for (double preu : marques) {
@@ -417,11 +425,7 @@ void pintaEixPreus(QPainter &p, const QRectF &area, const QList<double> &marques
 void pintaEixTemps(QPainter &p, const QRectF &area, const QList<MarcaDeTemps> &marques, const ChartTransform &t,
     const TemaLlenc &tema)
 {
-    p.fillRect(area, tema.fons);
-    const QFont f = FontsLlenc::font(10);
-    p.setFont(f);
-    p.setPen(tema.text);
-    const QFontMetricsF fm(f);
+    const QFontMetricsF fm = comencaEix(p, area, tema);
     const double w = area.width();
     for (const MarcaDeTemps &m : marques) {
         const auto x = t.x(m.temps);
