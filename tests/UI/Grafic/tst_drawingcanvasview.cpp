@@ -445,6 +445,73 @@ private Q_SLOTS:
         QCOMPARE(demana.last().at(0).toDouble(), double(H * 1000));
     }
 
+    void versioReplay_data()
+    {
+        QTest::addColumn<QList<int>>("versions"); // -1: none
+        QTest::addColumn<bool>("reinicia");
+        QTest::newRow("a zero guarda l'escala") << QList<int>{0} << false;
+        QTest::newRow("a un altre valor la reinicia") << QList<int>{3} << true;
+        QTest::newRow("en acabar la reinicia") << QList<int>{0, -1} << true;
+    }
+    void versioReplay()
+    {
+        QFETCH(QList<int>, versions);
+        QFETCH(bool, reinicia);
+        auto c = nou();
+        const QPointF a(830, 100);
+        envia(c.get(), QEvent::MouseButtonPress, a);
+        envia(c.get(), QEvent::MouseMove, a + QPointF(0, 50));
+        envia(c.get(), QEvent::MouseButtonRelease, a + QPointF(0, 50));
+        QVERIFY(c->escalaPreuManual() > 1);
+        // Reset only on a change to none or to a value other than 0.
+        c->setVersioReplay(0);
+        for (int v : versions)
+            c->setVersioReplay(v < 0 ? std::nullopt : std::optional<int>(v));
+        QCOMPARE(c->escalaPreuManual() == 1.0, reinicia);
+    }
+
+    void triaEspelmaReplay()
+    {
+        auto c = nou();
+        c->setTriantEspelma(true);
+        QSignalSpy triada(c.get(), &DrawingCanvasView::espelmaTriada);
+        const ViewportZoom v = *c->viewport();
+        arrossega(c.get(), {400, 250}, {402, 251}); // a click: picks the bar
+        QCOMPARE(triada.count(), 1);
+        // The time under the press, within the two points the click moved.
+        QVERIFY(std::abs(triada.first().at(0).toDouble() - *c->transformActual().time(400)) < 3 * 3600);
+        arrossega(c.get(), {400, 250}, {450, 250}); // a drag still pans
+        QCOMPARE(triada.count(), 1);
+        QVERIFY(*c->viewport() != v);
+    }
+
+    void trackpadUnCopPerFotograma()
+    {
+        auto c = nou();
+        passa(c.get(), {400, 250});
+        const ViewportZoom v = *c->viewport();
+        // Two trackpad scrolls in one frame are delivered together.
+        for (int i = 0; i < 2; ++i) {
+            QWheelEvent e(QPointF(400, 250), c->mapToGlobal(QPointF(400, 250)), QPoint(30, 0), QPoint(0, 0),
+                Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+            QApplication::sendEvent(c.get(), &e);
+        }
+        QCOMPARE(*c->viewport(), v); // nothing before the frame
+        QTRY_VERIFY(*c->viewport() != v);
+        // 60 pt of horizontal scroll at 0.8 pt a point: 48 pt into the past.
+        QVERIFY(std::abs((v.inici - c->viewport()->inici) - (v.final - v.inici) * 48 / 800) < 1);
+    }
+
+    void ctrlRodaEsPessic()
+    {
+        auto c = nou();
+        const double abans = barres(*c);
+        QWheelEvent e(QPointF(400, 250), c->mapToGlobal(QPointF(400, 250)), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c.get(), &e);
+        QVERIFY(std::abs(barres(*c) - abans / 1.1) < 1e-6);
+    }
+
     void espelmaSotaCursor()
     {
         auto c = nou(300);
