@@ -100,9 +100,12 @@ struct Muntatge {
         canvas->setIndicadors(panells(candles(n), nPanells));
         canvas->setSerie(candles(n));
     }
-    void pinta()
+    void pinta(const QRegion &regio = QRegion())
     {
         QPainter p(&imatge);
+        // A widget's painter is clipped to what its update asked for.
+        if (!regio.isEmpty())
+            p.setClipRegion(regio);
         canvas->pinta(p);
     }
 };
@@ -164,7 +167,9 @@ void TicViu(benchmark::State &s)
         ultima.high = std::max(ultima.high, ultima.close);
         ultima.low = std::min(ultima.low, ultima.close);
         m.viva.setEspelma(ultima);
-        m.pinta();
+        // What the canvas repaints of a tick (the live bar's column and the
+        // bands of its price line), as its widget would.
+        m.pinta(m.canvas->regioViva());
     }
 }
 

@@ -158,7 +158,7 @@ void DrawingCanvasView::setViva(EspelmaViva *viva)
         disconnect(m_viva, nullptr, this, nullptr);
     m_viva = viva;
     if (viva)
-        connect(viva, &EspelmaViva::canviat, this, qOverload<>(&QWidget::update));
+        connect(viva, &EspelmaViva::canviat, this, [this] { update(regioViva()); });
     update();
 }
 
@@ -361,6 +361,35 @@ DrawingCanvasView::Fotograma DrawingCanvasView::calcula() const
     return f;
 }
 
+QRegion DrawingCanvasView::regioViva() const
+{
+    // Full repaint when a tick can move anything else: the extremes lines
+    // follow the live high and low; no frame painted yet.
+    if (!m_pintada.valida || m_opcions.liniaMaxMin || !m_viva || !m_viva->espelma() || m_serie.isEmpty())
+        return QRegion(rect());
+    const Panells p = alcades();
+    const ChartTransform t = transformActual();
+    const Candle &viva = *m_viva->espelma();
+    const int W = width(), H = height();
+    // The last bar's column to the right edge (its candle, the volume bar,
+    // the price axis and the countdown), the bands of its old and new close
+    // line and label, and the volume pane's legend.
+    QRegion r(QRect(QPoint(int(std::floor(std::max(0.0, m_pintada.x))), 0), QPoint(W, H)));
+    QList<double> ys = m_pintada.ys;
+    ys << t.y(viva.close);
+    // Level titles carry the profit and loss at the live price.
+    for (const Marca &m : m_marques)
+        ys << t.y(m.preu);
+    for (double y : std::as_const(ys))
+        if (std::isfinite(y)) {
+            const int yc = int(std::lround(yFixada(y, p.preu)));
+            r += QRect(0, yc - 16, W, 16 + 26); // the title above, the countdown below
+        }
+    if (p.volum > 0)
+        r += QRect(0, int(p.preu), 260, 20);
+    return r;
+}
+
 ChartTransform DrawingCanvasView::transformActual() const
 {
     return *calcula().t;
@@ -520,6 +549,15 @@ void DrawingCanvasView::pinta(QPainter &p)
     if (m_viewport && m_memoria)
         m_memoria->desa(m_simbol, m_marc, *m_viewport, m_eix);
     const ChartTransform &t = *f.t;
+    {
+        // Where the live bar shows, for the next tick's partial repaint.
+        const std::optional<Candle> ultima = darreraBarra(m_serie, m_viva ? m_viva->espelma() : std::nullopt);
+        m_pintada.valida = ultima.has_value();
+        if (ultima) {
+            m_pintada.x = t.x(double(ultima->time)).value_or(0) - t.ampleCos() / 2 - 2;
+            m_pintada.ys = {t.y(ultima->close)};
+        }
+    }
     const double W = width(), H = height();
     const double ample = f.ample, hPreu = f.panells.preu;
     const std::optional<Candle> viva = m_viva ? m_viva->espelma() : std::nullopt;
@@ -529,7 +567,7 @@ void DrawingCanvasView::pinta(QPainter &p)
     if (m_opcions.tipusGrafic == TipusGrafic::heikin)
         aPintar = heikinAshi(aPintar, m_serie, 50);
     p.save();
-    p.setClipRect(QRectF(0, 0, ample, hPreu));
+    p.setClipRect(QRectF(0, 0, ample, hPreu), Qt::IntersectClip);
     pintaEspelmes(p, aPintar, t, f.marquesPreu, f.marquesTemps, m_tema, m_opcions.reixaH, m_opcions.reixaV,
         m_opcions.tipusGrafic);
     const bool amaga = m_amagaIndicadors;
@@ -595,7 +633,7 @@ void DrawingCanvasView::pinta(QPainter &p)
                 EscalaPreu::normal, m_eix);
             p.save();
             p.translate(0, y);
-            p.setClipRect(QRectF(0, 0, ample, f.panells.volum));
+            p.setClipRect(QRectF(0, 0, ample, f.panells.volum), Qt::IntersectClip);
             pintaVolum(p, aPintar, tv, m_tema.puja, m_tema.baixa, m_tema.fons);
             p.restore();
             p.setFont(FontsLlenc::font(11));
@@ -630,7 +668,7 @@ void DrawingCanvasView::pinta(QPainter &p)
                 EscalaPreu::normal, m_eix);
             p.save();
             p.translate(0, y);
-            p.setClipRect(QRectF(0, 0, ample, h));
+            p.setClipRect(QRectF(0, 0, ample, h), Qt::IntersectClip);
             p.setRenderHint(QPainter::Antialiasing, true);
             pintaIndicador(p, ind, f.visibles, tp, m_tema.puja, m_tema.baixa, m_tema.fons);
             p.restore();

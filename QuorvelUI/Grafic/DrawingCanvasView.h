@@ -17,6 +17,7 @@
 #include "Grafic/Viewport.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QSet>
 #include <QWidget>
 
@@ -107,8 +108,12 @@ public:
     // The key handler: true when the key was used.
     bool teclaPremuda(QKeyEvent *e);
 
-    // Paints one whole frame into a painter of the widget's size.
+    // Paints one whole frame into a painter of the widget's size (clipped
+    // by the painter to what needs repainting).
     void pinta(QPainter &p);
+    // What a change of the live bar repaints: its column to the right edge
+    // and the bands of its old and new close, high and low.
+    QRegion regioViva() const;
 
     BotoAra *botoAra() const { return m_botoAra; }
     BotoCantonada *botoCantonada() const { return m_botoCantonada; }
@@ -211,6 +216,14 @@ private:
     QTimer *m_banc = nullptr;
     int m_tickBanc = 0;
     bool m_monitor = false;
+
+    // Where the last frame painted the live bar.
+    struct Pintada {
+        bool valida = false;
+        double x = 0;
+        QList<double> ys;
+    };
+    Pintada m_pintada;
 
     BotoAra *m_botoAra = nullptr;
     BotoCantonada *m_botoCantonada = nullptr;

@@ -715,7 +715,7 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
         return;
     p.save();
     p.translate(area.topLeft());
-    p.setClipRect(QRectF(0, 0, area.width(), alcada));
+    p.setClipRect(QRectF(0, 0, area.width(), alcada), Qt::IntersectClip);
     const QLocale locale;
     const bool clar = tema.fonsClar;
 

@@ -1,9 +1,11 @@
 #include "Fonaments/Idioma.h"
+#include "Grafic/DrawingCanvasView.h"
 #include "Grafic/ImatgeGrafic.h"
 
 #include "CaminsBuild.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -148,6 +150,57 @@ private Q_SLOTS:
                 y2 = y;
         QVERIFY(y1 > 0);
         QVERIFY2(std::abs(y2 / 2 - y1) <= 1, qPrintable(QStringLiteral("%1 %2").arg(y1).arg(y2)));
+    }
+
+    // A tick repaints only the live bar's parts; the picture must equal a
+    // whole repaint, with position levels whose titles follow the price.
+    void repintatParcialDelTic_data()
+    {
+        QTest::addColumn<double>("tancament");
+        QTest::newRow("puja") << 106.5;
+        QTest::newRow("baixa per sota de l'obertura") << 99.0;
+    }
+    void repintatParcialDelTic()
+    {
+        QFETCH(double, tancament);
+        const EscenaGrafic e = escena(TipusGrafic::espelmes, false);
+        Marca entrada;
+        entrada.preu = 100;
+        entrada.pnl = 10;
+        entrada.marca = 103.5;
+        DrawingCanvasView v;
+        v.resize(e.mida);
+        v.setSimbolIMarc(e.simbol, e.marc);
+        v.setOpcions(e.opcions);
+        v.setTema(e.tema);
+        v.setMarques({entrada});
+        EspelmaViva viva;
+        v.setViva(&viva);
+        v.setSerie(e.candles);
+        v.setRellotge([] { return qint64(0); });
+        viva.setEspelma(e.viva);
+        QImage parcial(e.mida, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&parcial);
+            v.pinta(p);
+        }
+        Candle c = *e.viva;
+        c.close = tancament;
+        c.high = std::max(c.high, tancament);
+        c.low = std::min(c.low, tancament);
+        viva.setEspelma(c);
+        {
+            QPainter p(&parcial);
+            p.setClipRegion(v.regioViva());
+            v.pinta(p);
+        }
+        QImage sencer(e.mida, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&sencer);
+            v.pinta(p);
+        }
+        QCOMPARE(diferents(parcial, sencer), 0);
+        QVERIFY(v.regioViva().boundingRect().width() < e.mida.width() || v.regioViva().rectCount() > 1);
     }
 
     void fitxerDeCandles_data()
