@@ -47,7 +47,7 @@ bool actiu();
 // Adds one sample to the process-wide log (main thread only). Does not test
 // `actiu` itself: callers do, so that an idle log reads no clock.
 void registra(const QString &etiqueta, double segons);
-// Seconds of a monotonic clock, for timing a piece of work.
+// Seconds of a monotonic clock, for timing some work.
 double ara();
 } // namespace Rendiment
 
