@@ -7,6 +7,7 @@
 #include "Grafic/Marcs.h"
 #include "Grafic/Rendiment.h"
 #include "Grafic/Ticks.h"
+#include "Indicadors/PresentacioIndicador.h"
 #include "Grafic/TipusGrafic.h"
 
 #include <QAbstractSpinBox>
@@ -311,11 +312,11 @@ DrawingCanvasView::Panells DrawingCanvasView::alcades() const
     if (!amaga)
         for (const IndicadorLlenc &i : m_indicadors)
             propis += i.sobrePreu ? 0 : 1;
-    p.volum = volum ? std::round(util * 0.14) : 0;
-    const double cadaPropi = propis ? std::round(std::min(util * 0.16, util * 0.5 / double(propis))) : 0;
+    const PesosPanells pesos = pesosPanells(int(propis), volum, util);
+    p.preu = pesos.preu;
+    p.volum = pesos.volum;
     for (qsizetype i = 0; i < propis; ++i)
-        p.propis << cadaPropi;
-    p.preu = std::max(0.0, util - p.volum - cadaPropi * double(propis));
+        p.propis << pesos.altres;
     return p;
 }
 
@@ -602,7 +603,7 @@ void DrawingCanvasView::pinta(QPainter &p)
         const auto v = valorA(*i, temps);
         p.setPen(i->linies.isEmpty() ? m_tema.text : i->linies.constFirst().color);
         p.drawText(QPointF(5, yLlegenda + 11),
-            v ? i->nom + QLatin1Char(' ') + QLocale().toString(*v, 'f', m_decimals) : i->nom);
+            v ? i->nom + QLatin1Char(' ') + formataValorIndicador(*v, QLocale()) : i->nom);
         yLlegenda += 17;
     }
     p.restore();
@@ -679,7 +680,7 @@ void DrawingCanvasView::pinta(QPainter &p)
         p.setPen(ind.linies.isEmpty() ? m_tema.text : ind.linies.constFirst().color);
         const std::optional<qint64> temps = m_cursorEspelma ? std::optional<qint64>(m_cursorEspelma->time) : std::nullopt;
         const auto v = valorA(ind, temps);
-        p.drawText(QPointF(5, y + 14), v ? ind.nom + QLatin1Char(' ') + QLocale().toString(*v, 'f', 2) : ind.nom);
+        p.drawText(QPointF(5, y + 14), v ? ind.nom + QLatin1Char(' ') + formataValorIndicador(*v, QLocale()) : ind.nom);
         p.setPen(QPen(separador, 1));
         p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
         y += h;
