@@ -1,0 +1,1104 @@
+#include "Grafic/DrawingCanvasView.h"
+
+#include "Fonaments/Formatadors.h"
+#include "Fonaments/Idioma.h"
+#include "Grafic/BotonsLlenc.h"
+#include "Grafic/Llenc.h"
+#include "Grafic/Marcs.h"
+#include "Grafic/Rendiment.h"
+#include "Grafic/Ticks.h"
+#include "Indicadors/PresentacioIndicador.h"
+#include "Grafic/TipusGrafic.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+bool banc()
+{
+    static const bool b = variablePresent("QUORVEL_BENCH");
+    return b;
+}
+
+void compta(const char *etiqueta)
+{
+    if (Rendiment::actiu())
+        Rendiment::registra(QString::fromLatin1(etiqueta), 0);
+}
+
+
+bool campDeTextActiu()
+{
+    QWidget *w = QApplication::focusWidget();
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+        || qobject_cast<QAbstractSpinBox *>(w);
+}
+
+// The value of a line at a time, or the last value when there is no time.
+std::optional<double> valorA(const IndicadorLlenc &ind, std::optional<qint64> temps)
+{
+    if (ind.linies.isEmpty() || !ind.temps)
+        return std::nullopt;
+    const std::vector<double> &v = ind.linies.constFirst().valors;
+    const std::vector<qint64> &t = *ind.temps;
+    if (temps) {
+        const auto it = std::lower_bound(t.begin(), t.end(), *temps);
+        const auto i = size_t(it - t.begin());
+        if (i < t.size() && t[i] == *temps && i < v.size() && std::isfinite(v[i]))
+            return v[i];
+        return std::nullopt;
+    }
+    for (size_t i = std::min(v.size(), t.size()); i-- > 0;)
+        if (std::isfinite(v[i]))
+            return v[i];
+    return std::nullopt;
+}
+} // namespace
+
+struct DrawingCanvasView::Fotograma {
+    RangVisible rang;
+    QList<Candle> visibles;
+    Panells panells;
+    double ample = 0;
+    std::optional<ChartTransform> t;
+    QList<double> marquesPreu;
+    QList<MarcaDeTemps> marquesTemps;
+};
+
+void DrawingCanvasView::relegeixPreferencies()
+{
+    // The cursor and hide modes, as the tool rail stores them.
+    const QSettings s;
+    const QString m = s.value(QStringLiteral("eina.cursor"), QStringLiteral("creu")).toString();
+    static const QStringList modes{QStringLiteral("creu"), QStringLiteral("punt"), QStringLiteral("fletxa"),
+        QStringLiteral("demo"), QStringLiteral("goma")};
+    m_modeCursor = modes.contains(m) ? m : QStringLiteral("creu");
+    const QString a = s.value(QStringLiteral("dibuix.amagat")).toString();
+    m_amagaIndicadors = a == QLatin1String("indicadors") || a == QLatin1String("tot");
+    update();
+}
+
+DrawingCanvasView::DrawingCanvasView(QWidget *parent)
+    : QWidget(parent)
+    , m_rellotge([] { return QDateTime::currentSecsSinceEpoch(); })
+{
+    relegeixPreferencies();
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    grabGesture(Qt::PinchGesture);
+    m_botoAra = new BotoAra(this);
+    connect(m_botoAra, &QAbstractButton::clicked, this, &DrawingCanvasView::vesAlMomentActual);
+    m_botoCantonada = new BotoCantonada(this);
+    connect(m_botoCantonada, &QAbstractButton::clicked, this, &DrawingCanvasView::graficSencerDemanat);
+    m_fotograma = new QTimer(this);
+    m_fotograma->setInterval(16);
+    m_fotograma->setTimerType(Qt::PreciseTimer);
+    connect(m_fotograma, &QTimer::timeout, this, &DrawingCanvasView::tickTrackpad);
+    // The countdown changes once a second; only its box is repainted.
+    auto *segon = new QTimer(this);
+    segon->setInterval(1000);
+    connect(segon, &QTimer::timeout, this, [this] {
+        if (m_opcions.compteEnrere && !m_serie.isEmpty())
+            update(QRect(int(ampleSubfinestra()), 0, int(Llenc::ampleEixPreus), int(alcadaSubfinestra())));
+    });
+    segon->start();
+}
+
+DrawingCanvasView::~DrawingCanvasView()
+{
+    if (m_monitor)
+        qApp->removeEventFilter(this);
+}
+
+// ---------------------------------------------------------------- inputs
+
+void DrawingCanvasView::setSerie(const QList<Candle> &candles)
+{
+    const std::optional<qint64> primerAbans
+        = m_serie.isEmpty() ? std::nullopt : std::optional<qint64>(m_serie.constFirst().time);
+    const std::optional<qint64> darrerAbans
+        = m_serie.isEmpty() ? std::nullopt : std::optional<qint64>(m_serie.constLast().time);
+    m_serie = candles;
+    m_interval = intervalRobust(m_serie, Marcs::segons(m_marc));
+    // A live tick or a new bar extends the axis in constant time; older
+    // history rebuilds it.
+    m_eix = m_eix.actualitzat(m_serie, m_interval);
+    if (!m_viewport)
+        programaFinestraInicial();
+    const std::optional<qint64> primer
+        = m_serie.isEmpty() ? std::nullopt : std::optional<qint64>(m_serie.constFirst().time);
+    const std::optional<qint64> darrer
+        = m_serie.isEmpty() ? std::nullopt : std::optional<qint64>(m_serie.constLast().time);
+    if (primer != primerAbans)
+        avisaSiCalMesHistoria();
+    if (m_versioReplay && darrer != darrerAbans)
+        segueixReplay();
+    update();
+}
+
+void DrawingCanvasView::setViva(EspelmaViva *viva)
+{
+    if (m_viva)
+        disconnect(m_viva, nullptr, this, nullptr);
+    m_viva = viva;
+    if (viva)
+        connect(viva, &EspelmaViva::canviat, this, [this] { update(regioViva()); });
+    update();
+}
+
+void DrawingCanvasView::setOpcions(const OpcionsGrafic &o)
+{
+    m_opcions = o;
+    update();
+}
+
+void DrawingCanvasView::setTema(const TemaLlenc &t)
+{
+    m_tema = t;
+    m_botoAra->setTema(t);
+    m_botoCantonada->setTema(t);
+    update();
+}
+
+void DrawingCanvasView::setDecimals(int d)
+{
+    m_decimals = d;
+    update();
+}
+
+void DrawingCanvasView::setSimbolIMarc(const QString &simbol, const QString &marc)
+{
+    m_simbol = simbol;
+    m_marc = marc;
+    m_interval = intervalRobust(m_serie, Marcs::segons(m_marc));
+    m_eix = EixTemps(m_serie, m_interval);
+    update();
+}
+
+void DrawingCanvasView::setMarques(const QList<Marca> &m)
+{
+    const bool arriben = m_marques.isEmpty() && !m.isEmpty();
+    m_marques = m;
+    // Newly arrived levels enter the price range.
+    if (arriben && m_viewport)
+        actualitzaRangAuto(*m_viewport);
+    update();
+}
+
+void DrawingCanvasView::setForaHores(const std::optional<ForaHores> &f)
+{
+    m_foraHores = f;
+    update();
+}
+
+void DrawingCanvasView::setIndicadors(const QList<IndicadorLlenc> &ind)
+{
+    m_indicadors = ind;
+    colocaBotons();
+    update();
+}
+
+void DrawingCanvasView::setFigures(FiguresLlenc *f)
+{
+    m_figures = f ? f : &m_senseFigures;
+    update();
+}
+
+void DrawingCanvasView::setMemoriaVista(MemoriaVista *m)
+{
+    m_memoria = m;
+}
+
+void DrawingCanvasView::setActiveTool(const std::optional<QString> &eina)
+{
+    if (eina == m_eina)
+        return;
+    m_eina = eina;
+    acabaGest();
+    Q_EMIT activeToolChanged(m_eina);
+    update();
+}
+
+void DrawingCanvasView::setEditingIndex(const std::optional<int> &i)
+{
+    if (i == m_editant)
+        return;
+    m_editant = i;
+    Q_EMIT editingIndexChanged(i);
+}
+
+void DrawingCanvasView::setGraficSencer(bool sencer)
+{
+    m_graficSencer = sencer;
+    m_botoCantonada->setActiu(sencer);
+}
+
+void DrawingCanvasView::setVersioReplay(const std::optional<int> &v)
+{
+    if (v == m_versioReplay)
+        return;
+    m_versioReplay = v;
+    if (!v || *v != 0)
+        reiniciaEscalaPreu();
+}
+
+void DrawingCanvasView::setTriantEspelma(bool triant)
+{
+    m_triant = triant;
+}
+
+void DrawingCanvasView::setRellotge(std::function<qint64()> r)
+{
+    m_rellotge = std::move(r);
+}
+
+void DrawingCanvasView::simulaCursor(const QPointF &p)
+{
+    m_cursor = p;
+    actualitzaEspelmaSotaCursor(p.x(), transformActual());
+    update();
+}
+
+void DrawingCanvasView::setViewport(const std::optional<ViewportZoom> &v)
+{
+    m_viewport = v;
+    update();
+}
+
+std::optional<QRectF> DrawingCanvasView::seleccioArea() const
+{
+    if (!m_gestArea || !m_fiArea)
+        return std::nullopt;
+    return QRectF(m_inici, *m_fiArea).normalized();
+}
+
+// ---------------------------------------------------------------- frame
+
+double DrawingCanvasView::interval() const
+{
+    return m_interval;
+}
+
+DrawingCanvasView::Panells DrawingCanvasView::alcades() const
+{
+    Panells p;
+    const double util = std::max(0.0, double(height()) - Llenc::alcadaEixTemps);
+    const bool amaga = m_amagaIndicadors;
+    bool volum = false;
+    if (!amaga)
+        for (const Indicador &i : m_opcions.indicadors)
+            if (i.clau == QLatin1String("volum") && !i.amagat) {
+                volum = true;
+                break;
+            }
+    qsizetype propis = 0;
+    if (!amaga)
+        for (const IndicadorLlenc &i : m_indicadors)
+            propis += i.sobrePreu ? 0 : 1;
+    const PesosPanells pesos = pesosPanells(int(propis), volum, util);
+    p.preu = pesos.preu;
+    p.volum = pesos.volum;
+    for (qsizetype i = 0; i < propis; ++i)
+        p.propis << pesos.altres;
+    return p;
+}
+
+double DrawingCanvasView::ampleSubfinestra() const
+{
+    return std::max(0.0, double(width()) - Llenc::ampleEixPreus);
+}
+
+double DrawingCanvasView::alcadaSubfinestra() const
+{
+    return alcades().preu;
+}
+
+DrawingCanvasView::Fotograma DrawingCanvasView::calcula() const
+{
+    Fotograma f;
+    if (m_viewport) {
+        f.rang = rangVisible(m_serie, *m_viewport);
+        if (!f.rang.buit())
+            f.visibles = f.rang.count() == m_serie.size() ? m_serie : m_serie.mid(f.rang.primer, f.rang.count());
+    } else if (!m_serie.isEmpty()) {
+        const qsizetype primer = std::max<qsizetype>(0, m_serie.size() - Llenc::espelmesInicials);
+        f.rang = {primer, m_serie.size() - 1};
+        f.visibles = m_serie.mid(primer);
+    }
+    f.panells = alcades();
+    f.ample = ampleSubfinestra();
+    std::optional<RangPreu> base = m_rangAuto;
+    if (!base)
+        base = rangAuto(m_serie, f.rang, m_marques, m_opcions.coixi, m_opcions.escala);
+    std::optional<RangPreu> rang;
+    if (base)
+        rang = rangPreusManual(*base, m_desplacament, m_escala, m_pivot, m_fraccioPivot);
+    std::optional<ViewportZoom> v = m_viewport;
+    if (!v && !f.visibles.isEmpty())
+        v = ViewportZoom{double(f.visibles.constFirst().time),
+            double(f.visibles.constLast().time) + double(m_opcions.dretaBarres) * m_interval};
+    f.t.emplace(f.visibles, QSizeF(f.ample, f.panells.preu), rang, v, m_opcions.escala, m_eix);
+    f.marquesPreu = marquesPreu(*f.t, std::max<qint64>(3, qint64(f.panells.preu / Llenc::pxPerMarcaPreu)));
+    if (m_viewport)
+        f.marquesTemps = ticks(*m_viewport, std::max<qint64>(4, qint64(f.ample / Llenc::pxPerMarcaTemps)),
+            m_opcions.zonaHoraria(), m_eix);
+    return f;
+}
+
+QRegion DrawingCanvasView::regioViva() const
+{
+    // Full repaint when a tick can move anything else: the extremes lines
+    // follow the live high and low; no frame painted yet.
+    if (!m_pintada.valida || m_opcions.liniaMaxMin || !m_viva || !m_viva->espelma() || m_serie.isEmpty())
+        return QRegion(rect());
+    const Panells p = alcades();
+    const ChartTransform t = transformActual();
+    const Candle &viva = *m_viva->espelma();
+    const int W = width(), H = height();
+    // The last bar's column to the right edge (its candle, the volume bar,
+    // the price axis and the countdown), the bands of its old and new close
+    // line and label, and the volume pane's legend.
+    QRegion r(QRect(QPoint(int(std::floor(std::max(0.0, m_pintada.x))), 0), QPoint(W, H)));
+    QList<double> ys = m_pintada.ys;
+    ys << t.y(viva.close);
+    // Level titles carry the profit and loss at the live price.
+    for (const Marca &m : m_marques)
+        ys << t.y(m.preu);
+    for (double y : std::as_const(ys))
+        if (std::isfinite(y)) {
+            const int yc = int(std::lround(yFixada(y, p.preu)));
+            r += QRect(0, yc - 16, W, 16 + 26); // the title above, the countdown below
+        }
+    if (p.volum > 0)
+        r += QRect(0, int(p.preu), 260, 20);
+    return r;
+}
+
+ChartTransform DrawingCanvasView::transformActual() const
+{
+    return *calcula().t;
+}
+
+void DrawingCanvasView::programaFinestraInicial()
+{
+    if (m_serie.isEmpty())
+        return;
+    std::optional<ViewportZoom> recordada;
+    if (m_memoria)
+        recordada = m_memoria->vista(m_simbol, m_marc, m_eix);
+    const auto f = finestraInicial(m_serie, m_eix, m_opcions.dretaBarres, recordada);
+    if (!f)
+        return;
+    m_viewport = f->viewport;
+    actualitzaRangAuto(f->viewport);
+    if (f->deMemoria)
+        avisaSiCalMesHistoria();
+}
+
+void DrawingCanvasView::actualitzaRangAuto(const ViewportZoom &v)
+{
+    if (const auto r = rangAuto(m_serie, rangVisible(m_serie, v), m_marques, m_opcions.coixi, m_opcions.escala))
+        m_rangAuto = r;
+}
+
+void DrawingCanvasView::reiniciaEscalaPreu()
+{
+    m_escala = 1;
+    m_pivot.reset();
+    m_fraccioPivot.reset();
+    m_desplacament = 0;
+    if (m_viewport)
+        actualitzaRangAuto(*m_viewport);
+    update();
+}
+
+void DrawingCanvasView::vesAlMomentActual()
+{
+    if (!m_viewport || m_serie.isEmpty())
+        return;
+    const ViewportZoom c = m_eix.comprimit(*m_viewport);
+    const double cl = m_eix.comprimit(double(m_serie.constLast().time));
+    m_viewport = m_eix.real(viewportAra(c, cl, m_interval, m_opcions.dretaBarres));
+    m_desplacament = 0;
+    m_escala = 1;
+    m_pivot.reset();
+    m_fraccioPivot.reset();
+    actualitzaRangAuto(*m_viewport);
+    update();
+}
+
+void DrawingCanvasView::segueixReplay()
+{
+    if (!m_versioReplay || !m_viewport || m_serie.size() < 2)
+        return;
+    const ViewportZoom c = m_eix.comprimit(*m_viewport);
+    const double anterior = m_eix.comprimit(double(m_serie.at(m_serie.size() - 2).time));
+    const double darrera = m_eix.comprimit(double(m_serie.constLast().time));
+    if (const auto nou = viewportSeguint(c, anterior, darrera, m_interval, m_opcions.dretaBarres)) {
+        m_viewport = m_eix.real(*nou);
+        actualitzaRangAuto(*m_viewport);
+        update();
+    }
+}
+
+void DrawingCanvasView::avisaSiCalMesHistoria()
+{
+    if (!m_viewport || m_serie.isEmpty())
+        return;
+    if (calMesHistoria(*m_viewport, m_serie))
+        Q_EMIT necessitaMesHistoria(double(m_serie.constFirst().time));
+}
+
+void DrawingCanvasView::gestioScroll(double deltaX, double deltaY, double aX)
+{
+    const double inici = Rendiment::actiu() ? Rendiment::ara() : 0;
+    if (!m_viewport)
+        return;
+    const ChartTransform t = transformActual();
+    ViewportZoom c = m_eix.comprimit(*m_viewport);
+    if (deltaX != 0) {
+        const auto t0 = t.time(0), t1 = t.time(1);
+        if (t0 && t1) {
+            const double spp = m_eix.comprimit(*t1) - m_eix.comprimit(*t0);
+            const double desplacament = deltaX * -ParametresZoom::pan * spp;
+            if (std::isfinite(desplacament)) {
+                c.inici += desplacament;
+                c.final += desplacament;
+            }
+        }
+    }
+    if (deltaY != 0) {
+        if (const auto pivot = t.time(aX)) {
+            const double minim = 20 * m_interval;
+            c = zoomed(c, ParametresZoom::factor(deltaY), m_eix.comprimit(*pivot), minim, std::max(minim, 3.1536e9));
+        }
+    }
+    m_viewport = m_eix.real(c);
+    if (deltaY != 0)
+        actualitzaRangAuto(*m_viewport);
+    avisaSiCalMesHistoria();
+    update();
+    if (Rendiment::actiu())
+        Rendiment::registra(QStringLiteral("gest.scroll"), Rendiment::ara() - inici);
+}
+
+void DrawingCanvasView::gestioMagnify(double factor, double aX)
+{
+    if (!m_viewport)
+        return;
+    const auto pivot = transformActual().time(aX);
+    if (!pivot)
+        return;
+    m_viewport = zoomedEnEix(*m_viewport, factor, *pivot, m_eix);
+    actualitzaRangAuto(*m_viewport);
+    avisaSiCalMesHistoria();
+    update();
+}
+
+void DrawingCanvasView::actualitzaEspelmaSotaCursor(double x, const ChartTransform &t)
+{
+    std::optional<Candle> c;
+    if (const auto temps = t.time(x))
+        c = espelmaMesPropera(t.candles(), *temps);
+    if (!c) {
+        if (m_cursorEspelma) {
+            m_cursorEspelma.reset();
+            Q_EMIT cursorEspelmaChanged(m_cursorEspelma);
+        }
+        return;
+    }
+    if (m_cursorEspelma && m_cursorEspelma->time == c->time)
+        return;
+    m_cursorEspelma = c;
+    Q_EMIT cursorEspelmaChanged(m_cursorEspelma);
+}
+
+// ---------------------------------------------------------------- painting
+
+void DrawingCanvasView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    pinta(p);
+}
+
+void DrawingCanvasView::pinta(QPainter &p)
+{
+    compta("llenc.body");
+    const double iniciVisibles = Rendiment::actiu() ? Rendiment::ara() : 0;
+    if (!m_viewport)
+        programaFinestraInicial();
+    Fotograma f = calcula();
+    if (Rendiment::actiu())
+        Rendiment::registra(QStringLiteral("llenc.visibles"), Rendiment::ara() - iniciVisibles);
+    if (m_viewport && m_memoria)
+        m_memoria->desa(m_simbol, m_marc, *m_viewport, m_eix);
+    const ChartTransform &t = *f.t;
+    {
+        // Where the live bar shows, for the next tick's partial repaint.
+        const std::optional<Candle> ultima = darreraBarra(m_serie, m_viva ? m_viva->espelma() : std::nullopt);
+        m_pintada.valida = ultima.has_value();
+        if (ultima) {
+            m_pintada.x = t.x(double(ultima->time)).value_or(0) - t.ampleCos() / 2 - 2;
+            m_pintada.ys = {t.y(ultima->close)};
+        }
+    }
+    const double W = width(), H = height();
+    const double ample = f.ample, hPreu = f.panells.preu;
+    const std::optional<Candle> viva = m_viva ? m_viva->espelma() : std::nullopt;
+
+    // Main pane: candles, indicators over the price, pointer marks.
+    QList<Candle> aPintar = ambLaViva(f.visibles, viva);
+    if (m_opcions.tipusGrafic == TipusGrafic::heikin)
+        aPintar = heikinAshi(aPintar, m_serie, 50);
+    p.save();
+    p.setClipRect(QRectF(0, 0, ample, hPreu), Qt::IntersectClip);
+    pintaEspelmes(p, aPintar, t, f.marquesPreu, f.marquesTemps, m_tema, m_opcions.reixaH, m_opcions.reixaV,
+        m_opcions.tipusGrafic);
+    const bool amaga = m_amagaIndicadors;
+    QList<const IndicadorLlenc *> sobre, propis;
+    if (!amaga)
+        for (const IndicadorLlenc &i : m_indicadors)
+            (i.sobrePreu ? sobre : propis) << &i;
+    {
+        Cronometre c("indicadors.capa");
+        for (const IndicadorLlenc *i : std::as_const(sobre))
+            pintaIndicador(p, *i, f.visibles, t, m_tema.puja, m_tema.baixa);
+    }
+    const QString mode = m_modeCursor;
+    std::optional<QPointF> punt = mode == QLatin1String("punt") ? m_cursor : std::nullopt;
+    std::optional<QRectF> rect = m_lupa ? m_lupa : seleccioArea();
+    std::optional<QPointF> ona;
+    double progres = 0;
+    if (m_ona) {
+        progres = (Rendiment::ara() - m_iniciOna) / 0.6;
+        if (progres < 1) {
+            ona = m_ona;
+            QTimer::singleShot(16, this, qOverload<>(&QWidget::update));
+        }
+    }
+    pintaCapaCursor(p, punt, ona, progres, rect, m_tema);
+    // The legend column over the price pane.
+    p.setFont(FontsLlenc::font(11));
+    double yLlegenda = 30;
+    for (const IndicadorLlenc *i : std::as_const(sobre)) {
+        const std::optional<qint64> temps
+            = m_cursorEspelma ? std::optional<qint64>(m_cursorEspelma->time) : std::nullopt;
+        const auto v = valorA(*i, temps);
+        p.setPen(i->linies.isEmpty() ? m_tema.text : i->linies.constFirst().color);
+        p.drawText(QPointF(5, yLlegenda + 11),
+            v ? i->nom + QLatin1Char(' ') + formataValorIndicador(*v, QLocale()) : i->nom);
+        yLlegenda += 17;
+    }
+    p.restore();
+
+    // Price axis, then the live overlay over the pane and the axis.
+    pintaEixPreus(p, QRectF(ample, 0, Llenc::ampleEixPreus, hPreu), f.marquesPreu, t, m_tema, m_decimals);
+    DadesViva d;
+    d.ultima = darreraBarra(m_serie, viva);
+    d.visibles = f.visibles;
+    if (m_opcions.liniaTancament)
+        d.tancamentAhir = tancamentAhir(m_serie);
+    d.cursor = mode == QLatin1String("creu") ? m_cursor : std::nullopt;
+    d.cursorEix = m_cursorEix;
+    d.marques = m_marques;
+    d.foraHores = m_foraHores;
+    if (m_opcions.compteEnrere && !m_serie.isEmpty())
+        d.compteEnrere = textCompteEnrere(m_serie.constLast().time, segonsDe(m_marc), m_rellotge());
+    pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
+
+    // Volume and own panes under the price pane.
+    double y = hPreu;
+    const QColor separador = m_tema.reixa;
+    if (f.panells.volum > 0) {
+        const QRectF r(0, y, W, f.panells.volum);
+        p.fillRect(r, m_tema.fons);
+        if (!aPintar.isEmpty()) {
+            const ChartTransform tv({}, QSizeF(ample, f.panells.volum), RangPreu{0, 1}, t.viewport(),
+                EscalaPreu::normal, m_eix);
+            p.save();
+            p.translate(0, y);
+            p.setClipRect(QRectF(0, 0, ample, f.panells.volum), Qt::IntersectClip);
+            pintaVolum(p, aPintar, tv, m_tema.puja, m_tema.baixa, m_tema.fons);
+            p.restore();
+            p.setFont(FontsLlenc::font(11));
+            p.setPen(m_tema.text);
+            const Candle &c = m_cursorEspelma ? *m_cursorEspelma : aPintar.constLast();
+            p.drawText(QPointF(5, y + 14), ::tr("Volum") + QLatin1Char(' ') + formataVolum(c.volume));
+        }
+        p.setPen(QPen(separador, 1));
+        p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
+        y += f.panells.volum;
+    }
+    for (qsizetype k = 0; k < propis.size() && k < f.panells.propis.size(); ++k) {
+        const IndicadorLlenc &ind = *propis[k];
+        const double h = f.panells.propis[k];
+        p.fillRect(QRectF(0, y, W, h), m_tema.fons);
+        // The pane's range: the extremes of its values over the visible bars.
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        if (ind.temps && !f.visibles.isEmpty()) {
+            const std::vector<qint64> &tt = *ind.temps;
+            const auto a = std::lower_bound(tt.begin(), tt.end(), f.visibles.constFirst().time);
+            const auto b = std::upper_bound(tt.begin(), tt.end(), f.visibles.constLast().time);
+            for (const LiniaIndicadorLlenc &l : ind.linies)
+                for (auto i = size_t(a - tt.begin()); i < size_t(b - tt.begin()) && i < l.valors.size(); ++i)
+                    if (std::isfinite(l.valors[i])) {
+                        lo = std::min(lo, l.valors[i]);
+                        hi = std::max(hi, l.valors[i]);
+                    }
+        }
+        if (hi >= lo) {
+            const double pad = (hi - lo) * 0.08;
+            const ChartTransform tp(f.visibles, QSizeF(ample, h), RangPreu{lo - pad, hi + pad}, t.viewport(),
+                EscalaPreu::normal, m_eix);
+            p.save();
+            p.translate(0, y);
+            p.setClipRect(QRectF(0, 0, ample, h), Qt::IntersectClip);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            pintaIndicador(p, ind, f.visibles, tp, m_tema.puja, m_tema.baixa, m_tema.fons);
+            p.restore();
+            pintaEixPreus(p, QRectF(ample, y, Llenc::ampleEixPreus, h), marquesPreu(tp, std::max<qint64>(2, qint64(h / 30))),
+                tp, m_tema, 2);
+        }
+        p.setFont(FontsLlenc::font(11));
+        p.setPen(ind.linies.isEmpty() ? m_tema.text : ind.linies.constFirst().color);
+        const std::optional<qint64> temps = m_cursorEspelma ? std::optional<qint64>(m_cursorEspelma->time) : std::nullopt;
+        const auto v = valorA(ind, temps);
+        p.drawText(QPointF(5, y + 14), v ? ind.nom + QLatin1Char(' ') + formataValorIndicador(*v, QLocale()) : ind.nom);
+        p.setPen(QPen(separador, 1));
+        p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
+        y += h;
+    }
+
+    // Time axis and the crosshair's time; the corner button is a child.
+    const QRectF eixTemps(0, H - Llenc::alcadaEixTemps, ample, Llenc::alcadaEixTemps);
+    pintaEixTemps(p, eixTemps, f.marquesTemps, t, m_tema);
+    pintaEtiquetaTempsCreuat(p, eixTemps, t, mode == QLatin1String("creu") ? m_cursor : std::nullopt, m_opcions,
+        m_marc, m_tema);
+    p.fillRect(QRectF(ample, H - Llenc::alcadaEixTemps, Llenc::ampleEixPreus, Llenc::alcadaEixTemps), m_tema.fons);
+}
+
+void DrawingCanvasView::colocaBotons()
+{
+    const double ample = ampleSubfinestra();
+    const double hPreu = alcades().preu;
+    m_botoAra->move(int(double(width()) - (Llenc::ampleEixPreus + 57) - 26), int(hPreu - 25 - 26));
+    m_botoCantonada->setGeometry(int(ample), int(height() - Llenc::alcadaEixTemps), int(Llenc::ampleEixPreus),
+        int(Llenc::alcadaEixTemps));
+}
+
+void DrawingCanvasView::resizeEvent(QResizeEvent *)
+{
+    colocaBotons();
+}
+
+// ---------------------------------------------------------------- pointer
+
+void DrawingCanvasView::acabaGest()
+{
+    m_gest = Gest::cap;
+    m_viewportPan.reset();
+    m_desplacamentPan.reset();
+    m_rangPan.reset();
+    m_lupa.reset();
+    m_gestArea = false;
+    m_fiArea.reset();
+    m_escalaDrag.reset();
+}
+
+void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointF pos = e->position();
+    const double ample = ampleSubfinestra(), hPreu = alcadaSubfinestra();
+    m_inici = pos;
+    m_modificadors = e->modifiers();
+    if (pos.x() >= ample && pos.y() < hPreu) {
+        m_gest = Gest::eix;
+        return;
+    }
+    if (!(pos.x() < ample && pos.y() < hPreu))
+        return;
+    m_gest = Gest::pane;
+    compta("gest.drag");
+    if (campDeTextActiu())
+        QTimer::singleShot(0, this, [] {
+            if (QWidget *w = QApplication::focusWidget())
+                w->clearFocus();
+        });
+    m_gestArea = !m_eina && (m_modificadors & Qt::ControlModifier);
+    if (!m_eina && (m_modificadors & Qt::ShiftModifier) && !m_gestArea)
+        setActiveTool(QStringLiteral("mesura"));
+    if (m_gestArea) {
+        m_fiArea = pos;
+        update();
+        return;
+    }
+    if (!m_eina && m_modeCursor == QLatin1String("demo")) {
+        m_ona = pos;
+        m_iniciOna = Rendiment::ara();
+        const double inici = m_iniciOna;
+        QTimer::singleShot(600, this, [this, inici] {
+            if (m_iniciOna == inici) {
+                m_ona.reset();
+                update();
+            }
+        });
+    }
+    if (m_eina == QLatin1String("lupa")) {
+        m_lupa = QRectF(pos, pos);
+        update();
+        return;
+    }
+    if (m_eina)
+        return; // the drawing tools own the gesture
+    const ChartTransform t = transformActual();
+    m_viewportPan = m_viewport;
+    m_desplacamentPan = m_desplacament;
+    m_rangPan = RangPreu{t.priceMin(), t.priceMax()};
+}
+
+void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPointF pos = e->position();
+    const double ample = ampleSubfinestra(), hPreu = alcadaSubfinestra();
+    if (m_gest == Gest::pane) {
+        compta("gest.drag");
+        if (m_gestArea) {
+            m_fiArea = pos;
+        } else if (m_lupa) {
+            m_lupa = QRectF(m_inici, pos);
+        } else if (!m_eina && m_viewportPan && m_desplacamentPan && m_rangPan) {
+            compta("gest.pan");
+            const ChartTransform t = transformActual();
+            const auto t0 = t.time(0), t1 = t.time(1);
+            if (t0 && t1) {
+                const double spp = m_eix.comprimit(*t1) - m_eix.comprimit(*t0);
+                m_viewport = viewportPanejat(*m_viewportPan, pos.x() - m_inici.x(), spp, m_eix);
+            }
+            const ChartTransform tr({}, QSizeF(ample, hPreu), *m_rangPan, std::nullopt, m_opcions.escala, std::nullopt);
+            m_desplacament = *m_desplacamentPan + tr.price(m_inici.y()) - tr.price(pos.y());
+        }
+        m_cursor = pos;
+        update();
+        return;
+    }
+    if (m_gest == Gest::eix) {
+        const QPointF d = pos - m_inici;
+        if (!m_escalaDrag && std::hypot(d.x(), d.y()) < 10)
+            return;
+        if (!m_escalaDrag && hPreu > 0) {
+            m_escalaDrag = m_escala;
+            m_pivot = transformActual().price(m_inici.y()) - m_desplacament;
+            m_fraccioPivot = m_inici.y() / hPreu;
+        }
+        m_escala = escalaArrossegada(m_escalaDrag.value_or(m_escala), d.y());
+        update();
+        return;
+    }
+    // Hover
+    if (pos.x() >= 0 && pos.x() < ample && pos.y() >= 0 && pos.y() < hPreu) {
+        m_cursor = pos;
+        m_cursorEix.reset();
+        const QString mode = m_modeCursor;
+        setCursor(mode == QLatin1String("creu") || mode == QLatin1String("punt") ? Qt::BlankCursor : Qt::ArrowCursor);
+        actualitzaEspelmaSotaCursor(pos.x(), transformActual());
+    } else {
+        const std::optional<double> eix
+            = pos.x() >= ample && pos.y() < hPreu ? std::optional<double>(pos.y()) : std::nullopt;
+        if (eix != m_cursorEix)
+            m_cursorEix = eix;
+        if (m_cursor) {
+            m_cursor.reset();
+            unsetCursor();
+            actualitzaEspelmaSotaCursor(-1e300, transformActual());
+        }
+    }
+    update();
+}
+
+void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointF pos = e->position();
+    const QPointF d = pos - m_inici;
+    if (m_gest == Gest::eix) {
+        m_escalaDrag.reset();
+        m_gest = Gest::cap;
+        return;
+    }
+    if (m_gest != Gest::pane)
+        return;
+    const ChartTransform t = transformActual();
+    const bool clic4 = std::abs(d.x()) < 4 && std::abs(d.y()) < 4;
+    if (m_triant && !m_eina && clic4) {
+        if (const auto temps = t.time(m_inici.x()))
+            Q_EMIT espelmaTriada(*temps);
+        acabaGest();
+        return;
+    }
+    if (m_gestArea) {
+        if (const auto r = seleccioArea()) {
+            m_figures->setMultiples(m_figures->dinsRect(*r, t));
+            m_figures->setSeleccionada(std::nullopt);
+        }
+    } else if (m_eina == QLatin1String("lupa")) {
+        if (m_lupa) {
+            const double x0 = std::min(m_lupa->left(), m_lupa->right());
+            const double x1 = std::max(m_lupa->left(), m_lupa->right());
+            const auto a = t.time(x0), b = t.time(x1);
+            if (x1 - x0 >= 4 && a && b && *b > *a) {
+                ViewportZoom c = m_eix.comprimit(ViewportZoom{*a, *b});
+                const double minim = 20 * m_interval;
+                if (c.final - c.inici < minim) {
+                    const double mig = (c.inici + c.final) / 2;
+                    c = {mig - minim / 2, mig + minim / 2};
+                }
+                m_viewport = m_eix.real(c);
+                m_desplacament = 0;
+                actualitzaRangAuto(*m_viewport);
+                avisaSiCalMesHistoria();
+            }
+        }
+        acabaGest();
+        setActiveTool(std::nullopt);
+    } else if (!m_eina && std::hypot(d.x(), d.y()) < 3) {
+        // A click on the empty chart clears the selection.
+        m_figures->setSeleccionada(std::nullopt);
+        m_figures->setMultiples({});
+    }
+    acabaGest();
+    update();
+}
+
+void DrawingCanvasView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QPointF pos = e->position();
+    const double ample = ampleSubfinestra();
+    const Panells p = alcades();
+    if (pos.y() < p.preu) {
+        if (pos.x() >= ample)
+            reiniciaEscalaPreu();
+        return;
+    }
+    // A double click on a pane opens its indicator's settings.
+    double y = p.preu;
+    if (p.volum > 0) {
+        if (pos.y() < y + p.volum) {
+            for (const Indicador &i : m_opcions.indicadors)
+                if (i.clau == QLatin1String("volum") && !i.amagat) {
+                    Q_EMIT ajustaIndicador(i.id);
+                    break;
+                }
+            return;
+        }
+        y += p.volum;
+    }
+    qsizetype k = 0;
+    for (const IndicadorLlenc &i : m_indicadors) {
+        if (i.sobrePreu)
+            continue;
+        if (k < p.propis.size() && pos.y() < y + p.propis[k]) {
+            Q_EMIT ajustaIndicador(i.id);
+            return;
+        }
+        y += p.propis.value(k);
+        ++k;
+    }
+}
+
+void DrawingCanvasView::leaveEvent(QEvent *)
+{
+    m_cursor.reset();
+    m_cursorEix.reset();
+    unsetCursor();
+    if (m_cursorEspelma) {
+        m_cursorEspelma.reset();
+        Q_EMIT cursorEspelmaChanged(m_cursorEspelma);
+    }
+    update();
+}
+
+// ---------------------------------------------------------------- wheel and trackpad
+
+void DrawingCanvasView::wheelEvent(QWheelEvent *e)
+{
+    const QPointF pos = e->position();
+    const bool sobrePanell = pos.x() >= 0 && pos.x() < ampleSubfinestra() && pos.y() >= 0 && pos.y() < alcadaSubfinestra();
+    e->accept();
+    if (!sobrePanell && !banc())
+        return;
+    if (!m_cursor)
+        m_cursor = pos;
+    compta("trackpad.event");
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (!e->pixelDelta().isNull()) {
+        // Trackpad: added up and delivered once a frame.
+        const QPointF d = e->pixelDelta();
+        if (ctrl) {
+            m_trackpad.magnify(d.y() / 100, pos);
+        } else {
+            const bool inercia = e->phase() == Qt::ScrollMomentum;
+            compta(inercia ? "scroll.inercia" : (d.y() != 0 ? "scroll.dy" : "scroll.dy0"));
+            m_trackpad.scroll(d.x(), d.y(), inercia, pos);
+        }
+        if (!m_fotograma->isActive())
+            m_fotograma->start();
+        return;
+    }
+    const QPoint a = e->angleDelta();
+    if (ctrl) {
+        gestioMagnify(std::pow(1.1, a.y() / 120.0), pos.x());
+        return;
+    }
+    // A mouse wheel: a notch zooms by the step's limit; sideways pans.
+    const bool lateral = a.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
+    const double dx = a.x() != 0 ? a.x() / 3.0 : (lateral ? a.y() / 3.0 : 0);
+    gestioScroll(-dx, lateral ? 0 : a.y() / 3.0, pos.x());
+}
+
+void DrawingCanvasView::tickTrackpad()
+{
+    compta("trackpad.fotograma");
+    compta("trackpad.buidat");
+    const AcumuladorTrackpad::Buidat b = m_trackpad.buida();
+    if (b.scroll) {
+        if (banc() && !m_cursor)
+            m_cursor = b.scroll->punt;
+        if (m_cursor)
+            gestioScroll(b.scroll->dx, b.scroll->dy, b.scroll->punt.x());
+    }
+    if (b.magnify && m_cursor)
+        gestioMagnify(b.magnify->factor, b.magnify->pivot.x());
+    if (!m_trackpad.pendent())
+        m_fotograma->stop();
+}
+
+bool DrawingCanvasView::event(QEvent *e)
+{
+    if (e->type() == QEvent::NativeGesture) {
+        auto *g = static_cast<QNativeGestureEvent *>(e);
+        if (g->gestureType() == Qt::ZoomNativeGesture) {
+            m_trackpad.magnify(g->value(), g->position());
+            if (!m_fotograma->isActive())
+                m_fotograma->start();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+void DrawingCanvasView::showEvent(QShowEvent *)
+{
+    relegeixPreferencies();
+    if (!m_monitor) {
+        qApp->installEventFilter(this);
+        m_monitor = true;
+    }
+    if (banc() && !m_banc) {
+        m_banc = new QTimer(this);
+        m_banc->setInterval(1000 / 60);
+        m_banc->setTimerType(Qt::PreciseTimer);
+        const QString valor = qEnvironmentVariable("QUORVEL_BENCH");
+        connect(m_banc, &QTimer::timeout, this, [this, valor] {
+            const QPointF centre(ampleSubfinestra() / 2, alcadaSubfinestra() / 2);
+            if (m_trackpad.tickBanc(++m_tickBanc, valor, centre)) {
+                m_banc->stop();
+                static const char fi[] = "[bench] fi\n";
+                [[maybe_unused]] const auto r = ::write(STDERR_FILENO, fi, sizeof fi - 1);
+                Q_EMIT bancAcabat();
+                return;
+            }
+            if (m_trackpad.pendent() && !m_fotograma->isActive())
+                m_fotograma->start();
+        });
+        m_banc->start();
+    }
+}
+
+void DrawingCanvasView::hideEvent(QHideEvent *)
+{
+    if (m_monitor) {
+        qApp->removeEventFilter(this);
+        m_monitor = false;
+    }
+}
+
+bool DrawingCanvasView::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+        // Key events reach the filter once per widget they propagate to:
+        // act only on the first delivery, to the focus widget's window.
+        auto *w = static_cast<QWidget *>(o);
+        if (w->window() == window() && (w == QApplication::focusWidget() || !QApplication::focusWidget() || w == this))
+            if (teclaPremuda(static_cast<QKeyEvent *>(e)))
+                return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+bool DrawingCanvasView::teclaPremuda(QKeyEvent *e)
+{
+    const bool senseFull = QApplication::activeModalWidget() == nullptr;
+    const int k = e->key();
+    if (m_editant) {
+        if (k == Qt::Key_Escape && senseFull) {
+            setEditingIndex(std::nullopt);
+            return true;
+        }
+        return false;
+    }
+    if (campDeTextActiu())
+        return false;
+    const Qt::KeyboardModifiers mods
+        = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::ControlModifier && (k == Qt::Key_C || k == Qt::Key_V) && senseFull) {
+        const ChartTransform t = transformActual();
+        return k == Qt::Key_C ? m_figures->copia(t) : m_figures->enganxa(t);
+    }
+    const bool senseRes = !m_eina && !m_figures->seleccionada() && m_figures->multiples().isEmpty();
+    if (senseRes)
+        return false;
+    if (k == Qt::Key_Escape) {
+        if (!m_eina) {
+            m_figures->setSeleccionada(std::nullopt);
+            m_figures->setMultiples({});
+        } else {
+            setActiveTool(std::nullopt);
+        }
+        update();
+        return true;
+    }
+    if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
+        if (!m_figures->multiples().isEmpty()) {
+            m_figures->esborraMultiples();
+        } else if (const auto s = m_figures->seleccionada()) {
+            m_figures->remove(*s);
+        } else {
+            return false;
+        }
+        update();
+        return true;
+    }
+    return false;
+}

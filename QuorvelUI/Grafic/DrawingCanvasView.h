@@ -1,0 +1,230 @@
+#pragma once
+
+// The chart canvas: for its size it works out the visible candles, the
+// price range and the one transform every layer of a frame draws with,
+// paints the layers in their fixed order in one paintEvent, and turns
+// mouse, wheel, trackpad and keyboard input into pans, zooms and
+// selections. It reports the user's intent through signals only.
+
+#include "Grafic/AcumuladorTrackpad.h"
+#include "Grafic/ChartTransform.h"
+#include "Grafic/EixTemps.h"
+#include "Grafic/Marca.h"
+#include "Grafic/OpcionsGrafic.h"
+#include "Grafic/PintorLlenc.h"
+#include "Grafic/SerieEspelmes.h"
+#include "Grafic/TemaLlenc.h"
+#include "Grafic/Viewport.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class BotoAra;
+class BotoCantonada;
+class QTimer;
+
+// What the canvas needs of the chart's drawings: selection, copy and paste,
+// removal and the rubber band. The default holds no drawings.
+class FiguresLlenc {
+public:
+    virtual ~FiguresLlenc() = default;
+    virtual qsizetype count() const { return 0; }
+    virtual std::optional<int> seleccionada() const { return std::nullopt; }
+    virtual void setSeleccionada(std::optional<int>) { }
+    virtual QSet<int> multiples() const { return {}; }
+    virtual void setMultiples(const QSet<int> &) { }
+    virtual bool copia(const ChartTransform &) { return false; }
+    virtual bool enganxa(const ChartTransform &) { return false; }
+    virtual void remove(int) { }
+    virtual void esborraMultiples() { }
+    virtual QSet<int> dinsRect(const QRectF &, const ChartTransform &) const { return {}; }
+};
+
+class DrawingCanvasView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingCanvasView(QWidget *parent = nullptr);
+    ~DrawingCanvasView() override;
+
+    // --- Inputs ---
+    void setSerie(const QList<Candle> &candles);
+    const QList<Candle> &candles() const { return m_serie; }
+    void setViva(EspelmaViva *viva);
+    void setOpcions(const OpcionsGrafic &o);
+    const OpcionsGrafic &opcions() const { return m_opcions; }
+    void setTema(const TemaLlenc &t);
+    void setDecimals(int d);
+    void setSimbolIMarc(const QString &simbol, const QString &marc);
+    void setMarques(const QList<Marca> &m);
+    void setForaHores(const std::optional<ForaHores> &f);
+    void setIndicadors(const QList<IndicadorLlenc> &ind);
+    void setFigures(FiguresLlenc *f);
+    void setMemoriaVista(MemoriaVista *m);
+    void setActiveTool(const std::optional<QString> &eina);
+    const std::optional<QString> &activeTool() const { return m_eina; }
+    void setEditingIndex(const std::optional<int> &i);
+    const std::optional<int> &editingIndex() const { return m_editant; }
+    void setGraficSencer(bool sencer);
+    void setVersioReplay(const std::optional<int> &v);
+    // While set, a click picks the replay's start bar.
+    void setTriantEspelma(bool triant);
+    // Unix seconds now, for the countdown; the system clock unless a test
+    // gives another.
+    void setRellotge(std::function<qint64()> r);
+    // Places the pointer over the price pane, as a hover would (the
+    // offscreen renderer has no pointer).
+    void simulaCursor(const QPointF &p);
+    // Reads the cursor and hide modes again from the settings the tool rail
+    // writes (done when the canvas is shown).
+    void relegeixPreferencies();
+    // The candle under the crosshair, for the status line.
+    const std::optional<Candle> &cursorEspelma() const { return m_cursorEspelma; }
+
+    // --- View state, read by tests and the terminal ---
+    const std::optional<ViewportZoom> &viewport() const { return m_viewport; }
+    void setViewport(const std::optional<ViewportZoom> &v);
+    const std::optional<RangPreu> &rangPreusAuto() const { return m_rangAuto; }
+    double desplacamentPreuManual() const { return m_desplacament; }
+    double escalaPreuManual() const { return m_escala; }
+    std::optional<double> pivotPreuManual() const { return m_pivot; }
+    std::optional<QRectF> seleccioArea() const;
+
+    // The transform of a frame of the current size and state.
+    ChartTransform transformActual() const;
+    double ampleSubfinestra() const;
+    double alcadaSubfinestra() const;
+
+    void reiniciaEscalaPreu();
+    void vesAlMomentActual();
+    void segueixReplay();
+    void avisaSiCalMesHistoria();
+    void gestioScroll(double deltaX, double deltaY, double aX);
+    void gestioMagnify(double factor, double aX);
+    // The key handler: true when the key was used.
+    bool teclaPremuda(QKeyEvent *e);
+
+    // Paints one whole frame into a painter of the widget's size (clipped
+    // by the painter to what needs repainting).
+    void pinta(QPainter &p);
+    // What a change of the live bar repaints: its column to the right edge
+    // and the bands of its old and new close, high and low.
+    QRegion regioViva() const;
+
+    BotoAra *botoAra() const { return m_botoAra; }
+    BotoCantonada *botoCantonada() const { return m_botoCantonada; }
+
+Q_SIGNALS:
+    void necessitaMesHistoria(double abansDe);
+    void graficSencerDemanat();
+    void espelmaTriada(double temps);
+    void activeToolChanged(const std::optional<QString> &eina);
+    void editingIndexChanged(const std::optional<int> &i);
+    void ajustaIndicador(const QString &id);
+    void cursorEspelmaChanged(const std::optional<Candle> &c);
+    void bancAcabat();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+
+private:
+    struct Panells {
+        double preu = 0;
+        double volum = 0;
+        QList<double> propis;
+    };
+    struct Fotograma;
+    Fotograma calcula() const;
+    Panells alcades() const;
+    double interval() const;
+    void programaFinestraInicial();
+    void actualitzaRangAuto(const ViewportZoom &v);
+    void actualitzaEspelmaSotaCursor(double x, const ChartTransform &t);
+    void acabaGest();
+    void colocaBotons();
+    void tickTrackpad();
+    void afegeixAlTrackpad();
+
+    // Inputs
+    QList<Candle> m_serie;
+    EixTemps m_eix;
+    double m_interval = 3600;
+    QPointer<EspelmaViva> m_viva;
+    OpcionsGrafic m_opcions;
+    TemaLlenc m_tema = TemaLlenc::clar();
+    int m_decimals = 2;
+    QString m_simbol;
+    QString m_marc;
+    QList<Marca> m_marques;
+    std::optional<ForaHores> m_foraHores;
+    QList<IndicadorLlenc> m_indicadors;
+    FiguresLlenc m_senseFigures;
+    FiguresLlenc *m_figures = &m_senseFigures;
+    MemoriaVista *m_memoria = nullptr;
+    std::optional<QString> m_eina;
+    std::optional<int> m_editant;
+    bool m_graficSencer = false;
+    std::optional<int> m_versioReplay;
+    bool m_triant = false;
+    std::function<qint64()> m_rellotge;
+    QString m_modeCursor = QStringLiteral("creu");
+    bool m_amagaIndicadors = false;
+
+    // View state
+    std::optional<ViewportZoom> m_viewport;
+    bool m_finestraProgramada = false;
+    std::optional<RangPreu> m_rangAuto;
+    double m_desplacament = 0;
+    double m_escala = 1;
+    std::optional<double> m_pivot;
+    std::optional<double> m_fraccioPivot;
+    std::optional<QPointF> m_cursor;
+    std::optional<double> m_cursorEix;
+    std::optional<Candle> m_cursorEspelma;
+    // The gesture in progress
+    enum class Gest { cap, pane, eix };
+    Gest m_gest = Gest::cap;
+    QPointF m_inici;
+    Qt::KeyboardModifiers m_modificadors;
+    bool m_gestArea = false;
+    std::optional<QPointF> m_fiArea;
+    std::optional<QRectF> m_lupa;
+    std::optional<ViewportZoom> m_viewportPan;
+    std::optional<double> m_desplacamentPan;
+    std::optional<RangPreu> m_rangPan;
+    std::optional<double> m_escalaDrag;
+    std::optional<QPointF> m_ona;
+    double m_iniciOna = 0;
+    // Trackpad coalescing, one delivery per frame
+    AcumuladorTrackpad m_trackpad;
+    QTimer *m_fotograma = nullptr;
+    QTimer *m_banc = nullptr;
+    int m_tickBanc = 0;
+    bool m_monitor = false;
+
+    // Where the last frame painted the live bar.
+    struct Pintada {
+        bool valida = false;
+        double x = 0;
+        QList<double> ys;
+    };
+    Pintada m_pintada;
+
+    BotoAra *m_botoAra = nullptr;
+    BotoCantonada *m_botoCantonada = nullptr;
+};

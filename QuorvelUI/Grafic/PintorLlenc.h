@@ -1,0 +1,103 @@
+#pragma once
+
+// The passive layers of the chart, painted with QPainter: the candle series
+// in its six types, the grid, the axes, the indicator lines, the live
+// overlay and the pointer marks. Each function draws exactly what it is
+// given; the canvas decides what that is.
+
+#include "Grafic/Candle.h"
+#include "Grafic/ChartTransform.h"
+#include "Grafic/Marca.h"
+#include "Grafic/OpcionsGrafic.h"
+#include "Grafic/SerieEspelmes.h"
+#include "Grafic/Ticks.h"
+#include "Grafic/TipusGrafic.h"
+#include "Grafic/TemaLlenc.h"
+
+#include <QFont>
+#include <QPen>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace FontsLlenc {
+// The bundled face (tabular digits, hinting off), at a pixel size, so that
+// axes look the same on every machine.
+QFont font(int pixels, bool seminegreta = false);
+} // namespace FontsLlenc
+
+// A pen whose dash lengths are in points, whatever its width.
+QPen llapisDiscontinu(const QColor &c, double gruix, const QList<double> &patro);
+
+// Background, grid and the price series of the main pane.
+void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t, const QList<double> &marquesPreu,
+    const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema, bool reixaH, bool reixaV, TipusGrafic tipus);
+
+// Volume bars of a pane, the tallest at 90 % of its height, on an opaque
+// background.
+void pintaVolum(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const QColor &puja,
+    const QColor &baixa, const QColor &fons);
+
+void pintaEixPreus(QPainter &p, const QRectF &area, const QList<double> &marques, const ChartTransform &t,
+    const TemaLlenc &tema, int decimals);
+void pintaEixTemps(QPainter &p, const QRectF &area, const QList<MarcaDeTemps> &marques, const ChartTransform &t,
+    const TemaLlenc &tema);
+// The crosshair's time box over the time axis.
+void pintaEtiquetaTempsCreuat(QPainter &p, const QRectF &area, const ChartTransform &t,
+    const std::optional<QPointF> &cursor, const OpcionsGrafic &opcions, const QString &marc, const TemaLlenc &tema);
+
+// One output line of an indicator. `valors` is aligned with `temps`.
+enum class MenaLiniaLlenc { linia, histograma, punts, espelma };
+struct LiniaIndicadorLlenc {
+    QString clau;
+    QColor color;
+    MenaLiniaLlenc mena = MenaLiniaLlenc::linia;
+    bool discontinua = false;
+    std::vector<double> valors; // NaN where absent
+    // For candle-kind lines: open, high and low beside the closes.
+    std::vector<double> obre, alt, baix;
+};
+struct IndicadorLlenc {
+    QString id;
+    QString nom;
+    bool sobrePreu = true;
+    double gruix = 1;
+    std::shared_ptr<const std::vector<qint64>> temps;
+    QList<LiniaIndicadorLlenc> linies;
+};
+// Draws every line of one indicator over the candles with a transform.
+// With `fons`, the opaque background under a pane, histograms are filled
+// as opaque device rectangles.
+void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> &candles, const ChartTransform &t,
+    const QColor &puja, const QColor &baixa, const QColor &fons = QColor());
+
+// What the live overlay paints.
+struct DadesViva {
+    std::optional<Candle> ultima; // the last bar with the live values
+    QList<Candle> visibles;
+    std::optional<double> tancamentAhir;
+    std::optional<QPointF> cursor;
+    std::optional<double> cursorEix;
+    QList<Marca> marques;
+    std::optional<ForaHores> foraHores;
+    struct EtiquetaFigura {
+        double preu = 0;
+        QColor color;
+    };
+    QList<EtiquetaFigura> etiquetesFigures;
+    std::optional<QString> compteEnrere;
+};
+// Reference lines, levels, crosshair, price labels and the countdown. `area`
+// spans the plot and the price axis.
+void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const ChartTransform &t,
+    const OpcionsGrafic &opcions, const TemaLlenc &tema, int decimals, double ampleEixPreus);
+
+// Cursor dot, click ripple (progress 0..1) and magnifier rectangle.
+void pintaCapaCursor(QPainter &p, const std::optional<QPointF> &punt, const std::optional<QPointF> &ona,
+    double progresOna, const std::optional<QRectF> &lupa, const TemaLlenc &tema);
