@@ -141,7 +141,7 @@
         src.push('"use strict";');
         src.push('var $F = $R.F;');
         src.push('var $i = 0, $p = 0, $lc = 0, $k = 0, $S = [];');
-        src.push('var $hv = $R.hv, $hb = $R.hb, $hx = $R.hx, $na = $R.na, $div = $R.div, $vig = $R.vigila, $met = $R.met, $iter = $R.iter;');
+        src.push('var $hv = $R.hv, $hb = $R.hb, $hx = $R.hx, $na = $R.na, $div = $R.div, $ne = $R.ne, $vig = $R.vigila, $met = $R.met, $iter = $R.iter;');
         src = src.concat(this.prelude);
         src = src.concat(top.decl);
         src = src.concat(this.defs || []);
@@ -541,7 +541,7 @@
             case 'and': return tots ? '$R.iTots(' + a + ', ' + b + ')' : '(' + a + ' && ' + b + ')';
             case 'or': return tots ? '$R.oTots(' + a + ', ' + b + ')' : '(' + a + ' || ' + b + ')';
             case '==': return '(' + a + ' === ' + b + ')';
-            case '!=': return '(' + a + ' !== ' + b + ')';
+            case '!=': return '$ne(' + a + ', ' + b + ')';
             case '/':
                 if (this.versio < 6 && e.a.k === 'num' && e.a.enter && e.b.k === 'num' && e.b.enter && e.b.v !== 0)
                     return String(Math.trunc(e.a.v / e.b.v));
@@ -858,7 +858,9 @@
                 if (!x || !y) return null;
                 // in version 6 the right side of and/or is not always evaluated: no series function there
                 if ((e.op === 'and' || e.op === 'or') && y.crida && this.versio >= 6) return null;
-                var el = e.op === '/' ? '$div(' + x.el + ', ' + y.el + ')' : '(' + x.el + ' ' + OPS_VEC[e.op] + ' ' + y.el + ')';
+                var el = e.op === '/' ? '$div(' + x.el + ', ' + y.el + ')'
+                    : e.op === '!=' ? '$ne(' + x.el + ', ' + y.el + ')'
+                        : '(' + x.el + ' ' + OPS_VEC[e.op] + ' ' + y.el + ')';
                 if (e.op === '/' && this.versio < 6 && e.a.k === 'num' && e.a.enter && e.b.k === 'num' && e.b.enter && e.b.v !== 0)
                     el = String(Math.trunc(e.a.v / e.b.v));
                 return { el: el, esc: x.esc && y.esc, ta: x.ta || y.ta, crida: x.crida || y.crida };

@@ -114,6 +114,9 @@
         },
         na: esNa,
         div: function (a, b) { return b === 0 ? NaN : a / b; },
+        // "a != b" as the language means it: never true when a number is na
+        // (NaN differs from everything, itself included, in JavaScript).
+        ne: function (a, b) { return a !== b && a === a && b === b; },
         aEnter: function (v) { return typeof v === 'number' ? (v === v ? (Math.abs(v) < 2147483648 ? v | 0 : Math.trunc(v)) : v) : v; },
         aBool: function (v) { return esNa(v) ? false : !!v; },
         igual: function (a, b) { return a === b || (a && b && a.$e && a === b); },
@@ -130,7 +133,7 @@
     };
 
     function prepara(R) {
-        R.hv = Helpers.hv; R.hx = Helpers.hx; R.na = esNa; R.div = Helpers.div;
+        R.hv = Helpers.hv; R.hx = Helpers.hx; R.na = esNa; R.div = Helpers.div; R.ne = Helpers.ne;
         R.aEnter = Helpers.aEnter; R.aBool = Helpers.aBool; R.igual = Helpers.igual; R.copia = Helpers.copia;
         R.error = err;
         R.hb = function (a, k) {
