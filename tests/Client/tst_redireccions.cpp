@@ -29,16 +29,17 @@ class TestRedireccions : public QObject {
 
     ServidorLocal m_servidor;
 
-    // "salt/mateix/…" redirects to this server's "desti" under the same
-    // address; "salt/altre/…" to the same server named "localhost", which is
-    // another origin for the client (another host).
+    // "salt/mateix/<path>" redirects to this server's <path> under the same
+    // address; "salt/altre/<path>" to the same server named "localhost",
+    // which is another origin for the client (another host).
     Resposta salta(const Peticio &p) const
     {
+        const qsizetype barra = p.resta.indexOf(QLatin1Char('/'));
+        const QByteArray cami = p.resta.mid(barra).toUtf8();
         const QByteArray desti = p.resta.startsWith(QLatin1String("altre/"))
-            ? "https://localhost:" + QByteArray::number(m_servidor.port()) + "/desti"
-            : QByteArray("/desti");
-        // 307 keeps the method and the body, so a POST stays a POST.
-        return Resposta{307, "text/plain", {}, {{"Location", desti}}};
+            ? "https://localhost:" + QByteArray::number(m_servidor.port()) + cami
+            : cami;
+        return Resposta{303, "text/plain", {}, {{"Location", desti}}};
     }
 
     // Requests that reached the server under the other host name.
@@ -68,10 +69,11 @@ private Q_SLOTS:
             m_servidor.afegeixRuta(
                 metode, QStringLiteral("salt/*"), Acces::Public, [this](const Peticio &p) { return salta(p); });
         }
-        m_servidor.afegeixRuta("GET", QStringLiteral("desti"), Acces::Public, [](const Peticio &) {
+        m_servidor.afegeixRuta("GET", QStringLiteral("imatge"), Acces::Public, [](const Peticio &) {
             return Resposta{200, "image/png", QByteArray("\x89PNG"), {}};
         });
-        m_servidor.afegeixRuta("POST", QStringLiteral("desti"), Acces::Public,
+        // A 303 turns the POST into a GET of the place it names.
+        m_servidor.afegeixRuta("GET", QStringLiteral("desti"), Acces::Public,
             [](const Peticio &) { return Resposta::json(QJsonObject{{"x", "y"}}); });
     }
     void init() { m_servidor.buidaRegistre(); }
@@ -94,19 +96,29 @@ private Q_SLOTS:
         QNetworkAccessManager nam;
         posaGaleta(nam, m_servidor.adreca());
         QuorvelAPI api(m_servidor.adreca(), &nam);
-        const QString cami = QStringLiteral("salt/") + desti + QStringLiteral("/x");
+        const QString final = tipus == QLatin1String("imatge") ? QStringLiteral("imatge") : QStringLiteral("desti");
+        const QString cami = QStringLiteral("salt/") + desti + QLatin1Char('/') + final;
 
-        bool ok = false;
+        std::exception_ptr error;
         if (tipus == QLatin1String("get"))
-            ok = espera(api.getDades(cami)).ok();
+            error = espera(api.getDades(cami)).error;
         else if (tipus == QLatin1String("post"))
-            ok = espera(api.postAccio<Registre>(cami, QByteArray("{}"))).ok();
+            error = espera(api.postAccio<Registre>(cami, QByteArray("{}"))).error;
         else
-            ok = espera(api.carregaImatge(cami)).ok();
+            error = espera(api.carregaImatge(cami)).error;
 
-        QCOMPARE(ok, seguida);
+        QString detall;
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            detall = QString::fromUtf8(e.what());
+            if (const auto *x = dynamic_cast<const ErrorXarxa *>(&e))
+                detall += QStringLiteral(" %1 %2").arg(int(x->codi())).arg(x->description());
+        }
+        QVERIFY2(!error == seguida, qPrintable(detall));
         QVERIFY(rebudesAltreHost().isEmpty());
-        const PeticioRegistrada arribada = m_servidor.darrera(QStringLiteral("desti"));
+        const PeticioRegistrada arribada = m_servidor.darrera(final);
         QCOMPARE(!arribada.metode.isEmpty(), seguida);
         if (seguida) // within the origin the session goes along as before
             QVERIFY(arribada.galetes.contains(SessionManager::cookieName));
@@ -128,7 +140,7 @@ private Q_SLOTS:
         // Give a followed redirect the time to arrive before looking for it.
         QTest::qWait(200);
         QVERIFY(rebudesAltreHost().isEmpty());
-        QVERIFY(m_servidor.darrera(QStringLiteral("desti")).metode.isEmpty());
+        QVERIFY(m_servidor.darrera(QStringLiteral("logout")).metode.isEmpty());
     }
 };
 
