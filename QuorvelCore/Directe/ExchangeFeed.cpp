@@ -150,7 +150,8 @@ QHash<QString, ExchangeFeed> construeixTaula()
     QHash<QString, ExchangeFeed> t;
     auto afegeix = [&t](ExchangeFeed f) {
         // Whatever a row reads, only a usable price comes out of it.
-        f.extractPrice = [llegeix = std::move(f.extractPrice)](const QJsonObject &o) -> std::optional<double> {
+        f.extractPrice
+            = [llegeix = std::move(f.extractPrice)](const QJsonObject &o) -> std::optional<double> {
             const std::optional<double> preu = llegeix(o);
             if (!preu || !preuAcceptable(*preu))
                 return std::nullopt;

@@ -41,8 +41,8 @@ private Q_SLOTS:
         CauDisc::adoptaCompte(QStringLiteral("algu@example.com"));
         if (carpetaOberta) {
             QVERIFY(QDir().mkpath(CauDisc::carpeta()));
-            QVERIFY(QFile::setPermissions(CauDisc::carpeta(), oberts | QFileDevice::ExeOwner
-                    | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+            QVERIFY(QFile::setPermissions(CauDisc::carpeta(),
+                oberts | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
         }
         if (fitxerObert) {
             QFile f(CauDisc::fitxer(clau));

@@ -66,15 +66,16 @@ private Q_SLOTS:
     {
         QVERIFY(m_servidor.inicia());
         for (const QByteArray metode : {QByteArray("GET"), QByteArray("POST")}) {
-            m_servidor.afegeixRuta(
-                metode, QStringLiteral("salt/*"), Acces::Public, [this](const Peticio &p) { return salta(p); });
+            m_servidor.afegeixRuta(metode, QStringLiteral("salt/*"), Acces::Public,
+                [this](const Peticio &p) { return salta(p); });
         }
         m_servidor.afegeixRuta("GET", QStringLiteral("imatge"), Acces::Public, [](const Peticio &) {
             return Resposta{200, "image/png", QByteArray("\x89PNG"), {}};
         });
         // A 303 turns the POST into a GET of the place it names.
-        m_servidor.afegeixRuta("GET", QStringLiteral("desti"), Acces::Public,
-            [](const Peticio &) { return Resposta::json(QJsonObject{{"x", "y"}}); });
+        m_servidor.afegeixRuta("GET", QStringLiteral("desti"), Acces::Public, [](const Peticio &) {
+            return Resposta::json(QJsonObject{{"x", "y"}});
+        });
     }
     void init() { m_servidor.buidaRegistre(); }
 
@@ -96,7 +97,8 @@ private Q_SLOTS:
         QNetworkAccessManager nam;
         posaGaleta(nam, m_servidor.adreca());
         QuorvelAPI api(m_servidor.adreca(), &nam);
-        const QString final = tipus == QLatin1String("imatge") ? QStringLiteral("imatge") : QStringLiteral("desti");
+        const QString final
+            = tipus == QLatin1String("imatge") ? QStringLiteral("imatge") : QStringLiteral("desti");
         const QString cami = QStringLiteral("salt/") + desti + QLatin1Char('/') + final;
 
         std::exception_ptr error;

@@ -55,8 +55,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("magatzem");
         QTest::addColumn<QString>("cami");
-        QTest::newRow("ordre del menu") << "ordre" << "api/menu-ordre";
-        QTest::newRow("vistes desades") << "vistes" << "api/vistes";
+        QTest::newRow("ordre del menu") << "ordre"
+                                        << "api/menu-ordre";
+        QTest::newRow("vistes desades") << "vistes"
+                                        << "api/vistes";
     }
     void clientDestruitAMitjaDesada()
     {

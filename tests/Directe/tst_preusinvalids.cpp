@@ -91,8 +91,8 @@ private Q_SLOTS:
             {"brossa darrere", {QJsonValue(QStringLiteral("12.5abc")), cap}},
             {"fora de rang", {QJsonValue(QStringLiteral("1e999")), cap}},
         };
-        for (const char *codi : {"BINANCE", "BINANCEF", "MEXCF", "BYBIT", "OKX", "COINBASE", "BITVAVO", "GATE",
-                 "BITGET"})
+        for (const char *codi :
+            {"BINANCE", "BINANCEF", "MEXCF", "BYBIT", "OKX", "COINBASE", "BITVAVO", "GATE", "BITGET"})
             for (const auto &[nom, v] : valors)
                 QTest::addRow("%s, %s", codi, nom) << QString::fromLatin1(codi) << v.first << v.second;
     }
@@ -114,11 +114,11 @@ private Q_SLOTS:
                                 << std::optional(64000.5);
         QTest::newRow("NA amb preu 0") << QJsonObject{{"e", "trade"}, {"X", "NA"}, {"p", "0"}} << cap;
         QTest::newRow("NA amb preu") << QJsonObject{{"e", "trade"}, {"X", "NA"}, {"p", "64000.5"}} << cap;
-        QTest::newRow("fons d'asseguran") << QJsonObject{{"e", "trade"}, {"X", "INSURANCE_FUND"}, {"p", "1"}}
-                                          << cap;
+        QTest::newRow("fons d'asseguran")
+            << QJsonObject{{"e", "trade"}, {"X", "INSURANCE_FUND"}, {"p", "1"}} << cap;
         QTest::newRow("X que no es text") << QJsonObject{{"e", "trade"}, {"X", 1}, {"p", "1"}} << cap;
-        QTest::newRow("sense X (mercat al comptat)") << QJsonObject{{"e", "trade"}, {"p", "2.5"}}
-                                                     << std::optional(2.5);
+        QTest::newRow("sense X (mercat al comptat)")
+            << QJsonObject{{"e", "trade"}, {"p", "2.5"}} << std::optional(2.5);
     }
     void operacionsDeFuturs()
     {
@@ -168,10 +168,10 @@ private Q_SLOTS:
         QTest::newRow("obertura negativa") << QJsonValue("41000") << QJsonValue("-40000") << 0.0 << cap;
         QTest::newRow("obertura infinita") << QJsonValue("41000") << QJsonValue(inf) << 0.0 << cap;
         // A reference that is no price gives way to the opening price.
-        QTest::newRow("referencia NaN") << QJsonValue("41000") << QJsonValue("40000") << nan_
-                                        << std::optional(2.5);
-        QTest::newRow("referencia negativa") << QJsonValue("41000") << QJsonValue("40000") << -1.0
-                                             << std::optional(2.5);
+        QTest::newRow("referencia NaN")
+            << QJsonValue("41000") << QJsonValue("40000") << nan_ << std::optional(2.5);
+        QTest::newRow("referencia negativa")
+            << QJsonValue("41000") << QJsonValue("40000") << -1.0 << std::optional(2.5);
         QTest::newRow("canvi infinit") << QJsonValue("1e308") << QJsonValue("1e-300") << 0.0 << cap;
     }
     void fluxCombinatDeBinance()

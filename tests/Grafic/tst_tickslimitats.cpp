@@ -66,8 +66,8 @@ private Q_SLOTS:
         QList<qint64> disperses;
         for (int i = 0; i < 2000; ++i)
             disperses << qint64(i) * 13 * 86400 + (i % 7) * 60;
-        QTest::newRow("barres de minut disperses") << 0.0 << double(disperses.last()) << "Europe/Madrid"
-                                                   << disperses << 60.0;
+        QTest::newRow("barres de minut disperses")
+            << 0.0 << double(disperses.last()) << "Europe/Madrid" << disperses << 60.0;
     }
     void finestresAbsurdes()
     {

@@ -24,7 +24,8 @@ QList<Candle> espelmes(int n, double base)
 {
     QList<Candle> r;
     for (int i = 0; i < n; ++i)
-        r.append(Candle{1700000000 + qint64(i) * 3600, base + i, base + i + 1, base + i - 1, base + i + 0.5, 10});
+        r.append(
+            Candle{1700000000 + qint64(i) * 3600, base + i, base + i + 1, base + i - 1, base + i + 0.5, 10});
     return r;
 }
 
