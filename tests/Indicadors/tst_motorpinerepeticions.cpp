@@ -36,6 +36,10 @@ const QString kScript = QStringLiteral("//@version=5\nindicator('t')\nk = input.
 
 class TestMotorPineRepeticions : public QObject {
     Q_OBJECT
+
+    // One host for every row, gone before the application is.
+    MotorPine m_motor{MotorPine::fontsPerDefecte()};
+
 private Q_SLOTS:
     void cadaRunVeuLesSevesDades_data()
     {
@@ -55,11 +59,10 @@ private Q_SLOTS:
     }
     void cadaRunVeuLesSevesDades()
     {
-        static MotorPine motor(MotorPine::fontsPerDefecte());
         QFETCH(int, n);
         QFETCH(double, base);
         QFETCH(double, k);
-        const ResultatPine r = espera(motor.executa(kScript, espelmes(n, base), {{QStringLiteral("K"), k}},
+        const ResultatPine r = espera(m_motor.executa(kScript, espelmes(n, base), {{QStringLiteral("K"), k}},
             QStringLiteral("60"), QStringLiteral("BINANCE:BTCUSDT"), false));
         QVERIFY(!r.errors);
         QVERIFY(r.plots && r.plots->size() == 1);
