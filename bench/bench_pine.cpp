@@ -109,8 +109,28 @@ const char *const kScripts[] = {
     "plot(zscore(close, 20), 'Z')\n"
     "plot(score, 'Score')\n"
     "plot(a.avg(), 'Avg')\n",
+    // loop-heavy: nested loops over an array and over history, some 1,200
+    // array and history reads per bar
+    "//@version=5\n"
+    "indicator('Nested', overlay=false)\n"
+    "n = 20\n"
+    "var h = array.new_float(0)\n"
+    "h.unshift(close)\n"
+    "if h.size() > n\n"
+    "    h.pop()\n"
+    "s = 0.0\n"
+    "for i = 0 to h.size() - 1\n"
+    "    for j = 0 to n - 1\n"
+    "        s += h.get(i) * close[j] - high[j] / 1e6\n"
+    "plot(s, 'Sum')\n",
+    // a large array made on every bar
+    "//@version=5\n"
+    "indicator('Alloc', overlay=false)\n"
+    "b = array.new_float(1000, 0.0)\n"
+    "b.set(0, close)\n"
+    "plot(b.get(0), 'First')\n",
 };
-const char *const kNoms[] = {"rsi", "trend", "many", "strategy", "loops"};
+const char *const kNoms[] = {"rsi", "trend", "many", "strategy", "loops", "nested", "alloc"};
 
 QString llegeix(const QString &cami)
 {
@@ -157,7 +177,7 @@ void BM_motor(benchmark::State &state)
     }
     state.SetLabel(kNoms[state.range(0)]);
 }
-BENCHMARK(BM_motor)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_motor)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The whole host path: JSON encoding, the call, JSON decoding of the result.
 void BM_host(benchmark::State &state)
@@ -174,7 +194,7 @@ void BM_host(benchmark::State &state)
     }
     state.SetLabel(kNoms[state.range(0)]);
 }
-BENCHMARK(BM_host)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_host)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The two JSON steps of the host path on their own: the engine reading its
 // input, and the host decoding the result of the "many" script.

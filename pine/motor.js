@@ -141,7 +141,7 @@
         src.push('"use strict";');
         src.push('var $F = $R.F;');
         src.push('var $i = 0, $p = 0, $lc = 0, $k = 0, $S = [];');
-        src.push('var $hv = $R.hv, $hb = $R.hb, $hx = $R.hx, $na = $R.na, $div = $R.div, $vig = $R.vigila, $met = $R.met, $iter = $R.iter;');
+        src.push('var $hv = $R.hv, $hb = $R.hb, $hx = $R.hx, $na = $R.na, $div = $R.div, $ne = $R.ne, $esA = Array.isArray, $vig = $R.vigila, $met = $R.met, $iter = $R.iter;');
         src = src.concat(this.prelude);
         src = src.concat(top.decl);
         src = src.concat(this.defs || []);
@@ -541,7 +541,7 @@
             case 'and': return tots ? '$R.iTots(' + a + ', ' + b + ')' : '(' + a + ' && ' + b + ')';
             case 'or': return tots ? '$R.oTots(' + a + ', ' + b + ')' : '(' + a + ' || ' + b + ')';
             case '==': return '(' + a + ' === ' + b + ')';
-            case '!=': return '(' + a + ' !== ' + b + ')';
+            case '!=': return '$ne(' + a + ', ' + b + ')';
             case '/':
                 if (this.versio < 6 && e.a.k === 'num' && e.a.enter && e.b.k === 'num' && e.b.enter && e.b.v !== 0)
                     return String(Math.trunc(e.a.v / e.b.v));
@@ -684,6 +684,7 @@
                 var dd = Reg.funcs[bi[tp]];
                 var ordd = this.ordena(e.args, dd.p, dd.nom, e, amb, 1);
                 var asd = this.args(ordd, amb);
+                if (dd.nom === 'array.get' && asd.length === 1) return this.lecturaArray(obj, asd[0], true);
                 return this.builtin(dd.nom) + '($R, ' + obj + (asd.length ? ', ' : '') + asd.join(', ') + ')';
             }
             if (usr && !bi && usr.length === 1) return this.cridaUsuari(usr[0], e, amb, obj);
@@ -777,10 +778,23 @@
         }
         return this.cridaNormal(def, e, amb);
     };
+    // array.get read in place (it runs inside the innermost loops): a whole
+    // index within the array is served here, anything else (na, an index out
+    // of range or not whole, a value that is no array) goes to the checked
+    // function and its error. `esArray`: the value is known to be an array or na.
+    C.lecturaArray = function (arr, idx, esArray) {
+        var ta = this.nou('GA'), ti = this.nou('GI');
+        this.top.decl.push('var ' + ta + ', ' + ti + ';');
+        var tipus = esArray ? ta + ' != null' : '$esA(' + ta + ')';
+        return '((' + ta + ' = ' + arr + ', ' + ti + ' = ' + idx + '), ' + tipus + ' && ' + ti + ' >= 0 && (' + ti + ' | 0) === ' +
+            ti + ' && ' + ti + ' < ' + ta + '.length ? ' + ta + '[' + ti + '] : ' + this.builtin('array.get') + '($R, ' + ta + ', ' + ti + '))';
+    };
+
     C.cridaNormal = function (def, e, amb) {
         if (def.c) return def.c.call(this, e, amb, def);
         var ord = this.ordena(e.args, def.p, def.nom, e, amb, 0);
         var as = this.args(ord, amb);
+        if (def.nom === 'array.get' && as.length === 2) return this.lecturaArray(as[0], as[1], false);
         var js = this.builtin(def.nom);
         if (def.st) as.unshift(this.slot(amb, null, true));
         as.unshift('$R');
@@ -858,7 +872,9 @@
                 if (!x || !y) return null;
                 // in version 6 the right side of and/or is not always evaluated: no series function there
                 if ((e.op === 'and' || e.op === 'or') && y.crida && this.versio >= 6) return null;
-                var el = e.op === '/' ? '$div(' + x.el + ', ' + y.el + ')' : '(' + x.el + ' ' + OPS_VEC[e.op] + ' ' + y.el + ')';
+                var el = e.op === '/' ? '$div(' + x.el + ', ' + y.el + ')'
+                    : e.op === '!=' ? '$ne(' + x.el + ', ' + y.el + ')'
+                        : '(' + x.el + ' ' + OPS_VEC[e.op] + ' ' + y.el + ')';
                 if (e.op === '/' && this.versio < 6 && e.a.k === 'num' && e.a.enter && e.b.k === 'num' && e.b.enter && e.b.v !== 0)
                     el = String(Math.trunc(e.a.v / e.b.v));
                 return { el: el, esc: x.esc && y.esc, ta: x.ta || y.ta, crida: x.crida || y.crida };

@@ -13,6 +13,7 @@
     function Parser(toks) {
         this.t = toks;
         this.p = 0;
+        this.coma = false; // the last statement ended with a comma
     }
     var P = Parser.prototype;
 
@@ -41,9 +42,12 @@
             this.error('Syntax error: expected ' + (v !== undefined ? "'" + v + "'" : t) + ' but found ' + this.descriu(k), k);
         return this.seg();
     };
+    // The end of a statement: the end of its line, or a comma that puts
+    // another statement on the same line ("a = 1, b = 2").
     P.fiDeLinia = function () {
         var k = this.mira();
         if (k.t === 'nl') { this.p++; return; }
+        if (k.t === 'op' && k.v === ',') { this.p++; this.coma = true; return; }
         if (k.t === 'eof' || k.t === 'dedent') return;
         this.error('Syntax error: unexpected ' + this.descriu(k), k);
     };
@@ -224,13 +228,20 @@
         this.espera('op', '=>');
         var cos;
         if (this.es('nl')) cos = this.bloc();
-        else cos = [this.sentenciaEnLinia()];
+        else cos = this.sentenciaEnLinia();
         return { k: 'fn', n: nom.v, params: params, cos: cos, metode: metode, l: nom.l, c: nom.c };
     };
 
-    // A statement that ends at the end of its line (function bodies, switch arms).
+    // The statements on the rest of a line (function bodies, switch arms):
+    // one, or several separated by commas.
     P.sentenciaEnLinia = function () {
-        return this.sentencia();
+        var cos = [];
+        do {
+            this.coma = false;
+            cos.push(this.sentencia());
+        } while (this.coma && !this.es('nl') && !this.es('eof') && !this.es('dedent'));
+        this.coma = false;
+        return cos;
     };
 
     P.defTipus = function (tk) {
@@ -329,7 +340,7 @@
                     var cv = null;
                     if (this.esOp('=>')) this.p++;
                     else { cv = this.expressio(); this.espera('op', '=>'); }
-                    var cos = this.es('nl') ? this.bloc() : [this.sentenciaEnLinia()];
+                    var cos = this.es('nl') ? this.bloc() : this.sentenciaEnLinia();
                     if (cv === null) defecte = cos;
                     else casos.push({ v: cv, cos: cos, l: ct.l, c: ct.c });
                     this.saltaLinies();

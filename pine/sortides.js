@@ -489,6 +489,8 @@
                 vals = new Float64Array(vals);
                 for (var q = R.barraError + 1; q < n; q++) vals[q] = NaN;
             }
+            // show_last counts the plot's own last values; the offset then moves them
+            if (p.showLast != null) S.trossos(Math.max(0, n - p.showLast), function (i, fi) { for (; i < fi; i++) vals[i] = NaN; });
             if (p.offset) {
                 var nv = S.f64(n, 0), nc = cols ? new Array(n) : null, off = p.offset;
                 S.trossos(n, function (i, fi) {
@@ -496,7 +498,6 @@
                 });
                 vals = nv; cols = nc;
             }
-            if (p.showLast != null) S.trossos(Math.max(0, n - p.showLast), function (i, fi) { for (; i < fi; i++) vals[i] = NaN; });
             return netejaNuls({ titol: p.titol, estil: p.estil, color: p.colorFix || null, gruix: p.gruix, amagat: p.amagat || null, valors: S.aLlista(vals), colors: cols });
         });
         r.hlines = Object.keys(R.hlines).sort(function (a, b) { return a - b; }).map(function (k) {

@@ -5,6 +5,8 @@
     'use strict';
     var M = g.PineMotor, Reg = M.Reg, fn = Reg.fn;
     var ErrorPine = g.PineLexer.ErrorPine;
+    // Read once: the engine looks a global name up on every use.
+    var esArray = Array.isArray;
 
     ['ta', 'math', 'str', 'color', 'array', 'map', 'matrix', 'input', 'request', 'timeframe', 'syminfo', 'barstate',
         'strategy', 'line', 'label', 'box', 'table', 'linefill', 'polyline', 'chart', 'shape', 'location', 'size',
@@ -114,6 +116,9 @@
         },
         na: esNa,
         div: function (a, b) { return b === 0 ? NaN : a / b; },
+        // "a != b" as the language means it: never true when a number is na
+        // (NaN differs from everything, itself included, in JavaScript).
+        ne: function (a, b) { return a !== b && a === a && b === b; },
         aEnter: function (v) { return typeof v === 'number' ? (v === v ? (Math.abs(v) < 2147483648 ? v | 0 : Math.trunc(v)) : v) : v; },
         aBool: function (v) { return esNa(v) ? false : !!v; },
         igual: function (a, b) { return a === b || (a && b && a.$e && a === b); },
@@ -130,7 +135,7 @@
     };
 
     function prepara(R) {
-        R.hv = Helpers.hv; R.hx = Helpers.hx; R.na = esNa; R.div = Helpers.div;
+        R.hv = Helpers.hv; R.hx = Helpers.hx; R.na = esNa; R.div = Helpers.div; R.ne = Helpers.ne;
         R.aEnter = Helpers.aEnter; R.aBool = Helpers.aBool; R.igual = Helpers.igual; R.copia = Helpers.copia;
         R.error = err;
         R.hb = function (a, k) {
@@ -804,7 +809,7 @@
 
     // ---- arrays ----
     function arr(a, f) {
-        if (Array.isArray(a)) return a;
+        if (esArray(a)) return a;
         if (esNa(a)) err("Cannot call '" + f + "' on an na array");
         err("Cannot call '" + f + "' with " + descriu(a) + ': an array was expected');
     }
@@ -831,20 +836,42 @@
         for (var i = 1; i < arguments.length; i++) if (arguments[i] !== undefined) r.push(arguments[i]);
         return r;
     });
-    fn('array.get', 'id,index', function (R, a, i) { a = arr(a, 'array.get'); return a[idx(a, i, 'array.get')]; });
-    fn('array.set', 'id,index,value', function (R, a, i, v) { a = arr(a, 'array.set'); a[idx(a, i, 'array.set')] = v; });
+    // get and set run inside the innermost loops of scripts: a whole index
+    // inside the array is served at once, anything else takes the checked path.
+    fn('array.get', 'id,index', function (R, a, i) {
+        if (i >= 0 && (i | 0) === i && esArray(a) && i < a.length) return a[i];
+        a = arr(a, 'array.get');
+        return a[idx(a, i, 'array.get')];
+    });
+    fn('array.set', 'id,index,value', function (R, a, i, v) {
+        if (i >= 0 && (i | 0) === i && esArray(a) && i < a.length) { a[i] = v; return; }
+        a = arr(a, 'array.set');
+        a[idx(a, i, 'array.set')] = v;
+    });
     // Pine's limit on the size of an array
     function creix(a, f, n) {
         if (a.length + (n || 1) > 100000) err("'" + f + "': an array cannot hold more than 100000 elements");
         return a;
     }
-    fn('array.push', 'id,value', function (R, a, v) { creix(arr(a, 'array.push'), 'array.push').push(v); });
-    fn('array.unshift', 'id,value', function (R, a, v) { creix(arr(a, 'array.unshift'), 'array.unshift').unshift(v); });
-    fn('array.pop', 'id', function (R, a) { a = arr(a, 'array.pop'); if (!a.length) err("Cannot call 'array.pop' on an empty array"); return a.pop(); });
-    fn('array.shift', 'id', function (R, a) { a = arr(a, 'array.shift'); if (!a.length) err("Cannot call 'array.shift' on an empty array"); return a.shift(); });
+    fn('array.push', 'id,value', function (R, a, v) {
+        if (esArray(a) && a.length < 100000) a.push(v);
+        else creix(arr(a, 'array.push'), 'array.push').push(v);
+    });
+    fn('array.unshift', 'id,value', function (R, a, v) {
+        if (esArray(a) && a.length < 100000) a.unshift(v);
+        else creix(arr(a, 'array.unshift'), 'array.unshift').unshift(v);
+    });
+    fn('array.pop', 'id', function (R, a) {
+        if (esArray(a) && a.length > 0) return a.pop();
+        a = arr(a, 'array.pop'); err("Cannot call 'array.pop' on an empty array");
+    });
+    fn('array.shift', 'id', function (R, a) {
+        if (esArray(a) && a.length > 0) return a.shift();
+        a = arr(a, 'array.shift'); err("Cannot call 'array.shift' on an empty array");
+    });
     fn('array.insert', 'id,index,value', function (R, a, i, v) { a = creix(arr(a, 'array.insert'), 'array.insert'); if (i < 0 || i > a.length) err('Index ' + i + ' is out of bounds. Array size is ' + a.length); a.splice(i, 0, v); });
     fn('array.remove', 'id,index', function (R, a, i) { a = arr(a, 'array.remove'); return a.splice(idx(a, i, 'array.remove'), 1)[0]; });
-    fn('array.size', 'id', function (R, a) { return arr(a, 'array.size').length; });
+    fn('array.size', 'id', function (R, a) { return esArray(a) ? a.length : arr(a, 'array.size').length; });
     fn('array.clear', 'id', function (R, a) { arr(a, 'array.clear').length = 0; });
     fn('array.first', 'id', function (R, a) { a = arr(a, 'array.first'); if (!a.length) err("Cannot call 'array.first' on an empty array"); return a[0]; });
     fn('array.last', 'id', function (R, a) { a = arr(a, 'array.last'); if (!a.length) err("Cannot call 'array.last' on an empty array"); return a[a.length - 1]; });

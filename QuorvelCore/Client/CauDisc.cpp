@@ -34,13 +34,24 @@ QString fitxer(const QString &clau)
 
 namespace {
 
+// The cache holds the user's own data (portfolios, lists): only the user
+// may read it.
+constexpr QFileDevice::Permissions nomesUsuari = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 bool escriu(const QString &cami, const QByteArray &dades)
 {
-    QDir().mkpath(carpeta());
+    if (!QDir().mkpath(carpeta()))
+        return false;
+    // Also tightens a folder left readable by an earlier version.
+    if (!QFile::setPermissions(carpeta(), nomesUsuari | QFileDevice::ExeOwner))
+        return false;
     // Written beside and renamed over: a reader sees the old file or the
     // new one, never a partial one.
     QSaveFile f(cami);
     if (!f.open(QIODevice::WriteOnly))
+        return false;
+    // Before any byte is written, so that the data is never readable by others.
+    if (!f.setPermissions(nomesUsuari))
         return false;
     f.write(dades);
     return f.commit();

@@ -10,6 +10,48 @@ const ErrorXarxa *comXarxa(const std::exception &e)
     return dynamic_cast<const ErrorXarxa *>(&e);
 }
 
+// The user's own words for a failure of the network layer outside the two
+// fixed lists (Qt's description is in English only); the description follows
+// in brackets where it says something the words do not.
+QString textDeXarxa(const ErrorXarxa &x)
+{
+    QString text;
+    bool detall = true;
+    switch (x.codi()) {
+    case QNetworkReply::OperationCanceledError:
+        text = tr("S'ha cancel·lat la petició.");
+        detall = false;
+        break;
+    case QNetworkReply::SslHandshakeFailedError:
+        text = tr("No s'ha pogut establir una connexió segura amb el servidor.");
+        break;
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
+        text = tr("El servidor ha redirigit la petició a un lloc no permès.");
+        break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        text = tr("El servidor intermediari (proxy) no deixa arribar al servidor.");
+        break;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+        text = tr("La resposta del servidor no segueix el protocol.");
+        break;
+    default:
+        text = tr("Error de xarxa.");
+        break;
+    }
+    const QString descripcio = x.description().trimmed();
+    if (!detall || descripcio.isEmpty())
+        return text;
+    return text + QStringLiteral(" (") + descripcio + QLatin1Char(')');
+}
+
 } // namespace
 
 bool esSenseXarxa(const std::exception &e)
@@ -71,7 +113,7 @@ QString textAmable(const std::exception &e)
     if (esServidorInabastable(e))
         return tr("No s'arriba al servidor d'Quorvel.");
     if (const ErrorXarxa *x = comXarxa(e))
-        return x->description();
+        return textDeXarxa(*x);
     if (const auto *a = dynamic_cast<const APIError *>(&e))
         return a->description();
     return QString::fromUtf8(e.what());

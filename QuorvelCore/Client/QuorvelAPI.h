@@ -153,6 +153,9 @@ public:
     QuorvelAPI &operator=(const QuorvelAPI &) = delete;
 
     const QUrl &baseURL() const { return m_baseURL; }
+    // Expires when this client is destroyed: work that waits for later (a
+    // queued save) checks it before it touches the client.
+    std::weak_ptr<const void> vida() const { return m_vida; }
 
     // ---- generic transport ----
 
@@ -457,6 +460,7 @@ private:
     QUrl m_baseURL;
     QPointer<QNetworkAccessManager> m_session;
     std::shared_ptr<CauMemoria> m_cau = std::make_shared<CauMemoria>();
+    std::shared_ptr<const int> m_vida = std::make_shared<const int>(0);
 };
 
 // ---- templates ----

@@ -196,6 +196,8 @@ QCoro::Task<void> SessionManager::logout()
         req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         req.setRawHeader("Cookie", cookieName.toUtf8() + '=' + c->value());
+        // The header set by hand would go with a redirect wherever it led.
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         req.setTransferTimeout(int(Xarxa::tempsEsperaPost.count()));
         // Sent on its own; its outcome is not waited for.
         QNetworkReply *reply = m_session->post(req, QByteArray());

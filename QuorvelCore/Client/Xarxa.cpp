@@ -100,6 +100,9 @@ bool esErrorDeTransport(QNetworkReply::NetworkError e)
 QNetworkRequest peticio(const QUrl &url)
 {
     QNetworkRequest req(url);
+    // Qt would follow a redirect to another host and send it the Cookie
+    // header made for this one: redirects stay within the request's origin.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 #ifdef QUORVEL_CERT_LOCAL
     if (esLoopback(url) && !certificatsLocals().isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();

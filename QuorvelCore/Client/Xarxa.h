@@ -64,7 +64,8 @@ QByteArray textQuery(const QList<std::pair<QString, QString>> &items);
 // `url` with that query; an empty list adds no "?" at all.
 QUrl ambQuery(QUrl url, const QList<std::pair<QString, QString>> &items);
 
-// A request for `url` with the TLS settings of the session. When the build
+// A request for `url` with the TLS settings of the session; it follows
+// redirects only within its own origin (scheme, host and port). When the build
 // names a local stand-in certificate, it is trusted for loopback addresses
 // only; certificate checks are never turned off.
 QNetworkRequest peticio(const QUrl &url);

@@ -15,8 +15,10 @@ OrdreMenu &OrdreMenu::shared()
 
 OrdreMenu::OrdreMenu(QObject *parent)
     : QObject(parent)
-    , m_desa([](std::pair<Ordre, QuorvelAPI *> p) -> QCoro::Task<void> {
-        co_await p.second->desaOrdreMenu(std::move(p.first));
+    , m_desa([](Desada d) -> QCoro::Task<void> {
+        if (d.vida.expired())
+            co_return;
+        co_await d.api->desaOrdreMenu(std::move(d.ordre));
     })
 {
     const QVariant v = QSettings().value(clau);
@@ -45,7 +47,7 @@ void OrdreMenu::posa(Ordre ordre)
 void OrdreMenu::desa(Ordre ordre, QuorvelAPI &api)
 {
     posa(ordre);
-    m_desa.desa({std::move(ordre), &api});
+    m_desa.desa({std::move(ordre), &api, api.vida()});
 }
 
 QCoro::Task<void> OrdreMenu::carrega(QuorvelAPI &api)

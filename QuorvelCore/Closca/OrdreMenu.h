@@ -29,7 +29,8 @@ public:
     const Ordre &ordre() const { return m_ordre; }
 
     // Adopts a new order and saves it on the backend. Saves run one at a
-    // time, and only the newest waiting one is sent next.
+    // time, and only the newest waiting one is sent next; one whose client
+    // is destroyed before its turn is dropped (the order stays stored here).
     void desa(Ordre ordre, QuorvelAPI &api);
     // Adopts the backend's order (none: back to the registry order). A
     // failure changes nothing; so does a reply to a load that began while a
@@ -43,6 +44,14 @@ Q_SIGNALS:
 private:
     void posa(Ordre ordre);
 
+    // A queued save with the client it goes through; the client may be
+    // rebuilt (log-out, a change of language) before the save's turn comes.
+    struct Desada {
+        Ordre ordre;
+        QuorvelAPI *api = nullptr;
+        std::weak_ptr<const void> vida;
+    };
+
     Ordre m_ordre;
-    DesaEnSerie<std::pair<Ordre, QuorvelAPI *>> m_desa;
+    DesaEnSerie<Desada> m_desa;
 };

@@ -117,6 +117,11 @@ void ClientDirecte::connecta(const QHash<QString, QString> &parellsRef, FontDire
     }
     for (auto &simbols : m_perSimbol)
         simbols.sort();
+    if (m_perSimbol.isEmpty()) {
+        // Nothing can form an address: say so rather than stay "connecting".
+        informa(EstatDirecte::senseSimbols());
+        return;
+    }
     obre();
     m_ronda = 0;
     m_vigilant->start();

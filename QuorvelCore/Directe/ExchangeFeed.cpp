@@ -5,8 +5,8 @@
 #include <QJsonDocument>
 
 #include <cctype>
-#include <clocale>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 
 QString jsonCompacte(const QJsonObject &o)
 {
@@ -32,21 +32,31 @@ std::optional<double> numberFrom(const QJsonValue &v)
         return v.toBool() ? 1.0 : 0.0;
     case QJsonValue::String: {
         const QByteArray b = v.toString().toUtf8();
-        // strtod would skip leading white space; the text must be a number
-        // from its first character to its last.
-        if (b.isEmpty() || std::isspace(static_cast<unsigned char>(b.front())))
+        // Decimal notation only, read whole: from_chars knows no hexadecimal
+        // without being asked and never skips white space; a sign "+" is
+        // allowed before a digit or a point, as C's reading allowed it.
+        const char *inici = b.constData();
+        const char *fi = inici + b.size();
+        if (inici != fi && *inici == '+' && fi - inici > 1 && inici[1] != '-' && inici[1] != '+')
+            ++inici;
+        const char *xifra = inici != fi && *inici == '-' ? inici + 1 : inici;
+        // Digits or a point must follow the sign: "inf" and "nan" are no prices.
+        if (xifra == fi || !(std::isdigit(static_cast<unsigned char>(*xifra)) || *xifra == '.'))
             return std::nullopt;
-        // The C locale whatever the user's: a point is the decimal separator.
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-        char *fi = nullptr;
-        const double d = strtod_l(b.constData(), &fi, c);
-        if (fi != b.constData() + b.size())
+        double d = 0;
+        const auto [fiLectura, error] = std::from_chars(inici, fi, d, std::chars_format::general);
+        if (error != std::errc() || fiLectura != fi)
             return std::nullopt;
         return d;
     }
     default:
         return std::nullopt;
     }
+}
+
+bool preuAcceptable(double preu)
+{
+    return std::isfinite(preu) && preu > 0;
 }
 
 namespace {
@@ -116,17 +126,45 @@ std::optional<double> preuBinance(const QJsonObject &o)
 {
     if (o.isEmpty() || !es(o, "e", "trade"))
         return std::nullopt;
+    // The futures stream also reports fills that are no market trade
+    // (insurance fund, auto-deleveraging, "NA" with a price of 0); only a
+    // market trade is a price. The spot stream sends no "X" at all.
+    if (o.contains(QLatin1String("X")) && !es(o, "X", "MARKET"))
+        return std::nullopt;
     return preuDe(o, "p");
+}
+
+// Bitvavo documents its ticker's "data" as an object and has sent it as an
+// array of objects too: both are read.
+std::optional<double> preuBitvavo(const QJsonObject &o)
+{
+    if (o.isEmpty() || !es(o, "event", "ticker24h"))
+        return std::nullopt;
+    if (o.value(QLatin1String("data")).isObject())
+        return preuDObjecte(o, "data", "last");
+    return preuDArray(o, "data", "last", false);
 }
 
 QHash<QString, ExchangeFeed> construeixTaula()
 {
     QHash<QString, ExchangeFeed> t;
-    auto afegeix = [&t](ExchangeFeed f) { t.insert(f.codi, std::move(f)); };
+    auto afegeix = [&t](ExchangeFeed f) {
+        // Whatever a row reads, only a usable price comes out of it.
+        f.extractPrice
+            = [llegeix = std::move(f.extractPrice)](const QJsonObject &o) -> std::optional<double> {
+            const std::optional<double> preu = llegeix(o);
+            if (!preu || !preuAcceptable(*preu))
+                return std::nullopt;
+            return preu;
+        };
+        t.insert(f.codi, std::move(f));
+    };
 
     afegeix({QStringLiteral("BINANCE"), url("wss://stream.binance.com:9443/ws"), subscripcioBinance, {},
         preuBinance});
-    afegeix({QStringLiteral("BINANCEF"), url("wss://fstream.binance.com/ws"), subscripcioBinance, {},
+    // The futures market streams (trades among them) are served under
+    // "/market"; the exchange retired the unrouted "/ws" for them.
+    afegeix({QStringLiteral("BINANCEF"), url("wss://fstream.binance.com/market/ws"), subscripcioBinance, {},
         preuBinance});
     afegeix({QStringLiteral("MEXCF"), url("wss://contract.mexc.com/edge"),
         [](const QString &pair) {
@@ -188,12 +226,7 @@ QHash<QString, ExchangeFeed> construeixTaula()
                     QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("ticker24h")},
                         {QStringLiteral("markets"), QJsonArray{pair}}}}}};
         },
-        {},
-        [](const QJsonObject &o) -> std::optional<double> {
-            if (o.isEmpty() || !es(o, "event", "ticker24h"))
-                return std::nullopt;
-            return preuDArray(o, "data", "last", false);
-        }});
+        {}, preuBitvavo});
     afegeix({QStringLiteral("GATE"), url("wss://api.gateio.ws/ws/v4/"),
         [](const QString &pair) {
             return QJsonObject{{QStringLiteral("time"), QDateTime::currentSecsSinceEpoch()},

@@ -46,5 +46,10 @@ struct FeedAndPair {
 };
 
 // A number out of a JSON value: JSON numbers (and booleans as 1 and 0), and
-// texts that hold exactly one number in C notation. Undefined means "no value".
+// texts that hold exactly one number in decimal notation (optional sign, a
+// point, optional exponent). Undefined means "no value".
 std::optional<double> numberFrom(const QJsonValue &v);
+
+// A price that may reach a screen: a finite number above zero. Anything else
+// from a stream (NaN, an infinity, 0, a negative value) is no price at all.
+bool preuAcceptable(double preu);

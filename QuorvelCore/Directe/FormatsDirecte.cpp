@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -88,6 +89,8 @@ std::optional<Tic> llegeixProtobufYahoo(QByteArrayView bytes)
                 return std::nullopt;
             if (camp == 7 && *v < 4)
                 sessio = static_cast<SessioTic>(*v);
+            else if (camp == 7 && *v == 4) // the overnight session
+                sessio = SessioTic::estesa;
             break;
         }
         case 1:
@@ -121,7 +124,7 @@ std::optional<Tic> llegeixProtobufYahoo(QByteArrayView bytes)
         if (atura)
             break;
     }
-    if (!id || !preu || !canvi)
+    if (!id || !preu || !canvi || !preuAcceptable(*preu) || !std::isfinite(*canvi))
         return std::nullopt;
     return Tic{*id, *preu, *canvi, sessio};
 }
@@ -155,20 +158,23 @@ QList<Tic> ticBinance(
     if (it == perSimbol.constEnd())
         return {};
     const auto preu = numberFrom(d.value(QLatin1String("c")));
-    if (!preu)
+    if (!preu || !preuAcceptable(*preu))
         return {};
     QList<Tic> tics;
     for (const QString &simbol : it.value()) {
+        // A reference that is no usable price (0 when unknown, or a bad
+        // value) gives way to the window's opening price.
         double ref = refs.value(simbol, 0);
-        if (ref == 0) {
+        if (!preuAcceptable(ref)) {
             const auto obertura = numberFrom(d.value(QLatin1String("o")));
-            if (!obertura)
+            if (!obertura || !preuAcceptable(*obertura))
                 continue;
             ref = *obertura;
         }
-        if (ref == 0)
+        const double canvi = (*preu / ref - 1) * 100;
+        if (!std::isfinite(canvi))
             continue;
-        tics.append(Tic{simbol, *preu, (*preu / ref - 1) * 100, SessioTic::regular});
+        tics.append(Tic{simbol, *preu, canvi, SessioTic::regular});
     }
     return tics;
 }

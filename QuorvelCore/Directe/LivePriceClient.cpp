@@ -153,7 +153,7 @@ void LivePriceClient::received(qint64 g, const ExchangeFeed &feed, const QString
     if (!doc.isObject())
         return;
     const auto price = feed.extractPrice(doc.object());
-    if (!price)
+    if (!price || !preuAcceptable(*price))
         return;
     m_reconnectDelay = m_config.reintentInicial;
     report(State::connected);

@@ -30,7 +30,9 @@ struct Tic {
 
 // The state of a quote stream as screens show it.
 struct EstatDirecte {
-    enum class Cas { enDirecte, tancat, connectant, reconnectant };
+    // senseSimbols: no symbol asked for can be followed (every stream id was
+    // refused), so no socket is opened.
+    enum class Cas { enDirecte, tancat, connectant, reconnectant, senseSimbols };
     Cas cas = Cas::connectant;
     int n = 0; // enDirecte: symbols asked for
     QString properaObertura; // tancat: when the market opens next
@@ -39,6 +41,7 @@ struct EstatDirecte {
     static EstatDirecte tancat(const QString &properaObertura) { return {Cas::tancat, 0, properaObertura}; }
     static EstatDirecte connectant() { return {Cas::connectant, 0, {}}; }
     static EstatDirecte reconnectant() { return {Cas::reconnectant, 0, {}}; }
+    static EstatDirecte senseSimbols() { return {Cas::senseSimbols, 0, {}}; }
     bool operator==(const EstatDirecte &) const = default;
 };
 

@@ -113,14 +113,36 @@ struct Candidat {
     double x;
 };
 
+constexpr double any = 31536000;
+
+// The smallest round step of at least `minim` seconds: one of the calendar
+// steps, else whole years in a 1-2-5 series, so that a window of any width
+// gets a step of its own size.
+double pasRodo(double minim)
+{
+    for (double s : passos)
+        if (s >= minim)
+            return s;
+    const double anys = minim / any;
+    const double mag = std::pow(10.0, std::floor(std::log10(anys)));
+    const double r = anys / mag;
+    const double factor = r <= 1 ? 1 : r <= 2 ? 2 : r <= 5 ? 5 : 10;
+    return mag * factor * any;
+}
+
 QDate dataDe(double t, const QTimeZone &zona)
 {
     return QDateTime::fromSecsSinceEpoch(qint64(std::floor(t)), zona).date();
 }
 } // namespace
 
-QList<MarcaDeTemps> ticks(
-    const ViewportZoom &v, qint64 objectiu, const QTimeZone &zona, const std::optional<EixTemps> &eix)
+double pasMarquesTemps(double amplada, double marques)
+{
+    return pasRodo(amplada / std::max(1.0, marques));
+}
+
+QList<MarcaDeTemps> ticks(const ViewportZoom &v, qint64 objectiu, const QTimeZone &zona,
+    const std::optional<EixTemps> &eix, qint64 *passos)
 {
     const double span = v.final - v.inici;
     if (objectiu <= 0 || !(span > 0) || !std::isfinite(span))
@@ -138,57 +160,66 @@ QList<MarcaDeTemps> ticks(
     if (!(g > 0) || !std::isfinite(g))
         return {};
     const double cap = double(std::min<qint64>(objectiu, 200));
-    double pas = passos.back();
-    for (double s : passos)
-        if (cap >= g / s) {
-            pas = s;
-            break;
-        }
     const QTimeZone z = zona.isValid() ? zona : QTimeZone::utc();
-    const double offset = pas >= 86400
-        ? double(z.offsetFromUtc(QDateTime::fromSecsSinceEpoch(qint64(std::floor(v.inici)), z)))
-        : 0.0;
-    double t = std::ceil((v.inici + offset) / pas) * pas - offset;
-    const double fi = v.final + 1e-9 * pas;
-    if (fi < t)
-        return {};
-
     const bool comprimeix = eix && !eix->senseForats();
     const double minGap = g / cap * 0.9;
-    std::optional<QDate> anterior;
+    // The step is chosen for the width on screen, but the walk goes through
+    // real time: on a gapped axis whose bars lie far apart the two differ
+    // without bound. A walk that takes more steps than the marks can use
+    // starts again with a step that covers the real width within them.
+    const qint64 maxPassos = qint64(passosPerMarca * cap) + 2;
+    double pas = pasMarquesTemps(g, cap);
     QList<Candidat> kept;
-    while (t <= fi) {
-        double T = t;
-        bool obertura = false;
-        if (eix)
-            if (const auto o = eix->obertura(t)) {
-                T = *o;
-                obertura = true;
+    for (int intent = 0;; ++intent) {
+        const double offset = pas >= 86400
+            ? double(z.offsetFromUtc(QDateTime::fromSecsSinceEpoch(qint64(std::floor(v.inici)), z)))
+            : 0.0;
+        double t = std::ceil((v.inici + offset) / pas) * pas - offset;
+        const double fi = v.final + 1e-9 * pas;
+        if (fi < t)
+            return {};
+        std::optional<QDate> anterior;
+        kept.clear();
+        qint64 fets = 0;
+        while (t <= fi && (intent > 0 || fets < maxPassos)) {
+            ++fets;
+            double T = t;
+            bool obertura = false;
+            if (eix)
+                if (const auto o = eix->obertura(t)) {
+                    T = *o;
+                    obertura = true;
+                }
+            const QDate data = dataDe(T, z);
+            int rang = 1;
+            if (anterior) {
+                if (anterior->year() != data.year())
+                    rang = 3;
+                else if (anterior->month() != data.month())
+                    rang = 2;
+                else
+                    rang = anterior->day() != data.day() ? 1 : 0;
             }
-        const QDate data = dataDe(T, z);
-        int rang = 1;
-        if (anterior) {
-            if (anterior->year() != data.year())
-                rang = 3;
-            else if (anterior->month() != data.month())
-                rang = 2;
+            rang = std::max(rang, obertura ? 1 : 0);
+            anterior = data;
+            const double x = comprimeix ? eix->comprimit(T) : T;
+            while (!kept.isEmpty() && x - kept.constLast().x < minGap && kept.constLast().rang < rang)
+                kept.removeLast();
+            if (kept.isEmpty() || !(x - kept.constLast().x < minGap))
+                kept.append({T, obertura, rang, x});
+            // Every later candidate inside the same gap lands on the same opening
+            // and changes nothing: skip to the first one at or after it. This
+            // keeps a window over long closures from walking through them.
+            if (obertura && T > t)
+                t += std::ceil((T - t) / pas) * pas;
             else
-                rang = anterior->day() != data.day() ? 1 : 0;
+                t += pas;
         }
-        rang = std::max(rang, obertura ? 1 : 0);
-        anterior = data;
-        const double x = comprimeix ? eix->comprimit(T) : T;
-        while (!kept.isEmpty() && x - kept.constLast().x < minGap && kept.constLast().rang < rang)
-            kept.removeLast();
-        if (kept.isEmpty() || !(x - kept.constLast().x < minGap))
-            kept.append({T, obertura, rang, x});
-        // Every later candidate inside the same gap lands on the same opening
-        // and changes nothing: skip to the first one at or after it. This
-        // keeps a window over long closures from walking through them.
-        if (obertura && T > t)
-            t += std::ceil((T - t) / pas) * pas;
-        else
-            t += pas;
+        if (passos)
+            *passos += fets;
+        if (t > fi)
+            break;
+        pas = pasMarquesTemps(span, double(maxPassos - 2));
     }
 
     QList<MarcaDeTemps> r;

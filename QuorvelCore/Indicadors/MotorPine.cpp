@@ -22,10 +22,22 @@
 
 namespace {
 
+// The chart runs its scripts again over the same candles, and reading them
+// costs more than many runs: the candles read last are kept, and only the
+// options are read when the candles' text is the same. The engine only
+// reads the candles it is given.
 const char *const kPont
-    = "globalThis.__executa = function (codi, dades) {\n"
-      "  var d = JSON.parse(dades);\n"
-      "  return JSON.stringify(Pine.executa(codi, d.espelmes, d.opcions));\n"
+    = "var __candles = { text: null, valor: null };\n"
+      "globalThis.__executa = function (codi, dades) {\n"
+      "  var cap = '{\"espelmes\":', k = dades.indexOf(',\"opcions\":');\n"
+      "  if (dades.substring(0, cap.length) !== cap || k < 0) {\n"
+      "    var d = JSON.parse(dades);\n"
+      "    return JSON.stringify(Pine.executa(codi, d.espelmes, d.opcions));\n"
+      "  }\n"
+      "  var text = dades.substring(cap.length, k);\n"
+      "  if (text !== __candles.text) { __candles.valor = JSON.parse(text); __candles.text = text; }\n"
+      "  var opcions = JSON.parse(dades.substring(k + 11, dades.length - 1));\n"
+      "  return JSON.stringify(Pine.executa(codi, __candles.valor, opcions));\n"
       "};\n"
       "globalThis.__comprova = function (codi) { return JSON.stringify(Pine.comprova(codi)); };";
 

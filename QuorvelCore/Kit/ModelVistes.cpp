@@ -9,9 +9,13 @@
 ModelVistes::ModelVistes(QuorvelAPI *api, QString taula, QObject *parent)
     : QObject(parent)
     , m_api(api)
+    , m_vidaApi(api ? api->vida() : std::weak_ptr<const void>())
     , m_taula(taula)
-    , m_desa(
-          [api, taula](VistesTaula v) -> QCoro::Task<void> { co_await api->desaVistes(taula, std::move(v)); })
+    , m_desa([api, vida = m_vidaApi, taula](VistesTaula v) -> QCoro::Task<void> {
+        if (vida.expired())
+            co_return;
+        co_await api->desaVistes(taula, std::move(v));
+    })
 {
 }
 
@@ -20,6 +24,8 @@ QCoro::Task<std::optional<EstatTaula>> ModelVistes::carrega()
     QPointer<ModelVistes> viu(this);
     const quint64 abans = m_desa.demanats();
     VistesTaula r;
+    if (m_vidaApi.expired())
+        co_return std::nullopt;
     try {
         r = co_await m_api->vistes(m_taula);
     } catch (...) {

@@ -17,7 +17,8 @@ class QuorvelAPI;
 class ModelVistes : public QObject {
     Q_OBJECT
 public:
-    // `api` must outlive the model's saves.
+    // The model may outlive `api`: from then on a load gives nothing and a
+    // save waiting its turn is dropped.
     ModelVistes(QuorvelAPI *api, QString taula, QObject *parent = nullptr);
 
     const VistesTaula &vistes() const { return m_vistes; }
@@ -45,6 +46,7 @@ private:
     void envia();
 
     QuorvelAPI *m_api;
+    std::weak_ptr<const void> m_vidaApi;
     QString m_taula;
     VistesTaula m_vistes;
     DesaEnSerie<VistesTaula> m_desa;

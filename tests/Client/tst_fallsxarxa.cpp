@@ -18,9 +18,10 @@ const QString senseXarxaEn = QStringLiteral("No connection. Try again when you a
 const QString inabastableCa = QStringLiteral("No s'arriba al servidor d'Quorvel.");
 const QString inabastableEn = QStringLiteral("The Quorvel server cannot be reached.");
 
-Error xarxa(QNetworkReply::NetworkError codi, bool temps = false)
+Error xarxa(QNetworkReply::NetworkError codi, bool temps = false, bool certificat = false)
 {
-    return std::make_shared<ErrorXarxa>(codi, QStringLiteral("descripció de Qt %1").arg(int(codi)), temps);
+    return std::make_shared<ErrorXarxa>(
+        codi, QStringLiteral("descripció de Qt %1").arg(int(codi)), temps, certificat);
 }
 Error api(APIError e)
 {
@@ -70,12 +71,28 @@ private Q_SLOTS:
         QTest::newRow("temps esgotat propi") << xarxa(NE::OperationCanceledError, true) << "inabastable"
                                              << ""
                                              << "";
+        // Outside the two lists: the interface language's own words, with
+        // Qt's (English) description after them where it adds something.
         QTest::newRow("cancel·lada") << xarxa(NE::OperationCanceledError) << "altre"
-                                     << "descripció de Qt 5"
-                                     << "descripció de Qt 5";
+                                     << "S'ha cancel·lat la petició."
+                                     << "The request was cancelled.";
         QTest::newRow("protocol") << xarxa(NE::ProtocolUnknownError) << "altre"
-                                  << "descripció de Qt 301"
-                                  << "descripció de Qt 301";
+                                  << "La resposta del servidor no segueix el protocol. (descripció de Qt 301)"
+                                  << "The server's reply does not follow the protocol. (descripció de Qt 301)";
+        QTest::newRow("certificat refusat")
+            << xarxa(NE::SslHandshakeFailedError, false, true) << "altre"
+            << "No s'ha pogut establir una connexió segura amb el servidor. (descripció de Qt 6)"
+            << "A secure connection to the server could not be made. (descripció de Qt 6)";
+        QTest::newRow("redireccio a un altre host")
+            << xarxa(NE::InsecureRedirectError) << "altre"
+            << "El servidor ha redirigit la petició a un lloc no permès. (descripció de Qt 11)"
+            << "The server redirected the request to a place that is not allowed. (descripció de Qt 11)";
+        QTest::newRow("proxy") << xarxa(NE::ProxyNotFoundError) << "altre"
+                               << "El servidor intermediari (proxy) no deixa arribar al servidor. (descripció de Qt 103)"
+                               << "The proxy server does not let the request reach the server. (descripció de Qt 103)";
+        QTest::newRow("qualsevol altra") << xarxa(NE::ContentNotFoundError) << "altre"
+                                         << "Error de xarxa. (descripció de Qt 203)"
+                                         << "Network error. (descripció de Qt 203)";
         QTest::newRow("HTTP 502") << api(APIError::server(QStringLiteral("HTTP 502"))) << "inabastable"
                                   << ""
                                   << "";

@@ -375,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(c->codi(), QNetworkReply::OperationCanceledError);
         QVERIFY(c->cancellada());
         QVERIFY(!esPassatger(*c));
-        QCOMPARE(textAmable(*c), c->description());
+        QCOMPARE(textAmable(*c), ::tr("S'ha cancel·lat la petició."));
     }
 
     // The friendly texts over real failures of this transport.
@@ -618,10 +618,12 @@ private Q_SLOTS:
         QVERIFY(e);
         QCOMPARE(e->codi(), QNetworkReply::SslHandshakeFailedError);
         // An untrusted certificate is not a server out of reach: not retried
-        // on its own, and shown as it is.
+        // on its own, and shown in the user's words with Qt's detail after them.
         QVERIFY(e->certificatRebutjat());
         QVERIFY(!esPassatger(*e));
-        QCOMPARE(textAmable(*e), e->description());
+        QCOMPARE(textAmable(*e),
+            ::tr("No s'ha pogut establir una connexió segura amb el servidor.") + QStringLiteral(" (")
+                + e->description() + QLatin1Char(')'));
         QVERIFY(espera(Xarxa::envia(&m_nam, Xarxa::peticio(url), "GET")).ok());
         // Other hosts get the system's authorities only.
         const auto llunya = Xarxa::peticio(QUrl(QStringLiteral("https://backend.example.com/")));

@@ -64,7 +64,7 @@ private Q_SLOTS:
                                  << QByteArray(R"({"id":1,"method":"SUBSCRIBE","params":["btcusdt@trade"]})")
                                  << QString();
         QTest::newRow("BINANCEF") << "BINANCEF"
-                                  << "/ws"
+                                  << "/market/ws"
                                   << QByteArray(R"({"id":1,"method":"SUBSCRIBE","params":["btcusdt@trade"]})")
                                   << QString();
         QTest::newRow("MEXCF") << "MEXCF"
@@ -206,14 +206,18 @@ private Q_SLOTS:
         QTest::newRow("exponent") << QJsonValue(QStringLiteral("-1.5e3")) << std::optional(-1500.0);
         QTest::newRow("coma decimal") << QJsonValue(QStringLiteral("1,5")) << cap;
         QTest::newRow("text buit") << QJsonValue(QString()) << cap;
-        // The C library's notation also has hexadecimal numbers, and reads a
-        // number beyond the range of a double as infinity or zero.
-        QTest::newRow("hexadecimal") << QJsonValue(QStringLiteral("0x1A")) << std::optional(26.0);
-        QTest::newRow("hexadecimal amb exponent")
-            << QJsonValue(QStringLiteral("-0x1p3")) << std::optional(-8.0);
-        QTest::newRow("massa gran") << QJsonValue(QStringLiteral("1e400"))
-                                    << std::optional(std::numeric_limits<double>::infinity());
-        QTest::newRow("massa petit") << QJsonValue(QStringLiteral("1e-400")) << std::optional(0.0);
+        // Decimal only, and only what a double can hold: hexadecimal, the
+        // names of infinity and NaN and numbers beyond the range are refused.
+        QTest::newRow("hexadecimal") << QJsonValue(QStringLiteral("0x1A")) << cap;
+        QTest::newRow("hexadecimal amb exponent") << QJsonValue(QStringLiteral("-0x1p3")) << cap;
+        QTest::newRow("infinit") << QJsonValue(QStringLiteral("inf")) << cap;
+        QTest::newRow("menys infinit") << QJsonValue(QStringLiteral("-infinity")) << cap;
+        QTest::newRow("nan") << QJsonValue(QStringLiteral("NaN")) << cap;
+        QTest::newRow("massa gran") << QJsonValue(QStringLiteral("1e400")) << cap;
+        QTest::newRow("massa petit") << QJsonValue(QStringLiteral("1e-400")) << cap;
+        QTest::newRow("punt davant") << QJsonValue(QStringLiteral(".5")) << std::optional(0.5);
+        QTest::newRow("menys punt") << QJsonValue(QStringLiteral("-.5")) << std::optional(-0.5);
+        QTest::newRow("exponent sense xifres") << QJsonValue(QStringLiteral("1e")) << cap;
         QTest::newRow("caracter nul")
             << QJsonValue(QStringLiteral("12").append(QChar(0)).append(u'5')) << cap;
         QTest::newRow("nombre") << QJsonValue(41000.25) << std::optional(41000.25);
