@@ -105,6 +105,8 @@ public:
     QuorvelAPI &operator=(const QuorvelAPI &) = delete;
 
     const QUrl &baseURL() const { return m_baseURL; }
+    // The log-in session's network access (its cookie jar holds the session).
+    QNetworkAccessManager *sessio() const { return m_session; }
 
     // ---- generic transport ----
 
