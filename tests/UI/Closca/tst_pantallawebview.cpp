@@ -7,6 +7,7 @@
 #include "Closca/RegistrePantalles.h"
 #include "ServidorLocal.h"
 
+#include "Comu/EntradaDemo.h"
 #include "Comu/EsperaTasca.h"
 
 #include <QApplication>
@@ -75,14 +76,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_servidor.inicia());
-        QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_servidor.adreca(), QStringLiteral("login")));
-        req.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-            + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-        const auto r = QCoro::waitFor(captura(Xarxa::envia(&m_nam, req, "POST", form)));
-        QVERIFY(r.ok());
-        QCOMPARE(r.valor->status, 200);
+        QVERIFY(entraDemo(m_nam, m_servidor));
     }
 
     void adreces_data()

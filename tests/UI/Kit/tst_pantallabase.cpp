@@ -14,6 +14,7 @@
 #include "Kit/PantallaBase.h"
 #include "ServidorLocal.h"
 
+#include "Comu/EntradaDemo.h"
 #include "Comu/EsperaTasca.h"
 
 #include <QApplication>
@@ -107,14 +108,7 @@ private Q_SLOTS:
         QVERIFY(m_servidor.inicia());
         m_servidor.afegeixPantalla(QStringLiteral("prova"),
             [this](const Peticio &) { return Resposta::json(QJsonObject{{QStringLiteral("n"), ++m_carregues}}); });
-        QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_servidor.adreca(), QStringLiteral("login")));
-        req.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-            + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-        const auto r = QCoro::waitFor(captura(Xarxa::envia(&m_nam, req, "POST", form)));
-        QVERIFY(r.ok());
-        QCOMPARE(r.valor->status, 200);
+        QVERIFY(entraDemo(m_nam, m_servidor));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
         m_nav.onSessioCaducada = [this] { ++m_caducades; };
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+// Logs the demo account in to the in-process stand-in through `nam`, whose
+// cookie jar then holds the session cookie. True on success.
+
+#include "Client/Xarxa.h"
+#include "ServidorLocal.h"
+
+#include "Comu/EsperaTasca.h"
+
+#include <QNetworkAccessManager>
+
+inline bool entraDemo(QNetworkAccessManager &nam, const ServidorLocal &servidor)
+{
+    QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(servidor.adreca(), QStringLiteral("login")));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
+        + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
+    const auto r = QCoro::waitFor(captura(Xarxa::envia(&nam, req, "POST", form)));
+    return r.ok() && r.valor->status == 200;
+}
