@@ -38,6 +38,19 @@ struct PantallaProva {
 
 namespace {
 
+// Counts the loads that have ended, by reply or failure.
+QCoro::Task<PantallaProva> comptada(QCoro::Task<PantallaProva> t, int *acabades)
+{
+    try {
+        PantallaProva r = co_await std::move(t);
+        ++*acabades;
+        co_return r;
+    } catch (...) {
+        ++*acabades;
+        throw;
+    }
+}
+
 // A reachability source the test switches by hand.
 class XarxaProva : public FontXarxa {
 public:
@@ -60,6 +73,7 @@ class TestPantallaBase : public QObject {
     int m_carregues = 0; // records served by the stand-in
     bool m_senseXarxa = false; // the machine has no network: the call fails before it leaves
     int m_caducades = 0;
+    int m_acabades = 0; // loads ended, cache passes included
     QList<std::pair<QString, QString>> m_informes; // screen, message
     QList<int> m_mostrats; // every record the content was built from
 
@@ -72,7 +86,8 @@ class TestPantallaBase : public QObject {
             [this, api](CauPantalles::Politica politica) -> QCoro::Task<PantallaProva> {
                 if (m_senseXarxa && politica == CauPantalles::xarxa)
                     throw ErrorXarxa(QNetworkReply::NetworkSessionFailedError, QStringLiteral("offline"));
-                return api->carregaPantalla<PantallaProva>(QStringLiteral("prova"), {}, politica);
+                return comptada(api->carregaPantalla<PantallaProva>(QStringLiteral("prova"), {}, politica),
+                    &m_acabades);
             },
             std::move(periode),
             [this](const PantallaProva &r, std::function<void()>) {
@@ -124,6 +139,7 @@ private Q_SLOTS:
         m_carregues = 0;
         m_senseXarxa = false;
         m_caducades = 0;
+        m_acabades = 0;
         m_informes.clear();
         m_mostrats.clear();
     }
@@ -163,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(v->estat().esError());
 
         m_senseXarxa = false;
-        m_servidor.retarda(QStringLiteral("api/pantalla/prova"), 100, 1);
+        m_servidor.retarda(QStringLiteral("api/pantalla/prova"), 1000, 1);
         const int esperes = v->esperes().size();
         m_xarxa->posa(false);
         QTRY_VERIFY(!m_connexio->enLinia());
@@ -206,12 +222,17 @@ private Q_SLOTS:
         auto v = vista();
         v->show();
         QTRY_COMPARE(error(*v), text);
-        QTRY_COMPARE(m_informes.size(), 1);
+        QTRY_VERIFY(!m_informes.isEmpty()); // one a try
         QCOMPARE(m_informes.first().first, QStringLiteral("PantallaProva"));
         if (!informe.isEmpty())
             QCOMPARE(m_informes.first().second, informe);
-        QTest::qWait(40); // 20 scaled seconds: past the first retry delay
-        QCOMPARE(peticions() > 1, reintenta);
+        if (reintenta) {
+            QTRY_VERIFY(peticions() > 1);
+        } else {
+            QTest::qWait(40); // 20 scaled seconds: past the first retry delay
+            QCOMPARE(peticions(), 1);
+            QCOMPARE(m_informes.size(), 1);
+        }
         QCOMPARE(m_caducades, 0);
 
         // The button retries; the record replaces the error.
@@ -247,14 +268,15 @@ private Q_SLOTS:
         auto v = vista();
         v->show();
         QTRY_COMPARE(mostrat(*v), 1);
-        m_servidor.retarda(QStringLiteral("api/pantalla/prova"), 300, 1);
+        m_servidor.retarda(QStringLiteral("api/pantalla/prova"), 1000, 1);
         v->recarrega(); // the slow one: record 2, held back
         QTRY_VERIFY(v->recarregant());
         QTRY_COMPARE(m_carregues, 2);
         v->recarrega(); // record 3, at once
         QTRY_COMPARE(mostrat(*v), 3);
         QVERIFY(!v->recarregant());
-        QTest::qWait(400); // the held reply has arrived by now
+        const int acabades = m_acabades;
+        QTRY_COMPARE(m_acabades, acabades + 1); // the held reply
         QCOMPARE(mostrat(*v), 3);
         QCOMPARE(m_mostrats, (QList<int>{1, 3}));
     }
