@@ -156,6 +156,8 @@ public:
     // Expires when this client is destroyed: work that waits for later (a
     // queued save) checks it before it touches the client.
     std::weak_ptr<const void> vida() const { return m_vida; }
+    // The log-in session's network access (its cookie jar holds the session).
+    QNetworkAccessManager *sessio() const { return m_session; }
 
     // ---- generic transport ----
 

@@ -8,6 +8,7 @@
 #include "Closca/Encaminador.h"
 #include "Closca/OrdreMenu.h"
 #include "Closca/PantallaPendent.h"
+#include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Closca/TerminalProvisional.h"
 #include "Fonaments/Idioma.h"
@@ -259,9 +260,13 @@ void ClosaView::navegaANativa(const QString &ruta)
         return std::nullopt;
     };
     if (ruta.startsWith(QLatin1String("valor?t="))) {
-        n.setValorObert(ruta.mid(8).toUpper());
-        n.setRutaWeb(std::nullopt);
-        return;
+        // The ticker is the decoded item, not the rest of the text (which may
+        // carry other items).
+        if (const auto t = valor(QStringLiteral("t")); t && !t->isEmpty()) {
+            n.setValorObert(t->toUpper());
+            n.setRutaWeb(std::nullopt);
+            return;
+        }
     }
     if (ruta.startsWith(QLatin1String("fons-fitxa?"))) {
         if (const auto t = valor(QStringLiteral("t"))) {
@@ -314,7 +319,25 @@ QString ClosaView::clauContingut() const
     return QStringLiteral("pantalla:") + p->id;
 }
 
-QWidget *ClosaView::capaSobreposada(const QString &titol, std::function<void()> torna)
+QWidget *ClosaView::web(const QString &ruta)
+{
+    QPointer<ClosaView> viu(this);
+    return new PantallaWebView(
+        ruta, m_baseURL,
+        [viu](const QString &r) {
+            // Handed over from inside the page's own callback: act after it.
+            QMetaObject::invokeMethod(
+                viu, [viu, r] { if (viu) viu->navegaANativa(r); }, Qt::QueuedConnection);
+        },
+        [viu] {
+            QMetaObject::invokeMethod(
+                viu, [viu] { if (viu && viu->m_onSessioCaducada) viu->m_onSessioCaducada(); },
+                Qt::QueuedConnection);
+        },
+        m_api->sessio() ? m_api->sessio()->cookieJar() : nullptr);
+}
+
+QWidget *ClosaView::capaSobreposada(const QString &titol, std::function<void()> torna, QWidget *contingut)
 {
     auto *capa = new QWidget;
     auto *columna = new QVBoxLayout(capa);
@@ -335,7 +358,9 @@ QWidget *ClosaView::capaSobreposada(const QString &titol, std::function<void()> 
     linia->setFrameShape(QFrame::HLine);
     linia->setFrameShadow(QFrame::Plain);
     columna->addWidget(linia);
-    columna->addWidget(new PantallaPendent(titol, capa), 1);
+    if (contingut)
+        contingut->setParent(capa);
+    columna->addWidget(contingut ? contingut : new PantallaPendent(titol, capa), 1);
     return capa;
 }
 
@@ -353,7 +378,8 @@ void ClosaView::actualitza()
         QWidget *nou = nullptr;
         switch (n.capaVisible()) {
         case NavegacioClosa::Capa::web:
-            nou = capaSobreposada(*n.rutaWeb(), [this] { m_navegacio->setRutaWeb(std::nullopt); });
+            nou = capaSobreposada(
+                *n.rutaWeb(), [this] { m_navegacio->setRutaWeb(std::nullopt); }, web(*n.rutaWeb()));
             break;
         case NavegacioClosa::Capa::valor:
             nou = capaSobreposada(*n.valorObert(), [this] { m_navegacio->setValorObert(std::nullopt); });
@@ -373,8 +399,11 @@ void ClosaView::actualitza()
             nou = capaSobreposada(::tr("Diagnòstic"), [this] { m_navegacio->setDiagnosticObert(false); });
             break;
         case NavegacioClosa::Capa::cap:
-            if (!clau.isEmpty())
-                nou = vistaPantalla(pantalla(n.seleccio())->id, *m_api);
+            if (!clau.isEmpty()) {
+                // A screen whose own view is not drawn yet shows its web page.
+                const Pantalla p = *pantalla(n.seleccio());
+                nou = teVistaNativa(p.id) ? vistaPantalla(p.id, *m_api) : web(p.ruta);
+            }
             break;
         }
         if (nou) {
@@ -388,8 +417,8 @@ void ClosaView::actualitza()
     } else if (n.capaVisible() == NavegacioClosa::Capa::web && m_contingut) {
         // The web page is not keyed by its route: the same page takes the
         // new one.
-        if (auto *p = m_contingut->findChild<PantallaPendent *>())
-            p->setTitol(*n.rutaWeb());
+        if (auto *w = m_contingut->findChild<PantallaWebView *>())
+            w->setRuta(*n.rutaWeb());
     }
     m_terminal->setActiva(esTerminal());
     m_grupBarra->setVisible(barraMostrada());

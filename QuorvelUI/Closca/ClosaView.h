@@ -83,7 +83,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *capaSobreposada(const QString &titol, std::function<void()> torna);
+    QWidget *capaSobreposada(const QString &titol, std::function<void()> torna, QWidget *contingut = nullptr);
+    // The backend's web page of a route, its links handed back to this window.
+    QWidget *web(const QString &ruta);
     QString clauContingut() const;
     void actualitza();
     void aplicaBarra(bool animada);

@@ -27,3 +27,10 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, QWidget *parent)
     v->setObjectName(id);
     return v;
 }
+
+bool teVistaNativa(const QString &id)
+{
+    // Each screen adds its id here with its view.
+    static const QSet<QString> fetes;
+    return pantallesNatives().contains(id) && fetes.contains(id);
+}

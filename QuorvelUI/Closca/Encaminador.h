@@ -16,3 +16,7 @@ const QSet<QString> &pantallesNatives();
 // A new view of screen `id` built over `api`, owned by `parent`. An id that
 // is not native gives an empty widget.
 QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, QWidget *parent = nullptr);
+
+// Whether the native view of `id` is drawn yet. Until it is, the window shows
+// the screen's web page instead of the placeholder.
+bool teVistaNativa(const QString &id);

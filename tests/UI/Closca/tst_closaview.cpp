@@ -7,6 +7,7 @@
 #include "Closca/Encaminador.h"
 #include "Closca/NavegacioClosa.h"
 #include "Closca/PantallaPendent.h"
+#include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Closca/TerminalProvisional.h"
 #include "Fonaments/Idioma.h"
@@ -115,6 +116,9 @@ private Q_SLOTS:
     {
         nav().setSeleccio(QStringLiteral("fons"));
         QPointer<QWidget> primera = m_closa->contingut();
+        // No native view drawn yet: the screen's web page shows.
+        QVERIFY(qobject_cast<PantallaWebView *>(primera.data()));
+        QCOMPARE(qobject_cast<PantallaWebView *>(primera.data())->rutaCarregada(), pantalla("fons")->ruta);
         nav().setSeleccio(QStringLiteral("terminal"));
         nav().setSeleccio(QStringLiteral("fons"));
         QVERIFY(m_closa->contingut() != primera.data() || primera.isNull());
@@ -123,7 +127,7 @@ private Q_SLOTS:
         QPointer<QWidget> web = m_closa->contingut();
         nav().setRutaWeb(QStringLiteral("b"));
         QCOMPARE(m_closa->contingut(), web.data());
-        QCOMPARE(web->findChild<PantallaPendent *>()->titol(), QStringLiteral("b"));
+        QCOMPARE(web->findChild<PantallaWebView *>()->rutaCarregada(), QStringLiteral("b"));
     }
 
     void rutes_data()
@@ -131,6 +135,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("esperat");
         QTest::newRow("security") << "valor?t=aapl" << "valor:AAPL";
+        QTest::newRow("security, more items") << "valor?t=aapl&x=1" << "valor:AAPL";
+        QTest::newRow("security, escaped ticker") << "valor?t=a%26b" << "valor:A&B";
+        QTest::newRow("security without ticker") << "valor?t=" << "seleccio:valor?t=";
         QTest::newRow("fund with isin") << "fons-fitxa?t=VWCE&isin=IE00BK5BQT80" << "fons:VWCE\nIE00BK5BQT80";
         QTest::newRow("fund without isin") << "fons-fitxa?t=VWCE" << "fons:VWCE\n";
         QTest::newRow("fund without ticker") << "fons-fitxa?isin=X" << "seleccio:fons-fitxa?isin=X";

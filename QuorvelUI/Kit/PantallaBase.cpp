@@ -1,0 +1,349 @@
+#include "Kit/PantallaBase.h"
+
+#include "Fonaments/Idioma.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroSignal>
+
+// The pulsing placeholder shown while nothing has loaded yet.
+class EsqueletPantalla : public QWidget {
+public:
+    static constexpr double amplades[] = {1.0, 0.92, 0.96, 0.7, 0.88, 0.6};
+
+    explicit EsqueletPantalla(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAccessibleName(tr("Carregant…"));
+        m_pols.setInterval(900);
+        QObject::connect(&m_pols, &QTimer::timeout, this, [this] {
+            m_atenuat = !m_atenuat;
+            update();
+        });
+    }
+    void setReduitMoviment(bool si)
+    {
+        m_reduit = si;
+        engega();
+    }
+    bool atenuat() const { return m_atenuat; }
+
+protected:
+    void showEvent(QShowEvent *) override { engega(); }
+    void hideEvent(QHideEvent *) override { m_pols.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_atenuat ? 0.5 : 1.0);
+        QColor c = palette().color(QPalette::WindowText);
+        c.setAlphaF(0.15);
+        const double w = std::max(0, width() - 36);
+        double y = 18;
+        auto bloc = [&](double amplada, double alcada) {
+            QPainterPath cami;
+            cami.addRoundedRect(QRectF(18, y, amplada, alcada), 4, 4);
+            p.fillPath(cami, c);
+            y += alcada + 12;
+        };
+        bloc(180, 20);
+        for (double f : amplades)
+            bloc(w * f, 12);
+    }
+
+private:
+    void engega()
+    {
+        if (m_reduit) {
+            m_pols.stop();
+            m_atenuat = false;
+            update();
+        } else if (isVisible() && !m_pols.isActive()) {
+            m_pols.start();
+        }
+    }
+    QTimer m_pols;
+    bool m_atenuat = false;
+    bool m_reduit = false;
+};
+
+// A turning arc: work under way.
+class RodaProgres : public QWidget {
+public:
+    RodaProgres(int mida, QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(mida, mida);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_gir.setInterval(50);
+        QObject::connect(&m_gir, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+        hide();
+    }
+    void setActiva(bool si)
+    {
+        setVisible(si);
+        if (si) {
+            raise();
+            m_gir.start();
+        } else {
+            m_gir.stop();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen llapis(palette().color(QPalette::WindowText), std::max(2, width() / 10));
+        llapis.setCapStyle(Qt::RoundCap);
+        p.setPen(llapis);
+        const int m = llapis.width();
+        p.drawArc(rect().adjusted(m, m, -m, -m), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer m_gir;
+    int m_angle = 0;
+};
+
+namespace {
+double s_msPerSegon = 1000;
+} // namespace
+
+void PantallaBaseNucli::setMsPerSegon(double ms)
+{
+    s_msPerSegon = ms;
+}
+
+double PantallaBaseNucli::msPerSegon()
+{
+    return s_msPerSegon;
+}
+
+PantallaBaseNucli::PantallaBaseNucli(NavegacioClosa *navegacio, Connexio *connexio, QWidget *parent)
+    : QWidget(parent)
+    , m_navegacio(navegacio)
+{
+    m_pila = new QStackedLayout(this);
+    m_pila->setContentsMargins(0, 0, 0, 0);
+
+    m_esquelet = new EsqueletPantalla(this);
+    m_pila->addWidget(m_esquelet);
+
+    auto *error = new QWidget(this);
+    auto *columna = new QVBoxLayout(error);
+    columna->setSpacing(10);
+    columna->addStretch();
+    m_textError = new QLabel(error);
+    m_textError->setTextFormat(Qt::PlainText);
+    m_textError->setAlignment(Qt::AlignCenter);
+    m_textError->setWordWrap(true);
+    columna->addWidget(m_textError);
+    auto *boto = new QPushButton(tr("Torna-ho a provar"), error);
+    boto->setObjectName(QStringLiteral("tornaHoAProvar"));
+    columna->addWidget(boto, 0, Qt::AlignHCenter);
+    columna->addStretch();
+    m_pila->addWidget(error);
+    connect(boto, &QPushButton::clicked, this, &PantallaBaseNucli::tornaHoAProvar);
+
+    m_desplaca = new QScrollArea(this);
+    m_desplaca->setWidgetResizable(true);
+    m_desplaca->setFrameShape(QFrame::NoFrame);
+    m_opacitat = new QGraphicsOpacityEffect(m_desplaca);
+    m_opacitat->setOpacity(1.0);
+    m_desplaca->setGraphicsEffect(m_opacitat);
+    m_pila->addWidget(m_desplaca);
+
+    m_rodaPetita = new RodaProgres(16, this);
+    m_rodaGran = new RodaProgres(40, this);
+
+    Connexio *c = connexio ? connexio : &Connexio::shared();
+    connect(c, &Connexio::enLiniaCanviat, this, [this](bool enLinia) {
+        if (enLinia && ambError())
+            tornaHoAProvar();
+    });
+    mostraCarregant();
+}
+
+PantallaBaseNucli::~PantallaBaseNucli()
+{
+    // The running load ends at its next await without touching the view.
+    m_vida->viva = false;
+    cancella();
+}
+
+void PantallaBaseNucli::setReduitMoviment(bool si)
+{
+    m_esquelet->setReduitMoviment(si);
+}
+
+void PantallaBaseNucli::recarrega()
+{
+    ++m_tanda;
+    arrenca();
+}
+
+void PantallaBaseNucli::tornaHoAProvar()
+{
+    posaCarregant();
+    ++m_tanda;
+    arrenca();
+}
+
+void PantallaBaseNucli::cancella()
+{
+    ++m_vida->execucio;
+    // Ends the waits of the superseded run now; it sees its generation gone.
+    for (QTimer *t : std::as_const(m_vida->esperes))
+        t->start(0);
+}
+
+void PantallaBaseNucli::arrenca()
+{
+    cancella();
+    if (isVisible())
+        corre(m_vida->execucio);
+}
+
+void PantallaBaseNucli::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_rodaPetita->move(width() - m_rodaPetita->width() - 12, 12);
+    m_rodaGran->move((width() - m_rodaGran->width()) / 2, (height() - m_rodaGran->height()) / 2);
+}
+
+void PantallaBaseNucli::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    arrenca();
+}
+
+void PantallaBaseNucli::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    cancella();
+}
+
+QCoro::Task<void> PantallaBaseNucli::espera(std::shared_ptr<Vida> vida, double segons)
+{
+    QTimer t;
+    t.setSingleShot(true);
+    vida->esperes.append(&t);
+    t.start(static_cast<int>(std::clamp(segons * s_msPerSegon, 0.0, 2.0e9)));
+    co_await qCoro(&t, &QTimer::timeout);
+    vida->esperes.removeAll(&t);
+}
+
+void PantallaBaseNucli::mostraCarregant()
+{
+    m_pila->setCurrentWidget(m_esquelet);
+    actualitzaIndicadors();
+}
+
+void PantallaBaseNucli::mostraError(const QString &text)
+{
+    m_textError->setText(text);
+    m_pila->setCurrentIndex(1);
+    actualitzaIndicadors();
+}
+
+void PantallaBaseNucli::mostraDades(QWidget *contingut)
+{
+    auto *marc = new QWidget;
+    auto *capsa = new QVBoxLayout(marc);
+    capsa->setContentsMargins(18, 18, 18, 18);
+    if (contingut)
+        capsa->addWidget(contingut);
+    capsa->addStretch();
+    delete m_desplaca->takeWidget();
+    m_desplaca->setWidget(marc);
+    m_pila->setCurrentWidget(m_desplaca);
+    actualitzaIndicadors();
+}
+
+void PantallaBaseNucli::setRefrescant(bool si)
+{
+    if (m_refrescant == si)
+        return;
+    m_refrescant = si;
+    actualitzaIndicadors();
+}
+
+void PantallaBaseNucli::setRecarregant(bool si)
+{
+    if (m_recarregant == si)
+        return;
+    m_recarregant = si;
+    actualitzaIndicadors();
+}
+
+void PantallaBaseNucli::actualitzaIndicadors()
+{
+    const bool dades = m_pila->currentWidget() == m_desplaca;
+    m_opacitat->setOpacity(dades && m_recarregant ? 0.45 : 1.0);
+    m_rodaPetita->setActiva(dades && m_refrescant && !m_recarregant);
+    m_rodaGran->setActiva(dades && m_recarregant);
+    Q_EMIT estatCanviat();
+}
+
+void PantallaBaseNucli::informa(const QString &pantalla, std::exception_ptr e) const
+{
+    if (m_informa)
+        m_informa(pantalla, e);
+    else
+        Diagnostic::shared().error(pantalla, e);
+}
+
+void PantallaBaseNucli::caducaSessio() const
+{
+    if (m_navegacio && m_navegacio->onSessioCaducada)
+        m_navegacio->onSessioCaducada();
+}
+
+QString PantallaBaseNucli::missatge(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        // The friendly text covers network faults and the client's own
+        // errors (the server's text, "Sessió caducada", an unexpected reply).
+        return textAmable(x);
+    } catch (...) {
+    }
+    return tr("Resposta inesperada del servidor");
+}
+
+bool PantallaBaseNucli::passatger(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        return esPassatger(x);
+    } catch (...) {
+    }
+    return false;
+}
+
+bool PantallaBaseNucli::sessioCaducada(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const APIError &a) {
+        return a.cas() == APIError::Cas::notAuthenticated;
+    } catch (...) {
+    }
+    return false;
+}

@@ -1,0 +1,287 @@
+#pragma once
+
+// The one loader every server-backed screen sits in: a screen is a record
+// type, the call that loads it and the view built from it. The loader shows
+// a pulsing skeleton until the first record, the cached record at once when
+// there is one, a one-line error with a retry button when nothing can be
+// shown, retries passing network faults on a growing delay, refreshes on the
+// screen's period, reloads when the network returns, hands an expired
+// session to the shell and reports other failures.
+//
+// Every run of the load carries a generation: a run that has been
+// superseded (retry, reload, network back, view hidden or gone) changes
+// nothing on screen after its next wait.
+
+#include "Client/APIError.h"
+#include "Client/FallsXarxa.h"
+#include "Client/QuorvelAPI.h"
+#include "Closca/Connexio.h"
+#include "Closca/Diagnostic.h"
+#include "Closca/NavegacioClosa.h"
+#include "Kit/Carrega.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+class QTimer;
+class QGraphicsOpacityEffect;
+class EsqueletPantalla;
+class RodaProgres;
+
+// What does not depend on the record type: the views of the three states,
+// the generations and the waits.
+class PantallaBaseNucli : public QWidget {
+    Q_OBJECT
+public:
+    ~PantallaBaseNucli() override;
+
+    // Milliseconds of one second of the loader's waits (retry delays and
+    // refresh periods); 1000 unless a test scales the clock.
+    static void setMsPerSegon(double ms);
+    static double msPerSegon();
+
+    // The failure reporter; Diagnostic::shared() unless replaced.
+    using Informador = std::function<void(const QString &pantalla, std::exception_ptr e)>;
+    void setInformador(Informador informador) { m_informa = std::move(informador); }
+    // The skeleton stays still (the user asked for less motion).
+    void setReduitMoviment(bool si);
+
+    qint64 tanda() const { return m_tanda; }
+    bool refrescant() const { return m_refrescant; }
+    bool recarregant() const { return m_recarregant; }
+    // The waits started so far, in seconds (retries and refreshes, in order).
+    const QList<double> &esperes() const { return m_esperes; }
+
+    // The content's reload action: the record stays, dimmed, until the reply.
+    void recarrega();
+    // The retry button: back to the skeleton and a new run.
+    void tornaHoAProvar();
+
+    // The one line shown for a failed load.
+    static QString missatge(const std::exception_ptr &e);
+    // A failure that is worth retrying on the back-off schedule.
+    static bool passatger(const std::exception_ptr &e);
+    static bool sessioCaducada(const std::exception_ptr &e);
+
+Q_SIGNALS:
+    // Any change of what the loader shows or of its two busy flags.
+    void estatCanviat();
+
+protected:
+    PantallaBaseNucli(NavegacioClosa *navegacio, Connexio *connexio, QWidget *parent);
+
+    // Shared with the running loads, so that they can tell, after each
+    // await, whether the view still exists and their run is still current.
+    struct Vida {
+        bool viva = true;
+        quint64 execucio = 0;
+        QList<QTimer *> esperes;
+    };
+    std::shared_ptr<Vida> vida() const { return m_vida; }
+    static bool vigent(const Vida &v, quint64 id) { return v.viva && v.execucio == id; }
+
+    // Starts the load task of the current generation.
+    virtual void corre(quint64 id) = 0;
+    virtual bool ambError() const = 0;
+    virtual void posaCarregant() = 0;
+
+    // Waits that many seconds of the (scaled) clock; ends at once when the
+    // run is cancelled. Never touches the view.
+    static QCoro::Task<void> espera(std::shared_ptr<Vida> vida, double segons);
+    void apuntaEspera(double segons) { m_esperes.append(segons); }
+
+    void mostraCarregant();
+    void mostraError(const QString &text);
+    void mostraDades(QWidget *contingut);
+    void setRefrescant(bool si);
+    void setRecarregant(bool si);
+    void informa(const QString &pantalla, std::exception_ptr e) const;
+    void caducaSessio() const;
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void cancella();
+    void arrenca();
+    void actualitzaIndicadors();
+
+    std::shared_ptr<Vida> m_vida = std::make_shared<Vida>();
+    QPointer<NavegacioClosa> m_navegacio;
+    Informador m_informa;
+    qint64 m_tanda = 0;
+    bool m_refrescant = false;
+    bool m_recarregant = false;
+    QList<double> m_esperes;
+
+    QStackedLayout *m_pila = nullptr;
+    EsqueletPantalla *m_esquelet = nullptr;
+    QLabel *m_textError = nullptr;
+    QScrollArea *m_desplaca = nullptr;
+    QGraphicsOpacityEffect *m_opacitat = nullptr;
+    RodaProgres *m_rodaPetita = nullptr;
+    RodaProgres *m_rodaGran = nullptr;
+};
+
+template <typename T> class PantallaBase : public PantallaBaseNucli {
+public:
+    // Loads the record; the policy says whether only the caches may answer.
+    using Carregador = std::function<QCoro::Task<T>(CauPantalles::Politica)>;
+    // The refresh period in seconds for the record shown (null when none is
+    // shown); no value, no periodic reload.
+    using Periode = std::function<std::optional<double>(const T *)>;
+    // Builds the content from the record and the reload action.
+    using Contingut = std::function<QWidget *(const T &, std::function<void()> recarrega)>;
+
+    // The same period whatever is shown, an error included.
+    static Periode cada(std::optional<double> segons)
+    {
+        return [segons](const T *) { return segons; };
+    }
+    // A period read from the record; none while no record is shown.
+    static Periode segons(std::function<std::optional<double>(const T &)> f)
+    {
+        return [f = std::move(f)](const T *r) { return r ? f(*r) : std::nullopt; };
+    }
+
+    PantallaBase(Carregador carrega, Periode refrescaSegons, Contingut contingut, NavegacioClosa *navegacio,
+        QWidget *parent = nullptr, Connexio *connexio = nullptr)
+        : PantallaBaseNucli(navegacio, connexio, parent)
+        , m_carrega(std::move(carrega))
+        , m_refrescaSegons(std::move(refrescaSegons))
+        , m_contingut(std::move(contingut))
+    {
+    }
+
+    // Called after every successful network load with the new record.
+    std::function<void(const T &)> alCarregarDades;
+
+    const Carrega<T> &estat() const { return m_estat; }
+
+    // The screen's name in reports: the record type's own name.
+    static QString nomPantalla()
+    {
+        QString nom = QString::fromLatin1(QMetaType::fromType<T>().name());
+        const qsizetype i = nom.lastIndexOf(QLatin1String("::"));
+        return i < 0 ? nom : nom.mid(i + 2);
+    }
+
+protected:
+    bool ambError() const override { return m_estat.esError(); }
+    void posaCarregant() override
+    {
+        m_estat = Carrega<T>::carregant();
+        mostraCarregant();
+    }
+
+    void corre(quint64 id) override { executa(id); }
+
+private:
+    void posaDades(const T &r)
+    {
+        m_estat = Carrega<T>::dades(r);
+        mostraDades(m_contingut(r, [this] { recarrega(); }));
+    }
+    void posaError(const QString &text)
+    {
+        m_estat = Carrega<T>::error(text);
+        mostraError(text);
+    }
+
+    QCoro::Task<void> executa(quint64 id)
+    {
+        const std::shared_ptr<Vida> v = vida();
+        // The loader's functions are copied: the view may be gone when a
+        // call returns.
+        const Carregador carrega = m_carrega;
+        if (m_estat.esCarregant()) {
+            std::optional<T> cau;
+            try {
+                cau = co_await carrega(CauPantalles::nomesCau);
+            } catch (...) {
+                // nothing cached: the network pass decides
+            }
+            if (!vigent(*v, id))
+                co_return;
+            if (cau)
+                posaDades(*cau);
+        }
+        std::optional<T> mostrat;
+        if (const T *r = m_estat.valor())
+            mostrat = *r;
+        setRecarregant(mostrat && tanda() > 0);
+        double retard = 10;
+        for (;;) {
+            if (m_estat.esDades())
+                setRefrescant(true);
+            std::optional<T> r;
+            std::exception_ptr error;
+            try {
+                r = co_await carrega(CauPantalles::xarxa);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!v->viva)
+                co_return;
+            setRefrescant(false);
+            if (!vigent(*v, id))
+                co_return;
+            if (r) {
+                posaDades(*r);
+                mostrat = r;
+                if (alCarregarDades) {
+                    alCarregarDades(*r);
+                    if (!vigent(*v, id))
+                        co_return;
+                }
+                setRecarregant(false);
+                retard = 10;
+            } else {
+                setRecarregant(false);
+                const bool caducada = sessioCaducada(error);
+                if (!caducada)
+                    informa(nomPantalla(), error);
+                if (!m_estat.esDades() || caducada)
+                    posaError(missatge(error));
+                if (caducada) {
+                    caducaSessio();
+                    co_return;
+                }
+                if (m_estat.esError() && passatger(error)) {
+                    apuntaEspera(retard);
+                    co_await espera(v, retard);
+                    if (!vigent(*v, id))
+                        co_return;
+                    retard = std::min(retard * 2, 60.0);
+                    continue;
+                }
+            }
+            const std::optional<double> periode = m_refrescaSegons(mostrat ? &*mostrat : nullptr);
+            if (!periode || !(*periode > 0))
+                co_return;
+            apuntaEspera(*periode);
+            co_await espera(v, *periode);
+            if (!vigent(*v, id))
+                co_return;
+        }
+    }
+
+    Carregador m_carrega;
+    Periode m_refrescaSegons;
+    Contingut m_contingut;
+    Carrega<T> m_estat = Carrega<T>::carregant();
+};
