@@ -2,8 +2,6 @@
 
 // Logs the demo account in to an in-process stand-in, so that the network
 // access manager carries its session cookie.
-// Logs the demo account in to the in-process stand-in through `nam`, whose
-// cookie jar then holds the session cookie. True on success.
 
 #include "Client/Xarxa.h"
 #include "ServidorLocal.h"
@@ -15,14 +13,11 @@
 
 // True when the stand-in answered the log-in with 200.
 inline bool entraDemo(ServidorLocal &servidor, QNetworkAccessManager &nam)
-
-inline bool entraDemo(QNetworkAccessManager &nam, const ServidorLocal &servidor)
 {
     QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(servidor.adreca(), QStringLiteral("login")));
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
         + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
     const auto r = espera(Xarxa::envia(&nam, req, "POST", form));
-    const auto r = QCoro::waitFor(captura(Xarxa::envia(&nam, req, "POST", form)));
     return r.ok() && r.valor->status == 200;
 }

@@ -76,7 +76,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_servidor.inicia());
-        QVERIFY(entraDemo(m_nam, m_servidor));
+        QVERIFY(entraDemo(m_servidor, m_nam));
     }
 
     void adreces_data()

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(m_servidor.inicia());
         m_servidor.afegeixPantalla(QStringLiteral("prova"),
             [this](const Peticio &) { return Resposta::json(QJsonObject{{QStringLiteral("n"), ++m_carregues}}); });
-        QVERIFY(entraDemo(m_nam, m_servidor));
+        QVERIFY(entraDemo(m_servidor, m_nam));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
         m_nav.onSessioCaducada = [this] { ++m_caducades; };
     }
