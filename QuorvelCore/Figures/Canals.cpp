@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <numbers>
 
 const QSet<QString> &menesCanal()
@@ -75,16 +77,22 @@ void aplicaOmpliment(const Figure &f, GeometriaCanal &g)
         g.ple.reset();
 }
 
-std::optional<GeometriaCanal> regressio(const Figure &f, const ChartTransform &tr)
+// The fit of the closes inside a time span, with the span's first and last
+// candle times.
+struct AjustTram {
+    RegressioLineal r;
+    double t0 = 0;
+    double t1 = 0;
+    qsizetype n = 0;
+};
+
+std::optional<AjustTram> calculaAjust(const QList<Candle> &c, double tmin, double tmax)
 {
-    const double t0 = f.p[0].t, t1 = f.p[1].t;
-    const double tmin = std::min(t0, t1), tmax = std::max(t0, t1);
-    const QList<Candle> &c = tr.candles();
     // candles are ascending by time: find the span by bisection
     const auto ini = std::lower_bound(
         c.cbegin(), c.cend(), tmin, [](const Candle &k, double t) { return double(k.time) < t; });
-    const auto fi = std::upper_bound(
-        ini, c.cend(), tmax, [](double t, const Candle &k) { return t < double(k.time); });
+    const auto fi
+        = std::upper_bound(ini, c.cend(), tmax, [](double t, const Candle &k) { return t < double(k.time); });
     QList<double> tancaments;
     tancaments.reserve(fi - ini);
     for (auto it = ini; it != fi; ++it)
@@ -92,15 +100,45 @@ std::optional<GeometriaCanal> regressio(const Figure &f, const ChartTransform &t
     const auto r = regressioLineal(tancaments);
     if (!r)
         return std::nullopt;
-    const auto x0 = tr.x(double(ini->time));
-    const auto x1 = tr.x(double((fi - 1)->time));
+    return AjustTram{*r, double(ini->time), double((fi - 1)->time), tancaments.size()};
+}
+
+// A fit over a long span walks its whole history; frames and pointer events
+// ask for the same span again and again, so fits are kept per candle list
+// and span. The key holds what changes when candles come or move: the list's
+// storage, its length, its ends and the last candle's close. Main thread
+// only, like every drawing operation.
+std::optional<AjustTram> ajustDelTram(const QList<Candle> &c, double tmin, double tmax)
+{
+    if (c.isEmpty())
+        return std::nullopt;
+    using Clau = std::tuple<const void *, qsizetype, qint64, qint64, double, double, double>;
+    static std::map<Clau, std::optional<AjustTram>> cau;
+    const Clau k{c.constData(), c.size(), c.constFirst().time, c.constLast().time, c.constLast().close, tmin, tmax};
+    if (const auto it = cau.find(k); it != cau.end())
+        return it->second;
+    if (cau.size() >= 512)
+        cau.clear();
+    return cau.emplace(k, calculaAjust(c, tmin, tmax)).first->second;
+}
+
+std::optional<GeometriaCanal> regressio(const Figure &f, const ChartTransform &tr)
+{
+    const double t0 = f.p[0].t, t1 = f.p[1].t;
+    const double tmin = std::min(t0, t1), tmax = std::max(t0, t1);
+    const auto aj = ajustDelTram(tr.candles(), tmin, tmax);
+    if (!aj)
+        return std::nullopt;
+    const auto &r = aj->r;
+    const auto x0 = tr.x(aj->t0);
+    const auto x1 = tr.x(aj->t1);
     if (!x0 || !x1)
         return std::nullopt;
-    const double e = r->origen + r->pendent * double(tancaments.size() - 1);
-    const double d = desviacioEfectiva(f) * r->sigma;
-    const QPointF a(*x0, tr.y(r->origen)), b(*x1, tr.y(e));
-    const QPointF u0(*x0, tr.y(r->origen + d)), u1(*x1, tr.y(e + d));
-    const QPointF l0(*x0, tr.y(r->origen - d)), l1(*x1, tr.y(e - d));
+    const double e = r.origen + r.pendent * double(aj->n - 1);
+    const double d = desviacioEfectiva(f) * r.sigma;
+    const QPointF a(*x0, tr.y(r.origen)), b(*x1, tr.y(e));
+    const QPointF u0(*x0, tr.y(r.origen + d)), u1(*x1, tr.y(e + d));
+    const QPointF l0(*x0, tr.y(r.origen - d)), l1(*x1, tr.y(e - d));
     GeometriaCanal g;
     g.linies = {{a, b}, {u0, u1}, {l0, l1}};
     g.ple = QList<QPointF>{u0, u1, l1, l0};

@@ -5,17 +5,46 @@
 #include "Figures/Forques.h"
 #include "Grafic/ChartTransform.h"
 
+#include <QRectF>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-bool prop(const QList<SegmentPx> &segments, QPointF p)
-{
-    for (const SegmentPx &s : segments)
-        if (distanciaASegment(p, s.a, s.b) <= toleranciaLinia)
-            return true;
-    return false;
-}
+// Groups of segments, each with the rectangle outside which none of them
+// can be within the line tolerance, so that most points are refused at once.
+class Traços {
+public:
+    void afegeix(const QList<SegmentPx> &segments)
+    {
+        if (segments.isEmpty())
+            return;
+        double x0 = segments[0].a.x(), x1 = x0, y0 = segments[0].a.y(), y1 = y0;
+        for (const SegmentPx &s : segments)
+            for (QPointF q : {s.a, s.b}) {
+                x0 = std::min(x0, q.x());
+                x1 = std::max(x1, q.x());
+                y0 = std::min(y0, q.y());
+                y1 = std::max(y1, q.y());
+            }
+        m_grups.append({QRectF(QPointF(x0, y0), QPointF(x1, y1))
+                            .adjusted(-toleranciaLinia, -toleranciaLinia, toleranciaLinia, toleranciaLinia),
+            segments});
+    }
+    bool toca(QPointF p) const
+    {
+        for (const auto &[caixa, segments] : m_grups)
+            if (caixa.contains(p))
+                for (const SegmentPx &s : segments)
+                    if (distanciaASegment(p, s.a, s.b) <= toleranciaLinia)
+                        return true;
+        return false;
+    }
+
+private:
+    QList<std::pair<QRectF, QList<SegmentPx>>> m_grups;
+};
 
 FamiliaFigures familiaCanal()
 {
@@ -25,9 +54,14 @@ FamiliaFigures familiaCanal()
         auto g = geometriaCanal(f, tr);
         if (!g)
             return {};
-        const bool omple = f.teOmpliment();
-        return [g = std::move(*g), omple](QPointF p) {
-            return prop(g.linies, p) || prop(g.discontinues, p) || (g.ple && omple && dinsPoligon(p, *g.ple));
+        Traços t;
+        t.afegeix(g->linies);
+        t.afegeix(g->discontinues);
+        std::optional<QList<QPointF>> ple;
+        if (f.teOmpliment())
+            ple = g->ple;
+        return [t = std::move(t), ple = std::move(ple)](QPointF p) {
+            return t.toca(p) || (ple && dinsPoligon(p, *ple));
         };
     };
     fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
@@ -46,12 +80,11 @@ FamiliaFigures familiaNivells()
         auto g = geometriaNivells(f, tr);
         if (!g)
             return {};
-        return [g = std::move(*g)](QPointF p) {
-            for (const NivellGeometria &n : g.nivells)
-                if (prop(n.linies, p))
-                    return true;
-            return prop(g.guia, p);
-        };
+        Traços t;
+        for (const NivellGeometria &n : g->nivells)
+            t.afegeix(n.linies);
+        t.afegeix(g->guia);
+        return [t = std::move(t)](QPointF p) { return t.toca(p); };
     };
     fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
         if (auto g = geometriaNivells(f, tr))

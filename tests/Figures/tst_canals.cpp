@@ -79,6 +79,17 @@ private Q_SLOTS:
         QVERIFY(!geometriaCanal(f, tr));
     }
 
+    // A fit kept from an earlier frame never outlives a change of the candles.
+    void regressioDespresDeCanviar()
+    {
+        const Figure f = figuraDe(QStringLiteral("regressio"), {{0, 50}, {120, 50}});
+        const ChartTransform a = tresEspelmes({1, 2, 3});
+        QCOMPARE(geometriaCanal(f, a)->linies.at(0).b.y(), a.y(3));
+        const ChartTransform b = tresEspelmes({1, 2, 6});
+        QCOMPARE(geometriaCanal(f, b)->linies.at(0).b.y(), b.y(5.5));
+        QCOMPARE(geometriaCanal(f, a)->linies.at(0).b.y(), a.y(3));
+    }
+
     void angles_data()
     {
         QTest::addColumn<QPointF>("p1");
