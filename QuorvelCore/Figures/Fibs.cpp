@@ -191,6 +191,14 @@ std::optional<QString> textNivell(const Figure &f, double n, std::optional<doubl
     return t;
 }
 
+BandaFib bandaEntre(double n, const QList<QPointF> &a, const QList<QPointF> &b)
+{
+    QList<QPointF> pol = a;
+    for (auto it = b.crbegin(); it != b.crend(); ++it)
+        pol.append(*it);
+    return {n, pol};
+}
+
 QList<SegmentPx> segmentsDe(const QList<QPointF> &punts)
 {
     QList<SegmentPx> r;
@@ -344,12 +352,8 @@ GeometriaFib falca(const Figure &f, const QList<QPointF> &px, const QList<double
         cadenes.append(arc);
     }
     if (f.ombra.value_or(0) > 0)
-        for (qsizetype i = 0; i + 1 < cadenes.size(); ++i) {
-            QList<QPointF> pol = cadenes[i];
-            for (auto it = cadenes[i + 1].crbegin(); it != cadenes[i + 1].crend(); ++it)
-                pol.append(*it);
-            g.bandes.append({ratios[i], pol});
-        }
+        for (qsizetype i = 0; i + 1 < cadenes.size(); ++i)
+            g.bandes.append(bandaEntre(ratios[i], cadenes[i], cadenes[i + 1]));
     return g;
 }
 
@@ -419,11 +423,7 @@ std::optional<GeometriaFib> geometriaFib(const Figure &f, const ChartTransform &
             cadenes.append({n, *t->cadena});
     }
     if (f.ombra.value_or(0) > 0)
-        for (qsizetype i = 0; i + 1 < cadenes.size(); ++i) {
-            QList<QPointF> pol = cadenes[i].second;
-            for (auto it = cadenes[i + 1].second.crbegin(); it != cadenes[i + 1].second.crend(); ++it)
-                pol.append(*it);
-            g.bandes.append({cadenes[i].first, pol});
-        }
+        for (qsizetype i = 0; i + 1 < cadenes.size(); ++i)
+            g.bandes.append(bandaEntre(cadenes[i].first, cadenes[i].second, cadenes[i + 1].second));
     return g;
 }

@@ -84,6 +84,8 @@ std::optional<SegmentPx> raigFinsVora(QPointF a, QPointF b, QSizeF mida, double 
 QList<QPointF> arcPx(QPointF centre, double radi, double de, double fins);
 std::optional<QString> textNivell(const Figure &f, double n, std::optional<double> preu, bool temps);
 
+// The band between two level outlines: the first, then the second reversed.
+BandaFib bandaEntre(double n, const QList<QPointF> &a, const QList<QPointF> &b);
 // The segments of a polyline, in order.
 QList<SegmentPx> segmentsDe(const QList<QPointF> &punts);
 // A ratio in the fixed form of level labels: three decimals, a point.

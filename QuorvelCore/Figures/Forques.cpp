@@ -113,12 +113,8 @@ void bandesDeGrups(const Figure &f, const QList<QList<Cadena>> &grups, Geometria
     if (!(f.ombra.value_or(0) > 0))
         return;
     for (const QList<Cadena> &grup : grups)
-        for (qsizetype i = 0; i + 1 < grup.size(); ++i) {
-            QList<QPointF> pol = grup[i].second;
-            for (auto it = grup[i + 1].second.crbegin(); it != grup[i + 1].second.crend(); ++it)
-                pol.append(*it);
-            g.bandes.append({grup[i].first, pol});
-        }
+        for (qsizetype i = 0; i + 1 < grup.size(); ++i)
+            g.bandes.append(bandaEntre(grup[i].first, grup[i].second, grup[i + 1].second));
 }
 
 std::optional<QString> rotulEtiqueta(const Figure &f, const QString &text)
