@@ -1,5 +1,6 @@
 #include "Figures/FigureHitTest.h"
 
+#include "Figures/FamiliesGeometria.h"
 #include "Figures/Menes.h"
 #include "Grafic/ChartTransform.h"
 
@@ -45,7 +46,7 @@ QRectF voltant(QPointF c, double r)
 
 std::vector<FamiliaFigures> &families()
 {
-    static std::vector<FamiliaFigures> f;
+    static std::vector<FamiliaFigures> f = familiesDeGeometria();
     return f;
 }
 

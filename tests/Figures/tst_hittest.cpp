@@ -222,9 +222,9 @@ private Q_SLOTS:
     // Families with their own geometry are asked before the traits of a kind.
     void families()
     {
-        const Figure info = figuraDe(QStringLiteral("linia_info"), {puntA(105, 200), puntA(305, 200)});
+        const Figure info = figuraDe(QStringLiteral("tendencia"), {puntA(105, 200), puntA(305, 200)});
         QCOMPARE(hitTest(info, {205, 200}, m_tr, false), H::body());
-        instal·laFamiliaFigures({[](const QString &m) { return m == QLatin1String("linia_info"); },
+        instal·laFamiliaFigures({[](const QString &m) { return m == QLatin1String("tendencia"); },
             [](const Figure &, const ChartTransform &, bool) {
                 return std::function<bool(QPointF)>([](QPointF p) { return p.y() > 400; });
             },

@@ -1,0 +1,131 @@
+#include "Figures/FamiliesGeometria.h"
+
+#include "Figures/Canals.h"
+#include "Figures/Fibs.h"
+#include "Figures/Forques.h"
+#include "Grafic/ChartTransform.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Groups of segments, each with the rectangle outside which none of them
+// can be within the line tolerance, so that most points are refused at once.
+class Traços {
+public:
+    void afegeix(const QList<SegmentPx> &segments)
+    {
+        if (segments.isEmpty())
+            return;
+        double x0 = segments[0].a.x(), x1 = x0, y0 = segments[0].a.y(), y1 = y0;
+        for (const SegmentPx &s : segments)
+            for (QPointF q : {s.a, s.b}) {
+                x0 = std::min(x0, q.x());
+                x1 = std::max(x1, q.x());
+                y0 = std::min(y0, q.y());
+                y1 = std::max(y1, q.y());
+            }
+        m_grups.append({QRectF(QPointF(x0, y0), QPointF(x1, y1))
+                            .adjusted(-toleranciaLinia, -toleranciaLinia, toleranciaLinia, toleranciaLinia),
+            segments});
+    }
+    bool toca(QPointF p) const
+    {
+        for (const auto &[caixa, segments] : m_grups)
+            if (caixa.contains(p))
+                for (const SegmentPx &s : segments)
+                    if (distanciaASegment(p, s.a, s.b) <= toleranciaLinia)
+                        return true;
+        return false;
+    }
+
+private:
+    QList<std::pair<QRectF, QList<SegmentPx>>> m_grups;
+};
+
+FamiliaFigures familiaCanal()
+{
+    FamiliaFigures fam;
+    fam.conte = [](const QString &m) { return menesCanal().contains(m); };
+    fam.prepara = [](const Figure &f, const ChartTransform &tr, bool) -> std::function<bool(QPointF)> {
+        auto g = geometriaCanal(f, tr);
+        if (!g)
+            return {};
+        Traços t;
+        t.afegeix(g->linies);
+        t.afegeix(g->discontinues);
+        std::optional<QList<QPointF>> ple;
+        if (f.teOmpliment())
+            ple = g->ple;
+        return [t = std::move(t), ple = std::move(ple)](QPointF p) {
+            return t.toca(p) || (ple && dinsPoligon(p, *ple));
+        };
+    };
+    fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
+        if (auto g = geometriaCanal(f, tr))
+            return g->nanses;
+        return std::nullopt;
+    };
+    return fam;
+}
+
+FamiliaFigures familiaNivells()
+{
+    FamiliaFigures fam;
+    fam.conte = esMenaDeNivells;
+    fam.prepara = [](const Figure &f, const ChartTransform &tr, bool) -> std::function<bool(QPointF)> {
+        auto g = geometriaNivells(f, tr);
+        if (!g)
+            return {};
+        Traços t;
+        for (const NivellGeometria &n : g->nivells)
+            t.afegeix(n.linies);
+        t.afegeix(g->guia);
+        return [t = std::move(t)](QPointF p) { return t.toca(p); };
+    };
+    fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
+        if (auto g = geometriaNivells(f, tr))
+            return g->nanses;
+        return std::nullopt;
+    };
+    return fam;
+}
+
+// The plain retracement: its levels are prices across the anchors' span,
+// or to the pane's edge on an extended side. Its handles are its anchors.
+FamiliaFigures familiaRetroces()
+{
+    FamiliaFigures fam;
+    fam.conte = [](const QString &m) { return m == QLatin1String("fib"); };
+    fam.prepara = [](const Figure &f, const ChartTransform &tr, bool) -> std::function<bool(QPointF)> {
+        const auto px = puntsEnPixels(f, tr);
+        if (!px || px->size() != 2)
+            return {};
+        const bool esq = f.esquerra.value_or(false);
+        const bool dre = f.dreta.value_or(false) || f.prolonga == QStringLiteral("dreta");
+        const double l = esq ? -vora : std::min(px->at(0).x(), px->at(1).x());
+        const double r = dre ? vora : std::max(px->at(0).x(), px->at(1).x());
+        QList<double> ys;
+        for (const NivellFib &n : nivellsFib(f))
+            ys.append(tr.y(n.preu));
+        return [l, r, ys](QPointF p) {
+            if (p.x() < l - toleranciaLinia || p.x() > r + toleranciaLinia)
+                return false;
+            for (double y : ys)
+                if (std::abs(p.y() - y) <= toleranciaLinia)
+                    return true;
+            return false;
+        };
+    };
+    return fam;
+}
+
+} // namespace
+
+std::vector<FamiliaFigures> familiesDeGeometria()
+{
+    return {familiaCanal(), familiaNivells(), familiaRetroces()};
+}
