@@ -46,6 +46,8 @@ void TerminalGrafic::selecciona(const QString &simbol, const QString &marc)
     aturaJoc();
     const bool enReplay = m_replay.has_value();
     m_replay.reset();
+    if (simbol != m_simbol)
+        desconnectaEnDirecte();
     m_simbol = simbol;
     m_marc = marc;
     ++m_generacio;

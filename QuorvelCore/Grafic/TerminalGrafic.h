@@ -9,6 +9,7 @@
 // it; a superseded load writes nothing.
 
 #include "Client/QuorvelAPI.h"
+#include "Directe/Tic.h"
 #include "Grafic/Candle.h"
 #include "Grafic/Rellotge.h"
 #include "Grafic/ReplayBarres.h"
@@ -22,6 +23,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+
+class ClientDirecte;
+class LivePriceClient;
 
 class TerminalGrafic : public QObject {
     Q_OBJECT
@@ -103,6 +107,29 @@ public:
     static constexpr qint64 pausaPublicacioMs = 100;
     static constexpr qint64 pausaDesatMs = 1000;
 
+    // --- Live sources ---
+    // The out-of-hours price drawn beside the live candle.
+    struct ForaHores {
+        double preu = 0;
+        SessioTic sessio = SessioTic::post;
+        bool operator==(const ForaHores &) const = default;
+    };
+    using DemanaForaHores = std::function<QCoro::Task<std::optional<ForaHoresRemota>>(QString)>;
+    // Not owned; they must outlive the terminal's use of them.
+    void setClients(LivePriceClient *exchange, ClientDirecte *accions);
+    void setDemanaForaHores(DemanaForaHores f) { m_demanaForaHores = std::move(f); }
+    bool activa() const { return m_activa; }
+    // The terminal is (or stops being) the screen shown.
+    void setActiva(bool activa);
+    bool enDirecte() const { return m_enDirecte; }
+    const std::optional<ForaHores> &foraHores() const { return m_foraHores; }
+    // One source feeds the chart: the exchange client for exchange symbols,
+    // else the stock-quote stream with its out-of-hours poll.
+    void connectaEnDirecte(const QString &per);
+    void connectaYahoo(const QString &per);
+    void desconnectaEnDirecte();
+    static constexpr qint64 pausaForaHoresMs = 60000;
+
     // --- Bar replay ---
     const std::optional<ReplayBarres> &replay() const { return m_replay; }
     bool jugant() const { return m_jugant; }
@@ -127,6 +154,8 @@ public:
 Q_SIGNALS:
     void candlesCanviades();
     void vivaCanviada();
+    void enDirecteCanviat();
+    void foraHoresCanviat();
     void replayCanviat();
     void errorCanviat();
     void historiaCanviada(); // potEnrere or carregantMesHistoria changed
@@ -146,6 +175,10 @@ private:
     void aturaJoc();
     void programaPas(qint64 torn);
     void posaCandles(QList<Candle> c);
+    void setEnDirecte(bool b);
+    void setForaHores(std::optional<ForaHores> f);
+    void ticAccions(const QString &s, const Tic &tic);
+    QCoro::Task<void> consultaForaHores(QString s, qint64 torn);
 
     QuorvelAPI *m_api = nullptr;
     DemanaVeles m_demana;
@@ -173,6 +206,15 @@ private:
     qint64 m_tornViva = 0; // pending timer calls of an older live candle are void
     bool m_publicacioPendent = false;
     bool m_desatPendent = false;
+
+    LivePriceClient *m_exchange = nullptr;
+    ClientDirecte *m_accions = nullptr;
+    DemanaForaHores m_demanaForaHores;
+    bool m_activa = false;
+    bool m_enDirecte = false;
+    std::optional<ForaHores> m_foraHores;
+    qint64 m_darrerTicForaHores = passat;
+    qint64 m_tornForaHores = 0; // a poll of an older turn ends at its next step
 
     std::optional<ReplayBarres> m_replay;
     bool m_jugant = false;

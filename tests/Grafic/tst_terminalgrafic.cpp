@@ -8,6 +8,8 @@
 
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
+#include "Directe/ClientDirecte.h"
+#include "Directe/LivePriceClient.h"
 #include "Fluxos/CamiPreus.h"
 #include "Grafic/Rellotge.h"
 #include "Grafic/TerminalGrafic.h"
@@ -552,6 +554,67 @@ private Q_SLOTS:
         QCOMPARE(m_t->candles().last().low, baix);
         QCOMPARE(m_t->candles().last().close, darrer);
         QCOMPARE(m_t->espelmaViva(), std::optional<Candle>(m_t->candles().last()));
+    }
+
+    void fontsEnDirecte()
+    {
+        // The exchange client: prices of the symbol shown only, and its state.
+        LivePriceClient exchange;
+        ConfigDirecte c;
+        c.yahoo = QUrl(QStringLiteral("ws://127.0.0.1:1")); // nothing listens: no outside traffic
+        ClientDirecte accions(c);
+        m_t->setClients(&exchange, &accions);
+        m_b.respon = historia(t0 - 100 * hora, t0);
+        m_t->selecciona(QStringLiteral("BINANCE:BTCUSDT"), QStringLiteral("1h"));
+        QVERIFY(espera(m_t->carregaCandles(m_t->simbol(), m_t->marc(), m_t->generacioGrafic())).valor.value());
+        m_t->connectaEnDirecte(m_t->simbol());
+        QVERIFY(!accions.onTic); // the stock stream is not used for an exchange symbol
+        exchange.onStateChange(LivePriceClient::State::connected);
+        QVERIFY(m_t->enDirecte());
+        exchange.onPrice(111);
+        QCOMPARE(m_t->candles().last().close, 111.0);
+        const auto preuVell = exchange.onPrice;
+        m_t->selecciona(QStringLiteral("NASDAQ:AAPL"), QStringLiteral("1h"));
+        QVERIFY(!m_t->enDirecte());
+        QVERIFY(espera(m_t->carregaCandles(m_t->simbol(), m_t->marc(), m_t->generacioGrafic())).valor.value());
+        preuVell(150); // a late price of the previous symbol
+        QCOMPARE(m_t->candles().last().close, 100.0);
+
+        // The stock stream, with its out-of-hours quote poll.
+        std::optional<ForaHoresRemota> quota = ForaHoresRemota{QStringLiteral("post"), 99, 1, 0};
+        int consultes = 0;
+        m_t->setDemanaForaHores([&](QString) -> QCoro::Task<std::optional<ForaHoresRemota>> {
+            ++consultes;
+            co_return quota;
+        });
+        m_t->setActiva(true);
+        QTRY_COMPARE(consultes, 1);
+        QCOMPARE(m_t->foraHores(), (std::optional<TerminalGrafic::ForaHores>({99, SessioTic::post})));
+        const QString s = m_t->simbol();
+        accions.onTic({s, 98, 0, SessioTic::pre});
+        QCOMPARE(m_t->foraHores(), (std::optional<TerminalGrafic::ForaHores>({98, SessioTic::pre})));
+        QCOMPARE(m_t->candles().last().close, 100.0);
+        accions.onTic({QStringLiteral("NASDAQ:MSFT"), 300, 0, SessioTic::regular}); // another symbol
+        accions.onTic({s, 101, 0, SessioTic::regular});
+        QVERIFY(!m_t->foraHores());
+        QCOMPARE(m_t->candles().last().close, 101.0);
+        // The next poll comes within a minute of the stream's tick: not applied.
+        m_rellotge.avanca(TerminalGrafic::pausaForaHoresMs);
+        QTRY_COMPARE(consultes, 2);
+        QVERIFY(!m_t->foraHores());
+        // A minute later with no stream tick: a reply with no quote clears, one with a quote sets.
+        m_rellotge.avanca(TerminalGrafic::pausaForaHoresMs);
+        QTRY_COMPARE(consultes, 3);
+        QCOMPARE(m_t->foraHores(), (std::optional<TerminalGrafic::ForaHores>({99, SessioTic::post})));
+        quota.reset();
+        m_rellotge.avanca(TerminalGrafic::pausaForaHoresMs);
+        QTRY_COMPARE(consultes, 4);
+        QVERIFY(!m_t->foraHores());
+        // Hidden: the poll stops.
+        m_t->setActiva(false);
+        m_rellotge.avanca(5 * TerminalGrafic::pausaForaHoresMs);
+        QTest::qWait(10);
+        QCOMPARE(consultes, 4);
     }
 
     // --- Bar replay ---
