@@ -53,6 +53,7 @@ void TerminalGrafic::selecciona(const QString &simbol, const QString &marc)
     ++m_generacio;
     buidaViva();
     m_candles.clear();
+    m_cursor.setVela(std::nullopt);
     m_potEnrere = true;
     m_espelmesPerTanda = 500;
     m_fontEspelmes.clear();

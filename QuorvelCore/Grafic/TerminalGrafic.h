@@ -11,6 +11,7 @@
 #include "Client/QuorvelAPI.h"
 #include "Directe/Tic.h"
 #include "Grafic/Candle.h"
+#include "Grafic/CursorEspelma.h"
 #include "Grafic/Rellotge.h"
 #include "Grafic/ReplayBarres.h"
 
@@ -68,6 +69,8 @@ public:
     int decimals() const { return m_decimals; }
     const QString &fontEspelmes() const { return m_fontEspelmes; }
     const std::optional<QString> &error() const { return m_error; }
+    // Written by the canvas, read by the status line; cleared on a switch.
+    CursorEspelma *cursorEspelma() { return &m_cursor; }
 
     // Selects symbol and timeframe and starts a new generation; views call
     // the loads below afterwards. Stops replay, empties candles and the live
@@ -197,6 +200,7 @@ private:
     int m_decimals = 2;
     QString m_fontEspelmes;
     std::optional<QString> m_error;
+    CursorEspelma m_cursor;
 
     // The live candle as gathered from every price, and as published.
     std::optional<Candle> m_actual;

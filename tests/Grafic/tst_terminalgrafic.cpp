@@ -617,6 +617,27 @@ private Q_SLOTS:
         QCOMPARE(consultes, 4);
     }
 
+    void liniaEstat_data()
+    {
+        QTest::addColumn<std::optional<Candle>>("cursor");
+        QTest::addColumn<std::optional<Candle>>("ultima");
+        QTest::addColumn<std::optional<Candle>>("esperat");
+        const Candle viva{t0, 100, 120, 90, 115, 5};
+        const Candle copia{t0, 100, 101, 99, 100, 1}; // the cursor's stale copy of the live bar
+        const Candle altra = vela(t0 - hora);
+        QTest::newRow("sense cursor") << std::optional<Candle>() << std::optional(viva) << std::optional(viva);
+        QTest::newRow("cursor a la barra viva") << std::optional(copia) << std::optional(viva) << std::optional(viva);
+        QTest::newRow("cursor a una altra barra") << std::optional(altra) << std::optional(viva) << std::optional(altra);
+        QTest::newRow("sense veles") << std::optional(altra) << std::optional<Candle>() << std::optional(altra);
+    }
+    void liniaEstat()
+    {
+        QFETCH(std::optional<Candle>, cursor);
+        QFETCH(std::optional<Candle>, ultima);
+        QFETCH(std::optional<Candle>, esperat);
+        QCOMPARE(velaLiniaEstat(cursor, ultima), esperat);
+    }
+
     // --- Bar replay ---
 
     void velocitatsDelReplay_data()
