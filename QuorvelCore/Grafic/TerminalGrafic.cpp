@@ -376,29 +376,28 @@ void TerminalGrafic::actualitzaUltimaEspelma(double preu)
     if (preu == base.close)
         return;
     m_actual = t.candle;
+    limita(araMs, m_darrerTic, pausaPublicacioMs, m_publicacioPendent, &TerminalGrafic::publica);
+    limita(araMs, m_darrerDesat, pausaDesatMs, m_desatPendent, &TerminalGrafic::desaViva);
+}
+
+void TerminalGrafic::limita(qint64 araMs, qint64 darrer, qint64 pausa, bool &pendent, void (TerminalGrafic::*fes)())
+{
+    // At once when the pause has passed; else once, when it ends, with the
+    // latest value then (a newer live candle voids the call).
+    if (araMs - darrer >= pausa) {
+        (this->*fes)();
+        return;
+    }
+    if (pendent)
+        return;
+    pendent = true;
     const qint64 torn = m_tornViva;
-    if (araMs - m_darrerTic >= pausaPublicacioMs)
-        publica();
-    else if (!m_publicacioPendent) {
-        m_publicacioPendent = true;
-        m_rellotge->despres(m_darrerTic + pausaPublicacioMs - araMs, this, [this, torn] {
-            if (torn != m_tornViva)
-                return;
-            m_publicacioPendent = false;
-            publica();
-        });
-    }
-    if (araMs - m_darrerDesat >= pausaDesatMs)
-        desaViva();
-    else if (!m_desatPendent) {
-        m_desatPendent = true;
-        m_rellotge->despres(m_darrerDesat + pausaDesatMs - araMs, this, [this, torn] {
-            if (torn != m_tornViva)
-                return;
-            m_desatPendent = false;
-            desaViva();
-        });
-    }
+    m_rellotge->despres(darrer + pausa - araMs, this, [this, torn, &pendent, fes] {
+        if (torn != m_tornViva)
+            return;
+        pendent = false;
+        (this->*fes)();
+    });
 }
 
 // --- Bar replay ---

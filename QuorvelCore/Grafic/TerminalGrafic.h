@@ -175,6 +175,7 @@ private:
     void setCarregant(bool b);
     void publica();
     void desaViva();
+    void limita(qint64 araMs, qint64 darrer, qint64 pausa, bool &pendent, void (TerminalGrafic::*fes)());
     void aturaJoc();
     void programaPas(qint64 torn);
     void posaCandles(QList<Candle> c);
