@@ -86,7 +86,7 @@ void precarregaMilioDeBarres(benchmark::State &state)
     for (auto _ : state) {
         TerminalGrafic t;
         t.setDemanaVeles(backend(totes));
-        t.setLimitPrecarrega(2000000);
+        t.setLimitPrecarrega(state.range(0));
         t.selecciona(QStringLiteral("X"), QStringLiteral("1m"));
         t.carregaCandles(QStringLiteral("X"), QStringLiteral("1m"), t.generacioGrafic());
         QList<double> passades;
@@ -97,7 +97,7 @@ void precarregaMilioDeBarres(benchmark::State &state)
         });
         cron.start();
         t.precarregaHistoriaEnSegonPla(QStringLiteral("X"), QStringLiteral("1m"), t.generacioGrafic());
-        if (t.candles().size() != totes.size())
+        if (t.candles().size() < std::min<qsizetype>(state.range(0), totes.size()))
             state.SkipWithError("preload incomplete");
         const qsizetype n = std::min<qsizetype>(50, passades.size());
         double primeres = 0, darreres = 0, maxim = 0;
@@ -112,6 +112,7 @@ void precarregaMilioDeBarres(benchmark::State &state)
         state.counters["ms_passada_darreres50"] = darreres / n;
         state.counters["ms_passada_max"] = maxim;
         state.counters["MB_rss_final"] = rssMB();
+        state.counters["veles"] = double(t.candles().size());
         state.counters["MB_veles"] = double(t.candles().capacity() * qsizetype(sizeof(Candle))) / (1024 * 1024);
     }
 }
@@ -119,7 +120,12 @@ void precarregaMilioDeBarres(benchmark::State &state)
 } // namespace
 
 BENCHMARK(ticViu)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity()->Unit(benchmark::kMicrosecond);
-BENCHMARK(precarregaMilioDeBarres)->Iterations(1)->Unit(benchmark::kMillisecond);
+// At the default bound, and with no bound over the whole million.
+BENCHMARK(precarregaMilioDeBarres)
+    ->Arg(TerminalGrafic::limitPrecarregaPerDefecte)
+    ->Arg(2000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
