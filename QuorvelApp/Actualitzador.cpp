@@ -79,10 +79,10 @@ VersioPublicada Actualitzador::llegeix(const QByteArray &cos)
     return {f.versio.trimmed(), pagina};
 }
 
-QCoro::Task<ResultatCerca> Actualitzador::comprova()
+QCoro::Task<ResultatActualitzacio> Actualitzador::comprova()
 {
     QPointer<Actualitzador> viu(this);
-    ResultatCerca r;
+    ResultatActualitzacio r;
     if (m_feed.isEmpty())
         co_return r;
     setPot(false);
@@ -97,10 +97,10 @@ QCoro::Task<ResultatCerca> Actualitzador::comprova()
         const VersioPublicada v = llegeix(h.cos);
         r.versio = v.versio;
         if (comparaVersions(v.versio, actual) > 0) {
-            r.cas = ResultatCerca::Cas::novaVersio;
+            r.cas = ResultatActualitzacio::Cas::novaVersio;
             r.pagina = v.pagina;
         } else {
-            r.cas = ResultatCerca::Cas::alDia;
+            r.cas = ResultatActualitzacio::Cas::alDia;
         }
     } catch (const ErrorDescodificacio &) {
         r.error = ::tr("Resposta inesperada del servidor");
@@ -117,10 +117,10 @@ void Actualitzador::cerca()
     if (!m_pot)
         return;
     [](QPointer<Actualitzador> a) -> QCoro::Task<void> {
-        const ResultatCerca r = co_await a->comprova();
+        const ResultatActualitzacio r = co_await a->comprova();
         QWidget *pare = QApplication::activeWindow();
         switch (r.cas) {
-        case ResultatCerca::Cas::novaVersio: {
+        case ResultatActualitzacio::Cas::novaVersio: {
             QMessageBox m(QMessageBox::Information, ::tr("Cerca actualitzacions…"),
                 ::tr("Hi ha una versió nova de Quorvel: %@.", r.versio), QMessageBox::NoButton, pare);
             m.setTextFormat(Qt::PlainText);
@@ -131,7 +131,7 @@ void Actualitzador::cerca()
                 QDesktopServices::openUrl(r.pagina);
             break;
         }
-        case ResultatCerca::Cas::alDia: {
+        case ResultatActualitzacio::Cas::alDia: {
             QMessageBox m(QMessageBox::Information, ::tr("Cerca actualitzacions…"),
                 ::tr("Ja tens la versió més nova (%@).", QCoreApplication::applicationVersion()),
                 QMessageBox::Close, pare);
@@ -139,7 +139,7 @@ void Actualitzador::cerca()
             m.exec();
             break;
         }
-        case ResultatCerca::Cas::error: {
+        case ResultatActualitzacio::Cas::error: {
             QMessageBox m(QMessageBox::Warning, ::tr("Cerca actualitzacions…"),
                 ::tr("No s'ha pogut comprovar si hi ha versions noves: %@", r.error), QMessageBox::Close, pare);
             m.setTextFormat(Qt::PlainText);

@@ -26,7 +26,7 @@ struct VersioPublicada {
 };
 
 // The result of one check.
-struct ResultatCerca {
+struct ResultatActualitzacio {
     enum class Cas { novaVersio, alDia, error };
     Cas cas = Cas::error;
     QString versio; // the feed's version (novaVersio, alDia)
@@ -47,7 +47,7 @@ public:
     // A user-initiated check: returns at once, reports with a message box.
     void cerca();
     // The check itself, without any window (tests, and cerca()).
-    QCoro::Task<ResultatCerca> comprova();
+    QCoro::Task<ResultatActualitzacio> comprova();
 
     // Reads the feed's body: {"versio": text, "pagina": text}. Throws
     // ErrorDescodificacio for a body that is not that, or a page address

@@ -22,3 +22,24 @@ void registraRutesCloses(ServidorLocal &s);
 // The application's files: the version feed of the update command and the
 // sign-up and download pages.
 void registraRutesAplicacio(ServidorLocal &s);
+// Actions of the market screens: release alerts, funds, disclosure refreshes
+// and follows, heat-map changes, the investor profile.
+void registraRutesMercats(ServidorLocal &s);
+// Named symbol lists, the watch list, followed Congress members, tracking.
+void registraRutesLlistes(ServidorLocal &s);
+// Portfolios, positions, movement ledgers, imports and the welcome state.
+void registraRutesCarteres(ServidorLocal &s);
+// Settings and the account, suggestions, crypto logos and returns.
+void registraRutesCompte(ServidorLocal &s);
+// Chart themes: the theme list, applying, saving and deleting own themes,
+// the chart's basic colours.
+void registraRutesTemes(ServidorLocal &s);
+// The chart's settings per account: timeframes, drawing-style templates,
+// chart options and indicators.
+void registraRutesAjustosGrafic(ServidorLocal &s);
+// The user's scripts.
+void registraRutesScripts(ServidorLocal &s);
+// Price and condition alerts, the fired-alerts poll, webhook and test alert.
+void registraRutesAlertes(ServidorLocal &s);
+// The positions drawer, trading permissions and the two order steps.
+void registraRutesOrdres(ServidorLocal &s);

@@ -784,6 +784,20 @@ Resposta ServidorLocal::logout(const Peticio &p)
     return r;
 }
 
+bool ServidorLocal::contrasenyaCorrecta(const QString &correu, const QString &contrasenya) const
+{
+    const auto compte = m_comptes.value(correuNormalitzat(correu));
+    const QByteArray calculat = digest(contrasenya, compte ? compte->sal : QByteArray(midaSal, '\0'));
+    return compte && igualsConstant(calculat, compte->digest);
+}
+
+void ServidorLocal::esborraCompte(const QString &correu)
+{
+    m_comptes.remove(correuNormalitzat(correu));
+    for (auto it = m_sessions.begin(); it != m_sessions.end();)
+        it = it.value()->correu.compare(correu, Qt::CaseInsensitive) == 0 ? m_sessions.erase(it) : std::next(it);
+}
+
 void ServidorLocal::registraRutes()
 {
     afegeixRuta(
@@ -806,4 +820,13 @@ void ServidorLocal::registraRutes()
     registraRutesGrafic(*this);
     registraRutesCloses(*this);
     registraRutesAplicacio(*this);
+    registraRutesMercats(*this);
+    registraRutesLlistes(*this);
+    registraRutesCarteres(*this);
+    registraRutesCompte(*this);
+    registraRutesTemes(*this);
+    registraRutesAjustosGrafic(*this);
+    registraRutesScripts(*this);
+    registraRutesAlertes(*this);
+    registraRutesOrdres(*this);
 }

@@ -159,6 +159,10 @@ public:
 
     // --- Accounts and sessions ---
     void afegeixCompte(const QString &correu, const QString &contrasenya);
+    // Whether the password is the account's (compared as at the log-in).
+    bool contrasenyaCorrecta(const QString &correu, const QString &contrasenya) const;
+    // Removes the account and ends its sessions.
+    void esborraCompte(const QString &correu);
     // The account asks for this six-digit code at every log-in (401 with
     // "cal_codi": true while it is missing or wrong). An empty code ends it.
     void exigeixCodi(const QString &correu, const QString &codi);

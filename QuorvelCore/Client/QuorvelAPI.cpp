@@ -318,7 +318,7 @@ QCoro::Task<void> QuorvelAPI::desaSeccions(
     QJsonObject cos;
     cos.insert(QStringLiteral("seccions"), s);
     cos.insert(QStringLiteral("ordres"), o);
-    co_await postSenseResposta(QStringLiteral("api/grafic-ordena"), cosJson(cos));
+    co_await postDesa(QStringLiteral("api/grafic-ordena"), cosJson(cos));
 }
 
 QCoro::Task<FilaSimbol> QuorvelAPI::infoSimbol(QString simbol)

@@ -27,8 +27,19 @@
 #include "Grafic/Candle.h"
 #include "Client/CauDisc.h"
 #include "Fonaments/Descodifica.h"
-#include "Grafic/GrupSimbols.h"
+#include "Llistes/GrupSimbols.h"
 #include "Client/Xarxa.h"
+#include "Client/RegistresGenerals.h"
+#include "Llistes/Llistes.h"
+#include "Pantalles/Carteres.h"
+#include "Pantalles/Configuracio.h"
+#include "Pantalles/Divulgacio.h"
+#include "Pantalles/FitxaValor.h"
+#include "Pantalles/Idoneitat.h"
+#include "Pantalles/Mercats.h"
+#include "Directe/Tic.h"
+#include "Fonaments/AnyCodableValue.h"
+#include "Llistes/ResultatCerca.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -41,6 +52,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <QCoroTask>
@@ -54,6 +66,25 @@
 struct OrdreGrup;
 struct VersioNovetats;
 struct VistesTaula;
+struct ResultatTemes;
+struct TemaColors;
+struct ColorsBasics;
+
+// Records of the chart side's endpoints.
+struct AvisPreu;
+struct Calaix;
+struct CondicionsAvis;
+struct DadesRemotes;
+struct Enviament;
+struct Figure;
+struct HistorialExchanges;
+struct Indicador;
+struct Marca;
+struct OpcionsGrafic;
+struct OperarInfo;
+struct PeticioOrdre;
+struct Preparacio;
+struct ScriptUsuari;
 
 // The screen-record cache: which caches a load may use.
 namespace CauPantalles {
@@ -90,6 +121,23 @@ struct ResultatVeles {
     QString font; // the data source
     bool operator==(const ResultatVeles &) const = default;
 };
+
+// Quotes with the number the backend is still fetching.
+struct ResultatCotitzacions {
+    QHash<QString, Cotitzacio> preus;
+    qint64 pendents = 0; // above 0: ask again sooner
+    bool operator==(const ResultatCotitzacions &) const = default;
+};
+
+// The chart's timeframes: the top bar's and the user's own.
+struct MarcsGrafic {
+    QStringList barra;
+    QStringList propis;
+    bool operator==(const MarcsGrafic &) const = default;
+};
+
+// Drawing kind -> template name -> style key -> value.
+using MapaPlantilles = QMap<QString, QMap<QString, QMap<QString, AnyCodableValue>>>;
 
 class QuorvelAPI {
 public:
@@ -196,6 +244,185 @@ public:
     QCoro::Task<void> registraError(
         QString origen, QString versio, QString pantalla, QString missatge, QString detall);
     QCoro::Task<bool> registraUs(QString versio, QMap<QString, qint64> pantalles);
+
+    // ---- market-screen actions (QuorvelAPI_Mercats.cpp) ----
+
+    QCoro::Task<PantallaMercat> afegeixWatch(QString ticker, QString label, QString grup);
+    QCoro::Task<RespostaAvisos> posaAvisCalendari(QString titol, QString moneda, qint64 minuts);
+    QCoro::Task<RespostaAvisos> treuAvisCalendari(qint64 id);
+    QCoro::Task<RespostaMeus> afegeixFons(QString ticker, QString label, QString category);
+    QCoro::Task<RespostaMeus> treuFons(qint64 id);
+    QCoro::Task<RespostaMeus> treuFonsTicker(QString ticker);
+    QCoro::Task<RespostaFixada> fixaVista(QString pagina, QString vista);
+    QCoro::Task<QMap<QString, QString>> explicacionsFonsPerfil();
+    QCoro::Task<RespostaBaixant> refrescaInsiders();
+    QCoro::Task<RespostaBaixant> refrescaCongres();
+    QCoro::Task<RespostaBaixant> refrescaGurus(QString que);
+    // `cami` is one more path under the base address: a "?" in it is sent
+    // percent-encoded, never as a query.
+    QCoro::Task<CanvisMapa> carregaCanvisMapa(QString cami);
+    QCoro::Task<RespostaBaixant> refrescaMapa();
+    QCoro::Task<RespostaBaixant> refrescaCripto();
+    QCoro::Task<RespostaContacte> desaContacteEdgar(QString contacte);
+    QCoro::Task<RespostaGurus> afegeixGuru(QString cik, QString name);
+    QCoro::Task<RespostaGurus> treuGuru(QString cik);
+    // The hits that decode, in the reply's order.
+    QCoro::Task<QList<ResultatCercaGuru>> cercaGuru(QString q);
+    QCoro::Task<PantallaPerfil> desaPerfil(QMap<QString, QString> respostes, QString autor);
+    QCoro::Task<RespostaJustificacio> desaJustificacio(QString text);
+
+    // ---- lists, follows and tracking (QuorvelAPI_Llistes.cpp) ----
+
+    QCoro::Task<EstatLlistes> carregaLlistes();
+    QCoro::Task<EstatLlistes> accioLlista(QString accio, QString id, QString nom, QString text);
+    QCoro::Task<CongresSeguits> carregaCongresSeguits();
+    QCoro::Task<CongresSeguits> segueixCongressistes(QStringList membres, bool vendes);
+    QCoro::Task<CongresSeguits> deixaCongressista(QString membre);
+    // Always from the network: the tracking screen is never cached.
+    QCoro::Task<PantallaSeguiment> carregaSeguiment();
+
+    // ---- portfolios and their import (QuorvelAPI_Carteres.cpp) ----
+
+    // The number of the saved position.
+    QCoro::Task<qint64> desaPosicio(PeticioPosicio posicio);
+    QCoro::Task<void> esborraPosicio(qint64 id);
+    QCoro::Task<void> triaCartera(qint64 id);
+    // The number of the new portfolio.
+    QCoro::Task<qint64> novaCartera(QString name);
+    QCoro::Task<void> reanomenaCartera(qint64 id, QString name);
+    QCoro::Task<bool> esborraCartera(qint64 id);
+    // The order the backend now holds.
+    QCoro::Task<QList<qint64>> ordenaCarteres(QList<qint64> ids);
+    QCoro::Task<LecturaValor> lecturaValor(QString t);
+    QCoro::Task<PantallaMoviments> afegeixMoviment(PeticioMoviment moviment);
+    QCoro::Task<PantallaMoviments> esborraMoviment(qint64 id);
+    // `data` as "yyyy-MM-dd".
+    QCoro::Task<PantallaMoviments> obreMoviments(qint64 posicio, QString data);
+    QCoro::Task<PropostaImport> importaFitxer(QByteArray dades, QString nom);
+    QCoro::Task<PropostaImport> importaImatge(QByteArray dades, QString tipus);
+    QCoro::Task<PropostaImport> sincronitzaConnector(QString ident);
+    QCoro::Task<PropostaImport> sincronitzaMoneders();
+    // How many rows the backend saved.
+    QCoro::Task<qint64> importaCartera(PeticioImporta peticio);
+    // The screenshot's file name for a MIME type: "captura." and its last piece.
+    static QString nomCaptura(const QString &tipus);
+
+    // ---- settings and account (QuorvelAPI_Configuracio.cpp) ----
+    // Secrets typed by the user (the password, exchange keys, the AI-service
+    // key, the bot token) are sent once in the body and never kept.
+
+    QCoro::Task<RespostaConfig> desaIdioma(QString codi);
+    QCoro::Task<RespostaConfig> desaMoneda(QString codi);
+    QCoro::Task<RespostaConfig> desaPwaInici(QString ruta);
+    QCoro::Task<RespostaConfig> desaClausConnector(
+        QString ident, QMap<QString, QString> camps, std::optional<qint64> cartera);
+    // The test's result text.
+    QCoro::Task<QString> provaConnector(QString ident, std::optional<qint64> cartera);
+    QCoro::Task<RespostaConfig> esborraConnector(QString ident, std::optional<qint64> cartera);
+    QCoro::Task<RespostaConfig> afegeixMoneder(QString adreca, QString label);
+    QCoro::Task<RespostaConfig> esborraMoneder(qint64 id);
+    QCoro::Task<RespostaConfig> desaClauAnthropic(QString clau);
+    QCoro::Task<RespostaConfig> desaPols(double eur);
+    QCoro::Task<RespostaConfig> desaLlindars(double posicio, double plataforma, double tokenitzat);
+    QCoro::Task<RespostaConfig> desaAvisos(QString token, QString chat);
+    // The alert channel's test result text.
+    QCoro::Task<QString> provaAvisos();
+    QCoro::Task<RespostaConfig> desaTradeConfig(
+        bool actiu, double maxEur, QMap<QString, bool> perExchange, std::optional<qint64> cartera);
+    QCoro::Task<BetaIOS> betaIOS();
+    QCoro::Task<BetaIOS> demanaBetaIOS(QString correu);
+    // Returns only when the backend deleted the account.
+    QCoro::Task<void> esborraCompte(QString contrasenya);
+    QCoro::Task<void> enviaSuggeriment(QString text, QString pantalla, QString imatge);
+
+    // ---- welcome, logos and returns (QuorvelAPI_General.cpp) ----
+
+    QCoro::Task<EstatBenvinguda> estatBenvinguda();
+    QCoro::Task<void> marcaBenvinguda();
+    // Symbol to logo; an empty list sends nothing. A reply that does not
+    // decode throws ErrorDescodificacio itself.
+    QCoro::Task<QHash<QString, LogoMoneda>> logosCripto(QStringList simbols);
+    QCoro::Task<RendimentsCripto> rendimentsCripto(QString simbol);
+    // ---- chart themes (QuorvelAPI_Temes.cpp) ----
+
+    // The backend's themes, the user's own themes, the colours applied now
+    // and the suggested palettes.
+    QCoro::Task<ResultatTemes> carregaTemes();
+    // Applies a theme by name, with its colours when given; the colours the
+    // backend applies now.
+    QCoro::Task<TemaColors> aplicaTema(QString tema, std::optional<TemaColors> colors);
+    // Saves an own theme under `nom`; `abans` is its previous name (empty for
+    // a new theme). The colours the backend applies now.
+    QCoro::Task<TemaColors> desaTema(QString nom, QString abans, TemaColors colors);
+    QCoro::Task<void> esborraTema(QString nom);
+    QCoro::Task<void> desaColorsBasics(ColorsBasics colors);
+    // ---- chart side: quotes, search, marks, series, chart settings, scripts,
+    // drawer, orders and alerts (QuorvelAPI_Grafic.cpp, QuorvelAPI_Ordres.cpp,
+    // QuorvelAPI_Scripts.cpp, QuorvelAPI_Alertes.cpp) ----
+
+    // A save whose reply is not read, except that an accepted reply holding
+    // a non-empty "error" text is a refusal (APIError::server).
+    QCoro::Task<void> postDesa(QString cami, QByteArray cos, Comprovacio c = Comprovacio::curta);
+    // The value of the "X-Pendents" header: a whole base-10 number with an
+    // optional sign, else 0.
+    static qint64 llegeixPendents(const QByteArray &valor);
+
+    // The drawings saved on a symbol's chart, and their save (the whole list).
+    QCoro::Task<QList<Figure>> carregaDibuixos(QString symbol);
+    QCoro::Task<void> desaDibuixos(QString symbol, QList<Figure> figures);
+    // Quotes of the symbols, in one request; the raw reply is kept on disk.
+    QCoro::Task<ResultatCotitzacions> cotitzacionsAmbPendents(QStringList symbols);
+    // The last quotes from disk, without the network; never throws.
+    std::optional<QHash<QString, Cotitzacio>> cotitzacionsDelCau() const;
+    QCoro::Task<std::optional<ForaHoresRemota>> foraHores(QString simbol);
+    QCoro::Task<ResultatsCerca> cercaSimbol(QString q);
+    // Only the marks whose price is finite and above 0, in the reply's order.
+    QCoro::Task<QList<Marca>> carregaMarques(QString symbol);
+    QCoro::Task<DadesRemotes> carregaDerivats(QString mena, QString symbol, QString timeframe);
+
+    QCoro::Task<MarcsGrafic> carregaMarcs();
+    // The top bar's timeframes after marking `codi` as favourite.
+    QCoro::Task<QStringList> marcaFavorit(QString codi);
+    QCoro::Task<void> afegeixMarc(QString codi);
+    QCoro::Task<void> treuMarc(QString codi);
+    QCoro::Task<MapaPlantilles> carregaPlantilles();
+    // Saves (or with `esborra`, deletes) one template; the whole map after it.
+    QCoro::Task<MapaPlantilles> desaPlantilla(
+        QString mena, QString nom, QMap<QString, AnyCodableValue> estil, bool esborra);
+    QCoro::Task<MapaPlantilles> reanomenaPlantilla(QString mena, QString nom, QString nou);
+    QCoro::Task<void> desaIndicadors(QList<Indicador> indicadors);
+    // The changed options, written as one object with its keys sorted.
+    QCoro::Task<void> desaOpcionsGrafic(QMap<QString, AnyCodableValue> opcions);
+    QCoro::Task<OpcionsGrafic> carregaOpcionsGrafic();
+
+    QCoro::Task<QList<ScriptUsuari>> carregaScripts();
+    // `id` none for a new script; the stored script (its code the one sent).
+    QCoro::Task<ScriptUsuari> desaScript(std::optional<QString> id, QString nom, QString codi);
+    QCoro::Task<void> treuScript(QString id);
+
+    QCoro::Task<Calaix> carregaCalaix();
+    QCoro::Task<HistorialExchanges> carregaHistorialExchanges();
+    QCoro::Task<OperarInfo> carregaOperar();
+    // The two order steps; a refusal comes in the reply's `error`, not thrown.
+    QCoro::Task<Preparacio> preparaOrdre(PeticioOrdre ordre);
+    QCoro::Task<Enviament> enviaOrdre(PeticioOrdre ordre);
+
+    QCoro::Task<QList<AvisPreu>> carregaAvisosPreu(QString symbol);
+    QCoro::Task<QList<AvisPreu>> posaAvisPreu(QString symbol, double preu, double ara, QString nota);
+    QCoro::Task<QList<AvisPreu>> mouAvisPreu(qint64 id, double preu, double ara, QString symbol);
+    QCoro::Task<QList<AvisPreu>> treuAvisPreu(qint64 id, QString symbol);
+    // The alerts fired since `desde` and the server's time to ask from next.
+    QCoro::Task<std::pair<QList<AvisPreu>, QString>> avisosDisparats(QString desde);
+    QCoro::Task<CondicionsAvis> carregaCondicionsAvis(QString symbol);
+    QCoro::Task<QList<AvisPreu>> posaCondicioAvis(
+        QString symbol, QString mena, QMap<QString, AnyCodableValue> def, QString direccio, QString nota);
+    QCoro::Task<void> desaWebhookAvisos(QString url);
+    // Sends a test alert; the result of each channel.
+    QCoro::Task<QMap<QString, AnyCodableValue>> provaAvis();
+
+private:
+    QCoro::Task<void> accioMarc(QString codi, QString accio);
+    template <typename T> QCoro::Task<T> postOrdre(QString cami, PeticioOrdre ordre);
 
 private:
     // The memory screen cache, shared with the loads in flight: one that ends

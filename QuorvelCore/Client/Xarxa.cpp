@@ -146,20 +146,8 @@ QCoro::Task<RespostaHttp> envia(
     QObject::connect(r, &QNetworkReply::uploadProgress, rellotge, qOverload<>(&QTimer::start));
     rellotge->start();
 
-    // Awaiting the reply itself would never return when the reply is
-    // destroyed with its manager before it finishes: the call must end then
-    // too, with an error.
-    auto acabada = std::make_shared<QPromise<void>>();
-    acabada->start();
-    const auto acaba = [acabada] {
-        if (!acabada->future().isFinished())
-            acabada->finish();
-    };
-    QObject::connect(r, &QNetworkReply::finished, acaba);
-    QObject::connect(r, &QObject::destroyed, acaba);
-    if (r->isFinished())
-        acaba();
-    co_await acabada->future();
+    // A reply destroyed with its manager ends the call too, with an error.
+    co_await esperaFinal(r);
     if (!allibera.r)
         throw ErrorXarxa(
             QNetworkReply::OperationCanceledError, QStringLiteral("the network session has ended"));
@@ -179,6 +167,21 @@ QCoro::Task<RespostaHttp> envia(
     resposta.tipus = r->rawHeader("Content-Type");
     resposta.capcaleres = r->rawHeaderPairs();
     co_return resposta;
+}
+
+QCoro::Task<void> esperaFinal(QNetworkReply *r)
+{
+    auto acabada = std::make_shared<QPromise<void>>();
+    acabada->start();
+    const auto acaba = [acabada] {
+        if (!acabada->future().isFinished())
+            acabada->finish();
+    };
+    QObject::connect(r, &QNetworkReply::finished, acaba);
+    QObject::connect(r, &QObject::destroyed, acaba);
+    if (r->isFinished())
+        acaba();
+    co_await acabada->future();
 }
 
 } // namespace Xarxa

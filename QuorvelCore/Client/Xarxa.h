@@ -76,4 +76,8 @@ QNetworkRequest peticio(const QUrl &url);
 QCoro::Task<RespostaHttp> envia(
     QNetworkAccessManager *nam, QNetworkRequest req, QByteArray verb, QByteArray cos = {});
 
+// Waits until a reply finishes or is destroyed with its manager (awaiting
+// the reply itself would then never return).
+QCoro::Task<void> esperaFinal(QNetworkReply *r);
+
 } // namespace Xarxa

@@ -9,6 +9,7 @@
 #include <QSizeF>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,3 +29,28 @@ namespace Botiga {
 // True in a variant that offers no order entry; this build offers it.
 inline bool sensOperar = false;
 } // namespace Botiga
+
+// Runs an action with the new value each time a watched value changes; not
+// for the value it starts with.
+template <typename T> class AlCanviar {
+public:
+    AlCanviar(T inicial, std::function<void(const T &)> accio)
+        : m_valor(std::move(inicial))
+        , m_accio(std::move(accio))
+    {
+    }
+    // Gives the watched value as it is now.
+    void valor(const T &nou)
+    {
+        if (nou == m_valor)
+            return;
+        m_valor = nou;
+        if (m_accio)
+            m_accio(m_valor);
+    }
+    const T &actual() const { return m_valor; }
+
+private:
+    T m_valor;
+    std::function<void(const T &)> m_accio;
+};

@@ -2,6 +2,8 @@
 
 #include "Client/QuorvelAPI.h"
 
+#include "Fonaments/Idioma.h"
+
 #include <QPointer>
 
 ModelVistes::ModelVistes(QuorvelAPI *api, QString taula, QObject *parent)
@@ -51,6 +53,14 @@ bool ModelVistes::desa(const QString &nom, const EstatTaula &estat)
     Q_EMIT canviat();
     envia();
     return true;
+}
+
+std::optional<QString> ModelVistes::desaNova(const EstatTaula &estat)
+{
+    const QString nom = m_vistes.nomNou(::tr("Vista"));
+    if (!desa(nom, estat))
+        return std::nullopt;
+    return nom;
 }
 
 bool ModelVistes::esborra()

@@ -32,6 +32,9 @@ public:
     std::optional<EstatTaula> tria(const QString &nom);
     // Stores a state under a name and makes it current (only when allowed).
     bool desa(const QString &nom, const EstatTaula &estat);
+    // Stores a state as a new view under a free name ("Vista N") and makes
+    // it current; the name, or none when saving is not allowed.
+    std::optional<QString> desaNova(const EstatTaula &estat);
     // Removes the current view (only when allowed).
     bool esborra();
 

@@ -30,3 +30,12 @@ std::optional<EstatTaula> VistesTaula::estatActual() const
         return std::nullopt;
     return it.value();
 }
+
+QString VistesTaula::nomNou(const QString &vista) const
+{
+    for (qsizetype n = vistes.size() + 1;; ++n) {
+        const QString nom = vista + QLatin1Char(' ') + QString::number(n);
+        if (!vistes.contains(nom))
+            return nom;
+    }
+}

@@ -22,6 +22,11 @@ struct VistesTaula {
     // The body of a save: "vistes" and "actual" only.
     QJsonObject cosDesa() const;
 
+    // The name of a new view: `vista`, a blank and the number of saved views
+    // plus one, counting on until the name is free, so that a new view never
+    // replaces a saved one (names can repeat after a deletion).
+    QString nomNou(const QString &vista) const;
+
     // The state of the view named `actual`, when there is one.
     std::optional<EstatTaula> estatActual() const;
 };

@@ -92,19 +92,10 @@ TemaAplicada::TemaAplicada(const TemaColors &c)
 }
 
 TemaAplicada::TemaAplicada(const ColorsBasics &b)
+    : TemaAplicada(
+        TemaColors{b.fons, b.reixa, b.puja, b.baixa, b.text.value_or(QString()), {}, {}, {}, {}, {}, {}})
 {
-    const TemaAplicada &d = defecte();
-    puja = oDefecte(b.puja, d.puja);
-    baixa = oDefecte(b.baixa, d.baixa);
-    fons = oDefecte(b.fons, d.fons);
-    reixa = oDefecte(b.reixa, d.reixa);
-    voraPuja = metxaPuja = puja;
-    voraBaixa = metxaBaixa = baixa;
-    text = colorText(b.text, b.fons);
-    fonsClar = esFonsClar(b.fons);
-    fonsHex = b.fons;
-    pujaHex = b.puja;
-    baixaHex = b.baixa;
+    // Without a text code the theme's text is the ink of its background's kind.
     textHex = b.text ? *b.text : (fonsClar ? textClar : textFosc);
 }
 

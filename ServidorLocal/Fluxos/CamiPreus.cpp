@@ -1,5 +1,7 @@
 #include "Fluxos/CamiPreus.h"
 
+#include "Mercats.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -63,20 +65,54 @@ quint64 llavor(const QString &simbol)
     return h;
 }
 
+namespace {
+
+// What the price of one symbol depends on, kept for the last symbol asked
+// about: candles ask for the same symbol many times in a row.
+struct Perfil {
+    quint64 llavor = 0;
+    double base = 1;
+    double escala = 1;
+};
+
+const Perfil &perfil(const QString &simbol)
+{
+    thread_local QString darrer;
+    thread_local Perfil p;
+    thread_local bool fet = false;
+    if (!fet || simbol != darrer) {
+        darrer = simbol;
+        fet = true;
+        p.llavor = llavor(simbol);
+        // Instruments the stand-in knows trade near their real levels and
+        // swing as much as their kind does (the default is about 2 % a day).
+        if (const Mercats::Instrument *i = Mercats::busca(simbol)) {
+            p.base = i->base;
+            p.escala = i->volatilitat / 0.02;
+        } else {
+            const double u = double(barreja(p.llavor) >> 11) / double(1ull << 53);
+            p.base = std::pow(10.0, u * std::log10(50000.0));
+            p.escala = 1;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
 double preuBase(const QString &simbol)
 {
-    const double u = double(barreja(llavor(simbol)) >> 11) / double(1ull << 53);
-    return std::pow(10.0, u * std::log10(50000.0));
+    return perfil(simbol).base;
 }
 
 double preu(const QString &simbol, double t)
 {
-    const quint64 ll = llavor(simbol);
+    const Perfil &p = perfil(simbol);
     double desplacament = 0;
     int n = 0;
     for (const double periode : periodes)
-        desplacament += amplitud(periode) * valor(ll, n++, periode, t);
-    return preuBase(simbol) * std::exp(desplacament);
+        desplacament += amplitud(periode) * valor(p.llavor, n++, periode, t);
+    return p.base * std::exp(p.escala * desplacament);
 }
 
 double canviDia(const QString &simbol, double t)
@@ -104,7 +140,7 @@ EspelmaCami espelma(const QString &simbol, qint64 t, qint64 d)
         e.l = std::min(e.l, p);
     }
     // Volume: a per-symbol rate, busier when the candle moves more.
-    const quint64 ll = llavor(simbol);
+    const quint64 ll = perfil(simbol).llavor;
     const double ritme = 50.0 + 950.0 * (soroll(ll, 99, t / std::max<qint64>(d, 1)) + 1) / 2;
     const double moviment = (e.h - e.l) / std::max(e.l, 1e-9);
     e.v = std::round(ritme * double(d) / 60.0 * (1 + 20 * moviment));

@@ -23,7 +23,8 @@ struct EspelmaCami {
 
 // The seed of a symbol (stable across runs and machines).
 quint64 llavor(const QString &simbol);
-// The reference level of the symbol's prices (between 1 and 50,000).
+// The reference level of the symbol's prices: a known instrument's own
+// level, else between 1 and 50,000.
 double preuBase(const QString &simbol);
 // The price at a moment (Unix seconds, fractions allowed); always > 0.
 double preu(const QString &simbol, double t);

@@ -109,10 +109,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("publicada");
         QTest::addColumn<QString>("actual");
         QTest::addColumn<int>("cas");
-        QTest::newRow("newer") << "0.2.0" << "0.1.0" << int(ResultatCerca::Cas::novaVersio);
-        QTest::newRow("same") << "0.1.0" << "0.1.0" << int(ResultatCerca::Cas::alDia);
-        QTest::newRow("older") << "0.1.9" << "0.1.10" << int(ResultatCerca::Cas::alDia);
-        QTest::newRow("numeric, not text") << "0.10.0" << "0.9.0" << int(ResultatCerca::Cas::novaVersio);
+        QTest::newRow("newer") << "0.2.0" << "0.1.0" << int(ResultatActualitzacio::Cas::novaVersio);
+        QTest::newRow("same") << "0.1.0" << "0.1.0" << int(ResultatActualitzacio::Cas::alDia);
+        QTest::newRow("older") << "0.1.9" << "0.1.10" << int(ResultatActualitzacio::Cas::alDia);
+        QTest::newRow("numeric, not text") << "0.10.0" << "0.9.0" << int(ResultatActualitzacio::Cas::novaVersio);
     }
     void comprova()
     {
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(r.ok());
         QCOMPARE(int(r.valor->cas), cas);
         QCOMPARE(r.valor->versio, publicada);
-        if (cas == int(ResultatCerca::Cas::novaVersio))
+        if (cas == int(ResultatActualitzacio::Cas::novaVersio))
             QCOMPARE(r.valor->pagina.path(), QStringLiteral("/baixades"));
         // No second check while one runs; ready again after.
         QCOMPARE(pot.count(), 2);
@@ -153,7 +153,7 @@ private Q_SLOTS:
         Actualitzador a(feed(), QStringLiteral("0.1.0"));
         const auto r = espera(a.comprova());
         QVERIFY(r.ok());
-        QCOMPARE(r.valor->cas, ResultatCerca::Cas::error);
+        QCOMPARE(r.valor->cas, ResultatActualitzacio::Cas::error);
         QVERIFY(!r.valor->error.isEmpty());
         QVERIFY(a.pot());
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(!o.accioAplicacio()->isEnabled());
         QVERIFY(!o.accioFitxer()->isEnabled());
         const auto r = espera(a.comprova());
-        QCOMPARE(r.valor->cas, ResultatCerca::Cas::error);
+        QCOMPARE(r.valor->cas, ResultatActualitzacio::Cas::error);
     }
 };
 

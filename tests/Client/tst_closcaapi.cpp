@@ -6,6 +6,7 @@
 #include "Closca/Novetats.h"
 #include "Closca/OrdreMenu.h"
 #include "Client/QuorvelAPI.h"
+#include "Comu/EsperaTasca.h"
 #include "Closca/RegistrePantalles.h"
 #include "ServidorLocal.h"
 #include "Kit/VistesTaula.h"
@@ -24,44 +25,6 @@
 
 namespace {
 
-// QCoro::waitFor never returns when the task throws: wait on a wrapper that
-// catches and hands back the failure.
-template <typename T> QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> protegit(QCoro::Task<T> t)
-{
-    try {
-        co_return std::pair<std::optional<T>, std::exception_ptr>{co_await std::move(t), nullptr};
-    } catch (...) {
-        co_return std::pair<std::optional<T>, std::exception_ptr>{std::nullopt, std::current_exception()};
-    }
-}
-
-// The failure of a task without a value (QCoro cannot return a bare
-// exception_ptr); `!r` is true when it succeeded.
-struct Fallada {
-    std::exception_ptr e;
-    bool operator!() const { return !e; }
-};
-
-QCoro::Task<Fallada> protegitVoid(QCoro::Task<void> t)
-{
-    try {
-        co_await std::move(t);
-        co_return Fallada{};
-    } catch (...) {
-        co_return Fallada{std::current_exception()};
-    }
-}
-
-template <typename T> std::pair<std::optional<T>, std::exception_ptr> espera(QCoro::Task<T> t)
-{
-    return QCoro::waitFor(protegit(std::move(t)));
-}
-
-Fallada esperaVoid(QCoro::Task<void> t)
-{
-    return QCoro::waitFor(protegitVoid(std::move(t)));
-}
-
 std::optional<APIError::Cas> casAPI(std::exception_ptr e)
 {
     if (!e)
@@ -73,11 +36,6 @@ std::optional<APIError::Cas> casAPI(std::exception_ptr e)
     } catch (...) {
     }
     return std::nullopt;
-}
-
-std::optional<APIError::Cas> casAPI(Fallada f)
-{
-    return casAPI(f.e);
 }
 
 QJsonObject cosJson(const PeticioRegistrada &p)
@@ -117,8 +75,8 @@ private Q_SLOTS:
         const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
             + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
         const auto r = espera(Xarxa::envia(&m_nam, req, "POST", form));
-        QVERIFY(r.first);
-        QCOMPARE(r.first->status, 200);
+        QVERIFY(r.valor);
+        QCOMPARE(r.valor->status, 200);
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
     }
 
@@ -134,24 +92,24 @@ private Q_SLOTS:
     void ordreMenuAnadaITornada()
     {
         auto r = espera(m_api->carregaOrdreMenu());
-        QVERIFY(!r.second);
-        QVERIFY(!*r.first);
+        QVERIFY(!r.error);
+        QVERIFY(!*r.valor);
 
         const QList<OrdreGrup> o{
             {QStringLiteral("Recerca"), {QStringLiteral("fons")}}, {QStringLiteral("Cartera"), {}}};
-        QVERIFY(!esperaVoid(m_api->desaOrdreMenu(o)));
+        QVERIFY(espera(m_api->desaOrdreMenu(o)).ok());
         r = espera(m_api->carregaOrdreMenu());
-        QCOMPARE(r.first->value(), o);
+        QCOMPARE(r.valor->value(), o);
 
-        QVERIFY(!esperaVoid(m_api->desaOrdreMenu(QList<OrdreGrup>{})));
+        QVERIFY(espera(m_api->desaOrdreMenu(QList<OrdreGrup>{})).ok());
         QCOMPARE(cosJson(peticions(QStringLiteral("api/menu-ordre")).last()),
             (QJsonObject{{QStringLiteral("ordre"), QJsonArray()}}));
 
         // nothing: the body is "{}", back to the default order
-        QVERIFY(!esperaVoid(m_api->desaOrdreMenu(std::nullopt)));
+        QVERIFY(espera(m_api->desaOrdreMenu(std::nullopt)).ok());
         QCOMPARE(peticions(QStringLiteral("api/menu-ordre")).last().cos, QByteArray("{}"));
         r = espera(m_api->carregaOrdreMenu());
-        QVERIFY(!*r.first);
+        QVERIFY(!*r.valor);
     }
 
     void ordreMenuRespostes_data()
@@ -171,13 +129,13 @@ private Q_SLOTS:
         m_servidor.forcaEstat(QStringLiteral("api/menu-ordre"), 200, cos);
         const auto r = espera(m_api->carregaOrdreMenu());
         if (grups == -2) {
-            QCOMPARE(casAPI(r.second), APIError::Cas::badResponse);
+            QCOMPARE(casAPI(r.error), APIError::Cas::badResponse);
             return;
         }
-        QVERIFY(!r.second);
-        QCOMPARE(r.first->has_value(), grups >= 0);
+        QVERIFY(!r.error);
+        QCOMPARE(r.valor->has_value(), grups >= 0);
         if (grups >= 0)
-            QCOMPARE(r.first->value().size(), grups);
+            QCOMPARE(r.valor->value().size(), grups);
     }
 
     // The last change wins: while one save runs, only the newest waits.
@@ -198,13 +156,13 @@ private Q_SLOTS:
         QCOMPARE(posts.size(), 2);
         QCOMPARE(cosJson(posts.at(0)).value(QStringLiteral("ordre")).toArray(), jsonOrdre(a));
         QCOMPARE(cosJson(posts.at(1)).value(QStringLiteral("ordre")).toArray(), jsonOrdre(c));
-        QCOMPARE(espera(m_api->carregaOrdreMenu()).first->value(), c);
+        QCOMPARE(espera(m_api->carregaOrdreMenu()).valor->value(), c);
 
         // stored locally, and read back by a new store
         QCOMPARE(OrdreMenu().ordre(), std::optional(c));
         store.desa(std::nullopt, *m_api);
         QVERIFY(!QSettings().contains(OrdreMenu::clau));
-        QTRY_VERIFY(!espera(m_api->carregaOrdreMenu()).first->has_value());
+        QTRY_VERIFY(!espera(m_api->carregaOrdreMenu()).valor->has_value());
     }
 
     // A failed save does not stop the newest waiting one.
@@ -218,22 +176,22 @@ private Q_SLOTS:
         store.desa(a, *m_api);
         store.desa(b, *m_api);
         QTRY_COMPARE(peticions(QStringLiteral("api/menu-ordre")).size(), 2);
-        QTRY_COMPARE(espera(m_api->carregaOrdreMenu()).first->value(), b);
+        QTRY_COMPARE(espera(m_api->carregaOrdreMenu()).valor->value(), b);
         QCOMPARE(store.ordre(), std::optional(b));
     }
 
     void ordreMenuCarrega()
     {
         const QList<OrdreGrup> servidor{{QStringLiteral("Recerca"), {QStringLiteral("congres")}}};
-        QVERIFY(!esperaVoid(m_api->desaOrdreMenu(servidor)));
+        QVERIFY(espera(m_api->desaOrdreMenu(servidor)).ok());
 
         OrdreMenu store;
-        QVERIFY(!esperaVoid(store.carrega(*m_api)));
+        QVERIFY(espera(store.carrega(*m_api)).ok());
         QCOMPARE(store.ordre(), std::optional(servidor));
 
         // the backend holds no order: the local one goes too
-        QVERIFY(!esperaVoid(m_api->desaOrdreMenu(std::nullopt)));
-        QVERIFY(!esperaVoid(store.carrega(*m_api)));
+        QVERIFY(espera(m_api->desaOrdreMenu(std::nullopt)).ok());
+        QVERIFY(espera(store.carrega(*m_api)).ok());
         QVERIFY(!store.ordre());
         QVERIFY(!QSettings().contains(OrdreMenu::clau));
 
@@ -241,7 +199,7 @@ private Q_SLOTS:
         store.desa(servidor, *m_api);
         QTRY_COMPARE(peticions(QStringLiteral("api/menu-ordre")).size(), 3);
         m_servidor.forcaEstat(QStringLiteral("api/menu-ordre"), 503);
-        QVERIFY(!esperaVoid(store.carrega(*m_api)));
+        QVERIFY(espera(store.carrega(*m_api)).ok());
         QCOMPARE(store.ordre(), std::optional(servidor));
     }
 
@@ -251,14 +209,14 @@ private Q_SLOTS:
     {
         const QList<OrdreGrup> vell{{QStringLiteral("Recerca"), {}}};
         const QList<OrdreGrup> nou{{QStringLiteral("Operar"), {}}};
-        QVERIFY(!esperaVoid(m_api->desaOrdreMenu(vell)));
+        QVERIFY(espera(m_api->desaOrdreMenu(vell)).ok());
         OrdreMenu store;
         m_servidor.retarda(QStringLiteral("api/menu-ordre"), 200, 1);
-        auto carrega = protegitVoid(store.carrega(*m_api));
+        auto carrega = captura(store.carrega(*m_api));
         store.desa(nou, *m_api);
-        QVERIFY(!QCoro::waitFor(std::move(carrega)));
+        QVERIFY(QCoro::waitFor(std::move(carrega)).ok());
         QCOMPARE(store.ordre(), std::optional(nou));
-        QTRY_COMPARE(espera(m_api->carregaOrdreMenu()).first->value(), nou);
+        QTRY_COMPARE(espera(m_api->carregaOrdreMenu()).valor->value(), nou);
     }
 
     // A load that starts while a save is still on its way may be answered
@@ -267,7 +225,7 @@ private Q_SLOTS:
     {
         const QList<OrdreGrup> vell{{QStringLiteral("Recerca"), {}}};
         const QList<OrdreGrup> nou{{QStringLiteral("Operar"), {}}};
-        QVERIFY(!esperaVoid(m_api->desaOrdreMenu(vell)));
+        QVERIFY(espera(m_api->desaOrdreMenu(vell)).ok());
         OrdreMenu store;
         m_servidor.retarda(QStringLiteral("api/menu-ordre"), 300, 1);
         store.desa(nou, *m_api);
@@ -277,9 +235,9 @@ private Q_SLOTS:
         m_servidor.forcaEstat(QStringLiteral("api/menu-ordre"), 200,
             QJsonDocument(QJsonObject{{QStringLiteral("ordre"), jsonOrdre(vell)}}).toJson(),
             "application/json", 1);
-        QVERIFY(!esperaVoid(store.carrega(*m_api)));
+        QVERIFY(espera(store.carrega(*m_api)).ok());
         QCOMPARE(store.ordre(), std::optional(nou));
-        QTRY_COMPARE(espera(m_api->carregaOrdreMenu()).first->value(), nou);
+        QTRY_COMPARE(espera(m_api->carregaOrdreMenu()).valor->value(), nou);
     }
 
     void ordreMenuLocalIllegible()
@@ -294,14 +252,14 @@ private Q_SLOTS:
     void novetats()
     {
         const auto r = espera(m_api->novetats());
-        QVERIFY(!r.second);
-        QCOMPARE(r.first->size(), 3);
-        QCOMPARE(r.first->first().versio, QStringLiteral("1.2.0"));
-        QVERIFY(r.first->last().punts.isEmpty());
+        QVERIFY(!r.error);
+        QCOMPARE(r.valor->size(), 3);
+        QCOMPARE(r.valor->first().versio, QStringLiteral("1.2.0"));
+        QVERIFY(r.valor->last().punts.isEmpty());
 
         m_servidor.forcaEstat(
             QStringLiteral("api/novetats"), 200, R"({"versions":[{"versio":"1.0","data":"d","punts":[]}]})");
-        QCOMPARE(casAPI(espera(m_api->novetats()).second), APIError::Cas::badResponse);
+        QCOMPARE(casAPI(espera(m_api->novetats()).error), APIError::Cas::badResponse);
     }
 
     void novetatsPendentsAmbServidor_data()
@@ -367,9 +325,9 @@ private Q_SLOTS:
     void vistes()
     {
         auto r = espera(m_api->vistes(QStringLiteral("fons")));
-        QVERIFY(!r.second);
-        QVERIFY(r.first->vistes.isEmpty());
-        QVERIFY(r.first->potDesar);
+        QVERIFY(!r.error);
+        QVERIFY(r.valor->vistes.isEmpty());
+        QVERIFY(r.valor->potDesar);
 
         VistesTaula v;
         EstatTaula e;
@@ -378,14 +336,14 @@ private Q_SLOTS:
         v.vistes.insert(QStringLiteral("Meva"), e);
         v.actual = QStringLiteral("Meva");
         v.potDesar = true;
-        QVERIFY(!esperaVoid(m_api->desaVistes(QStringLiteral("fons"), v)));
+        QVERIFY(espera(m_api->desaVistes(QStringLiteral("fons"), v)).ok());
         const auto post = peticions(QStringLiteral("api/vistes")).last();
         QCOMPARE(post.consulta, QStringLiteral("taula=fons"));
         QCOMPARE(cosJson(post).keys(), (QStringList{QStringLiteral("actual"), QStringLiteral("vistes")}));
         r = espera(m_api->vistes(QStringLiteral("fons")));
-        QCOMPARE(*r.first, v);
+        QCOMPARE(*r.valor, v);
         // another table has its own views
-        QVERIFY(espera(m_api->vistes(QStringLiteral("altra"))).first->vistes.isEmpty());
+        QVERIFY(espera(m_api->vistes(QStringLiteral("altra"))).valor->vistes.isEmpty());
     }
 
     void desaVistesResposta_data()
@@ -401,10 +359,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, cos);
         QFETCH(bool, exit);
         m_servidor.forcaEstat(QStringLiteral("api/vistes"), 200, cos);
-        const auto e = esperaVoid(m_api->desaVistes(QStringLiteral("t"), VistesTaula{}));
-        QCOMPARE(!e, exit);
+        const auto e = espera(m_api->desaVistes(QStringLiteral("t"), VistesTaula{}));
+        QCOMPARE(e.ok(), exit);
         if (!exit)
-            QCOMPARE(casAPI(e), APIError::Cas::badResponse);
+            QCOMPARE(casAPI(e.error), APIError::Cas::badResponse);
     }
 
     void modelVistes()
@@ -452,8 +410,8 @@ private Q_SLOTS:
 
     void registraErrorIUs()
     {
-        QVERIFY(!esperaVoid(m_api->registraError(QStringLiteral("o"), QStringLiteral("v"),
-            QStringLiteral("p"), QStringLiteral("m"), QStringLiteral("d"))));
+        QVERIFY(espera(m_api->registraError(QStringLiteral("o"), QStringLiteral("v"),
+            QStringLiteral("p"), QStringLiteral("m"), QStringLiteral("d"))).ok());
         QCOMPARE(cosJson(peticions(QStringLiteral("api/error")).last()),
             (QJsonObject{{QStringLiteral("origen"), QStringLiteral("o")},
                 {QStringLiteral("versio"), QStringLiteral("v")},
@@ -462,12 +420,12 @@ private Q_SLOTS:
                 {QStringLiteral("detall"), QStringLiteral("d")}}));
         QMap<QString, qint64> us;
         us.insert(QStringLiteral("fons"), 3);
-        QCOMPARE(espera(m_api->registraUs(QStringLiteral("v"), us)).first, std::optional(true));
+        QCOMPARE(espera(m_api->registraUs(QStringLiteral("v"), us)).valor, std::optional(true));
 
         m_servidor.forcaEstat(QStringLiteral("*"), 401);
-        QVERIFY(!esperaVoid(
-            m_api->registraError(QStringLiteral("o"), QString(), QString(), QString(), QString())));
-        QCOMPARE(espera(m_api->registraUs(QStringLiteral("v"), us)).first, std::optional(false));
+        QVERIFY(espera(
+            m_api->registraError(QStringLiteral("o"), QString(), QString(), QString(), QString())).ok());
+        QCOMPARE(espera(m_api->registraUs(QStringLiteral("v"), us)).valor, std::optional(false));
     }
 
     void errorsDeLaplicacio_data()
@@ -545,9 +503,9 @@ private Q_SLOTS:
         d.apunta(QStringLiteral("avui"));
         d.apunta(QString());
         m_servidor.retarda(QStringLiteral("api/us"), 200, 1);
-        auto envia = protegitVoid(d.enviaUs());
+        auto envia = captura(d.enviaUs());
         d.apunta(QStringLiteral("fons"));
-        QVERIFY(!QCoro::waitFor(std::move(envia)));
+        QVERIFY(QCoro::waitFor(std::move(envia)).ok());
 
         const auto posts = peticions(QStringLiteral("api/us"));
         QCOMPARE(posts.size(), 1);
@@ -572,11 +530,11 @@ private Q_SLOTS:
         d.apunta(QStringLiteral("fons"));
         const QVariant abans = QSettings().value(Diagnostic::clauUs);
         m_servidor.forcaEstat(QStringLiteral("api/us"), 500);
-        QVERIFY(!QCoro::waitFor(protegitVoid(d.enviaUs())));
+        QVERIFY(espera(d.enviaUs()).ok());
         QCOMPARE(d.pendents().value(QStringLiteral("fons")), 2);
         QCOMPARE(QSettings().value(Diagnostic::clauUs), abans);
         m_servidor.treuFalles();
-        QVERIFY(!QCoro::waitFor(protegitVoid(d.enviaUs())));
+        QVERIFY(espera(d.enviaUs()).ok());
         QVERIFY(d.pendents().isEmpty());
     }
 
@@ -615,7 +573,7 @@ private Q_SLOTS:
         d.setCarpetaCaigudes(dir.path());
         d.setEsperes(std::chrono::hours(1), std::chrono::hours(1));
         d.arrenca(m_api.get());
-        QVERIFY(!QCoro::waitFor(protegitVoid(d.enviaCaigudes())));
+        QVERIFY(espera(d.enviaCaigudes()).ok());
         const auto posts = peticions(QStringLiteral("api/error"));
         QCOMPARE(posts.size(), 2);
         const QJsonObject a = cosJson(posts.at(0)), b = cosJson(posts.at(1));
@@ -631,15 +589,15 @@ private Q_SLOTS:
         QCOMPARE(QSettings().value(Diagnostic::clauDarreraCaiguda).toDouble(), 3000.0);
 
         m_servidor.buidaRegistre();
-        QVERIFY(!QCoro::waitFor(protegitVoid(d.enviaCaigudes())));
+        QVERIFY(espera(d.enviaCaigudes()).ok());
         QVERIFY(peticions(QStringLiteral("api/error")).isEmpty());
 
         // a sandboxed build sends none, but still sends errors and usage
         QSettings().setValue(Diagnostic::clauDarreraCaiguda, 0.0);
         qputenv("APP_SANDBOX_CONTAINER_ID", "x");
-        QVERIFY(!QCoro::waitFor(protegitVoid(d.enviaCaigudes())));
+        QVERIFY(espera(d.enviaCaigudes()).ok());
         d.apunta(QStringLiteral("fons"));
-        QVERIFY(!QCoro::waitFor(protegitVoid(d.enviaUs())));
+        QVERIFY(espera(d.enviaUs()).ok());
         qunsetenv("APP_SANDBOX_CONTAINER_ID");
         QVERIFY(peticions(QStringLiteral("api/error")).isEmpty());
         QCOMPARE(peticions(QStringLiteral("api/us")).size(), 1);

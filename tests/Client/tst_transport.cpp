@@ -1,11 +1,11 @@
 #include "Comu/EsperaTasca.h"
 
 #include "Client/FallsXarxa.h"
+#include "Client/QuorvelAPI.h"
+#include "Client/SessionManager.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/KeychainStore.h"
-#include "Client/QuorvelAPI.h"
 #include "ServidorLocal.h"
-#include "Client/SessionManager.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -597,7 +597,7 @@ private Q_SLOTS:
     }
     void desaSeccions()
     {
-        respon(QStringLiteral("api/grafic-ordena"), R"({"error":"ignorat"})");
+        respon(QStringLiteral("api/grafic-ordena"), R"({"ok":true})");
         QList<SeccioPersonalitzada> seccions{
             {QStringLiteral(""), {QStringLiteral("A"), QStringLiteral("B")}}};
         QMap<QString, QStringList> ordres;
@@ -612,6 +612,9 @@ private Q_SLOTS:
             darrera(QStringLiteral("api/grafic-ordena")).cos, QByteArray(R"({"ordres":{},"seccions":[]})"));
         m_servidor.forcaEstat(QStringLiteral("api/grafic-ordena"), 500, R"({"error":"x"})");
         QCOMPARE(resum(espera(m_api->desaSeccions({}, {}))), QStringLiteral("server:HTTP 500"));
+        // Refused with status 200: the sections were not saved.
+        respon(QStringLiteral("api/grafic-ordena"), R"({"error":"Secció incorrecta"})");
+        QCOMPARE(resum(espera(m_api->desaSeccions({}, {}))), QStringLiteral("server:Secció incorrecta"));
     }
     void infoSimbol()
     {

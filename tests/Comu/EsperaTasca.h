@@ -3,6 +3,7 @@
 // Waiting on client coroutines in tests. QCoro::waitFor never returns when
 // the awaited task throws, so every wait goes through a wrapper that catches.
 
+#include <QCoroFuture>
 #include <QCoroTask>
 
 #include <exception>
@@ -57,4 +58,16 @@ inline QCoro::Task<Resultat<Buit>> captura(QCoro::Task<void> t)
 template <typename T> auto espera(QCoro::Task<T> t)
 {
     return QCoro::waitFor(captura(std::move(t)));
+}
+
+// The futures of the script host never fail, so waiting on one cannot hang;
+// it gives the value itself.
+template <typename T> QCoro::Task<T> valorDe(QFuture<T> f)
+{
+    co_return co_await f;
+}
+
+template <typename T> T espera(QFuture<T> f)
+{
+    return QCoro::waitFor(valorDe(std::move(f)));
 }

@@ -1,4 +1,5 @@
 #include "CaminsBuild.h"
+#include "Comu/EsperaTasca.h"
 #include "Fonaments/Idioma.h"
 #include "Indicadors/MotorPine.h"
 #include "Indicadors/ResultatPine.h"
@@ -19,17 +20,6 @@ namespace {
 QByteArray J(const char *s)
 {
     return QByteArray(s).replace('\'', '"');
-}
-
-template <typename T> QCoro::Task<T> esperaTasca(QFuture<T> f)
-{
-    co_return co_await f;
-}
-
-// The host's futures never fail, so waiting on them cannot hang.
-template <typename T> T espera(QFuture<T> f)
-{
-    return QCoro::waitFor(esperaTasca(std::move(f)));
 }
 
 QList<Candle> espelmes(int n)

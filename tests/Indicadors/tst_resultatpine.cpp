@@ -1,4 +1,5 @@
 #include "CaminsBuild.h"
+#include "Comu/EsperaTasca.h"
 #include "Fonaments/Idioma.h"
 #include "Indicadors/MotorPine.h"
 #include "Indicadors/ResultatPine.h"
@@ -8,17 +9,6 @@
 #include <QTest>
 
 namespace {
-
-template <typename T> QCoro::Task<T> esperaTasca(QFuture<T> f)
-{
-    co_return co_await f;
-}
-
-// The host's futures never fail, so waiting on them cannot hang.
-template <typename T> T espera(QFuture<T> f)
-{
-    return QCoro::waitFor(esperaTasca(std::move(f)));
-}
 
 // Six trivial sources and an engine whose two entry points run `cos`.
 QStringList fontsQueLlencen(const QString &cos)

@@ -710,23 +710,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("simbol");
         QTest::addColumn<QString>("marc");
+        // Seconds between two bars of one trading stretch, which must join;
+        // 0 where closed hours may part any two bars (the market gaps).
+        QTest::addColumn<qint64>("seguides");
         QTest::newRow("crypto, day") << "BINANCEF:BTCUSDT"
-                                     << "1D";
+                                     << "1D" << qint64(86400);
+        QTest::newRow("crypto, minute") << "BINANCE:SOLUSDT"
+                                        << "1m" << qint64(60);
         QTest::newRow("stock, 15 minutes") << "NASDAQ:AAPL"
-                                           << "15m";
+                                           << "15m" << qint64(900);
+        QTest::newRow("stock, hour") << "BME:SAN"
+                                     << "1h" << qint64(3600);
         QTest::newRow("currency, 4 hours") << "FX:EURUSD"
-                                           << "4h";
+                                           << "4h" << qint64(4 * 3600);
         QTest::newRow("week") << "INDEX:SPX"
-                              << "1W";
+                              << "1W" << qint64(0);
         QTest::newRow("month") << "BINANCE:SOLUSDT"
-                               << "1M";
+                               << "1M" << qint64(-1);
         QTest::newRow("three months") << "NYSE:JPM"
-                                      << "3M";
+                                      << "3M" << qint64(0);
     }
     void candles()
     {
         QFETCH(QString, simbol);
         QFETCH(QString, marc);
+        QFETCH(qint64, seguides);
         const QDateTime ara = QDateTime(QDate(2026, 3, 18), QTime(14, 37, 12), QTimeZone::utc());
         s->setRellotge([ara] { return ara; });
         Client c(*s);
@@ -778,7 +786,11 @@ private Q_SLOTS:
             const QJsonObject abans = totes[i - 1].toObject();
             QVERIFY2(abans[QStringLiteral("time")].toInteger() < v[QStringLiteral("time")].toInteger(),
                 "times ascend, without repeats at the seams");
-            QCOMPARE(abans[QStringLiteral("close")].toDouble(), obre); // no gap between bars
+            // No gap inside a trading stretch (-1: the market never closes).
+            const qint64 pas
+                = v[QStringLiteral("time")].toInteger() - abans[QStringLiteral("time")].toInteger();
+            if (seguides < 0 || pas == seguides)
+                QCOMPARE(abans[QStringLiteral("close")].toDouble(), obre);
         }
     }
 

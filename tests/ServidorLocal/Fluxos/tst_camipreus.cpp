@@ -33,7 +33,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, simbol);
         const double base = CamiPreus::preuBase(simbol);
-        QVERIFY(base >= 1 && base <= 50000);
+        QVERIFY(base >= 1 && base <= 100000);
         double maxMinut = 0;
         double maxDia = 0;
         const double inici = 1.6e9;

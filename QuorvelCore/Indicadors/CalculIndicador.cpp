@@ -1,0 +1,1150 @@
+#include "Indicadors/CalculIndicador.h"
+
+#include "Indicadors/CatalegIndicadors.h"
+#include "Indicadors/FinestresMobils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace finestres;
+
+// ---------------------------------------------------------------------------
+// Columns of the candles
+
+namespace {
+// Rounded down, so that bars before 1970 still fall in their own day.
+qint64 diaUtc(qint64 t)
+{
+    return t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+}
+} // namespace
+
+void PreusVeles::carrega(const QList<Candle> &candles)
+{
+    m_c = candles.constData();
+    m_n = candles.size();
+    std::fill(std::begin(m_fet), std::end(m_fet), false);
+    m_diesFets = false;
+}
+
+void PreusVeles::actualitzaUltima(const QList<Candle> &candles)
+{
+    if (candles.size() != m_n || m_n == 0) {
+        carrega(candles);
+        return;
+    }
+    m_c = candles.constData();
+    for (int c = 0; c < NombreColumnes; ++c)
+        if (m_fet[c])
+            omple(Col(c), m_n - 1);
+    if (m_diesFets)
+        m_dies[size_t(m_n - 1)] = diaUtc(m_c[m_n - 1].time);
+}
+
+const double *PreusVeles::columna(Col c) const
+{
+    if (!m_fet[c]) {
+        m_col[c].resize(size_t(m_n));
+        omple(c, 0);
+        m_fet[c] = true;
+    }
+    return m_col[c].data();
+}
+
+void PreusVeles::omple(Col c, qsizetype des) const
+{
+    double *o = m_col[c].data();
+    const Candle *v = m_c;
+    switch (c) {
+    case Tanca:
+        for (qsizetype i = des; i < m_n; ++i)
+            o[i] = v[i].close;
+        break;
+    case Maxim:
+        for (qsizetype i = des; i < m_n; ++i)
+            o[i] = v[i].high;
+        break;
+    case Minim:
+        for (qsizetype i = des; i < m_n; ++i)
+            o[i] = v[i].low;
+        break;
+    case Tipic:
+        for (qsizetype i = des; i < m_n; ++i)
+            o[i] = (v[i].high + v[i].low + v[i].close) / 3;
+        break;
+    case Mitja:
+        for (qsizetype i = des; i < m_n; ++i)
+            o[i] = (v[i].high + v[i].low) * 0.5;
+        break;
+    case Rang:
+        for (qsizetype i = des; i < m_n; ++i) {
+            double r = v[i].high - v[i].low;
+            if (i > 0) {
+                const double a = v[i - 1].close;
+                r = std::max({r, std::abs(v[i].high - a), std::abs(v[i].low - a)});
+            }
+            o[i] = r;
+        }
+        break;
+    case Volum:
+        for (qsizetype i = des; i < m_n; ++i)
+            o[i] = v[i].volume > 0 ? v[i].volume : 0.0;
+        break;
+    case NombreColumnes:
+        break;
+    }
+}
+
+const qint64 *PreusVeles::dies() const
+{
+    if (!m_diesFets) {
+        m_dies.resize(size_t(m_n));
+        for (qsizetype i = 0; i < m_n; ++i)
+            m_dies[size_t(i)] = diaUtc(m_c[i].time);
+        m_diesFets = true;
+    }
+    return m_dies.data();
+}
+
+// ---------------------------------------------------------------------------
+// The kinds: each walks candles [des, fins) from its state, writing every
+// output slot of that range (NaN where there is no value).
+
+class MenaCalcul {
+public:
+    explicit MenaCalcul(QStringList claus)
+        : m_claus(std::move(claus))
+    {
+    }
+    virtual ~MenaCalcul() = default;
+
+    void prepara(qsizetype n, ResultatIndicador &r)
+    {
+        for (auto it = r.begin(); it != r.end();)
+            it = m_claus.contains(it.key()) ? std::next(it) : r.erase(it);
+        for (const QString &k : m_claus)
+            r[k].redimensiona(n);
+        enllaca(r);
+        dimensiona(n);
+        reinicia();
+    }
+    void enllaca(ResultatIndicador &r)
+    {
+        for (qsizetype k = 0; k < m_claus.size(); ++k)
+            o[k] = r[m_claus.at(k)].dades();
+    }
+    virtual void dimensiona(qsizetype) { }
+    virtual void reinicia() = 0;
+    virtual void desa() = 0;
+    virtual void restaura() = 0;
+    virtual void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) = 0;
+
+protected:
+    QStringList m_claus;
+    double *o[4] = {};
+};
+
+namespace {
+
+template <class E> class MenaAmb : public MenaCalcul {
+public:
+    using MenaCalcul::MenaCalcul;
+    void reinicia() override { e = E{}; }
+    void desa() override { d = e; }
+    void restaura() override { e = d; }
+
+protected:
+    E e;
+    E d;
+};
+
+// A list of one slot per candle kept between computations.
+inline void mida(std::vector<double> &v, qsizetype n)
+{
+    v.resize(size_t(n));
+}
+
+// A non-negative factor: the default when absent, not finite or negative.
+double multiplicador(const ParamsIndicador &params, const QString &nom, double defecte)
+{
+    const double v = params.value(nom, defecte);
+    return std::isfinite(v) && v >= 0 ? v : defecte;
+}
+
+// A positive step: the default when absent, not finite or not above 0.
+double pas(const ParamsIndicador &params, const QString &nom, double defecte)
+{
+    const double v = params.value(nom, defecte);
+    return std::isfinite(v) && v > 0 ? v : defecte;
+}
+
+QStringList claus(std::initializer_list<const char *> k)
+{
+    QStringList r;
+    for (const char *c : k)
+        r.append(QString::fromLatin1(c));
+    return r;
+}
+
+struct EstatUn {
+    SumaMobil s;
+    Exponencial x;
+    Ponderada w;
+};
+
+enum class TipusMitjana { simple, exponencial, wilder, ponderada };
+
+// The four averages of closes, and Wilder's of true ranges (the ATR).
+template <TipusMitjana T> class Mitjana : public MenaAmb<EstatUn> {
+public:
+    Mitjana(const char *clau, qint64 n)
+        : MenaAmb(claus({clau}))
+        , n(n)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *x = T == TipusMitjana::wilder ? p.rangs() : p.tancaments();
+        const double k = kEma(n);
+        for (qsizetype i = des; i < fins; ++i) {
+            if constexpr (T == TipusMitjana::simple)
+                o[0][i] = st.s.pas(x, i, n);
+            else if constexpr (T == TipusMitjana::exponencial)
+                o[0][i] = st.x.pasEma(x[i], i, n, k);
+            else if constexpr (T == TipusMitjana::wilder)
+                o[0][i] = st.x.pasWilder(x[i], i, n);
+            else
+                o[0][i] = st.w.pas(x, i, n);
+        }
+        e = st;
+    }
+    qint64 n;
+};
+
+struct EstatHull {
+    Ponderada curta, llarga, final;
+};
+
+class Hma : public MenaAmb<EstatHull> {
+public:
+    Hma(qint64 n)
+        : MenaAmb(claus({"hma"}))
+        , n(n)
+        , h(qint64(std::round(double(n) * 0.5)))
+        , r(qint64(std::round(std::sqrt(double(n)))))
+    {
+    }
+    void dimensiona(qsizetype m) override { mida(dif, m); }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *x = p.tancaments();
+        // Both averages have values from n - 1 on (h never exceeds n), so
+        // the difference starts there and has no later gap.
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.curta.pas(x, i, h);
+            const double b = st.llarga.pas(x, i, n);
+            const qsizetype j = i - (n - 1);
+            if (j < 0) {
+                o[0][i] = senseValor;
+                continue;
+            }
+            dif[size_t(i)] = 2 * a - b;
+            o[0][i] = st.final.pas(dif.data() + (n - 1), j, r);
+        }
+        e = st;
+    }
+    qint64 n, h, r;
+    std::vector<double> dif;
+};
+
+class Volum : public MenaAmb<EstatUn> {
+public:
+    Volum()
+        : MenaAmb(claus({"volum"}))
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        const double *v = p.volums();
+        std::copy(v + des, v + fins, o[0] + des);
+    }
+};
+
+struct EstatBandes {
+    SumaMobil s;
+    DesviacioMobil dv;
+};
+
+// Simple average with its deviation: Bollinger bands, or the deviation alone.
+class Bandes : public MenaAmb<EstatBandes> {
+public:
+    Bandes(qint64 n, double k, bool nomesDesviacio)
+        : MenaAmb(nomesDesviacio ? claus({"sd"}) : claus({"alta", "mitja", "baixa"}))
+        , n(n)
+        , k(k)
+        , nomesDesviacio(nomesDesviacio)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *x = p.tancaments();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double m = st.s.pas(x, i, n);
+            const double dv = st.dv.pas(x, i, n, m);
+            if (nomesDesviacio) {
+                o[0][i] = dv;
+                continue;
+            }
+            const bool hi = hiHa(m) && hiHa(dv);
+            o[0][i] = hi ? dv * k + m : senseValor;
+            o[1][i] = hi ? m : senseValor;
+            o[2][i] = hi ? m - dv * k : senseValor;
+        }
+        e = st;
+    }
+    qint64 n;
+    double k;
+    bool nomesDesviacio;
+};
+
+struct EstatKeltner {
+    Exponencial m, a;
+};
+
+class Keltner : public MenaAmb<EstatKeltner> {
+public:
+    Keltner(qint64 n, double f)
+        : MenaAmb(claus({"alta", "mitja", "baixa"}))
+        , n(n)
+        , f(f)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *x = p.tancaments();
+        const double *tr = p.rangs();
+        const double k = kEma(n);
+        for (qsizetype i = des; i < fins; ++i) {
+            const double m = st.m.pasEma(x[i], i, n, k);
+            const double a = st.a.pasWilder(tr[i], i, n);
+            const bool hi = hiHa(m) && hiHa(a);
+            o[0][i] = hi ? a * f + m : senseValor;
+            o[1][i] = hi ? m : senseValor;
+            o[2][i] = hi ? m - a * f : senseValor;
+        }
+        e = st;
+    }
+    qint64 n;
+    double f;
+};
+
+struct Buit { };
+
+template <int N, class Extra> struct EstatExtrems {
+    ExtremMobil<true> alt[N];
+    ExtremMobil<false> baix[N];
+    Extra x;
+};
+
+// Highest highs and lowest lows of some windows (Donchian, Ichimoku,
+// Williams %R, the stochastics), with the suffix lists of their blocks.
+template <int N, class Extra = Buit> class AmbExtrems : public MenaAmb<EstatExtrems<N, Extra>> {
+public:
+    using MenaAmb<EstatExtrems<N, Extra>>::MenaAmb;
+
+protected:
+    std::vector<double> cuaAlt[N];
+    std::vector<double> cuaBaix[N];
+};
+
+class Donchian : public AmbExtrems<1> {
+public:
+    Donchian(qint64 n)
+        : AmbExtrems(claus({"alta", "mitja", "baixa"}))
+        , n(n)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        auto st = e;
+        const double *h = p.maxims(), *l = p.minims();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+            const bool hi = i >= n - 1;
+            o[0][i] = hi ? a : senseValor;
+            o[1][i] = hi ? (a + b) * 0.5 : senseValor;
+            o[2][i] = hi ? b : senseValor;
+        }
+        e = st;
+    }
+    qint64 n;
+};
+
+class Ichimoku : public AmbExtrems<3> {
+public:
+    Ichimoku(qint64 curt, qint64 mig, qint64 llarg)
+        : AmbExtrems(claus({"tenkan", "kijun", "spanA", "spanB"}))
+        , w{curt, mig, llarg}
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        auto st = e;
+        const double *h = p.maxims(), *l = p.minims();
+        for (qsizetype i = des; i < fins; ++i) {
+            double mig[3];
+            for (int j = 0; j < 3; ++j) {
+                const double a = st.alt[j].pas(cuaAlt[j], h, i, w[j]);
+                const double b = st.baix[j].pas(cuaBaix[j], l, i, w[j]);
+                mig[j] = i >= w[j] - 1 ? (a + b) * 0.5 : senseValor;
+            }
+            o[0][i] = mig[0];
+            o[1][i] = mig[1];
+            o[2][i] = hiHa(mig[0]) && hiHa(mig[1]) ? (mig[0] + mig[1]) * 0.5 : senseValor;
+            o[3][i] = mig[2];
+        }
+        e = st;
+    }
+    qint64 w[3];
+};
+
+class Envelope : public MenaAmb<EstatUn> {
+public:
+    Envelope(qint64 n, double pct)
+        : MenaAmb(claus({"alta", "baixa"}))
+        , n(n)
+        , f(pct / 100)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *x = p.tancaments();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double m = st.s.pas(x, i, n);
+            o[0][i] = m * (1 + f);
+            o[1][i] = m * (1 - f);
+        }
+        e = st;
+    }
+    qint64 n;
+    double f;
+};
+
+struct EstatVwap {
+    double p = 0, v = 0;
+};
+
+class Vwap : public MenaAmb<EstatVwap> {
+public:
+    Vwap()
+        : MenaAmb(claus({"vwap"}))
+    {
+    }
+    void recorre(const PreusVeles &pr, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *t = pr.tipics(), *v = pr.volums();
+        const qint64 *dia = pr.dies();
+        for (qsizetype i = des; i < fins; ++i) {
+            if (i > 0 && dia[i] == dia[i - 1]) {
+                st.p = t[i] * v[i] + st.p;
+                st.v = v[i] + st.v;
+            } else {
+                st.p = t[i] * v[i];
+                st.v = v[i];
+            }
+            o[0][i] = st.v != 0 ? st.p / st.v : senseValor;
+        }
+        e = st;
+    }
+};
+
+struct EstatSuperTrend {
+    Exponencial a;
+    bool comencat = false;
+    bool amunt = true;
+    double fu = 0, fl = 0;
+};
+
+class SuperTrend : public MenaAmb<EstatSuperTrend> {
+public:
+    SuperTrend(qint64 n, double f)
+        : MenaAmb(claus({"st"}))
+        , n(n)
+        , f(f)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *tr = p.rangs(), *mid = p.medians(), *c = p.tancaments();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.a.pasWilder(tr[i], i, n);
+            if (!hiHa(a)) {
+                o[0][i] = senseValor;
+                continue;
+            }
+            const double bu = mid[i] + a * f, bl = mid[i] - a * f;
+            if (!st.comencat) {
+                st.comencat = true;
+                st.fu = bu;
+                st.fl = bl;
+                o[0][i] = bl;
+                continue;
+            }
+            const double fu0 = st.fu, fl0 = st.fl, c0 = c[i - 1];
+            st.fu = (bu < fu0 || c0 > fu0) ? bu : fu0;
+            st.fl = (bl > fl0 || c0 < fl0) ? bl : fl0;
+            if (c[i] > fu0)
+                st.amunt = true;
+            else if (c[i] < fl0)
+                st.amunt = false;
+            o[0][i] = st.amunt ? st.fl : st.fu;
+        }
+        e = st;
+    }
+    qint64 n;
+    double f;
+};
+
+struct EstatPsar {
+    bool amunt = false;
+    double sar = 0, ep = 0, af = 0;
+};
+
+class Psar : public MenaAmb<EstatPsar> {
+public:
+    Psar(double s, double x)
+        : MenaAmb(claus({"psar"}))
+        , s(s)
+        , x(x)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
+        for (qsizetype i = des; i < fins; ++i) {
+            if (i == 0) {
+                o[0][i] = senseValor;
+                continue;
+            }
+            if (i == 1) {
+                st.amunt = c[1] > c[0];
+                st.sar = st.amunt ? l[0] : h[0];
+                st.ep = st.amunt ? h[0] : l[0];
+                st.af = s;
+            }
+            const qsizetype g = std::min<qsizetype>(i, 2);
+            const double cand = (st.ep - st.sar) * st.af + st.sar;
+            double v;
+            if (st.amunt) {
+                const double r = std::min({cand, l[i - 1], l[i - g]});
+                if (r > l[i]) {
+                    v = std::max(h[i], st.ep);
+                    st.amunt = false;
+                    st.ep = l[i];
+                    st.af = s;
+                } else {
+                    v = r;
+                    if (h[i] > st.ep)
+                        st.af = std::min(st.af + s, x);
+                    st.ep = std::max(h[i], st.ep);
+                }
+            } else {
+                const double r = std::max({cand, h[i - 1], h[i - g]});
+                if (h[i] > r) {
+                    v = std::min(l[i], st.ep);
+                    st.amunt = true;
+                    st.ep = h[i];
+                    st.af = s;
+                } else {
+                    v = r;
+                    if (l[i] < st.ep)
+                        st.af = std::min(st.af + s, x);
+                    st.ep = std::min(l[i], st.ep);
+                }
+            }
+            st.sar = v;
+            o[0][i] = v;
+        }
+        e = st;
+    }
+    double s, x;
+};
+
+struct EstatRsi {
+    Exponencial g, p;
+};
+
+// The RSI of candle i from the averages of gains and losses (change i - 1).
+inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n)
+{
+    if (i == 0)
+        return senseValor;
+    const double d = c[i] - c[i - 1];
+    const double g = e.g.pasWilder(d > 0 ? d : 0.0, i - 1, n);
+    const double l = e.p.pasWilder(d < 0 ? -d : 0.0, i - 1, n);
+    if (!hiHa(g) || !hiHa(l))
+        return senseValor;
+    return l == 0 ? 100.0 : 100 - 100 / (g / l + 1);
+}
+
+class Rsi : public MenaAmb<EstatRsi> {
+public:
+    Rsi(qint64 n)
+        : MenaAmb(claus({"rsi"}))
+        , n(n)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        const double *c = p.tancaments();
+        for (qsizetype i = des; i < fins; ++i)
+            o[0][i] = pasRsi(e, c, i, n);
+    }
+    qint64 n;
+};
+
+struct EstatMacd {
+    Exponencial f, s, senyal;
+};
+
+class Macd : public MenaAmb<EstatMacd> {
+public:
+    Macd(qint64 curt, qint64 llarg, qint64 senyal)
+        : MenaAmb(claus({"macd", "senyal", "histograma"}))
+        , curt(curt)
+        , llarg(llarg)
+        , senyal(senyal)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *x = p.tancaments();
+        const double kf = kEma(curt), ks = kEma(llarg), kg = kEma(senyal);
+        // The MACD line has values from the longer window on, without gaps.
+        const qsizetype inici = std::max(curt, llarg) - 1;
+        for (qsizetype i = des; i < fins; ++i) {
+            const double f = st.f.pasEma(x[i], i, curt, kf);
+            const double s = st.s.pasEma(x[i], i, llarg, ks);
+            if (i < inici) {
+                o[0][i] = o[1][i] = o[2][i] = senseValor;
+                continue;
+            }
+            const double m = f - s;
+            const double g = st.senyal.pasEma(m, i - inici, senyal, kg);
+            o[0][i] = m;
+            o[1][i] = g;
+            o[2][i] = hiHa(g) ? m - g : senseValor;
+        }
+        e = st;
+    }
+    qint64 curt, llarg, senyal;
+};
+
+// (x - lowest) / (highest - lowest) x 100, 50 on a flat window.
+inline double estocastic(double x, double alt, double baix)
+{
+    return alt == baix ? 50.0 : (x - baix) / (alt - baix) * 100;
+}
+
+struct EstatEstocastic {
+    SumaMobil k, d;
+};
+
+class Estocastic : public AmbExtrems<1, EstatEstocastic> {
+public:
+    Estocastic(qint64 n, qint64 k, qint64 d)
+        : AmbExtrems(claus({"k", "d"}))
+        , n(n)
+        , kn(k)
+        , dn(d)
+    {
+    }
+    void dimensiona(qsizetype m) override { mida(cru, m); }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
+        // The raw value starts at n - 1, %K kn - 1 later, %D dn - 1 later
+        // still; none of them has a gap after its start.
+        const qsizetype ik = n - 1, id = ik + kn - 1;
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+            if (i < ik) {
+                o[0][i] = o[1][i] = senseValor;
+                continue;
+            }
+            cru[size_t(i)] = estocastic(c[i], a, b);
+            const double k = st.x.k.pas(cru.data() + ik, i - ik, kn);
+            o[0][i] = k;
+            o[1][i] = i >= id ? st.x.d.pas(o[0] + id, i - id, dn) : senseValor;
+        }
+        e = st;
+    }
+    qint64 n, kn, dn;
+    std::vector<double> cru;
+};
+
+struct EstatStochRsi {
+    EstatRsi rsi;
+    qint64 buits = 0; // absent RSI values in the window
+};
+
+class StochRsi : public AmbExtrems<1, EstatStochRsi> {
+public:
+    StochRsi(qint64 n)
+        : AmbExtrems(claus({"v"}))
+        , n(n)
+    {
+    }
+    void dimensiona(qsizetype m) override { mida(rsi, m); }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *c = p.tancaments();
+        double *r = rsi.data();
+        for (qsizetype i = des; i < fins; ++i) {
+            r[i] = pasRsi(st.x.rsi, c, i, n);
+            if (!hiHa(r[i]))
+                ++st.x.buits;
+            if (i >= n && !hiHa(r[i - n]))
+                --st.x.buits;
+            const double a = st.alt[0].pas(cuaAlt[0], r, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], r, i, n);
+            o[0][i] = (i >= n && st.x.buits == 0) ? estocastic(r[i], a, b) : senseValor;
+        }
+        e = st;
+    }
+    qint64 n;
+    std::vector<double> rsi;
+};
+
+class Williams : public AmbExtrems<1> {
+public:
+    Williams(qint64 n)
+        : AmbExtrems(claus({"r"}))
+        , n(n)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        auto st = e;
+        const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+            o[0][i] = i < n - 1 ? senseValor : a == b ? -50.0 : (a - c[i]) / (a - b) * (-100);
+        }
+        e = st;
+    }
+    qint64 n;
+};
+
+class Cci : public MenaAmb<EstatUn> {
+public:
+    Cci(qint64 n)
+        : MenaAmb(claus({"cci"}))
+        , n(n)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *t = p.tipics();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double m = st.s.pas(t, i, n);
+            if (!hiHa(m)) {
+                o[0][i] = senseValor;
+                continue;
+            }
+            // The mean absolute deviation has no sliding form; four sums
+            // side by side let the loop run at the speed of the loads.
+            const double *w = t + (i + 1 - n);
+            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            qint64 j = 0;
+            for (; j + 4 <= n; j += 4) {
+                s0 += std::abs(w[j] - m);
+                s1 += std::abs(w[j + 1] - m);
+                s2 += std::abs(w[j + 2] - m);
+                s3 += std::abs(w[j + 3] - m);
+            }
+            for (; j < n; ++j)
+                s0 += std::abs(w[j] - m);
+            const double dm = (s0 + s1 + s2 + s3) / double(n);
+            // The running sum leaves the mean of a flat window a rounding
+            // away from its prices; that noise is no deviation (it would
+            // read +-66.7 instead of 0).
+            o[0][i] = dm > std::abs(m) * 1e-12 ? (t[i] - m) / (dm * 0.015) : 0.0;
+        }
+        e = st;
+    }
+    qint64 n;
+};
+
+class Canvi : public MenaAmb<Buit> {
+public:
+    Canvi(qint64 n, bool percent)
+        : MenaAmb(percent ? claus({"roc"}) : claus({"mom"}))
+        , n(n)
+        , percent(percent)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        const double *c = p.tancaments();
+        for (qsizetype i = des; i < fins; ++i) {
+            if (i < n) {
+                o[0][i] = senseValor;
+                continue;
+            }
+            const double a = c[i - n];
+            o[0][i] = !percent ? c[i] - a : a != 0 ? (c[i] / a - 1) * 100 : senseValor;
+        }
+    }
+    qint64 n;
+    bool percent;
+};
+
+struct EstatAo {
+    SumaMobil curta, llarga;
+};
+
+class Ao : public MenaAmb<EstatAo> {
+public:
+    Ao(qint64 curt, qint64 llarg)
+        : MenaAmb(claus({"ao"}))
+        , curt(curt)
+        , llarg(llarg)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *x = p.medians();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.curta.pas(x, i, curt);
+            const double b = st.llarga.pas(x, i, llarg);
+            o[0][i] = hiHa(a) && hiHa(b) ? a - b : senseValor;
+        }
+        e = st;
+    }
+    qint64 curt, llarg;
+};
+
+struct EstatAdx {
+    Exponencial tr, mes, menys, adx;
+    qsizetype inici = -1; // first DX with a value
+};
+
+class Adx : public MenaAmb<EstatAdx> {
+public:
+    Adx(qint64 n)
+        : MenaAmb(claus({"adx", "mesdi", "menysdi"}))
+        , n(n)
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *tr = p.rangs(), *h = p.maxims(), *l = p.minims();
+        for (qsizetype i = des; i < fins; ++i) {
+            double mes = 0, menys = 0;
+            if (i > 0) {
+                const double amunt = h[i] - h[i - 1], avall = l[i - 1] - l[i];
+                mes = amunt > avall && amunt > 0 ? amunt : 0.0;
+                menys = avall > amunt && avall > 0 ? avall : 0.0;
+            }
+            const double a = st.tr.pasWilder(tr[i], i, n);
+            const double pm = st.mes.pasWilder(mes, i, n);
+            const double nm = st.menys.pasWilder(menys, i, n);
+            const bool ok = hiHa(a) && a != 0;
+            const double di1 = ok && hiHa(pm) ? pm / a * 100 : senseValor;
+            const double di2 = ok && hiHa(nm) ? nm / a * 100 : senseValor;
+            double dx = senseValor;
+            if (hiHa(di1) && hiHa(di2) && di1 + di2 != 0)
+                dx = std::abs(di1 - di2) / (di1 + di2) * 100;
+            if (st.inici < 0 && hiHa(dx))
+                st.inici = i;
+            o[0][i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n) : senseValor;
+            o[1][i] = di1;
+            o[2][i] = di2;
+        }
+        e = st;
+    }
+    qint64 n;
+};
+
+struct EstatMfi {
+    SumaFinestra pos, neg;
+};
+
+class Mfi : public MenaAmb<EstatMfi> {
+public:
+    Mfi(qint64 n)
+        : MenaAmb(claus({"mfi"}))
+        , n(n)
+    {
+    }
+    void dimensiona(qsizetype m) override
+    {
+        mida(pos, m);
+        mida(neg, m);
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *t = p.tipics(), *v = p.volums();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double f = t[i] * v[i];
+            pos[size_t(i)] = i > 0 && t[i] > t[i - 1] ? f : 0.0;
+            neg[size_t(i)] = i > 0 && t[i] < t[i - 1] ? f : 0.0;
+            const double sp = st.pos.pas(pos.data(), i, n);
+            const double sn = st.neg.pas(neg.data(), i, n);
+            o[0][i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 - 100 / (1 + sp / sn);
+        }
+        e = st;
+    }
+    qint64 n;
+    std::vector<double> pos, neg;
+};
+
+struct EstatCmf {
+    SumaFinestra mfv, v;
+};
+
+class Cmf : public MenaAmb<EstatCmf> {
+public:
+    Cmf(qint64 n)
+        : MenaAmb(claus({"cmf"}))
+        , n(n)
+    {
+    }
+    void dimensiona(qsizetype m) override { mida(mfv, m); }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments(), *v = p.volums();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double r = h[i] - l[i];
+            mfv[size_t(i)] = r != 0 ? ((c[i] - l[i]) - (h[i] - c[i])) / r * v[i] : 0.0;
+            const double sm = st.mfv.pas(mfv.data(), i, n);
+            const double sv = st.v.pas(v, i, n);
+            o[0][i] = i < n - 1 ? senseValor : sv == 0 ? 0.0 : sm / sv;
+        }
+        e = st;
+    }
+    qint64 n;
+    std::vector<double> mfv;
+};
+
+struct EstatObv {
+    double v = 0;
+};
+
+class Obv : public MenaAmb<EstatObv> {
+public:
+    Obv()
+        : MenaAmb(claus({"obv"}))
+    {
+    }
+    void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
+    {
+        // The state in a local: stores to the outputs cannot then touch it.
+        auto st = e;
+        const double *c = p.tancaments(), *v = p.volums();
+        for (qsizetype i = des; i < fins; ++i) {
+            // Adding 0 for an unchanged close keeps the loop free of
+            // branches a random walk would mispredict half the time.
+            if (i == 0)
+                st.v = 0;
+            else
+                st.v += v[i] * (double(c[i] > c[i - 1]) - double(c[i] < c[i - 1]));
+            o[0][i] = st.v;
+        }
+        e = st;
+    }
+};
+
+std::unique_ptr<MenaCalcul> creaMena(const QString &clau, const ParamsIndicador &pr)
+{
+    auto n = [&](const char *nom, double def) { return finestra(pr, QString::fromLatin1(nom), def); };
+    auto m = [&](const char *nom, double def) { return multiplicador(pr, QString::fromLatin1(nom), def); };
+    using F = std::function<std::unique_ptr<MenaCalcul>()>;
+    const QList<std::pair<const char *, F>> taula{
+        {"sma", [&] { return std::make_unique<Mitjana<TipusMitjana::simple>>("sma", n("n", 20)); }},
+        {"ema", [&] { return std::make_unique<Mitjana<TipusMitjana::exponencial>>("ema", n("n", 21)); }},
+        {"wma", [&] { return std::make_unique<Mitjana<TipusMitjana::ponderada>>("wma", n("n", 20)); }},
+        {"hma", [&] { return std::make_unique<Hma>(n("n", 21)); }},
+        {"bollinger", [&] { return std::make_unique<Bandes>(n("n", 20), m("k", 2), false); }},
+        {"keltner", [&] { return std::make_unique<Keltner>(n("n", 20), m("mult", 2)); }},
+        {"donchian", [&] { return std::make_unique<Donchian>(n("n", 20)); }},
+        {"envelope", [&] { return std::make_unique<Envelope>(n("n", 20), m("pct", 2.5)); }},
+        {"vwap", [&] { return std::make_unique<Vwap>(); }},
+        {"supertrend", [&] { return std::make_unique<SuperTrend>(n("n", 10), m("mult", 3)); }},
+        {"psar",
+            [&] {
+                return std::make_unique<Psar>(
+                    pas(pr, QStringLiteral("pas"), 0.02), pas(pr, QStringLiteral("max"), 0.2));
+            }},
+        {"ichimoku", [&] { return std::make_unique<Ichimoku>(n("curt", 9), n("mig", 26), n("llarg", 52)); }},
+        {"rsi", [&] { return std::make_unique<Rsi>(n("n", 14)); }},
+        {"macd", [&] { return std::make_unique<Macd>(n("curt", 12), n("llarg", 26), n("senyal", 9)); }},
+        {"estocastic", [&] { return std::make_unique<Estocastic>(n("n", 14), n("k", 3), n("d", 3)); }},
+        {"stochrsi", [&] { return std::make_unique<StochRsi>(n("n", 14)); }},
+        {"williams", [&] { return std::make_unique<Williams>(n("n", 14)); }},
+        {"cci", [&] { return std::make_unique<Cci>(n("n", 20)); }},
+        {"roc", [&] { return std::make_unique<Canvi>(n("n", 9), true); }},
+        {"momentum", [&] { return std::make_unique<Canvi>(n("n", 10), false); }},
+        {"ao", [&] { return std::make_unique<Ao>(n("curt", 5), n("llarg", 34)); }},
+        {"atr", [&] { return std::make_unique<Mitjana<TipusMitjana::wilder>>("atr", n("n", 14)); }},
+        {"adx", [&] { return std::make_unique<Adx>(n("n", 14)); }},
+        {"volum", [&] { return std::make_unique<Volum>(); }},
+        {"obv", [&] { return std::make_unique<Obv>(); }},
+        {"mfi", [&] { return std::make_unique<Mfi>(n("n", 14)); }},
+        {"cmf", [&] { return std::make_unique<Cmf>(n("n", 20)); }},
+        {"desviacio", [&] { return std::make_unique<Bandes>(n("n", 20), 0, true); }},
+    };
+    for (const auto &[k, f] : taula)
+        if (clau == QLatin1String(k))
+            return f();
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CalculIndicador::CalculIndicador(const QString &clau, const ParamsIndicador &params)
+    : m_mena(creaMena(clau, params))
+{
+}
+
+CalculIndicador::~CalculIndicador() = default;
+
+const ResultatIndicador &CalculIndicador::calcula(const QList<Candle> &candles)
+{
+    m_preus.carrega(candles);
+    return calcula(m_preus);
+}
+
+const ResultatIndicador &CalculIndicador::calcula(const PreusVeles &preus)
+{
+    if (!m_mena)
+        return m_resultat;
+    const qsizetype n = preus.mida();
+    m_mena->prepara(n, m_resultat);
+    if (n > 0) {
+        m_mena->recorre(preus, 0, n - 1);
+        m_mena->desa();
+        m_mena->recorre(preus, n - 1, n);
+    }
+    m_n = n;
+    return m_resultat;
+}
+
+const ResultatIndicador &CalculIndicador::actualitzaUltima(const QList<Candle> &candles)
+{
+    if (candles.size() != m_n)
+        return calcula(candles);
+    m_preus.actualitzaUltima(candles);
+    return actualitzaUltima(m_preus);
+}
+
+const ResultatIndicador &CalculIndicador::actualitzaUltima(const PreusVeles &preus)
+{
+    if (!m_mena)
+        return m_resultat;
+    const qsizetype n = preus.mida();
+    if (n != m_n || n == 0)
+        return calcula(preus);
+    m_mena->enllaca(m_resultat);
+    m_mena->restaura();
+    m_mena->recorre(preus, n - 1, n);
+    return m_resultat;
+}
+
+const QStringList &clausCalculades()
+{
+    static const QStringList k = claus({"sma", "ema", "wma", "hma", "bollinger", "keltner", "donchian",
+        "envelope", "vwap", "supertrend", "psar", "ichimoku", "rsi", "macd", "estocastic", "stochrsi",
+        "williams", "cci", "roc", "momentum", "ao", "atr", "adx", "volum", "obv", "mfi", "cmf", "desviacio"});
+    return k;
+}
+
+ResultatIndicador calculaIndicador(
+    const QString &clau, const ParamsIndicador &params, const QList<Candle> &candles)
+{
+    if (!definicio(clau))
+        return {};
+    CalculIndicador c(clau, params);
+    return c.calcula(candles);
+}
+
+namespace {
+ResultatIndicador calculDe(const char *clau, const QList<Candle> &candles, const ParamsIndicador &params)
+{
+    CalculIndicador c(QString::fromLatin1(clau), params);
+    return c.calcula(candles);
+}
+} // namespace
+
+// clang-format off
+ResultatIndicador calculaBollinger(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("bollinger", c, p); }
+ResultatIndicador calculaKeltner(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("keltner", c, p); }
+ResultatIndicador calculaDonchian(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("donchian", c, p); }
+ResultatIndicador calculaEnvelope(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("envelope", c, p); }
+ResultatIndicador calculaVWAP(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("vwap", c, p); }
+ResultatIndicador calculaSuperTrend(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("supertrend", c, p); }
+ResultatIndicador calculaPSAR(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("psar", c, p); }
+ResultatIndicador calculaIchimoku(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("ichimoku", c, p); }
+ResultatIndicador calculaRSI(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("rsi", c, p); }
+ResultatIndicador calculaMACD(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("macd", c, p); }
+ResultatIndicador calculaEstocastic(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("estocastic", c, p); }
+ResultatIndicador calculaStochRSI(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("stochrsi", c, p); }
+ResultatIndicador calculaWilliams(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("williams", c, p); }
+ResultatIndicador calculaCCI(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("cci", c, p); }
+ResultatIndicador calculaROC(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("roc", c, p); }
+ResultatIndicador calculaMomentum(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("momentum", c, p); }
+ResultatIndicador calculaAO(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("ao", c, p); }
+ResultatIndicador calculaADX(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("adx", c, p); }
+ResultatIndicador calculaMFI(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("mfi", c, p); }
+ResultatIndicador calculaCMF(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("cmf", c, p); }
+ResultatIndicador calculaOBV(const QList<Candle> &c, const ParamsIndicador &p) { return calculDe("obv", c, p); }
+// clang-format on
+
+Serie estocasticCru(const QList<Candle> &candles, qint64 n)
+{
+    const Extrems e = extrems(candles, n);
+    Serie r(candles.size());
+    for (qsizetype i = 0; i < candles.size(); ++i)
+        if (e.alta.teValor(i) && e.baixa.teValor(i))
+            r.dades()[i] = estocastic(candles.at(i).close, e.alta.cru(i), e.baixa.cru(i));
+    return r;
+}

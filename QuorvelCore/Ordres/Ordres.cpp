@@ -1,0 +1,152 @@
+#include "Ordres/Ordres.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+void afegeixNombre(QByteArray &s, const char *clau, double v)
+{
+    if (!std::isfinite(v))
+        throw ErrorCodificacio(QStringLiteral("$.") + QLatin1String(clau), QStringLiteral("nombre no finit"));
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, int(r.ptr - buf));
+}
+
+void afegeixText(QByteArray &s, const QString &t)
+{
+    const QByteArray a = QJsonDocument(QJsonArray{t}).toJson(QJsonDocument::Compact);
+    s.append(a.constData() + 1, a.size() - 2);
+}
+
+} // namespace
+
+ExchangeOperable ExchangeOperable::descodifica(const Lector &l)
+{
+    return {l.requerit<QString>("id"), l.requerit<QString>("nom"), l.requerit<bool>("permes")};
+}
+
+OperarInfo OperarInfo::descodifica(const Lector &l)
+{
+    return {l.requerit<bool>("actiu"), l.requerit<double>("sostre"), l.requerit<bool>("demo"),
+        l.requerit<QList<ExchangeOperable>>("operables"), l.opcional<CarteraBreu>("cartera")};
+}
+
+const QStringList &PeticioOrdre::claus()
+{
+    static const QStringList c{QStringLiteral("ident"), QStringLiteral("simbol"), QStringLiteral("costat"),
+        QStringLiteral("tipus"), QStringLiteral("quantitat"), QStringLiteral("preu"), QStringLiteral("prova"),
+        QStringLiteral("cartera")};
+    return c;
+}
+
+QByteArray PeticioOrdre::json() const
+{
+    QByteArray s("{\"ident\":");
+    afegeixText(s, ident);
+    s.append(",\"simbol\":");
+    afegeixText(s, simbol);
+    s.append(",\"costat\":");
+    afegeixText(s, costat);
+    s.append(",\"tipus\":");
+    afegeixText(s, tipus);
+    s.append(",\"quantitat\":");
+    afegeixNombre(s, "quantitat", quantitat);
+    s.append(",\"preu\":");
+    if (preu)
+        afegeixNombre(s, "preu", *preu);
+    else
+        s.append("null");
+    s.append(",\"prova\":");
+    s.append(prova ? "true" : "false");
+    if (cartera) {
+        s.append(",\"cartera\":");
+        s.append(QByteArray::number(*cartera));
+    }
+    s.append('}');
+    return s;
+}
+
+ResumOrdre ResumOrdre::descodifica(const Lector &l)
+{
+    ResumOrdre r;
+    r.ident = l.requerit<QString>("ident");
+    r.simbol = l.requerit<QString>("simbol");
+    r.costat = l.requerit<QString>("costat");
+    r.tipus = l.requerit<QString>("tipus");
+    r.quantitat = l.requerit<double>("quantitat");
+    r.preu = l.opcional<double>("preu");
+    r.euros = l.requerit<double>("euros");
+    r.maxim = l.requerit<double>("maxim");
+    r.prova = l.requerit<bool>("prova");
+    r.cartera = l.opcional<qint64>("cartera");
+    r.carteraNom = l.opcional<QString>("cartera_nom");
+    r.exchangeNom = l.opcional<QString>("exchange_nom");
+    return r;
+}
+
+FilaPreTrade FilaPreTrade::descodifica(const Lector &l)
+{
+    FilaPreTrade f;
+    f.label = l.requerit<QString>("label");
+    f.canvia = l.requerit<bool>("canvia");
+    f.pesAbans = l.requerit<double>("pes_abans");
+    f.pesDespres = l.requerit<double>("pes_despres");
+    f.valorDespres = l.requerit<double>("valor_despres");
+    return f;
+}
+
+Empitjorat Empitjorat::descodifica(const Lector &l)
+{
+    return {l.requerit<QString>("text"), l.requerit<QString>("abans")};
+}
+
+PreTrade PreTrade::descodifica(const Lector &l)
+{
+    PreTrade p;
+    p.files = l.requerit<QList<FilaPreTrade>>("files");
+    p.empitjorats = l.requerit<QList<Empitjorat>>("empitjorats");
+    p.perfil = l.opcional<qint64>("perfil");
+    p.quote = l.requerit<QString>("quote");
+    p.comissio = l.requerit<double>("comissio");
+    p.tarifa = l.requerit<QString>("tarifa");
+    p.avisosNous = l.requerit<QList<QString>>("avisos_nous");
+    p.nomPerfil = l.requerit<QString>("nom_perfil");
+    p.deFora = l.requerit<bool>("de_fora");
+    return p;
+}
+
+const QStringList &Preparacio::claus()
+{
+    static const QStringList c{QStringLiteral("confirma"), QStringLiteral("pre"), QStringLiteral("error")};
+    return c;
+}
+
+Preparacio Preparacio::descodifica(const Lector &l)
+{
+    Preparacio p;
+    p.confirma = l.opcional<ResumOrdre>("confirma");
+    p.pre = l.opcional<PreTrade>("pre");
+    p.error = l.o<QString>("error", QString());
+    return p;
+}
+
+OrdreFeta OrdreFeta::descodifica(const Lector &l)
+{
+    return {ResumOrdre::descodifica(l), l.requerit<QString>("resposta")};
+}
+
+const QStringList &Enviament::claus()
+{
+    static const QStringList c{QStringLiteral("fet"), QStringLiteral("error")};
+    return c;
+}
+
+Enviament Enviament::descodifica(const Lector &l)
+{
+    return {l.opcional<OrdreFeta>("fet"), l.o<QString>("error", QString())};
+}

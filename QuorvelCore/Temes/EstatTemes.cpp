@@ -1,0 +1,100 @@
+#include "Temes/EstatTemes.h"
+
+#include "Client/APIError.h"
+#include "Client/FallsXarxa.h"
+#include "Client/QuorvelAPI.h"
+
+EstatTemes::EstatTemes(QuorvelAPI *api, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+{
+}
+
+void EstatTemes::anota(const std::exception &e)
+{
+    if (const auto *x = dynamic_cast<const ErrorXarxa *>(&e); x && x->cancellada())
+        return;
+    m_error = textAmable(e);
+    Q_EMIT canviat();
+    if (const auto *a = dynamic_cast<const APIError *>(&e);
+        a && a->cas() == APIError::Cas::notAuthenticated && m_onSessioCaducada)
+        m_onSessioCaducada();
+}
+
+void EstatTemes::aplicaColors(const TemaColors &colors)
+{
+    m_actuals = colors;
+    m_tema = TemaAplicada(colors);
+}
+
+QCoro::Task<void> EstatTemes::carrega()
+{
+    QPointer<EstatTemes> viu(this);
+    try {
+        ResultatTemes r = co_await m_api->carregaTemes();
+        if (!viu)
+            co_return;
+        m_temes = std::move(r.temes);
+        m_propis = std::move(r.propis);
+        m_paletes = std::move(r.paletes);
+        m_tema = TemaAplicada(r.colors);
+        m_error.clear();
+        Q_EMIT canviat();
+    } catch (const std::exception &e) {
+        if (viu)
+            anota(e);
+    }
+}
+
+QCoro::Task<void> EstatTemes::aplica(QString clau, std::optional<TemaColors> colors)
+{
+    QPointer<EstatTemes> viu(this);
+    try {
+        const TemaColors aplicats = co_await m_api->aplicaTema(clau, colors);
+        if (!viu)
+            co_return;
+        aplicaColors(aplicats);
+        m_error.clear();
+        Q_EMIT canviat();
+    } catch (const std::exception &e) {
+        if (viu)
+            anota(e);
+    }
+}
+
+QCoro::Task<void> EstatTemes::desa(QString nom, QString abans, TemaColors colors)
+{
+    QPointer<EstatTemes> viu(this);
+    try {
+        const TemaColors aplicats = co_await m_api->desaTema(nom, abans, colors);
+        if (!viu)
+            co_return;
+        if (!abans.isEmpty() && abans != nom)
+            m_propis.remove(abans);
+        m_propis.insert(nom, colors);
+        aplicaColors(aplicats);
+        m_error.clear();
+        Q_EMIT canviat();
+    } catch (const APIError &e) {
+        // The editor shows the failure; an expired session still ends it.
+        if (viu && e.cas() == APIError::Cas::notAuthenticated && m_onSessioCaducada)
+            m_onSessioCaducada();
+        throw;
+    }
+}
+
+QCoro::Task<void> EstatTemes::esborra(QString nom)
+{
+    QPointer<EstatTemes> viu(this);
+    try {
+        co_await m_api->esborraTema(nom);
+        if (!viu)
+            co_return;
+        m_propis.remove(nom);
+        m_error.clear();
+        Q_EMIT canviat();
+    } catch (const std::exception &e) {
+        if (viu)
+            anota(e);
+    }
+}

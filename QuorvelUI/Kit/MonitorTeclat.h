@@ -1,0 +1,51 @@
+#pragma once
+
+// Lets a view see, and consume, every key press of the application while it
+// is on screen: an application event filter installed when the view is shown
+// and removed when it is hidden. The handler answers whether it consumed the
+// press; a consumed press reaches no view. While the view is disabled the
+// handler is not asked and every press goes on as usual.
+//
+// Presses are taken where the platform delivers them, at the window, before
+// the window hands them to its focused widget.
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QCursor;
+class QKeyEvent;
+class QWidget;
+
+class MonitorTeclat : public QObject {
+    Q_OBJECT
+public:
+    using Gestor = std::function<bool(QKeyEvent *)>;
+
+    // Owned by `vista`; starts watching at once if `vista` is visible.
+    MonitorTeclat(QWidget *vista, Gestor quan);
+    ~MonitorTeclat() override;
+
+    bool installat() const { return m_installat; }
+    bool habilitat() const { return m_habilitat; }
+
+protected:
+    bool eventFilter(QObject *objecte, QEvent *event) override;
+
+private:
+    void installa();
+    void treu();
+
+    QPointer<QWidget> m_vista;
+    Gestor m_quan;
+    bool m_habilitat = true;
+    bool m_installat = false;
+};
+
+// Attaches a keyboard monitor to a view.
+MonitorTeclat *monitorTeclat(QWidget *vista, MonitorTeclat::Gestor quan);
+
+// A cursor that shows nothing: an empty 1 by 1 image with its hot spot at
+// the origin. Made on first use.
+const QCursor &cursorInvisible();

@@ -1,0 +1,258 @@
+#include "CosJson.h"
+#include "Rutes.h"
+#include "ServidorLocal.h"
+#include "Sintetic.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <memory>
+
+// The actions of the market screens: release alerts, followed funds and the
+// pinned tab, the funds' profile explanations, the refreshes of the
+// disclosure screens and heat maps (the first refresh of each answers that
+// the backend is still gathering, the next that it is done), a heat map's
+// live changes, the SEC contact address, the followed institutional managers
+// and their search, the investor profile and the advisor's justification.
+
+namespace {
+
+struct Compte {
+    QList<QJsonObject> avisos;
+    QList<QJsonObject> fons;
+    QJsonObject fixades;
+    QString contacte;
+    QList<QJsonObject> gurus;
+    QHash<QString, int> refrescos;
+    QJsonObject perfil;
+    QString justificacio;
+};
+
+struct Estat {
+    QHash<QString, Compte> comptes;
+    qint64 seguent = 1;
+};
+
+struct Gestora {
+    const char *cik, *nom, *darrer;
+};
+
+const Gestora gestores[] = {
+    {"0001067983", "Berkshire Hathaway Inc", "2026-11-14"},
+    {"0001350694", "Bridgewater Associates, LP", "2026-11-13"},
+    {"0001336528", "Pershing Square Capital Management, L.P.", "2026-11-14"},
+    {"0001649339", "Scion Asset Management, LLC", "2026-11-12"},
+    {"0001079114", "Greenlight Capital Inc", "2026-11-14"},
+    {"0000921669", "Icahn Carl C", "2026-11-14"},
+    {"0001656456", "Appaloosa LP", "2026-11-13"},
+};
+
+QJsonObject jsonGestora(const Gestora &g)
+{
+    return QJsonObject{{QStringLiteral("cik"), QString::fromLatin1(g.cik)},
+        {QStringLiteral("name"), QString::fromLatin1(g.nom)}, {QStringLiteral("last"), QString::fromLatin1(g.darrer)}};
+}
+
+QJsonArray llista(const QList<QJsonObject> &files)
+{
+    QJsonArray a;
+    for (const auto &f : files)
+        a.append(f);
+    return a;
+}
+
+Resposta refusa(const QString &text)
+{
+    return Resposta::json(QJsonObject{{QStringLiteral("error"), text}});
+}
+
+} // namespace
+
+void registraRutesMercats(ServidorLocal &s)
+{
+    auto estat = std::make_shared<Estat>();
+    auto avisos = [estat](const QString &correu) {
+        return Resposta::json(QJsonObject{{QStringLiteral("avisos"), llista(estat->comptes[correu].avisos)}});
+    };
+    auto fons = [estat](const QString &correu) {
+        return Resposta::json(QJsonObject{{QStringLiteral("meus"), llista(estat->comptes[correu].fons)}});
+    };
+
+    s.afegeixRuta("POST", QStringLiteral("api/calendari-avis"), Acces::Sessio, [estat, avisos](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        const auto minuts = o ? enterDe(o->value(QStringLiteral("minuts"))) : std::nullopt;
+        if (!o || !minuts || !teTipus(*o, {{"titol", QJsonValue::String}, {"moneda", QJsonValue::String}}))
+            return Resposta::error(400, QStringLiteral("Avís no vàlid"));
+        auto &llista = estat->comptes[p.correu].avisos;
+        const QString titol = o->value(QStringLiteral("titol")).toString();
+        const QString moneda = o->value(QStringLiteral("moneda")).toString();
+        // One subscription per release: a second one changes its lead time.
+        for (auto &a : llista)
+            if (a.value(QStringLiteral("titol")) == titol && a.value(QStringLiteral("moneda")) == moneda) {
+                a.insert(QStringLiteral("minuts"), *minuts);
+                return avisos(p.correu);
+            }
+        llista.append(QJsonObject{{QStringLiteral("id"), estat->seguent++}, {QStringLiteral("titol"), titol},
+            {QStringLiteral("moneda"), moneda}, {QStringLiteral("minuts"), *minuts}});
+        return avisos(p.correu);
+    });
+    s.afegeixRuta("POST", QStringLiteral("api/calendari-avis-treu"), Acces::Sessio, [estat, avisos](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        const auto id = o ? enterDe(o->value(QStringLiteral("id"))) : std::nullopt;
+        if (!id)
+            return Resposta::error(400, QStringLiteral("Falta l'identificador"));
+        estat->comptes[p.correu].avisos.removeIf(
+            [&](const QJsonObject &a) { return enterDe(a.value(QStringLiteral("id"))) == id; });
+        return avisos(p.correu);
+    });
+
+    s.afegeixRuta("POST", QStringLiteral("api/fons-afegeix"), Acces::Sessio, [estat, fons](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        if (!o || !teTipus(*o, {{"ticker", QJsonValue::String}, {"label", QJsonValue::String},
+                      {"category", QJsonValue::String}}))
+            return Resposta::error(400, QStringLiteral("Fons no vàlid"));
+        auto &meus = estat->comptes[p.correu].fons;
+        const QString ticker = o->value(QStringLiteral("ticker")).toString();
+        if (ticker.isEmpty())
+            return refusa(QStringLiteral("Falta el fons."));
+        for (const auto &f : meus)
+            if (f.value(QStringLiteral("ticker")).toString() == ticker)
+                return fons(p.correu);
+        QJsonObject f = *o;
+        f.insert(QStringLiteral("id"), estat->seguent++);
+        meus.append(f);
+        return fons(p.correu);
+    });
+    s.afegeixRuta("POST", QStringLiteral("api/fons-esborra"), Acces::Sessio, [estat, fons](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        const auto id = o ? enterDe(o->value(QStringLiteral("id"))) : std::nullopt;
+        if (!id)
+            return Resposta::error(400, QStringLiteral("Falta l'identificador"));
+        estat->comptes[p.correu].fons.removeIf(
+            [&](const QJsonObject &f) { return enterDe(f.value(QStringLiteral("id"))) == id; });
+        return fons(p.correu);
+    });
+    s.afegeixRuta("POST", QStringLiteral("api/fons-esborra-ticker"), Acces::Sessio, [estat, fons](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        const QString ticker = o ? o->value(QStringLiteral("ticker")).toString() : QString();
+        estat->comptes[p.correu].fons.removeIf(
+            [&](const QJsonObject &f) { return f.value(QStringLiteral("ticker")).toString() == ticker; });
+        return fons(p.correu);
+    });
+    s.afegeixRuta("POST", QStringLiteral("api/vista-defecte"), Acces::Sessio, [estat](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        if (!o || !teTipus(*o, {{"pagina", QJsonValue::String}, {"vista", QJsonValue::String}}))
+            return Resposta::error(400, QStringLiteral("Cos no vàlid"));
+        auto &fixades = estat->comptes[p.correu].fixades;
+        fixades.insert(o->value(QStringLiteral("pagina")).toString(), o->value(QStringLiteral("vista")));
+        return Resposta::json(QJsonObject{{QStringLiteral("pagina"), o->value(QStringLiteral("pagina"))},
+            {QStringLiteral("vista"), o->value(QStringLiteral("vista"))}});
+    });
+    s.afegeixRuta("GET", QStringLiteral("api/fons-perfil/ia"), Acces::Sessio, [](const Peticio &) {
+        return Resposta::json(QJsonObject{{QStringLiteral("ia"),
+            QJsonObject{{QStringLiteral("IE00B4L5Y983"),
+                            QStringLiteral("Un fons indexat mundial de cost baix que encaixa amb un perfil moderat.")},
+                {QStringLiteral("LU0996182563"),
+                    QStringLiteral("Renda fixa global cobrint la divisa: redueix la volatilitat de la cartera.")}}}});
+    });
+
+    for (const char *cami : {"api/insiders-refresca", "api/congres-refresca", "api/gurus-refresca",
+             "api/mapa-refresca", "api/cripto-refresca"}) {
+        const QString c = QString::fromLatin1(cami);
+        s.afegeixRuta("POST", c, Acces::Sessio, [estat, c](const Peticio &p) {
+            const int n = estat->comptes[p.correu].refrescos[c]++;
+            return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("baixant"), n % 2 == 0}});
+        });
+    }
+
+    // The live changes of a heat map, on the path its screen record names.
+    s.afegeixRuta("GET", QStringLiteral("api/mapa-canvis/*"), Acces::Sessio, [](const Peticio &p) {
+        const qint64 minut = QDateTime::currentSecsSinceEpoch() / 60;
+        QJsonObject canvis;
+        for (const char *t : {"AAPL", "MSFT", "NVDA", "AMZN", "GOOGL", "META", "TSLA", "JPM", "XOM", "UNH"}) {
+            Sintetic r(QStringLiteral("%1:%2:%3").arg(p.resta, QLatin1String(t)).arg(minut));
+            canvis.insert(QLatin1String(t), Sintetic::arrodoneix(r.entre(-3.5, 3.5), 2));
+        }
+        return Resposta::json(QJsonObject{{QStringLiteral("mapa"), p.resta}, {QStringLiteral("canvis"), canvis}});
+    });
+
+    s.afegeixRuta("POST", QStringLiteral("api/edgar-contacte"), Acces::Sessio, [estat](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        const QString contacte = o ? o->value(QStringLiteral("contact")).toString().trimmed() : QString();
+        if (!contacte.contains(QLatin1Char('@')))
+            return refusa(QStringLiteral("Cal una adreça de correu."));
+        estat->comptes[p.correu].contacte = contacte;
+        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("contact"), contacte}});
+    });
+
+    auto respostaGurus = [estat](const QString &correu, const QJsonValue &cik) {
+        QJsonObject r{{QStringLiteral("ok"), true}, {QStringLiteral("people"), llista(estat->comptes[correu].gurus)}};
+        if (!cik.isUndefined())
+            r.insert(QStringLiteral("cik"), cik);
+        return Resposta::json(r);
+    };
+    s.afegeixRuta("POST", QStringLiteral("api/gurus-afegeix"), Acces::Sessio, [estat, respostaGurus](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        if (!o || !teTipus(*o, {{"cik", QJsonValue::String}, {"name", QJsonValue::String}}))
+            return Resposta::error(400, QStringLiteral("Cos no vàlid"));
+        auto &seguits = estat->comptes[p.correu].gurus;
+        const QString cik = o->value(QStringLiteral("cik")).toString();
+        if (seguits.size() >= 20)
+            return refusa(QStringLiteral("massa"));
+        if (std::none_of(seguits.begin(), seguits.end(),
+                [&](const QJsonObject &g) { return g.value(QStringLiteral("cik")).toString() == cik; }))
+            seguits.append(QJsonObject{{QStringLiteral("cik"), cik}, {QStringLiteral("name"), o->value(QStringLiteral("name"))}});
+        return respostaGurus(p.correu, cik);
+    });
+    s.afegeixRuta("POST", QStringLiteral("api/gurus-esborra"), Acces::Sessio, [estat, respostaGurus](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        const QString cik = o ? o->value(QStringLiteral("cik")).toString() : QString();
+        estat->comptes[p.correu].gurus.removeIf(
+            [&](const QJsonObject &g) { return g.value(QStringLiteral("cik")).toString() == cik; });
+        return respostaGurus(p.correu, QJsonValue::Undefined);
+    });
+    s.afegeixRuta("GET", QStringLiteral("gurus-cerca"), Acces::Sessio, [](const Peticio &p) {
+        const QString q = p.consulta.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
+        QJsonArray r;
+        if (!q.isEmpty())
+            for (const auto &g : gestores)
+                if (QString::fromLatin1(g.nom).contains(q, Qt::CaseInsensitive) || QLatin1String(g.cik) == q)
+                    r.append(jsonGestora(g));
+        return Resposta::json(r);
+    });
+
+    s.afegeixRuta("POST", QStringLiteral("api/perfil"), Acces::Sessio, [estat](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        if (!o || !o->value(QStringLiteral("respostes")).isObject() || !o->value(QStringLiteral("autor")).isString())
+            return Resposta::error(400, QStringLiteral("Test no vàlid"));
+        const QJsonObject respostes = o->value(QStringLiteral("respostes")).toObject();
+        // Each answer's value is a digit from 1 (prudent) to 5 (daring).
+        int suma = 0, n = 0;
+        for (const auto &v : respostes) {
+            bool ok = false;
+            const int x = v.toString().toInt(&ok);
+            if (ok) {
+                suma += x;
+                ++n;
+            }
+        }
+        const double mitjana = n ? double(suma) / n : 0;
+        const QString perfil = n == 0         ? QStringLiteral("sense perfil")
+            : mitjana < 2.2                   ? QStringLiteral("conservador")
+            : mitjana < 3.4                   ? QStringLiteral("moderat")
+                                              : QStringLiteral("dinàmic");
+        QJsonObject r{{QStringLiteral("respostes"), respostes}, {QStringLiteral("autor"), o->value(QStringLiteral("autor"))},
+            {QStringLiteral("perfil"), perfil}, {QStringLiteral("puntuacio"), Sintetic::arrodoneix(mitjana, 2)}};
+        estat->comptes[p.correu].perfil = r;
+        return Resposta::json(r);
+    });
+    s.afegeixRuta("POST", QStringLiteral("api/informe-justificacio"), Acces::Sessio, [estat](const Peticio &p) {
+        const auto o = objecteDelCos(p.cos);
+        if (!o || !o->value(QStringLiteral("text")).isString())
+            return Resposta::error(400, QStringLiteral("Falta el text"));
+        estat->comptes[p.correu].justificacio = o->value(QStringLiteral("text")).toString();
+        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), o->value(QStringLiteral("text"))}});
+    });
+}

@@ -1,0 +1,328 @@
+#include "Magatzem.h"
+#include "Mercats.h"
+#include "Rutes.h"
+#include "RutesComu.h"
+
+#include <QJsonArray>
+#include <QTimeZone>
+
+#include <cmath>
+#include <memory>
+
+// The positions drawer and order entry: the exchange accounts' snapshot, the
+// trade history, the trading permissions and the two order steps. The demo
+// account's futures position is the one the chart's marks show. The stand-in
+// never sends an order anywhere: a dry run is validated and answered, a real
+// order is refused.
+
+namespace {
+
+constexpr double sostre = 500; // euros per order
+constexpr double eurosPerDolar = 0.92;
+
+struct Compte {
+    const char *id;
+    const char *nom;
+    const char *prefix; // of the chart symbols it trades
+};
+
+const Compte comptes[] = {
+    {"binancef-1", "Binance Futures", "BINANCEF:"},
+    {"binance-1", "Binance", "BINANCE:"},
+};
+
+const Compte *compteDe(const QString &id)
+{
+    for (const auto &c : comptes)
+        if (id == QLatin1String(c.id))
+            return &c;
+    return nullptr;
+}
+
+double r2(double x)
+{
+    return std::round(x * 100) / 100;
+}
+
+QJsonObject cartera()
+{
+    return {{QStringLiteral("id"), 1}, {QStringLiteral("nom"), QStringLiteral("Cartera principal")}};
+}
+
+QJsonObject posicioFutur(qint64 ara)
+{
+    const Mercats::Instrument &btc = *Mercats::busca(QStringLiteral("BINANCEF:BTCUSDT"));
+    const double marca = Mercats::preu(btc, ara);
+    const double entrada = Mercats::preu(btc, (ara / 86400 - 30) * 86400);
+    const double mida = 0.5;
+    const double palanca = 5;
+    return {{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
+        {QStringLiteral("costat"), QStringLiteral("llarg")}, {QStringLiteral("mida"), mida},
+        {QStringLiteral("nocional"), r2(mida * marca)}, {QStringLiteral("entrada"), entrada},
+        {QStringLiteral("marca"), marca}, {QStringLiteral("palanca"), palanca},
+        {QStringLiteral("marge"), r2(mida * entrada / palanca)},
+        {QStringLiteral("liquidacio"), Mercats::arrodonit(entrada * 0.81)},
+        {QStringLiteral("objectiu"), Mercats::arrodonit(entrada * 1.15)},
+        {QStringLiteral("stop"), Mercats::arrodonit(entrada * 0.9)},
+        {QStringLiteral("resultat"), r2((marca - entrada) * mida)},
+        {QStringLiteral("resultat_pct"), r2((marca / entrada - 1) * 100 * palanca)},
+        {QStringLiteral("realitzat"), 0}, {QStringLiteral("grafic"), QStringLiteral("BINANCEF:BTCUSDT")}};
+}
+
+QJsonObject posicioSpot(const QString &actiu, const QString &nom, double quantitat, qint64 ara)
+{
+    QJsonObject p{{QStringLiteral("actiu"), actiu}, {QStringLiteral("nom"), nom},
+        {QStringLiteral("quantitat"), quantitat}, {QStringLiteral("grafic"), QString()}};
+    if (const auto *i = Mercats::busca(QStringLiteral("BINANCE:") + actiu + QStringLiteral("USDT"))) {
+        const double marca = Mercats::preu(*i, ara);
+        const double entrada = Mercats::preu(*i, (ara / 86400 - 90) * 86400);
+        p.insert(QStringLiteral("marca"), marca);
+        p.insert(QStringLiteral("valor"), r2(marca * quantitat));
+        p.insert(QStringLiteral("entrada"), entrada);
+        p.insert(QStringLiteral("resultat"), r2((marca - entrada) * quantitat));
+        p.insert(QStringLiteral("resultat_pct"), r2((marca / entrada - 1) * 100));
+        p.insert(QStringLiteral("grafic"), QString::fromLatin1(i->simbol));
+    } else {
+        p.insert(QStringLiteral("marca"), 1);
+        p.insert(QStringLiteral("valor"), quantitat);
+    }
+    return p;
+}
+
+// The order of the body, or the reason it cannot be taken.
+struct Ordre {
+    QJsonObject resum;
+    QString error;
+};
+
+Ordre llegeixOrdre(const QJsonObject &cos, qint64 ara)
+{
+    Ordre o;
+    const Compte *compte = compteDe(cos.value(QStringLiteral("ident")).toString());
+    const QString simbol = cos.value(QStringLiteral("simbol")).toString();
+    const QString costat = cos.value(QStringLiteral("costat")).toString();
+    const QString tipus = cos.value(QStringLiteral("tipus")).toString();
+    const QJsonValue quantitat = cos.value(QStringLiteral("quantitat"));
+    const QJsonValue preu = cos.value(QStringLiteral("preu"));
+    if (!compte)
+        return {{}, QStringLiteral("Aquest compte no pot operar")};
+    const Mercats::Instrument *i = Mercats::busca(QLatin1String(compte->prefix) + simbol);
+    if (simbol.isEmpty() || !i)
+        return {{}, QStringLiteral("Símbol desconegut a l'exchange")};
+    if (costat != QLatin1String("buy") && costat != QLatin1String("sell"))
+        return {{}, QStringLiteral("Costat desconegut")};
+    if (tipus != QLatin1String("market") && tipus != QLatin1String("limit"))
+        return {{}, QStringLiteral("Tipus d'ordre desconegut")};
+    if (!quantitat.isDouble() || !(quantitat.toDouble() > 0) || !std::isfinite(quantitat.toDouble()))
+        return {{}, QStringLiteral("La quantitat ha de ser més gran que zero")};
+    if (tipus == QLatin1String("limit") && (!preu.isDouble() || !(preu.toDouble() > 0)))
+        return {{}, QStringLiteral("Una ordre limitada necessita un preu")};
+    if (!cos.value(QStringLiteral("prova")).isBool())
+        return {{}, QStringLiteral("Cal dir si és una prova")};
+    const double preuOrdre = tipus == QLatin1String("limit") ? preu.toDouble() : Mercats::preu(*i, ara);
+    const double euros = r2(quantitat.toDouble() * preuOrdre * eurosPerDolar);
+    if (euros > sostre)
+        return {
+            {}, QStringLiteral("L'ordre (%1 €) supera el màxim de %2 € per ordre").arg(euros).arg(sostre)};
+    o.resum = {{QStringLiteral("ident"), QString::fromLatin1(compte->id)}, {QStringLiteral("simbol"), simbol},
+        {QStringLiteral("costat"), costat}, {QStringLiteral("tipus"), tipus},
+        {QStringLiteral("quantitat"), quantitat.toDouble()}, {QStringLiteral("euros"), euros},
+        {QStringLiteral("maxim"), sostre},
+        {QStringLiteral("prova"), cos.value(QStringLiteral("prova")).toBool()},
+        {QStringLiteral("cartera"), 1},
+        {QStringLiteral("cartera_nom"), cartera().value(QStringLiteral("nom"))},
+        {QStringLiteral("exchange_nom"), QString::fromLatin1(compte->nom)}};
+    if (tipus == QLatin1String("limit"))
+        o.resum.insert(QStringLiteral("preu"), preu.toDouble());
+    return o;
+}
+
+QJsonObject preTrade(const QJsonObject &resum)
+{
+    const double euros = resum.value(QStringLiteral("euros")).toDouble();
+    const double total = 25000;
+    const bool compra = resum.value(QStringLiteral("costat")).toString() == QLatin1String("buy");
+    const double abans = 12.0;
+    const double despres = abans + (compra ? 1 : -1) * euros / total * 100;
+    return {{QStringLiteral("files"),
+                QJsonArray{
+                    QJsonObject{{QStringLiteral("label"), resum.value(QStringLiteral("simbol")).toString()},
+                        {QStringLiteral("canvia"), true}, {QStringLiteral("pes_abans"), abans},
+                        {QStringLiteral("pes_despres"), r2(despres)},
+                        {QStringLiteral("valor_despres"), r2(total * despres / 100)}},
+                    QJsonObject{{QStringLiteral("label"), QStringLiteral("Efectiu")},
+                        {QStringLiteral("canvia"), true}, {QStringLiteral("pes_abans"), 20.0},
+                        {QStringLiteral("pes_despres"), r2(20 - (despres - abans))},
+                        {QStringLiteral("valor_despres"), r2(total * (20 - (despres - abans)) / 100)}}}},
+        {QStringLiteral("empitjorats"), QJsonArray()}, {QStringLiteral("perfil"), 3},
+        {QStringLiteral("quote"), QStringLiteral("USDT")}, {QStringLiteral("comissio"), r2(euros * 0.0005)},
+        {QStringLiteral("tarifa"), QStringLiteral("0,05 %")}, {QStringLiteral("avisos_nous"), QJsonArray()},
+        {QStringLiteral("nom_perfil"), QStringLiteral("Moderat")}, {QStringLiteral("de_fora"), false}};
+}
+
+QString textTemps(const QDateTime &t)
+{
+    return t.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Trades of the last thirty days, the same for the same day.
+QJsonArray operacions(const QString &simbolGrafic, const QString &mercat, double quantitat, qint64 ara)
+{
+    const Mercats::Instrument *i = Mercats::busca(simbolGrafic);
+    QJsonArray files;
+    for (int k = 0; k < 6 && i; ++k) {
+        const qint64 t = (ara / 86400 - 28 + 5 * k) * 86400 + 3600 * (9 + k);
+        if (t > ara)
+            break;
+        const bool compra = k % 2 == 0;
+        const double preu = Mercats::preu(*i, t);
+        QJsonObject f{{QStringLiteral("ts"), t * 1000},
+            {QStringLiteral("quan"), textTemps(QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()))},
+            {QStringLiteral("mercat"), mercat},
+            {QStringLiteral("simbol"), simbolGrafic.section(QLatin1Char(':'), 1)},
+            {QStringLiteral("costat"), compra ? QStringLiteral("compra") : QStringLiteral("venda")},
+            {QStringLiteral("quantitat"), quantitat}, {QStringLiteral("preu"), preu},
+            {QStringLiteral("comissio"), r2(preu * quantitat * 0.0005)}};
+        if (!compra) {
+            const double anterior = Mercats::preu(*i, t - 5 * 86400 - 3600);
+            f.insert(QStringLiteral("entrada"), anterior);
+            f.insert(QStringLiteral("resultat"), r2((preu - anterior) * quantitat));
+        }
+        files.append(f);
+    }
+    return files;
+}
+
+} // namespace
+
+void registraRutesOrdres(ServidorLocal &s)
+{
+    auto magatzem = std::make_shared<Magatzem>(QStringLiteral("ordres"));
+    ServidorLocal *servidor = &s;
+
+    s.afegeixRuta("GET", QStringLiteral("api/calaix"), Acces::Sessio, [magatzem, servidor](const Peticio &p) {
+        const qint64 ara = servidor->ara().toSecsSinceEpoch();
+        const Mercats::Instrument &btc = *Mercats::busca(QStringLiteral("BINANCEF:BTCUSDT"));
+        const double marca = Mercats::preu(btc, ara);
+        const QJsonObject futurs{{QStringLiteral("id"), QStringLiteral("binancef-1")},
+            {QStringLiteral("nom"), QStringLiteral("Binance Futures")}, {QStringLiteral("error"), QString()},
+            {QStringLiteral("avis"), QString()}, {QStringLiteral("pols"), 0},
+            {QStringLiteral("spot"), QJsonObject{{QStringLiteral("USDT"), 4200.5}}},
+            {QStringLiteral("futurs"), QJsonArray{posicioFutur(ara)}},
+            {QStringLiteral("ordres"),
+                QJsonArray{QJsonObject{{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
+                    {QStringLiteral("costat"), QStringLiteral("llarg")},
+                    {QStringLiteral("mena"), QStringLiteral("limit")}, {QStringLiteral("mida"), 0.2},
+                    {QStringLiteral("preu"), Mercats::arrodonit(marca * 0.97)},
+                    {QStringLiteral("redueix"), false},
+                    {QStringLiteral("grafic"), QStringLiteral("BINANCEF:BTCUSDT")}}}}};
+        const QJsonObject spot{{QStringLiteral("id"), QStringLiteral("binance-1")},
+            {QStringLiteral("nom"), QStringLiteral("Binance")}, {QStringLiteral("error"), QString()},
+            {QStringLiteral("avis"), QString()}, {QStringLiteral("pols"), 2},
+            {QStringLiteral("spot"),
+                QJsonObject{{QStringLiteral("BTC"), 0.12}, {QStringLiteral("SOL"), 25},
+                    {QStringLiteral("USDT"), 1500}, {QStringLiteral("SHIB"), 12000},
+                    {QStringLiteral("DOGE"), 3}}},
+            {QStringLiteral("spot_posicions"),
+                QJsonArray{posicioSpot(QStringLiteral("BTC"), QStringLiteral("Bitcoin"), 0.12, ara),
+                    posicioSpot(QStringLiteral("SOL"), QStringLiteral("Solana"), 25, ara),
+                    posicioSpot(QStringLiteral("USDT"), QStringLiteral("Tether"), 1500, ara)}},
+            {QStringLiteral("spot_petits"),
+                QJsonArray{QJsonObject{{QStringLiteral("actiu"), QStringLiteral("SHIB")},
+                               {QStringLiteral("quantitat"), 12000}, {QStringLiteral("valor"), 0.3},
+                               {QStringLiteral("grafic"), QString()}},
+                    QJsonObject{{QStringLiteral("actiu"), QStringLiteral("DOGE")},
+                        {QStringLiteral("quantitat"), 3}, {QStringLiteral("valor"), 0.45},
+                        {QStringLiteral("grafic"), QString()}}}},
+            {QStringLiteral("llindar_pols"), 1}, {QStringLiteral("futurs"), QJsonArray()},
+            {QStringLiteral("ordres"), QJsonArray()}};
+        return Resposta::json(QJsonObject{{QStringLiteral("cartera"), cartera()},
+            {QStringLiteral("total"), 2}, {QStringLiteral("connectors"), QJsonArray{futurs, spot}},
+            {QStringLiteral("operar"),
+                QJsonObject{{QStringLiteral("actiu"), true}, {QStringLiteral("sostre"), sostre}}},
+            {QStringLiteral("historial"),
+                magatzem->compte(p.correu).value(QStringLiteral("historial")).toArray()}});
+    });
+
+    s.afegeixRuta(
+        "GET", QStringLiteral("api/historial-exchanges"), Acces::Sessio, [servidor](const Peticio &) {
+            const qint64 ara = servidor->ara().toSecsSinceEpoch();
+            return Resposta::json(QJsonObject{{QStringLiteral("connectors"),
+                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("binancef-1")},
+                               {QStringLiteral("nom"), QStringLiteral("Binance Futures")},
+                               {QStringLiteral("error"), QString()},
+                               {QStringLiteral("files"),
+                                   operacions(QStringLiteral("BINANCEF:BTCUSDT"), QStringLiteral("futurs"),
+                                       0.05, ara)}},
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("binance-1")},
+                        {QStringLiteral("nom"), QStringLiteral("Binance")},
+                        {QStringLiteral("error"), QString()},
+                        {QStringLiteral("files"),
+                            operacions(
+                                QStringLiteral("BINANCE:SOLUSDT"), QStringLiteral("spot"), 4, ara)}}}}});
+        });
+
+    s.afegeixRuta("GET", QStringLiteral("api/operar"), Acces::Sessio, [](const Peticio &) {
+        QJsonArray operables;
+        for (const auto &c : comptes)
+            operables.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(c.id)},
+                {QStringLiteral("nom"), QString::fromLatin1(c.nom)}, {QStringLiteral("permes"), true}});
+        return Resposta::json(QJsonObject{{QStringLiteral("actiu"), true}, {QStringLiteral("sostre"), sostre},
+            {QStringLiteral("demo"), false}, {QStringLiteral("operables"), operables},
+            {QStringLiteral("cartera"), cartera()}});
+    });
+
+    s.afegeixRuta("POST", QStringLiteral("api/ordre-prepara"), Acces::Sessio, [servidor](const Peticio &p) {
+        const auto cos = objecteCos(p);
+        if (!cos)
+            return Resposta::error(400, QStringLiteral("Cal una ordre"));
+        const Ordre o = llegeixOrdre(*cos, servidor->ara().toSecsSinceEpoch());
+        if (!o.error.isEmpty())
+            return Resposta::error(200, o.error);
+        return Resposta::json(QJsonObject{{QStringLiteral("confirma"), o.resum},
+            {QStringLiteral("pre"), preTrade(o.resum)}, {QStringLiteral("error"), QString()}});
+    });
+
+    s.afegeixRuta(
+        "POST", QStringLiteral("api/ordre-envia"), Acces::Sessio, [magatzem, servidor](const Peticio &p) {
+            const auto cos = objecteCos(p);
+            if (!cos)
+                return Resposta::error(400, QStringLiteral("Cal una ordre"));
+            const Ordre o = llegeixOrdre(*cos, servidor->ara().toSecsSinceEpoch());
+            QString error = o.error;
+            const bool prova = cos->value(QStringLiteral("prova")).toBool();
+            if (error.isEmpty() && !prova)
+                error = QStringLiteral("El servidor local no envia ordres reals: fes-ho en mode de prova");
+            // Every attempt that names an account goes to the sent-orders list.
+            if (!o.resum.isEmpty() || compteDe(cos->value(QStringLiteral("ident")).toString())) {
+                QJsonObject c = magatzem->compte(p.correu);
+                QJsonArray historial = c.value(QStringLiteral("historial")).toArray();
+                QJsonObject fila{{QStringLiteral("quan"), textTemps(servidor->ara())},
+                    {QStringLiteral("exchange"),
+                        compteDe(cos->value(QStringLiteral("ident")).toString())->nom},
+                    {QStringLiteral("simbol"), cos->value(QStringLiteral("simbol")).toString()},
+                    {QStringLiteral("costat"),
+                        cos->value(QStringLiteral("costat")).toString() == QLatin1String("buy")
+                            ? QStringLiteral("compra")
+                            : QStringLiteral("venda")},
+                    {QStringLiteral("quantitat"), cos->value(QStringLiteral("quantitat")).toDouble()},
+                    {QStringLiteral("tipus"), cos->value(QStringLiteral("tipus")).toString()},
+                    {QStringLiteral("euros"), o.resum.value(QStringLiteral("euros")).toDouble()},
+                    {QStringLiteral("prova"), prova ? 1 : 0}, {QStringLiteral("error"), error}};
+                if (o.resum.contains(QStringLiteral("preu")))
+                    fila.insert(QStringLiteral("preu"), o.resum.value(QStringLiteral("preu")));
+                historial.prepend(fila);
+                while (historial.size() > 50)
+                    historial.removeLast();
+                c.insert(QStringLiteral("historial"), historial);
+                magatzem->desa(p.correu, c);
+            }
+            if (!error.isEmpty())
+                return Resposta::error(200, error);
+            QJsonObject fet = o.resum;
+            fet.insert(QStringLiteral("resposta"),
+                QStringLiteral("Ordre de prova validada per l'exchange; no s'ha executat"));
+            return Resposta::json(
+                QJsonObject{{QStringLiteral("fet"), fet}, {QStringLiteral("error"), QString()}});
+        });
+}

@@ -1,0 +1,389 @@
+#include "Indicadors/CalculIndicador.h"
+#include "Indicadors/CatalegIndicadors.h"
+
+#include "tst_calculsindicador_referencia.h"
+
+#include <QSet>
+#include <QTest>
+#include <functional>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using Params = QMap<QString, double>;
+
+QString q(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+Candle vela(double h, double l, double c, double v = 0, qint64 t = 0)
+{
+    return Candle{t, c, h, l, c, v};
+}
+
+QList<Candle> planes(int n, double preu = 100, double volum = 10)
+{
+    QList<Candle> r;
+    for (int i = 0; i < n; ++i)
+        r.append(vela(preu, preu, preu, volum, i * 60));
+    return r;
+}
+
+QList<Candle> deTancaments(const QList<double> &c, const QList<double> &v = {})
+{
+    QList<Candle> r;
+    for (qsizetype i = 0; i < c.size(); ++i)
+        r.append(vela(c[i] + 1, c[i] - 1, c[i], v.isEmpty() ? 1 : v[i], i * 60));
+    return r;
+}
+
+// Windows for a row of the reference table: every window parameter w (the
+// short ones half of it), multipliers left to their defaults.
+Params finestres(double w)
+{
+    return {{q("n"), w}, {q("curt"), std::round(w / 2)}, {q("mig"), w}, {q("llarg"), w},
+        {q("senyal"), std::round(w / 2)}};
+}
+
+QString diferencia(const Serie &s, const Valors &r)
+{
+    if (s.size() != qsizetype(r.size()))
+        return QStringLiteral("length %1, expected %2").arg(s.size()).arg(r.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const double e = r[size_t(i)];
+        if (s.teValor(i) != !std::isnan(e))
+            return QStringLiteral("slot %1: %2, expected %3").arg(i).arg(s.cru(i)).arg(e);
+        if (s.teValor(i) && std::abs(s.cru(i) - e) > 1e-9 * std::max({1.0, std::abs(e)}))
+            return QStringLiteral("slot %1: %2, expected %3")
+                .arg(i)
+                .arg(s.cru(i), 0, 'g', 17)
+                .arg(e, 0, 'g', 17);
+    }
+    return {};
+}
+
+void comparaSerie(const Serie &s, std::initializer_list<std::optional<double>> esperat)
+{
+    const Serie e(esperat);
+    QVERIFY2(s.size() == e.size(), qPrintable(QString::number(s.size())));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QVERIFY2(s.teValor(i) == e.teValor(i), qPrintable(QStringLiteral("slot %1").arg(i)));
+        if (s.teValor(i))
+            QVERIFY2(std::abs(s.cru(i) - e.cru(i)) < 1e-9 * std::max(1.0, std::abs(e.cru(i))),
+                qPrintable(QStringLiteral("slot %1: %2 vs %3").arg(i).arg(s.cru(i)).arg(e.cru(i))));
+    }
+}
+
+// Absent before `des`, v from there on.
+void constantDes(const Serie &s, qsizetype des, double v)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QVERIFY2(s.teValor(i) == (i >= des), qPrintable(QStringLiteral("slot %1").arg(i)));
+        if (i >= des)
+            QVERIFY2(std::abs(s.cru(i) - v) < 1e-9,
+                qPrintable(QStringLiteral("slot %1: %2").arg(i).arg(s.cru(i))));
+    }
+}
+
+qsizetype primer(const Serie &s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s.teValor(i))
+            return i;
+    return -1;
+}
+} // namespace
+
+class TestCalculsIndicador : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void contraReferencia_data()
+    {
+        QTest::addColumn<QString>("clau");
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<int>("veles");
+        for (const QString &k : clausCalculades()) {
+            const QByteArray n = k.toLatin1();
+            QTest::addRow("%s defecte", n.constData()) << k << Params{} << 400;
+            QTest::addRow("%s 14", n.constData()) << k << finestres(14) << 400;
+            QTest::addRow("%s 200", n.constData()) << k << finestres(200) << 700;
+            QTest::addRow("%s 1", n.constData()) << k << finestres(0.7) << 50;
+            QTest::addRow("%s estranys", n.constData())
+                << k
+                << Params{{q("n"), 2.5}, {q("k"), -1}, {q("mult"), NaN}, {q("pct"), -3}, {q("pas"), 0},
+                       {q("max"), -1}, {q("curt"), 1e12}, {q("senyal"), -3}}
+                << 60;
+            QTest::addRow("%s zero multiplicadors", n.constData())
+                << k << Params{{q("n"), 5}, {q("k"), 0}, {q("mult"), 0}, {q("pct"), 0}, {q("pas"), 0.5}}
+                << 60;
+            QTest::addRow("%s poques", n.constData()) << k << Params{} << 7;
+            QTest::addRow("%s cap", n.constData()) << k << Params{} << 0;
+        }
+    }
+    void contraReferencia()
+    {
+        QFETCH(QString, clau);
+        QFETCH(Params, params);
+        QFETCH(int, veles);
+        const QList<Candle> c = velesDeProva(veles, 11);
+        const ResultatIndicador r = calculaIndicador(clau, params, c);
+        const Referencia e = referencia(clau, params, c);
+        QCOMPARE(r.keys(), e.keys());
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const QString d = diferencia(r.value(it.key()), it.value());
+            QVERIFY2(d.isEmpty(), qPrintable(it.key() + QStringLiteral(": ") + d));
+        }
+    }
+
+    // The result keys of every computed kind are the line keys of its
+    // catalogue definition.
+    void clausDeLinies()
+    {
+        const QList<Candle> c = velesDeProva(30, 2);
+        QCOMPARE(clausCalculades().size(), 28);
+        for (const QString &k : clausCalculades()) {
+            const auto d = definicio(k);
+            QVERIFY2(d.has_value(), qPrintable(k));
+            QStringList linies;
+            for (const LiniaIndicador &l : d->linies)
+                linies.append(l.clau);
+            const ResultatIndicador r = calculaIndicador(k, {}, c);
+            QCOMPARE(QSet<QString>(linies.begin(), linies.end()), QSet<QString>(r.keyBegin(), r.keyEnd()));
+            for (const Serie &s : r)
+                QCOMPARE(s.size(), 30);
+        }
+    }
+
+    void dispatcher_data()
+    {
+        QTest::addColumn<QString>("clau");
+        QTest::newRow("oi") << q("oi");
+        QTest::newRow("funding") << q("funding");
+        QTest::newRow("liquidacions") << q("liquidacions");
+        QTest::newRow("desconegut") << q("pivot");
+        QTest::newRow("majuscules") << q("RSI");
+        QTest::newRow("buit") << QString();
+        QTest::newRow("script") << q("script:rsi");
+    }
+    void dispatcher()
+    {
+        QFETCH(QString, clau);
+        QVERIFY(calculaIndicador(clau, {{q("n"), 3}}, velesDeProva(40, 1)).isEmpty());
+    }
+
+    void volumIDesviacio()
+    {
+        QList<Candle> c = deTancaments({1, 2, 3}, {5, -2, 0});
+        const ResultatIndicador v = calculaIndicador(q("volum"), {}, c);
+        QCOMPARE(v.keys(), QStringList{q("volum")});
+        comparaSerie(v[q("volum")], {5, 0, 0});
+        const ResultatIndicador d = calculaIndicador(q("desviacio"), {{q("n"), 3}}, c);
+        QCOMPARE(d.keys(), QStringList{q("sd")});
+        comparaSerie(d[q("sd")], {{}, {}, std::sqrt(2.0 / 3)});
+    }
+
+    void superposicions()
+    {
+        // Bollinger with k = 0: three equal lines; with k = -1 the default 2.
+        const QList<Candle> c = velesDeProva(40, 5);
+        const ResultatIndicador b0 = calculaBollinger(c, {{q("k"), 0}});
+        QCOMPARE(b0[q("alta")], b0[q("mitja")]);
+        QCOMPARE(b0[q("baixa")], b0[q("mitja")]);
+        QCOMPARE(calculaBollinger(c, {{q("k"), -1}}), calculaBollinger(c, {}));
+        QCOMPARE(calculaBollinger(c, {{q("k"), NaN}}), calculaBollinger(c, {{q("k"), 2}}));
+
+        // The envelope of closes at 100.
+        const ResultatIndicador e = calculaEnvelope(planes(25), {{q("pct"), 50}});
+        QCOMPARE(e.keys(), (QStringList{q("alta"), q("baixa")}));
+        constantDes(e[q("alta")], 19, 150);
+        constantDes(e[q("baixa")], 19, 50);
+        QCOMPARE(calculaEnvelope(planes(25), {{q("pct"), -3}}), calculaEnvelope(planes(25), {}));
+
+        // Donchian over fewer candles than its window.
+        const ResultatIndicador d = calculaDonchian(planes(5), {});
+        QCOMPARE(d.size(), 3);
+        for (const Serie &s : d)
+            comparaSerie(s, {{}, {}, {}, {}, {}});
+
+        // SuperTrend of a flat market sits on the middle price.
+        constantDes(calculaSuperTrend(planes(30, 42), {})[q("st")], 9, 42);
+
+        // Ichimoku on 30 candles, nothing displaced.
+        const ResultatIndicador ich = calculaIchimoku(velesDeProva(30, 4), {});
+        QCOMPARE(primer(ich[q("tenkan")]), 8);
+        QCOMPARE(primer(ich[q("kijun")]), 25);
+        QCOMPARE(primer(ich[q("spanA")]), 25);
+        QCOMPARE(primer(ich[q("spanB")]), -1);
+        QCOMPARE(ich[q("spanB")].size(), 30);
+    }
+
+    void vwap_data()
+    {
+        QTest::addColumn<QList<Candle>>("veles");
+        QTest::addColumn<Serie>("esperat");
+        const qint64 dia = 20000 * 86400;
+        // Typical prices 10 and 20 (high = low = close).
+        QTest::newRow("mateix dia") << QList<Candle>{vela(10, 10, 10, 1, dia + 60),
+            vela(20, 20, 20, 3, dia + 120)}
+                                    << Serie{10, 17.5};
+        QTest::newRow("dia seguent") << QList<Candle>{vela(10, 10, 10, 1, dia + 86340),
+            vela(20, 20, 20, 3, dia + 86400)}
+                                     << Serie{10, 20};
+        QTest::newRow("sense volum al principi") << QList<Candle>{vela(10, 10, 10, 0, dia),
+            vela(20, 20, 20, 0, dia + 60), vela(30, 30, 30, 2, dia + 120), vela(40, 40, 40, 0, dia + 180)}
+                                                 << Serie{{}, {}, 30, 30};
+        QTest::newRow("abans de 1970") << QList<Candle>{vela(10, 10, 10, 1, -86400), vela(20, 20, 20, 1, -1),
+            vela(30, 30, 30, 1, 0)} << Serie{10, 15, 30};
+        QTest::newRow("volum negatiu")
+            << QList<Candle>{vela(10, 10, 10, -5, dia), vela(20, 20, 20, 1, dia + 60)} << Serie{{}, 20};
+    }
+    void vwap()
+    {
+        QFETCH(QList<Candle>, veles);
+        QFETCH(Serie, esperat);
+        QCOMPARE(calculaVWAP(veles, {})[q("vwap")], esperat);
+    }
+
+    void psar()
+    {
+        // Equal closes start down, from the first high.
+        const QList<Candle> c{vela(10, 8, 9), vela(9.5, 8.5, 9)};
+        comparaSerie(calculaPSAR(c, {})[q("psar")], {{}, 10});
+        // A higher second close starts up, from the first low.
+        const QList<Candle> d{vela(10, 8, 9), vela(9.5, 8.5, 9.2)};
+        comparaSerie(calculaPSAR(d, {})[q("psar")], {{}, 8});
+        comparaSerie(calculaPSAR({vela(1, 1, 1)}, {})[q("psar")], {{}});
+        QVERIFY(calculaPSAR({}, {})[q("psar")].isEmpty());
+        // Steps of 0 or below fall back to their defaults.
+        const QList<Candle> v = velesDeProva(80, 9);
+        QCOMPARE(calculaPSAR(v, {{q("pas"), 0}, {q("max"), -1}}), calculaPSAR(v, {}));
+        // A long rise raises AF by 0.1 a bar up to 0.3 and never past it:
+        // the gap to the extreme shrinks by exactly that factor.
+        QList<Candle> puja;
+        for (int i = 0; i < 12; ++i)
+            puja.append(vela(10 + i, 9 + i, 9.5 + i));
+        const Serie s = calculaPSAR(puja, {{q("pas"), 0.1}, {q("max"), 0.3}})[q("psar")];
+        for (int i = 5; i < 12; ++i) {
+            const double ep = 10 + (i - 1), sar = s.cru(i - 1);
+            QVERIFY(std::abs(s.cru(i) - std::min({(ep - sar) * 0.3 + sar, 9.0 + i - 1, 9.0 + i - 2})) < 1e-9);
+        }
+    }
+
+    void oscilladors()
+    {
+        constantDes(calculaRSI(planes(30), {})[q("rsi")], 14, 100);
+        constantDes(calculaRSI(deTancaments({1, 2, 3, 4, 5, 6}), {{q("n"), 3}})[q("rsi")], 3, 100);
+        constantDes(calculaRSI(deTancaments({6, 5, 4, 3, 2, 1}), {{q("n"), 3}})[q("rsi")], 3, 0);
+        comparaSerie(calculaRSI({vela(1, 1, 1)}, {})[q("rsi")], {{}});
+        QVERIFY(calculaRSI({}, {})[q("rsi")].isEmpty());
+
+        const QList<Candle> c = velesDeProva(60, 3);
+        const Serie m = calculaMACD(c, {})[q("macd")];
+        const Serie g = calculaMACD(c, {{q("curt"), 26}, {q("llarg"), 12}})[q("macd")];
+        QCOMPARE(primer(m), 25);
+        QCOMPARE(primer(g), 25);
+        for (int i = 25; i < 60; ++i)
+            QCOMPARE(g.cru(i), -m.cru(i));
+        QCOMPARE(primer(calculaMACD(c, {})[q("senyal")]), 33);
+        QCOMPARE(primer(calculaMACD(c, {})[q("histograma")]), 33);
+
+        const ResultatIndicador st = calculaEstocastic(planes(30), {});
+        constantDes(st[q("k")], 15, 50);
+        constantDes(st[q("d")], 17, 50);
+        constantDes(calculaWilliams(planes(30), {})[q("r")], 13, -50);
+        constantDes(calculaCCI(planes(30), {})[q("cci")], 19, 0);
+        // Prices that binary fractions cannot hold: the running mean is a
+        // rounding away from them, and that is still no deviation.
+        constantDes(calculaCCI(planes(60, 100.1), {})[q("cci")], 19, 0);
+        constantDes(calculaCCI(planes(60, 0.3), {{q("n"), 7}})[q("cci")], 6, 0);
+        constantDes(calculaCCI(velesDeProva(60, 2), {{q("n"), 1}})[q("cci")], 0, 0);
+        QCOMPARE(primer(calculaStochRSI(velesDeProva(27, 1), {})[q("v")]), -1);
+        QCOMPARE(primer(calculaStochRSI(velesDeProva(28, 1), {})[q("v")]), 27);
+
+        // ROC is absent only where the close n bars back is 0.
+        comparaSerie(calculaROC(deTancaments({0, 2, 4, 3}), {{q("n"), 2}})[q("roc")], {{}, {}, {}, 50});
+        comparaSerie(calculaMomentum(deTancaments({0, 2, 4, 3}), {{q("n"), 2}})[q("mom")], {{}, {}, 4, 1});
+        QCOMPARE(primer(calculaAO(velesDeProva(40, 1), {})[q("ao")]), 33);
+
+        const ResultatIndicador adx = calculaADX(planes(40), {});
+        QCOMPARE(adx.size(), 3);
+        for (const Serie &s : adx)
+            QCOMPARE(primer(s), -1);
+        const ResultatIndicador adx2 = calculaADX(velesDeProva(60, 8), {});
+        QCOMPARE(primer(adx2[q("mesdi")]), 13);
+        QCOMPARE(primer(adx2[q("adx")]), 26);
+    }
+
+    void volums()
+    {
+        QList<Candle> sense = velesDeProva(40, 6);
+        for (Candle &c : sense)
+            c.volume = 0;
+        constantDes(calculaMFI(sense, {})[q("mfi")], 14, 100);
+        constantDes(calculaCMF(sense, {})[q("cmf")], 19, 0);
+        comparaSerie(calculaOBV(deTancaments({10, 11, 11, 9}, {5, 2, 7, 3}), {})[q("obv")], {0, 2, 2, -1});
+        QVERIFY(calculaOBV({}, {})[q("obv")].isEmpty());
+        // After a window of volume the sums come back to exactly 0.
+        QList<Candle> c = velesDeProva(60, 2);
+        for (int i = 30; i < 60; ++i)
+            c[i].volume = 0;
+        QCOMPARE(calculaCMF(c, {{q("n"), 10}})[q("cmf")].cru(59), 0.0);
+        QCOMPARE(calculaMFI(c, {{q("n"), 10}})[q("mfi")].cru(59), 100.0);
+    }
+
+    // A live tick redoes the last candle from the saved state; the result
+    // equals a whole computation exactly, tick after tick.
+    void ultimaVela_data()
+    {
+        QTest::addColumn<QString>("clau");
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<int>("veles");
+        for (const QString &k : clausCalculades()) {
+            const QByteArray n = k.toLatin1();
+            QTest::addRow("%s defecte", n.constData()) << k << Params{} << 500;
+            QTest::addRow("%s 14", n.constData()) << k << finestres(14) << 500;
+            QTest::addRow("%s 200", n.constData()) << k << finestres(200) << 1000;
+            QTest::addRow("%s una", n.constData()) << k << Params{} << 1;
+            QTest::addRow("%s dues", n.constData()) << k << finestres(1) << 2;
+        }
+    }
+    void ultimaVela()
+    {
+        QFETCH(QString, clau);
+        QFETCH(Params, params);
+        QFETCH(int, veles);
+        QList<Candle> c = velesDeProva(veles, 21);
+        CalculIndicador viu(clau, params);
+        viu.calcula(c);
+        const QList<std::function<void(Candle &)>> ticks{
+            [](Candle &v) { v.close = v.high + 3, v.high = v.close; },
+            [](Candle &v) { v.close = v.low - 5, v.low = v.close, v.volume += 40; },
+            [](Candle &v) { v.close = v.open, v.volume = 0; },
+            [](Candle &v) { v.high = v.low = v.close; },
+        };
+        for (const auto &tick : ticks) {
+            tick(c.last());
+            const ResultatIndicador &r = viu.actualitzaUltima(c);
+            CalculIndicador nou(clau, params);
+            const ResultatIndicador &e = nou.calcula(c);
+            QCOMPARE(r.keys(), e.keys());
+            for (auto it = e.begin(); it != e.end(); ++it)
+                QVERIFY2(r.value(it.key()) == it.value(), qPrintable(it.key()));
+        }
+        // A new bar changes the length: a whole computation again.
+        c.append(c.last());
+        c.last().time += 60;
+        CalculIndicador nou(clau, params);
+        QCOMPARE(viu.actualitzaUltima(c), nou.calcula(c));
+        // The buffers are kept and cut down to a shorter history.
+        c.resize(c.size() / 2);
+        CalculIndicador curt(clau, params);
+        QCOMPARE(viu.calcula(c), curt.calcula(c));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalculsIndicador)
+#include "tst_calculsindicador.moc"
