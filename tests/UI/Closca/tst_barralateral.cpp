@@ -469,6 +469,25 @@ private Q_SLOTS:
         QCOMPARE(BarraLateralView::temaActual(fons).value_or(QString()), clau);
     }
 
+
+    // Pictures of the column for the documentation, only when asked for
+    // with QUORVEL_CAPTURES (a folder).
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        for (const auto &[nom, fons] : {std::pair{"clar", "#ffffff"}, std::pair{"fosc", "#131722"}}) {
+            for (const bool plegada : {false, true}) {
+                fesBarra(tema(fons), plegada);
+                m_barra->resize(plegada ? 72 : 216, 980);
+                QCoreApplication::processEvents();
+                QVERIFY(m_barra->grab().save(carpeta + QStringLiteral("/barra-%1-%2.png")
+                        .arg(QString::fromLatin1(nom), plegada ? QStringLiteral("plegada") : QStringLiteral("oberta"))));
+            }
+        }
+    }
+
     void urlLogo()
     {
         const QUrl base(QStringLiteral("https://127.0.0.1:8443/"));

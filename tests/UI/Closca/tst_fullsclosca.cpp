@@ -13,6 +13,7 @@
 #include "Comu/EsperaTasca.h"
 #include "Fonaments/Idioma.h"
 #include "ServidorLocal.h"
+#include "Temes/Tema.h"
 
 #include <QApplication>
 #include <QImage>
@@ -324,6 +325,32 @@ private Q_SLOTS:
             = QJsonDocument::fromJson(peticions(QStringLiteral("api/suggeriment")).first().cos).object();
         QCOMPARE(cos.value(QStringLiteral("text")).toString(), QString(4000, QLatin1Char('x')));
         QCOMPARE(cos.value(QStringLiteral("imatge")).toString(), QString());
+    }
+
+
+    // Pictures of the sheets for the documentation, only when asked for
+    // with QUORVEL_CAPTURES (a folder).
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        ColorsBasics b{QStringLiteral("#131722"), QStringLiteral("#808080"), QStringLiteral("#2fbf71"),
+            QStringLiteral("#e5484d"), std::nullopt};
+        const TemaAplicada fosc(b);
+        NovetatsView n(*m_api, fosc, FullNovetats{});
+        n.show();
+        QTRY_VERIFY(n.estat().esDades());
+        QVERIFY(n.grab().save(carpeta + QStringLiteral("/barra-novetats.png")));
+        BenvingudaView w(fosc, [](const QString &) {}, [] {});
+        w.show();
+        QVERIFY(w.grab().save(carpeta + QStringLiteral("/barra-benvinguda.png")));
+        SuggerimentView s(*m_api, QStringLiteral("terminal"), fosc);
+        s.show();
+        QVERIFY(espera(s.posaCaptura(png(QStringLiteral("c.png")))).ok());
+        s.editor()->setPlainText(QStringLiteral("Una drecera per canviar de temporalitat."));
+        QCoreApplication::processEvents();
+        QVERIFY(s.grab().save(carpeta + QStringLiteral("/barra-suggeriment.png")));
     }
 
     void caractersVisibles()
