@@ -363,6 +363,10 @@ private Q_SLOTS:
         f->closa()->navegacio().setSeleccio(QStringLiteral("mercats"));
         QTest::qWait(300);
         QVERIFY(f->grab().save(carpeta + QStringLiteral("/closca-finestra.png")));
+        f->closa()->commutaBarraPlegada();
+        QTest::qWait(400);
+        QVERIFY(f->grab().save(carpeta + QStringLiteral("/closca-plegada.png")));
+        f->closa()->commutaBarraPlegada();
     }
 
     // The screens menu: registry order without the settings group, 23 items.

@@ -1,4 +1,4 @@
-// The application's lifecycle pieces: the delegate's wake-ups and the
+// The application's lifecycle helpers: the delegate's wake-ups and the
 // updater's version feed (served by the in-process stand-in).
 
 #include "Comu/EsperaTasca.h"
