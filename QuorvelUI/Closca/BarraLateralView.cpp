@@ -503,6 +503,8 @@ void BarraLateralView::construeix()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The wheel scrolls it; a bar would eat the narrow column.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *llista = new QWidget;
     llista->setAutoFillBackground(false);
     auto *files = new QVBoxLayout(llista);
