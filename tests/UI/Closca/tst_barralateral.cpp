@@ -7,6 +7,7 @@
 #include "Closca/BarraLateralView.h"
 #include "Closca/OrdreMenu.h"
 #include "Comu/EsperaTasca.h"
+#include "Comu/SessioDemo.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/EtiquetaRapida.h"
 #include "ServidorLocal.h"
@@ -132,13 +133,7 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
         QVERIFY(m_servidor.inicia());
         m_servidor.registraCossos(true);
-        QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_servidor.adreca(), QStringLiteral("login")));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-            + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-        const auto r = espera(Xarxa::envia(&m_nam, req, "POST", form));
-        QVERIFY(r.valor);
-        QCOMPARE(r.valor->status, 200);
+        QVERIFY(iniciaSessioDemo(m_servidor, m_nam));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
     }
 

@@ -11,6 +11,7 @@
 #include "Closca/NovetatsView.h"
 #include "Closca/SuggerimentView.h"
 #include "Comu/EsperaTasca.h"
+#include "Comu/SessioDemo.h"
 #include "Fonaments/Idioma.h"
 #include "ServidorLocal.h"
 #include "Temes/Tema.h"
@@ -67,13 +68,7 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         QVERIFY(m_servidor.inicia());
         m_servidor.registraCossos(true);
-        QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_servidor.adreca(), QStringLiteral("login")));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-            + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-        const auto r = espera(Xarxa::envia(&m_nam, req, "POST", form));
-        QVERIFY(r.valor);
-        QCOMPARE(r.valor->status, 200);
+        QVERIFY(iniciaSessioDemo(m_servidor, m_nam));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
     }
     void init()
