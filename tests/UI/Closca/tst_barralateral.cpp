@@ -133,7 +133,7 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
         QVERIFY(m_servidor.inicia());
         m_servidor.registraCossos(true);
-        QVERIFY(iniciaSessioDemo(m_servidor, m_nam));
+        QVERIFY(entraComDemo(m_servidor, &m_nam));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
     }
 

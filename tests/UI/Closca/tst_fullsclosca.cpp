@@ -68,7 +68,7 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         QVERIFY(m_servidor.inicia());
         m_servidor.registraCossos(true);
-        QVERIFY(iniciaSessioDemo(m_servidor, m_nam));
+        QVERIFY(entraComDemo(m_servidor, &m_nam));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
     }
     void init()
