@@ -2,7 +2,12 @@
 
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
-#include "Closca/BarraProvisional.h"
+#include "Closca/BarraLateralView.h"
+#include "Closca/Benvinguda.h"
+#include "Closca/BenvingudaView.h"
+#include "Closca/Novetats.h"
+#include "Closca/NovetatsView.h"
+#include "Closca/SuggerimentView.h"
 #include "Closca/Connexio.h"
 #include "Closca/Diagnostic.h"
 #include "Closca/Encaminador.h"
@@ -18,6 +23,7 @@
 #include "Pantalles/PantallaConfiguracio.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -76,7 +82,15 @@ ClosaView::ClosaView(
     auto *filaBarra = new QHBoxLayout(m_grupBarra);
     filaBarra->setContentsMargins(0, 0, 0, 0);
     filaBarra->setSpacing(0);
-    m_barra = new BarraProvisional([this](const QString &id) { tria(id); }, m_grupBarra);
+    BarraLateralView::Accions accions;
+    accions.onPlega = [this] { commutaBarraPlegada(); };
+    accions.onTema = [this](const QString &nom) { m_terminal->setTemaDemanat(nom); };
+    accions.onSuggeriment = [this] { obreFull(new SuggerimentView(*m_api, m_navegacio->seleccio(), m_entorn->tema(), this)); };
+    accions.onNovetats = [this] { obreFull(new NovetatsView(*m_api, m_entorn->tema(), FullNovetats{}, this)); };
+    accions.onOrdre = [this](const std::optional<QList<OrdreGrup>> &o) { OrdreMenu::shared().desa(o, *m_api); };
+    accions.onTria = [this](const QString &id) { tria(id); };
+    m_barra = new BarraLateralView(m_entorn->tema(), m_baseURL, m_navegacio->seleccio(), barraPlegada(),
+        std::move(accions), OrdreMenu::shared(), m_grupBarra);
     filaBarra->addWidget(m_barra);
     m_divisor = new QFrame(m_grupBarra);
     m_divisor->setFixedWidth(1);
@@ -172,23 +186,7 @@ void ClosaView::pintaCroma()
     QPalette d = m_divisor->palette();
     d.setColor(QPalette::Window, colorDivisor(t.fonsClar));
     m_divisor->setPalette(d);
-    // The sidebar's own chrome: strong and muted ink, and the fill of the
-    // selected row.
-    QPalette b = p;
-    const bool clar = t.fonsClar;
-    const QColor fort = *colorHex(clar ? QStringLiteral("#1f2430") : QStringLiteral("#d6dae2"));
-    const QColor apagat = *colorHex(clar ? QStringLiteral("#6b7280") : QStringLiteral("#7b8494"));
-    const QColor farciment = *colorHex(clar ? QStringLiteral("#dcdfe6") : QStringLiteral("#262c38"));
-    for (const auto grup : {QPalette::Active, QPalette::Inactive}) {
-        b.setColor(grup, QPalette::Base, t.fons);
-        b.setColor(grup, QPalette::Text, fort);
-        b.setColor(grup, QPalette::WindowText, fort);
-        b.setColor(grup, QPalette::Highlight, farciment);
-        b.setColor(grup, QPalette::HighlightedText, fort);
-    }
-    b.setColor(QPalette::Disabled, QPalette::Text, apagat);
-    m_barra->setPalette(b);
-    m_barra->setColors(fort, farciment);
+    m_barra->setTema(t);
 }
 
 QWidget *ClosaView::barra() const
@@ -442,6 +440,52 @@ void ClosaView::arrenca()
     Diagnostic::shared().arrenca(m_api.get());
     OrdreMenu::shared().carrega(*m_api);
     carregaIdioma();
+    mostraFullsInicials();
+}
+
+void ClosaView::obreFull(QDialog *full)
+{
+    full->setAttribute(Qt::WA_DeleteOnClose);
+    full->setWindowModality(Qt::WindowModal);
+    full->open();
+}
+
+QCoro::Task<void> ClosaView::mostraFullsInicials()
+{
+    QPointer<ClosaView> viu(this);
+    const bool benvinguda = co_await benvingudaPendent(*m_api);
+    if (!viu)
+        co_return;
+    if (benvinguda) {
+        // Whichever button closes it, the welcome counts as seen; a failed
+        // mark shows it again at the next start.
+        const auto tanca = [viu] {
+            if (!viu)
+                return;
+            // Hidden, not closed: closing a dialog asks its reject(), which
+            // is the skip button here.
+            if (auto *f = viu->findChild<BenvingudaView *>()) {
+                f->hide();
+                f->deleteLater();
+            }
+            [](QuorvelAPI &api) -> QCoro::Task<void> {
+                try {
+                    co_await api.marcaBenvinguda();
+                } catch (...) {
+                }
+            }(viu->api());
+        };
+        obreFull(new BenvingudaView(
+            m_entorn->tema(),
+            [this, tanca](const QString &id) {
+                tanca();
+                tria(id);
+            },
+            tanca, this));
+    }
+    const auto notes = co_await novetatsPendents(*m_api, benvinguda);
+    if (viu && notes)
+        obreFull(new NovetatsView(*m_api, m_entorn->tema(), *notes, this));
 }
 
 QCoro::Task<void> ClosaView::carregaIdioma()

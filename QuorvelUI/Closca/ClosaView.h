@@ -22,7 +22,8 @@
 class QFrame;
 class QStackedLayout;
 class QVariantAnimation;
-class BarraProvisional;
+class BarraLateralView;
+class QDialog;
 class Entorn;
 class FranjaSenseConnexio;
 class QuorvelAPI;
@@ -92,6 +93,9 @@ private:
     void pintaCroma();
     void arrenca();
     QCoro::Task<void> carregaIdioma();
+    // The welcome sheet for a new user, then the release notes when due.
+    QCoro::Task<void> mostraFullsInicials();
+    void obreFull(QDialog *full);
 
     std::unique_ptr<QuorvelAPI> m_api;
     QUrl m_baseURL;
@@ -103,7 +107,7 @@ private:
     Entorn *m_entorn = nullptr;
 
     QWidget *m_grupBarra = nullptr;
-    BarraProvisional *m_barra = nullptr;
+    BarraLateralView *m_barra = nullptr;
     QFrame *m_divisor = nullptr;
     FranjaSenseConnexio *m_franja = nullptr;
     QStackedLayout *m_capes = nullptr;
