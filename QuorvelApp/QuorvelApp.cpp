@@ -6,6 +6,7 @@
 #include "Fonaments/Idioma.h"
 #include "Fonaments/KeychainStore.h"
 
+#include "Kit/CarregadorLogos.h"
 #include "Kit/Paleta.h"
 #include "Kit/PaletaWidgets.h"
 
@@ -66,6 +67,10 @@ QuorvelApp::QuorvelApp(QUrl baseURL, QString servei, QNetworkAccessManager *sess
     Idioma::instal·la();
     m_session = std::make_unique<SessionManager>(m_baseURL, KeychainStore(std::move(servei)), session);
     m_loggedIn = m_session->isLoggedIn();
+    // Logos on the backend's own host are fetched with the session; any
+    // other host gets no cookie.
+    CarregadorLogos::shared().setBase(m_baseURL);
+    CarregadorLogos::shared().setSessio(m_session->session());
 }
 
 QuorvelApp::~QuorvelApp()

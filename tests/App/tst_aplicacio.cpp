@@ -2,6 +2,7 @@
 // log-in, restored sessions, an expired session, a language change, several
 // windows sharing one log-in state, and the keyboard shortcuts.
 
+#include "Kit/CarregadorLogos.h"
 #include "Comu/EsperaTasca.h"
 
 #include "Actualitzador.h"
@@ -121,6 +122,15 @@ private Q_SLOTS:
         QCOMPARE(base.scheme(), QStringLiteral("https"));
         QVERIFY(!base.host().isEmpty());
         QCOMPARE(base.path(), QStringLiteral("/"));
+    }
+
+    // Logos on the backend's host go with the session, others without it.
+    void logosAmbLaSessio()
+    {
+        const QUrl base = m_servidor.adreca();
+        QCOMPARE(CarregadorLogos::shared().base(), base);
+        QVERIFY(CarregadorLogos::shared().delBackend(base.resolved(QUrl(QStringLiteral("logos/AAPL.png")))));
+        QVERIFY(!CarregadorLogos::shared().delBackend(QUrl(QStringLiteral("https://altre.example/logo.png"))));
     }
 
     void entraMostraLaClosca()
