@@ -113,7 +113,7 @@ QCoro::Task<void> QuorvelAPI::desaWebhookAvisos(QString url)
 {
     QJsonObject cos;
     cos.insert(QStringLiteral("url"), url);
-    const auto r = co_await postAccio<OkRequeritGrafic>(QStringLiteral("api/webhook-avisos"), cosJson(cos));
+    const auto r = co_await postAccio<OkRequerit>(QStringLiteral("api/webhook-avisos"), cosJson(cos));
     // "ok" false: the address was not saved, so alerts would not reach it.
     if (!r.ok)
         throw APIError::server(tr("El servidor no ha desat el webhook"));

@@ -3,31 +3,13 @@
 
 #include "Closca/Novetats.h"
 #include "Client/QuorvelAPI.h"
+#include "Client/RespostesOk.h"
 #include "Closca/RegistrePantalles.h"
 #include "Kit/VistesTaula.h"
 
 #include <QJsonArray>
 
 namespace {
-
-// An acknowledgement whose "ok" may be missing but is a Boolean when present;
-// the reply must still be a JSON object.
-struct OkOpcional {
-    static OkOpcional descodifica(const Lector &l)
-    {
-        l.opcional<bool>("ok");
-        return {};
-    }
-};
-
-// An acknowledgement that must carry a Boolean "ok" (its value is not read).
-struct OkRequerit {
-    static OkRequerit descodifica(const Lector &l)
-    {
-        l.requerit<bool>("ok");
-        return {};
-    }
-};
 
 struct RespostaOrdreMenu {
     std::optional<QList<OrdreGrup>> ordre;

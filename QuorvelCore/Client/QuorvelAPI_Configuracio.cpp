@@ -2,20 +2,13 @@
 // carry are sent once, in the body, and kept nowhere in the client.
 
 #include "Client/QuorvelAPI.h"
+#include "Client/RespostesOk.h"
 
 namespace {
 
 struct RespostaEsborrat {
     bool esborrat = false;
     static RespostaEsborrat descodifica(const Lector &l) { return {l.requerit<bool>("esborrat")}; }
-};
-
-struct RespostaSuggeriment {
-    static RespostaSuggeriment descodifica(const Lector &l)
-    {
-        l.requerit<bool>("ok");
-        return {};
-    }
 };
 
 QJsonObject ambCartera(QJsonObject o, std::optional<qint64> cartera)
@@ -162,5 +155,5 @@ QCoro::Task<void> QuorvelAPI::enviaSuggeriment(QString text, QString pantalla, Q
     QJsonObject cos = unText("text", text);
     cos.insert(QStringLiteral("pantalla"), pantalla);
     cos.insert(QStringLiteral("imatge"), imatge);
-    co_await postAccio<RespostaSuggeriment>(QStringLiteral("api/suggeriment"), cosJson(cos));
+    co_await postAccio<OkRequerit>(QStringLiteral("api/suggeriment"), cosJson(cos));
 }

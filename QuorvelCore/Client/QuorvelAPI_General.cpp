@@ -2,18 +2,7 @@
 // of crypto coins and the returns tables of a crypto-asset.
 
 #include "Client/QuorvelAPI.h"
-
-namespace {
-
-struct OkOpcional {
-    static OkOpcional descodifica(const Lector &l)
-    {
-        l.opcional<bool>("ok");
-        return {};
-    }
-};
-
-} // namespace
+#include "Client/RespostesOk.h"
 
 QCoro::Task<EstatBenvinguda> QuorvelAPI::estatBenvinguda()
 {

@@ -256,7 +256,7 @@ QCoro::Task<void> QuorvelAPI::desaOpcionsGrafic(QMap<QString, AnyCodableValue> o
 {
     // A JSON object's keys come out sorted, which is the order asked for.
     const QByteArray cos = cosJson(objecteDe(opcions));
-    co_await postAccio<OkOpcionalGrafic>(QStringLiteral("api/grafic-opcions"), cos);
+    co_await postAccio<OkOpcional>(QStringLiteral("api/grafic-opcions"), cos);
 }
 
 QCoro::Task<OpcionsGrafic> QuorvelAPI::carregaOpcionsGrafic()

@@ -38,7 +38,7 @@ QCoro::Task<void> QuorvelAPI::treuScript(QString id)
 {
     QJsonObject cos;
     cos.insert(QStringLiteral("id"), id);
-    const auto r = co_await postAccio<OkRequeritGrafic>(QStringLiteral("api/script-treu"), cosJson(cos));
+    const auto r = co_await postAccio<OkRequerit>(QStringLiteral("api/script-treu"), cosJson(cos));
     // "ok" false: the script is still there, and the caller must not drop it.
     if (!r.ok)
         throw APIError::server(tr("El servidor no ha esborrat l'script"));

@@ -2,20 +2,8 @@
 // deleting the user's own themes, and the chart's basic colours.
 
 #include "Client/QuorvelAPI.h"
+#include "Client/RespostesOk.h"
 #include "Temes/Tema.h"
-
-namespace {
-
-// {"ok": optional Boolean}: decoded and dropped.
-struct Ok {
-    static Ok descodifica(const Lector &l)
-    {
-        l.opcional<bool>("ok");
-        return {};
-    }
-};
-
-} // namespace
 
 QCoro::Task<ResultatTemes> QuorvelAPI::carregaTemes()
 {
@@ -49,5 +37,5 @@ QCoro::Task<void> QuorvelAPI::esborraTema(QString nom)
 
 QCoro::Task<void> QuorvelAPI::desaColorsBasics(ColorsBasics colors)
 {
-    co_await postAccio<Ok>(QStringLiteral("api/grafic-colors"), cosJson(colors.json()));
+    co_await postAccio<OkOpcional>(QStringLiteral("api/grafic-colors"), cosJson(colors.json()));
 }

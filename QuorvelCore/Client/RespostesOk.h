@@ -5,8 +5,8 @@
 #include "Fonaments/Descodifica.h"
 
 // Any JSON object, whose "ok", when present, is a Boolean.
-struct OkOpcionalGrafic {
-    static OkOpcionalGrafic descodifica(const Lector &l)
+struct OkOpcional {
+    static OkOpcional descodifica(const Lector &l)
     {
         l.opcional<bool>("ok");
         return {};
@@ -14,7 +14,7 @@ struct OkOpcionalGrafic {
 };
 
 // An object that must carry a Boolean "ok".
-struct OkRequeritGrafic {
+struct OkRequerit {
     bool ok = false;
-    static OkRequeritGrafic descodifica(const Lector &l) { return {l.requerit<bool>("ok")}; }
+    static OkRequerit descodifica(const Lector &l) { return {l.requerit<bool>("ok")}; }
 };
