@@ -1,4 +1,5 @@
 #include "Rutes.h"
+#include "RutesComu.h"
 #include "ServidorLocal.h"
 
 #include <QHash>
@@ -22,15 +23,6 @@ struct Estat {
     QHash<QString, QList<QJsonObject>> errors; // account -> error reports
     QHash<QString, QHash<QString, qint64>> us; // account -> screen id -> visits
 };
-
-std::optional<QJsonObject> objecte(const QByteArray &cos)
-{
-    QJsonParseError e{};
-    const QJsonDocument d = QJsonDocument::fromJson(cos, &e);
-    if (e.error != QJsonParseError::NoError || !d.isObject())
-        return std::nullopt;
-    return d.object();
-}
 
 bool esLlistaDeTextos(const QJsonValue &v)
 {
@@ -98,7 +90,7 @@ void registraRutesCloses(ServidorLocal &s)
         return Resposta::json(r);
     });
     s.afegeixRuta("POST", QStringLiteral("api/menu-ordre"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecte(p.cos);
+        const auto o = objecteDelCos(p.cos);
         if (!o)
             return Resposta::error(400, QStringLiteral("Cos no vàlid"));
         if (!o->contains(QStringLiteral("ordre"))) {
@@ -126,7 +118,7 @@ void registraRutesCloses(ServidorLocal &s)
     });
     s.afegeixRuta("POST", QStringLiteral("api/vistes"), Acces::Sessio, [estat](const Peticio &p) {
         const QString taula = p.consulta.queryItemValue(QStringLiteral("taula"), QUrl::FullyDecoded);
-        const auto o = objecte(p.cos);
+        const auto o = objecteDelCos(p.cos);
         if (taula.isEmpty() || !o || !o->value(QStringLiteral("vistes")).isObject()
             || !o->value(QStringLiteral("actual")).isString())
             return Resposta::error(400, QStringLiteral("Vistes no vàlides"));
@@ -140,7 +132,7 @@ void registraRutesCloses(ServidorLocal &s)
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/error"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecte(p.cos);
+        const auto o = objecteDelCos(p.cos);
         static const char *claus[] = {"origen", "versio", "pantalla", "missatge", "detall"};
         if (!o)
             return Resposta::error(400, QStringLiteral("Informe no vàlid"));
@@ -152,7 +144,7 @@ void registraRutesCloses(ServidorLocal &s)
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/us"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecte(p.cos);
+        const auto o = objecteDelCos(p.cos);
         if (!o || !o->value(QStringLiteral("versio")).isString()
             || !o->value(QStringLiteral("pantalles")).isObject())
             return Resposta::error(400, QStringLiteral("Informe no vàlid"));

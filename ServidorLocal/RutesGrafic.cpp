@@ -1,6 +1,7 @@
 #include "Magatzem.h"
 #include "Mercats.h"
 #include "Rutes.h"
+#include "RutesComu.h"
 #include "ServidorLocal.h"
 #include "Sintetic.h"
 
@@ -120,20 +121,6 @@ QJsonObject grupPropi(const QJsonObject &seccio)
         {QStringLiteral("propi"), true}, {QStringLiteral("files"), files}};
 }
 
-std::optional<QJsonObject> objecteJson(const QByteArray &cos)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(cos, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
-}
-
-QString parametre(const Peticio &p, const QString &nom)
-{
-    return p.consulta.queryItemValue(nom, QUrl::FullyDecoded);
-}
-
 } // namespace
 
 void registraRutesGrafic(ServidorLocal &s)
@@ -145,8 +132,8 @@ void registraRutesGrafic(ServidorLocal &s)
     auto buscats = std::make_shared<QHash<QString, qint64>>();
 
     s.afegeixRuta("GET", QStringLiteral("api/veles"), Acces::Sessio, [servidor](const Peticio &p) {
-        const QString simbol = parametre(p, QStringLiteral("s"));
-        const QString codi = parametre(p, QStringLiteral("m"));
+        const QString simbol = parametreConsulta(p, QStringLiteral("s"));
+        const QString codi = parametreConsulta(p, QStringLiteral("m"));
         const qint64 ara = servidor->ara().toSecsSinceEpoch();
         const auto resposta = [ara](const QByteArray &veles, const QString &error, bool enrere) {
             // Written by hand: a page of bars is large and QJsonDocument slow.
@@ -165,7 +152,7 @@ void registraRutesGrafic(ServidorLocal &s)
         qint64 limit = ara;
         if (p.consulta.hasQueryItem(QStringLiteral("fins"))) {
             bool ok = false;
-            const qint64 fins = parametre(p, QStringLiteral("fins")).toLongLong(&ok);
+            const qint64 fins = parametreConsulta(p, QStringLiteral("fins")).toLongLong(&ok);
             if (!ok)
                 return Resposta::error(400, QStringLiteral("Paràmetre fins incorrecte"));
             // Older bars only: those that open before the bound (which must
@@ -177,13 +164,13 @@ void registraRutesGrafic(ServidorLocal &s)
     });
 
     s.afegeixRuta("GET", QStringLiteral("api/dibuixos-de"), Acces::Sessio, [estat](const Peticio &p) {
-        const QString simbol = parametre(p, QStringLiteral("s"));
+        const QString simbol = parametreConsulta(p, QStringLiteral("s"));
         return Resposta::json(QJsonObject{{QStringLiteral("figures"),
             estat->compte(p.correu).value(QStringLiteral("dibuixos")).toObject().value(simbol).toArray()}});
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/dibuixos"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto cos = objecteJson(p.cos);
+        const auto cos = objecteDelCos(p.cos);
         if (!cos || !cos->value(QStringLiteral("simbol")).isString()
             || !cos->value(QStringLiteral("figures")).isArray())
             return Resposta::error(400, QStringLiteral("Cal el símbol i la llista de figures"));
@@ -213,7 +200,7 @@ void registraRutesGrafic(ServidorLocal &s)
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/grafic-ordena"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto cos = objecteJson(p.cos);
+        const auto cos = objecteDelCos(p.cos);
         if (!cos || !cos->value(QStringLiteral("seccions")).isArray()
             || !cos->value(QStringLiteral("ordres")).isObject())
             return Resposta::error(400, QStringLiteral("Cal les seccions i els ordres"));
@@ -236,7 +223,7 @@ void registraRutesGrafic(ServidorLocal &s)
             const qint64 ara = servidor->ara().toSecsSinceEpoch();
             QJsonObject preus;
             qint64 pendents = 0;
-            const QString llista = parametre(p, QStringLiteral("s"));
+            const QString llista = parametreConsulta(p, QStringLiteral("s"));
             for (const QString &simbol : llista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const Simbol *sim = busca(simbol);
                 if (!sim) {
@@ -269,7 +256,7 @@ void registraRutesGrafic(ServidorLocal &s)
     // Out-of-hours quotes of US stocks: before the open ("pre") and after the
     // close ("post"); none while the market trades or for other kinds.
     s.afegeixRuta("GET", QStringLiteral("api/fora-hores"), Acces::Sessio, [servidor](const Peticio &p) {
-        const QString simbol = parametre(p, QStringLiteral("s"));
+        const QString simbol = parametreConsulta(p, QStringLiteral("s"));
         const Simbol *sim = busca(simbol);
         const qint64 ara = servidor->ara().toSecsSinceEpoch();
         if (!sim || !esBorsa(*sim) || sim->horari != Mercats::Horari::novaYork || Mercats::obert(*sim, ara))
@@ -287,14 +274,14 @@ void registraRutesGrafic(ServidorLocal &s)
     });
 
     s.afegeixRuta("GET", QStringLiteral("api/simbol-info"), Acces::Sessio, [](const Peticio &p) {
-        const Simbol *sim = busca(parametre(p, QStringLiteral("s")));
+        const Simbol *sim = busca(parametreConsulta(p, QStringLiteral("s")));
         if (!sim)
             return Resposta::error(404, QStringLiteral("Símbol desconegut"));
         return Resposta::json(fila(*sim));
     });
 
     s.afegeixRuta("GET", QStringLiteral("api/cerca-simbol"), Acces::Sessio, [](const Peticio &p) {
-        const QString q = parametre(p, QStringLiteral("q")).trimmed();
+        const QString q = parametreConsulta(p, QStringLiteral("q")).trimmed();
         QJsonArray cripto, materies, borsa;
         if (!q.isEmpty()) {
             for (const auto &s : Mercats::instruments()) {
@@ -316,7 +303,7 @@ void registraRutesGrafic(ServidorLocal &s)
 
     // The demo account holds one position, with its orders, on the Bitcoin perpetual.
     s.afegeixRuta("GET", QStringLiteral("api/marques"), Acces::Sessio, [servidor](const Peticio &p) {
-        const QString simbol = parametre(p, QStringLiteral("s"));
+        const QString simbol = parametreConsulta(p, QStringLiteral("s"));
         const Simbol *sim = busca(simbol);
         if (!sim || simbol != QLatin1String("BINANCEF:BTCUSDT"))
             return Resposta::json(QJsonArray());
@@ -348,9 +335,9 @@ void registraRutesGrafic(ServidorLocal &s)
     // Server-computed series: open interest (candles), funding rate and
     // liquidations (points), for perpetual contracts.
     s.afegeixRuta("GET", QStringLiteral("api/derivats"), Acces::Sessio, [servidor](const Peticio &p) {
-        const QString mena = parametre(p, QStringLiteral("mena"));
-        const QString simbol = parametre(p, QStringLiteral("s"));
-        const QString codi = parametre(p, QStringLiteral("m"));
+        const QString mena = parametreConsulta(p, QStringLiteral("mena"));
+        const QString simbol = parametreConsulta(p, QStringLiteral("s"));
+        const QString codi = parametreConsulta(p, QStringLiteral("m"));
         if (mena != QLatin1String("oi") && mena != QLatin1String("funding")
             && mena != QLatin1String("liquidacions"))
             return Resposta::error(400, QStringLiteral("Sèrie desconeguda"));

@@ -1,4 +1,4 @@
-#include "CosJson.h"
+#include "RutesComu.h"
 #include "Rutes.h"
 #include "ServidorLocal.h"
 #include "Sintetic.h"

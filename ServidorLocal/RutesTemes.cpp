@@ -1,4 +1,5 @@
 #include "Rutes.h"
+#include "RutesComu.h"
 #include "ServidorLocal.h"
 
 #include <QHash>
@@ -75,15 +76,6 @@ struct Estat {
     QHash<QString, Compte> comptes;
 };
 
-std::optional<QJsonObject> objecte(const QByteArray &cos)
-{
-    QJsonParseError e{};
-    const QJsonDocument d = QJsonDocument::fromJson(cos, &e);
-    if (e.error != QJsonParseError::NoError || !d.isObject())
-        return std::nullopt;
-    return d.object();
-}
-
 // The eleven colours, each a text; other keys are dropped.
 std::optional<QJsonObject> colorsValids(const QJsonValue &v)
 {
@@ -150,7 +142,7 @@ void registraRutesTemes(ServidorLocal &s)
     // Applies a theme by name (with its colours when given), or saves an own
     // theme when the body carries "desa": 1.
     s.afegeixRuta("POST", QStringLiteral("api/grafic-tema"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecte(p.cos);
+        const auto o = objecteDelCos(p.cos);
         if (!o || !o->value(QStringLiteral("tema")).isString())
             return Resposta::error(400, QStringLiteral("Cos no vàlid"));
         Compte &c = estat->comptes[p.correu];
@@ -190,7 +182,7 @@ void registraRutesTemes(ServidorLocal &s)
 
     s.afegeixRuta(
         "POST", QStringLiteral("api/grafic-tema-esborra"), Acces::Sessio, [estat](const Peticio &p) {
-            const auto o = objecte(p.cos);
+            const auto o = objecteDelCos(p.cos);
             if (!o || !o->value(QStringLiteral("nom")).isString())
                 return Resposta::error(400, QStringLiteral("Cos no vàlid"));
             Compte &c = estat->comptes[p.correu];
@@ -202,7 +194,7 @@ void registraRutesTemes(ServidorLocal &s)
         });
 
     s.afegeixRuta("POST", QStringLiteral("api/grafic-colors"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecte(p.cos);
+        const auto o = objecteDelCos(p.cos);
         if (!o)
             return Resposta::error(400, QStringLiteral("Cos no vàlid"));
         for (const char *clau : {"fons", "reixa", "puja", "baixa"})
