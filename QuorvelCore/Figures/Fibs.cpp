@@ -48,14 +48,17 @@ const QHash<QString, QList<double>> &nivellsDefecteFibs()
     return v;
 }
 
+QSet<QString> menesDe(const QHash<QString, QList<double>> &nivells)
+{
+    QSet<QString> s;
+    for (auto it = nivells.cbegin(); it != nivells.cend(); ++it)
+        s.insert(it.key());
+    return s;
+}
+
 const QSet<QString> &menesFibs()
 {
-    static const QSet<QString> v = [] {
-        QSet<QString> s;
-        for (auto it = nivellsDefecteFibs().cbegin(); it != nivellsDefecteFibs().cend(); ++it)
-            s.insert(it.key());
-        return s;
-    }();
+    static const QSet<QString> v = menesDe(nivellsDefecteFibs());
     return v;
 }
 

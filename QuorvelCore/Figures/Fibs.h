@@ -65,6 +65,8 @@ const QList<double> &fibsTots();
 const QList<double> &fibsDefecte();
 const QHash<QString, QString> &colorFib();
 const QHash<QString, QList<double>> &nivellsDefecteFibs();
+// The kinds named by a table of default levels.
+QSet<QString> menesDe(const QHash<QString, QList<double>> &nivells);
 const QSet<QString> &menesFibs();
 const QSet<QString> &menesFibsSenseNivells();
 

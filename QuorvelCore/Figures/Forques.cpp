@@ -23,12 +23,7 @@ const QHash<QString, QList<double>> &nivellsDefecteForques()
 
 const QSet<QString> &menesForques()
 {
-    static const QSet<QString> v = [] {
-        QSet<QString> s;
-        for (auto it = nivellsDefecteForques().cbegin(); it != nivellsDefecteForques().cend(); ++it)
-            s.insert(it.key());
-        return s;
-    }();
+    static const QSet<QString> v = menesDe(nivellsDefecteForques());
     return v;
 }
 
