@@ -1,4 +1,4 @@
-// The level tools, pitchforks, Gann tools and channels under pointer events
+// The level tools, pitchforks, Gann tools, channels and notes under pointer events
 // and frames: 300 of them spread over those kinds on a 1600 × 900 pane of
 // hourly candles (10,000 or 100,000 of them), five regressions reaching back
 // to the first candle. Per pointer event every drawing is tested at the
@@ -9,6 +9,7 @@
 #include "Figures/Fibs.h"
 #include "Figures/Forques.h"
 #include "Figures/Menes.h"
+#include "Figures/Notes.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/EixTemps.h"
 
@@ -35,7 +36,11 @@ const QStringList &menesProvades()
     static const QStringList m{"fib", "fib_ext", "fib_canal", "fib_temps", "fib_temps_tendencia", "fib_ventall",
         "ventall_forca", "fib_cercles", "fib_arcs", "fib_falca", "fib_espiral", "forca", "forca_schiff",
         "forca_schiff_mod", "forca_interior", "gann_caixa", "gann_quadrat", "gann_quadrat_fix", "gann_ventall",
-        "linia_info", "angle_tendencia", "canal", "regressio", "sostre_pla", "canal_disjunt"};
+        "linia_info", "angle_tendencia", "canal", "regressio", "sostre_pla", "canal_disjunt",
+        // notes, texts, arrows and paths
+        "fluorescent", "marcador_fletxa", "marca_amunt", "marca_avall", "cami", "arc", "corba", "corba_doble",
+        "text_ancorat", "nota", "nota_preu", "xinxeta", "taula", "globus", "comentari", "etiqueta_preu", "senyal",
+        "bandera", "emoji"};
     return m;
 }
 
@@ -69,6 +74,12 @@ const Escena &escena(qsizetype n)
             f.p.append(punt());
         if (f.mena == QLatin1String("regressio") && regressions++ < 5)
             f.p[0].t = double(e.veles.constFirst().time);
+        // a highlighter stroke of 80 points and a path of 6; texts of two lines
+        if (f.mena == QLatin1String("fluorescent") || f.mena == QLatin1String("cami"))
+            for (int k = f.mena == QLatin1String("cami") ? 4 : 78; k > 0; --k)
+                f.p.append({f.p.constLast().t + H, f.p.constLast().preu + std::sin(k) * 0.2});
+        if (menesNotes().contains(f.mena))
+            f.text = QStringLiteral("Suport setmanal\nrevisar dilluns");
         if (i % 2 == 0)
             f.ombra = 10;
         e.figures.append(f);
@@ -116,6 +127,8 @@ void geometriaPerFotograma(benchmark::State &state)
                 benchmark::DoNotOptimize(g);
             else if (auto c = geometriaCanal(f, *e.tr))
                 benchmark::DoNotOptimize(c);
+            else if (auto n = geometriaNota(f, *e.tr, false))
+                benchmark::DoNotOptimize(n);
             else
                 benchmark::DoNotOptimize(nivellsFib(f));
         }
