@@ -39,8 +39,8 @@ const QStringList &menesProvades()
         "linia_info", "angle_tendencia", "canal", "regressio", "sostre_pla", "canal_disjunt",
         // notes, texts, arrows and paths
         "fluorescent", "marcador_fletxa", "marca_amunt", "marca_avall", "cami", "arc", "corba", "corba_doble",
-        "text_ancorat", "nota", "nota_preu", "xinxeta", "taula", "globus", "comentari", "etiqueta_preu", "senyal",
-        "bandera", "emoji"};
+        "text_ancorat", "nota", "nota_preu", "xinxeta", "taula", "globus", "comentari", "etiqueta_preu",
+        "senyal", "bandera", "emoji"};
     return m;
 }
 
