@@ -10,13 +10,17 @@
 namespace {
 using Punts = QList<QPointF>;
 
-// A drawing of a kind anchored at pane points of the test pane.
-Figure figuraA(const char *mena, const Punts &punts)
+// A drawing of a kind anchored at pane points of the test pane, with its
+// text when one is given.
+Figure figuraA(const char *mena, const Punts &punts, const char *text = nullptr)
 {
     QList<FigurePoint> p;
     for (const QPointF &q : punts)
         p.append(puntA(q.x(), q.y()));
-    return figuraDe(QString::fromLatin1(mena), p);
+    Figure f = figuraDe(QString::fromLatin1(mena), p);
+    if (text)
+        f.text = QString::fromUtf8(text);
+    return f;
 }
 
 bool aprop(QPointF a, QPointF b)
@@ -45,87 +49,81 @@ QList<CasHit> casosHit()
     const auto fila = [&r](const char *nom, const Figure &f, QPointF p, bool triada, FigureHit h) {
         r.append({nom, f, p, triada, h});
     };
-    const auto amb = [](const char *mena, const Punts &p, const char *text = nullptr) {
-        Figure f = figuraA(mena, p);
-        if (text)
-            f.text = QString::fromUtf8(text);
-        return f;
-    };
     const QPointF p0(505, 250);
-    Figure fl = amb("fluorescent", {{105, 100}, {205, 100}});
+    Figure fl = figuraA("fluorescent", {{105, 100}, {205, 100}});
     fila("fluorescent dins del gruix", fl, {150, 112}, false, H::body());
     fila("fluorescent fora", fl, {150, 114}, false, H::none());
     fl.gruix = 2;
     fila("fluorescent gruixut", fl, {150, 114}, false, H::body());
     fila("fluorescent triat: sense nanses", fl, {105, 100}, true, H::body());
-    const Figure mf = amb("marcador_fletxa", {{105, 250}, {205, 250}});
+    const Figure mf = figuraA("marcador_fletxa", {{105, 250}, {205, 250}});
     fila("marcador", mf, {150, 256}, false, H::body());
     fila("marcador fora", mf, {150, 258}, false, H::none());
     fila("marcador nansa", mf, {203, 252}, true, H::handle(1));
-    fila("marca amunt", amb("marca_amunt", {p0}), {505, 265}, false, H::body());
-    fila("marca amunt fora", amb("marca_amunt", {p0}), {515, 262}, false, H::none());
-    fila("marca avall", amb("marca_avall", {p0}), {505, 235}, false, H::body());
-    fila("marca avall per sota", amb("marca_avall", {p0}), {505, 265}, false, H::none());
-    const Figure cami = amb("cami", {{105, 300}, {205, 200}, {305, 300}});
+    fila("marca amunt", figuraA("marca_amunt", {p0}), {505, 265}, false, H::body());
+    fila("marca amunt fora", figuraA("marca_amunt", {p0}), {515, 262}, false, H::none());
+    fila("marca avall", figuraA("marca_avall", {p0}), {505, 235}, false, H::body());
+    fila("marca avall per sota", figuraA("marca_avall", {p0}), {505, 265}, false, H::none());
+    const Figure cami = figuraA("cami", {{105, 300}, {205, 200}, {305, 300}});
     fila("cami", cami, {255, 250}, false, H::body());
     fila("cami obert", cami, {205, 300}, false, H::none());
     fila("cami nansa", cami, {210, 200}, true, H::handle(1));
-    Figure arc = amb("arc", {{105, 250}, {305, 250}, {205, 150}});
+    Figure arc = figuraA("arc", {{105, 250}, {305, 250}, {205, 150}});
     fila("arc", arc, {205, 153}, false, H::body());
     fila("arc buit", arc, {205, 220}, false, H::none());
     arc.ompliment = 20;
     fila("arc ple", arc, {205, 220}, false, H::body());
-    const Figure corba = amb("corba", {{105, 250}, {305, 250}});
+    const Figure corba = figuraA("corba", {{105, 250}, {305, 250}});
     fila("corba pel mig", corba, {205, 203}, false, H::body());
     fila("corba fora", corba, {205, 250}, false, H::none());
     fila("corba nansa", corba, {305, 252}, true, H::handle(1));
-    const Figure doble = amb("corba_doble", {{105, 250}, {405, 250}, {205, 200}, {305, 300}});
+    const Figure doble = figuraA("corba_doble", {{105, 250}, {405, 250}, {205, 200}, {305, 300}});
     fila("corba doble", doble, {205, 202}, false, H::body());
     fila("corba doble fora", doble, {205, 260}, false, H::none());
-    Figure ta = amb("text_ancorat", {{5, 5}}, "abcd");
+    Figure ta = figuraA("text_ancorat", {{5, 5}}, "abcd");
     ta.fx = 0.5;
     ta.fy = 0.5;
     fila("text ancorat", ta, {510, 256}, false, H::body());
     fila("text ancorat al marge", ta, {497, 250}, false, H::body());
     fila("text ancorat fora", ta, {495, 250}, false, H::none());
     fila("text ancorat triat: ni nansa ni cos a l'ancora", ta, {5, 5}, true, H::none());
-    const Figure nota = amb("nota", {p0}, "abcd");
+    const Figure nota = figuraA("nota", {p0}, "abcd");
     fila("nota punt", nota, {507, 251}, false, H::body());
     fila("nota caixa sense triar", nota, {505, 230}, false, H::none());
     fila("nota caixa triada", nota, {505, 230}, true, H::body());
     fila("nota nansa", nota, {507, 251}, true, H::handle(0));
-    const Figure np = amb("nota_preu", {p0, {705, 150}});
+    const Figure np = figuraA("nota_preu", {p0, {705, 150}});
     fila("nota de preu linia", np, {600, 253}, false, H::body());
     fila("nota de preu caixa", np, {750, 250}, false, H::body());
     fila("nota de preu fora", np, {600, 270}, false, H::none());
     fila("nota de preu segona nansa", np, {705, 152}, true, H::handle(1));
-    const Figure xx = amb("xinxeta", {p0}, "abcd");
+    const Figure xx = figuraA("xinxeta", {p0}, "abcd");
     fila("xinxeta agulla", xx, {505, 247}, false, H::body());
     fila("xinxeta cap", xx, {508, 241}, false, H::body());
     fila("xinxeta caixa sense triar", xx, {505, 225}, false, H::none());
     fila("xinxeta caixa triada", xx, {505, 225}, true, H::body());
-    const Figure taula = amb("taula", {p0});
+    const Figure taula = figuraA("taula", {p0});
     fila("taula", taula, {600, 280}, false, H::body());
     fila("taula fora", taula, {700, 280}, false, H::none());
-    const Figure gl = amb("globus", {p0, {605, 150}}, "abcd");
+    const Figure gl = figuraA("globus", {p0, {605, 150}}, "abcd");
     fila("globus caixa", gl, {610, 155}, false, H::body());
     fila("globus cua", gl, {555, 200}, false, H::body());
     fila("globus al costat", gl, {555, 150}, false, H::none());
-    const Figure cm = amb("comentari", {p0}, "abcd");
+    const Figure cm = figuraA("comentari", {p0}, "abcd");
     fila("comentari", cm, {540, 220}, false, H::body());
     fila("comentari cua", cm, {512, 242}, false, H::body());
     fila("comentari fora", cm, {495, 225}, false, H::none());
-    const Figure ep = amb("etiqueta_preu", {p0});
+    const Figure ep = figuraA("etiqueta_preu", {p0});
     fila("etiqueta de preu", ep, {560, 250}, false, H::body());
     fila("etiqueta de preu fora", ep, {600, 250}, false, H::none());
-    const Figure sy = amb("senyal", {p0}, "abcd");
+    const Figure sy = figuraA("senyal", {p0}, "abcd");
     fila("senyal pal", sy, {507, 230}, false, H::body());
     fila("senyal caixa", sy, {505, 200}, false, H::body());
     fila("senyal fora", sy, {560, 200}, false, H::none());
-    const Figure bd = amb("bandera", {p0});
+    const Figure bd = figuraA("bandera", {p0});
     fila("bandera drap", bd, {513, 240}, false, H::body());
     fila("bandera fora", bd, {522, 240}, false, H::none());
-    const Figure em = amb("emoji", {p0});
+    const Figure em = figuraA("emoji", {p0});
     fila("emoji", em, {505, 269}, false, H::body());
     fila("emoji fora", em, {505, 275}, false, H::none());
     return r;
@@ -148,34 +146,29 @@ private Q_SLOTS:
         QTest::addColumn<Figure>("f");
         QTest::addColumn<bool>("triada");
         QTest::addColumn<CaixaNota>("esperada");
-        const auto amb = [](const char *mena, const Punts &p, const char *text) {
-            Figure f = figuraA(mena, p);
-            f.text = QString::fromUtf8(text);
-            return f;
-        };
         const QPointF p0(505, 250);
-        QTest::newRow("nota triada, 4 lletres a 11") << amb("nota", {p0},
+        QTest::newRow("nota triada, 4 lletres a 11") << figuraA("nota", {p0},
             "abcd") << true << CaixaNota{485.8, 219.7, 38.4, 22.3, "abcd", "rect", std::nullopt};
-        Figure gran = amb("nota", {p0}, "ab\ncdef");
+        Figure gran = figuraA("nota", {p0}, "ab\ncdef");
         gran.lletra = 20;
         QTest::newRow("nota de dues línies a 20")
             << gran << true << CaixaNota{475, 182, 60, 60, "ab\ncdef", "rect", std::nullopt};
         QTest::newRow("nota sense text: Text") << figuraA(
             "nota", {p0}) << true << CaixaNota{485.8, 219.7, 38.4, 22.3, "Text", "rect", std::nullopt};
-        QTest::newRow("accents: un caràcter per lletra") << amb("nota", {p0},
+        QTest::newRow("accents: un caràcter per lletra") << figuraA("nota", {p0},
             "àèìò") << true << CaixaNota{485.8, 219.7, 38.4, 22.3, "àèìò", "rect", std::nullopt};
-        QTest::newRow("xinxeta triada") << amb("xinxeta", {p0}, "abcd") << true
+        QTest::newRow("xinxeta triada") << figuraA("xinxeta", {p0}, "abcd") << true
                                         << CaixaNota{485.8, 210.7, 38.4, 22.3, "abcd", "rect", std::nullopt};
-        QTest::newRow("senyal sense triar") << amb("senyal", {p0},
+        QTest::newRow("senyal sense triar") << figuraA("senyal", {p0},
             "abcd") << false << CaixaNota{485.8, 187.7, 38.4, 22.3, "abcd", "rect", std::nullopt};
-        QTest::newRow("comentari") << amb("comentari", {p0}, "abcd") << false
+        QTest::newRow("comentari") << figuraA("comentari", {p0}, "abcd") << false
                                    << CaixaNota{505, 217.7, 38.4, 22.3, "abcd", "rodona", p0};
-        QTest::newRow("globus") << amb("globus", {p0, {605, 150}}, "abcd") << false
+        QTest::newRow("globus") << figuraA("globus", {p0, {605, 150}}, "abcd") << false
                                 << CaixaNota{585.8, 138.85, 38.4, 22.3, "abcd", "rect", p0};
-        QTest::newRow("etiqueta de preu: mai el text") << amb("etiqueta_preu", {p0},
+        QTest::newRow("etiqueta de preu: mai el text") << figuraA("etiqueta_preu", {p0},
             "abcd") << false << CaixaNota{513, 238.85, 58.2, 22.3, "50.0000", "etiqueta", p0};
         QTest::newRow("nota de preu amb text")
-            << amb("nota_preu", {p0, {705, 150}}, "abcd") << false
+            << figuraA("nota_preu", {p0, {705, 150}}, "abcd") << false
             << CaixaNota{713, 238.85, 97.8, 22.3, "abcd  50.0000", "etiqueta", QPointF(705, 250)};
         QTest::newRow("nota de preu sense text: només el preu")
             << figuraA("nota_preu", {p0, {705, 150}}) << false
