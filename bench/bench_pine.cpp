@@ -194,12 +194,21 @@ BENCHMARK(BM_motor)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(2)
 // The whole host path: the candles handed over, the call, the decoding of
 // the result. The run happens in the host's worker thread: iterations are
 // timed by the clock, and the CPU column counts every thread of the process.
-ResultatPine corre(MotorPine &motor, int script, const QList<Candle> &e)
+// One run of the state's script; a failed run ends the case with its error.
+void corre(benchmark::State &state, MotorPine &motor, const QList<Candle> &e)
 {
-    return motor
-        .executa(QString::fromUtf8(kScripts[script]), e, {}, QStringLiteral("60"),
-            QStringLiteral("BINANCE:BTCUSDT"), false)
-        .result();
+    const ResultatPine r = motor
+                               .executa(QString::fromUtf8(kScripts[state.range(0)]), e, {},
+                                   QStringLiteral("60"), QStringLiteral("BINANCE:BTCUSDT"), false)
+                               .result();
+    if (r.errors)
+        state.SkipWithError(r.errors->first().text.toUtf8().constData());
+}
+
+// Host cases are timed by the clock; their CPU column counts every thread.
+void perRellotge(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime()->MeasureProcessCPUTime();
 }
 
 // The chart running a script again over the same candles: the engine is
@@ -208,43 +217,27 @@ void BM_host(benchmark::State &state)
 {
     MotorPine motor(MotorPine::fontsPerDefecte());
     const QList<Candle> e = espelmes();
-    corre(motor, int(state.range(0)), e);
-    for (auto _ : state) {
-        const ResultatPine r = corre(motor, int(state.range(0)), e);
-        if (r.errors)
-            state.SkipWithError(r.errors->first().text.toUtf8().constData());
-    }
+    corre(state, motor, e);
+    for (auto _ : state)
+        corre(state, motor, e);
     state.SetLabel(kNoms[state.range(0)]);
 }
-BENCHMARK(BM_host)
-    ->DenseRange(0, 6)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_host)->DenseRange(0, 6)->Apply(perRellotge);
 
 // A live chart: the last candle changes before every run.
 void BM_hostViu(benchmark::State &state)
 {
     MotorPine motor(MotorPine::fontsPerDefecte());
     QList<Candle> e = espelmes();
-    corre(motor, int(state.range(0)), e);
+    corre(state, motor, e);
     for (auto _ : state) {
         e.last().close += 0.5;
         e.last().high = std::max(e.last().high, e.last().close);
-        const ResultatPine r = corre(motor, int(state.range(0)), e);
-        if (r.errors)
-            state.SkipWithError(r.errors->first().text.toUtf8().constData());
+        corre(state, motor, e);
     }
     state.SetLabel(kNoms[state.range(0)]);
 }
-BENCHMARK(BM_hostViu)
-    ->Arg(0)
-    ->Arg(5)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_hostViu)->Arg(0)->Arg(5)->Apply(perRellotge);
 
 // The first run of a new host: the engine loaded, the script compiled, the
 // candles read for the first time.
@@ -254,19 +247,11 @@ void BM_hostPrimer(benchmark::State &state)
     const QStringList fonts = MotorPine::fontsPerDefecte();
     for (auto _ : state) {
         MotorPine motor(fonts);
-        const ResultatPine r = corre(motor, int(state.range(0)), e);
-        if (r.errors)
-            state.SkipWithError(r.errors->first().text.toUtf8().constData());
+        corre(state, motor, e);
     }
     state.SetLabel(kNoms[state.range(0)]);
 }
-BENCHMARK(BM_hostPrimer)
-    ->Arg(0)
-    ->Arg(5)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_hostPrimer)->Arg(0)->Arg(5)->Apply(perRellotge);
 
 // The host decoding the result of the "many" script.
 void BM_jsonSortida(benchmark::State &state)
