@@ -1,5 +1,5 @@
 // The Pine engine over 20,000 candles in QJSEngine: the engine alone (the
-// candles already in the context) and the whole host path (JSON in, run,
+// candles already in the context) and the whole host path (candles in, run,
 // JSON out, decoding).
 
 #include "CaminsBuild.h"
@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -155,21 +156,32 @@ QList<Candle> espelmes()
     return r;
 }
 
+// The engine's sources in a context, with the candles as the host hands
+// them over (columns of one buffer) in `__c` and the options in `__o`.
+void carregaMotor(QJSEngine &js)
+{
+    js.globalObject().setProperty(QStringLiteral("globalThis"), js.globalObject());
+    for (const QString &nom : MotorPine::nomsFonts())
+        js.evaluate(llegeix(QStringLiteral(QUORVEL_SOURCE_DIR "/pine/") + nom + QStringLiteral(".js")));
+    js.globalObject().setProperty(QStringLiteral("__b"), js.toScriptValue(*MotorPine::columnes(espelmes())));
+    js.evaluate(QStringLiteral("var __c = {}, __n = __b.byteLength / 48;"
+                               "['time', 'open', 'high', 'low', 'close', 'volume'].forEach(function (k, i) {"
+                               "  __c[k] = new Float64Array(__b, i * __n * 8, __n); });"));
+    js.globalObject().setProperty(QStringLiteral("__o"),
+        js.evaluate(QStringLiteral("(")
+            + QString::fromUtf8(
+                MotorPine::jsonOpcions({}, QStringLiteral("60"), QStringLiteral("BINANCE:BTCUSDT"), false))
+            + QStringLiteral(")")));
+}
+
 // The engine alone: sources and candles loaded once, then one run per iteration.
 void BM_motor(benchmark::State &state)
 {
     QJSEngine js;
-    js.globalObject().setProperty(QStringLiteral("globalThis"), js.globalObject());
-    for (const QString &nom : MotorPine::nomsFonts())
-        js.evaluate(llegeix(QStringLiteral(QUORVEL_SOURCE_DIR "/pine/") + nom + QStringLiteral(".js")));
-    const QByteArray dades = MotorPine::jsonDades(
-        espelmes(), {}, QStringLiteral("60"), QStringLiteral("BINANCE:BTCUSDT"), false);
-    js.globalObject().setProperty(QStringLiteral("__d"),
-        js.evaluate(QStringLiteral("(") + QString::fromUtf8(dades) + QStringLiteral(")")));
+    carregaMotor(js);
     js.globalObject().setProperty(QStringLiteral("__codi"), QString::fromUtf8(kScripts[state.range(0)]));
-    QJSValue run = js.evaluate(
-        QStringLiteral("(function () { var r = Pine.executa(__codi, __d.espelmes, __d.opcions); "
-                       "return r.errors ? JSON.stringify(r.errors) : ''; })"));
+    QJSValue run = js.evaluate(QStringLiteral("(function () { var r = Pine.executa(__codi, __c, __o); "
+                                              "return r.errors ? JSON.stringify(r.errors) : ''; })"));
     for (auto _ : state) {
         const QString err = run.call().toString();
         if (!err.isEmpty())
@@ -179,52 +191,76 @@ void BM_motor(benchmark::State &state)
 }
 BENCHMARK(BM_motor)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The whole host path: JSON encoding, the call, JSON decoding of the result.
+// The whole host path: the candles handed over, the call, the decoding of
+// the result. The run happens in the host's worker thread: iterations are
+// timed by the clock, and the CPU column counts every thread of the process.
+// One run of the state's script; a failed run ends the case with its error.
+void corre(benchmark::State &state, MotorPine &motor, const QList<Candle> &e)
+{
+    const ResultatPine r = motor
+                               .executa(QString::fromUtf8(kScripts[state.range(0)]), e, {},
+                                   QStringLiteral("60"), QStringLiteral("BINANCE:BTCUSDT"), false)
+                               .result();
+    if (r.errors)
+        state.SkipWithError(r.errors->first().text.toUtf8().constData());
+}
+
+// Host cases are timed by the clock; their CPU column counts every thread.
+void perRellotge(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime()->MeasureProcessCPUTime();
+}
+
+// The chart running a script again over the same candles: the engine is
+// loaded and the script compiled before the timing starts.
 void BM_host(benchmark::State &state)
 {
     MotorPine motor(MotorPine::fontsPerDefecte());
     const QList<Candle> e = espelmes();
+    corre(state, motor, e);
+    for (auto _ : state)
+        corre(state, motor, e);
+    state.SetLabel(kNoms[state.range(0)]);
+}
+BENCHMARK(BM_host)->DenseRange(0, 6)->Apply(perRellotge);
+
+// A live chart: the last candle changes before every run.
+void BM_hostViu(benchmark::State &state)
+{
+    MotorPine motor(MotorPine::fontsPerDefecte());
+    QList<Candle> e = espelmes();
+    corre(state, motor, e);
     for (auto _ : state) {
-        const ResultatPine r = motor
-                                   .executa(QString::fromUtf8(kScripts[state.range(0)]), e, {},
-                                       QStringLiteral("60"), QStringLiteral("BINANCE:BTCUSDT"), false)
-                                   .result();
-        if (r.errors)
-            state.SkipWithError(r.errors->first().text.toUtf8().constData());
+        e.last().close += 0.5;
+        e.last().high = std::max(e.last().high, e.last().close);
+        corre(state, motor, e);
     }
     state.SetLabel(kNoms[state.range(0)]);
 }
-BENCHMARK(BM_host)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_hostViu)->Arg(0)->Arg(5)->Apply(perRellotge);
 
-// The two JSON steps of the host path on their own: the engine reading its
-// input, and the host decoding the result of the "many" script.
-void BM_jsonEntrada(benchmark::State &state)
+// The first run of a new host: the engine loaded, the script compiled, the
+// candles read for the first time.
+void BM_hostPrimer(benchmark::State &state)
 {
-    QJSEngine js;
-    const QByteArray dades
-        = MotorPine::jsonDades(espelmes(), {}, QStringLiteral("60"), QStringLiteral("X"), false);
-    QJSValue parse = js.evaluate(QStringLiteral("(function (t) { return JSON.parse(t).espelmes.length; })"));
-    const QString text = QString::fromUtf8(dades);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(parse.call({QJSValue(text)}).toInt());
+    const QList<Candle> e = espelmes();
+    const QStringList fonts = MotorPine::fontsPerDefecte();
+    for (auto _ : state) {
+        MotorPine motor(fonts);
+        corre(state, motor, e);
+    }
+    state.SetLabel(kNoms[state.range(0)]);
 }
-BENCHMARK(BM_jsonEntrada)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hostPrimer)->Arg(0)->Arg(5)->Apply(perRellotge);
 
+// The host decoding the result of the "many" script.
 void BM_jsonSortida(benchmark::State &state)
 {
     QJSEngine js;
-    js.globalObject().setProperty(QStringLiteral("globalThis"), js.globalObject());
-    for (const QString &nom : MotorPine::nomsFonts())
-        js.evaluate(llegeix(QStringLiteral(QUORVEL_SOURCE_DIR "/pine/") + nom + QStringLiteral(".js")));
-    const QByteArray dades
-        = MotorPine::jsonDades(espelmes(), {}, QStringLiteral("60"), QStringLiteral("X"), false);
-    js.globalObject().setProperty(QStringLiteral("__d"),
-        js.evaluate(QStringLiteral("(") + QString::fromUtf8(dades) + QStringLiteral(")")));
+    carregaMotor(js);
     js.globalObject().setProperty(QStringLiteral("__codi"), QString::fromUtf8(kScripts[2]));
     const QByteArray resposta
-        = js.evaluate(QStringLiteral("JSON.stringify(Pine.executa(__codi, __d.espelmes, __d.opcions))"))
-              .toString()
-              .toUtf8();
+        = js.evaluate(QStringLiteral("JSON.stringify(Pine.executa(__codi, __c, __o))")).toString().toUtf8();
     for (auto _ : state)
         benchmark::DoNotOptimize(descodificaJson<ResultatPine>(resposta));
     state.SetLabel(std::to_string(resposta.size() / 1024) + " KiB");

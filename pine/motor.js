@@ -132,7 +132,7 @@
     };
 
     C.compila = function () {
-        var top = { top: true, slots: 0, hist: [], decl: [] };
+        var top = { top: true, slots: 0, hist: [], decl: [], locals: [] };
         var amb = new Ambit(null, top);
         amb.arrel = true;
         this.top = top;
@@ -147,6 +147,9 @@
         src = src.concat(this.defs || []);
         src.push('function $bar(i) {');
         src.push('$i = i; var S = $S;');
+        // the scratch names of the bar's expressions are its own locals, which
+        // the engine reads and writes faster than the factory's variables
+        src.push('var $k = 0' + (top.locals.length ? ', ' + top.locals.join(', ') : '') + ';');
         src.push(cos);
         for (var h = 0; h < top.hist.length; h++) src.push(top.hist[h][0] + '.push(' + top.hist[h][1] + ');');
         src.push('}');
@@ -448,7 +451,7 @@
         var cos;
         try { cos = this.bloc(s.cos, a, r); } finally { this.compilant = null; }
         cap.push('function ' + js + '(S, ' + params.join(', ') + ') {');
-        cap.push('var $r = NaN;');
+        cap.push('var $r = NaN, $k = 0;');
         cap = cap.concat(defs).concat(f.decl);
         cap.push(cos);
         for (var h = 0; h < f.hist.length; h++) cap.push(f.hist[h][0] + '.push(' + f.hist[h][1] + ');');
@@ -684,7 +687,7 @@
                 var dd = Reg.funcs[bi[tp]];
                 var ordd = this.ordena(e.args, dd.p, dd.nom, e, amb, 1);
                 var asd = this.args(ordd, amb);
-                if (dd.nom === 'array.get' && asd.length === 1) return this.lecturaArray(obj, asd[0], true);
+                if (dd.nom === 'array.get' && asd.length === 1) return this.lecturaArray(obj, asd[0], true, amb);
                 return this.builtin(dd.nom) + '($R, ' + obj + (asd.length ? ', ' : '') + asd.join(', ') + ')';
             }
             if (usr && !bi && usr.length === 1) return this.cridaUsuari(usr[0], e, amb, obj);
@@ -782,9 +785,13 @@
     // index within the array is served here, anything else (na, an index out
     // of range or not whole, a value that is no array) goes to the checked
     // function and its error. `esArray`: the value is known to be an array or na.
-    C.lecturaArray = function (arr, idx, esArray) {
+    // The two scratch names are locals of the function the read lands in,
+    // and also the factory's, for reads compiled into code outside any.
+    C.lecturaArray = function (arr, idx, esArray, amb) {
         var ta = this.nou('GA'), ti = this.nou('GI');
         this.top.decl.push('var ' + ta + ', ' + ti + ';');
+        if (amb.fun.top) this.top.locals.push(ta, ti);
+        else amb.fun.decl.push('var ' + ta + ', ' + ti + ';');
         var tipus = esArray ? ta + ' != null' : '$esA(' + ta + ')';
         return '((' + ta + ' = ' + arr + ', ' + ti + ' = ' + idx + '), ' + tipus + ' && ' + ti + ' >= 0 && (' + ti + ' | 0) === ' +
             ti + ' && ' + ti + ' < ' + ta + '.length ? ' + ta + '[' + ti + '] : ' + this.builtin('array.get') + '($R, ' + ta + ', ' + ti + '))';
@@ -794,7 +801,7 @@
         if (def.c) return def.c.call(this, e, amb, def);
         var ord = this.ordena(e.args, def.p, def.nom, e, amb, 0);
         var as = this.args(ord, amb);
-        if (def.nom === 'array.get' && as.length === 2) return this.lecturaArray(as[0], as[1], false);
+        if (def.nom === 'array.get' && as.length === 2) return this.lecturaArray(as[0], as[1], false, amb);
         var js = this.builtin(def.nom);
         if (def.st) as.unshift(this.slot(amb, null, true));
         as.unshift('$R');

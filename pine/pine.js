@@ -158,29 +158,65 @@
         return out.length ? out : [d];
     }
 
+    // The candles come either as a list of candle objects or as columns: an
+    // object holding the six fields, each a list of numbers of one length.
+    // The host hands them over as columns, views of one binary buffer, which
+    // cost nothing to read in where text has to be parsed.
+    var CAMPS = ['time', 'open', 'high', 'low', 'close', 'volume'];
+    function esColumnes(e) {
+        if (!e || typeof e !== 'object' || Array.isArray(e) || !e.time || typeof e.time.length !== 'number') return false;
+        for (var k = 1; k < CAMPS.length; k++) {
+            var c = e[CAMPS[k]];
+            if (!c || c.length !== e.time.length) return false;
+        }
+        return true;
+    }
+    function nombreDe(espelmes) { return esColumnes(espelmes) ? espelmes.time.length : espelmes.length; }
+
     // The candles' fields as series. Each price series is read from the candles
     // on its first use: a script that never reads the open or the volume does
-    // not pay for them.
+    // not pay for them. They are plain arrays: the engine reads an element of
+    // a plain array several times faster than one of a typed array, and
+    // scripts read the prices in their loops.
     function dadesDe(espelmes, marc) {
-        var n = espelmes.length;
+        var col = esColumnes(espelmes) ? espelmes : null;
+        var n = nombreDe(espelmes);
         // the times in seconds go out as they are in the result: a plain array
         var temps = S.ple(n, NaN);
-        S.trossos(n, function (i, j) {
-            for (; i < j; i++) { var v = espelmes[i].time; temps[i] = v === +v ? v : nombre(v); }
-        });
-        var d = { temps: temps, marc: marc };
         // (v === +v holds for every number but na, without a call)
-        var lectors = {
+        if (col) {
+            var ct = col.time;
+            S.trossos(n, function (i, j) {
+                for (; i < j; i++) { var v = ct[i]; temps[i] = v === +v ? v : nombre(v); }
+            });
+        } else {
+            S.trossos(n, function (i, j) {
+                for (; i < j; i++) { var v = espelmes[i].time; temps[i] = v === +v ? v : nombre(v); }
+            });
+        }
+        var d = { temps: temps, marc: marc };
+        var lectors = col ? {
+            O: columna(col.open), H: columna(col.high), L: columna(col.low), C: columna(col.close), V: columna(col.volume)
+        } : {
             O: function (a, i, j) { for (; i < j; i++) { var v = espelmes[i].open; a[i] = v === +v ? v : nombre(v); } },
             H: function (a, i, j) { for (; i < j; i++) { var v = espelmes[i].high; a[i] = v === +v ? v : nombre(v); } },
             L: function (a, i, j) { for (; i < j; i++) { var v = espelmes[i].low; a[i] = v === +v ? v : nombre(v); } },
             C: function (a, i, j) { for (; i < j; i++) { var v = espelmes[i].close; a[i] = v === +v ? v : nombre(v); } },
-            V: function (a, i, j) { for (; i < j; i++) { var v = espelmes[i].volume; a[i] = v === +v ? v : nombre(v); } },
-            T: function (a, i, j) { for (; i < j; i++) a[i] = temps[i] * 1000; }
+            V: function (a, i, j) { for (; i < j; i++) { var v = espelmes[i].volume; a[i] = v === +v ? v : nombre(v); } }
         };
-        Object.keys(lectors).forEach(function (k) { alPrimerUs(d, k, n, lectors[k]); });
+        lectors.T = function (a, i, j) { for (; i < j; i++) a[i] = temps[i] * 1000; };
+        Object.keys(lectors).forEach(function (k) {
+            alPrimerAcces(d, k, function () {
+                var a = S.ple(n, NaN);
+                S.trossos(n, function (i, j) { lectors[k](a, i, j); });
+                return a;
+            });
+        });
         d.mintick = mintickDe(d.C);
         return d;
+    }
+    function columna(c) {
+        return function (a, i, j) { for (; i < j; i++) { var v = c[i]; a[i] = v === +v ? v : nombre(v); } };
     }
     // Gives obj[nom] the value fer() makes when it is first read; from then on
     // it is a plain property, since a getter is a call on every read.
@@ -332,7 +368,7 @@
 
     function executa(codi, espelmes, opcions) {
         opcions = opcions || {};
-        espelmes = Array.isArray(espelmes) ? espelmes : [];
+        if (!esColumnes(espelmes) && !Array.isArray(espelmes)) espelmes = [];
         var inici = Date.now();
         var tempsMaxim = typeof opcions.tempsMaxim === 'number' && opcions.tempsMaxim > 0 ? opcions.tempsMaxim : 20000;
         var comp;
@@ -341,7 +377,7 @@
         } catch (ex) {
             return { errors: [errorDe(ex, null)] };
         }
-        S.comencaRun(espelmes.length);
+        S.comencaRun(nombreDe(espelmes));
         try {
             return executaRun(comp, espelmes, opcions, inici, tempsMaxim);
         } finally {

@@ -58,24 +58,48 @@
     }
     // A plain array of n copies of v. The engine writes each element of a
     // new array along a slow path (and grows it step by step), but copies a
-    // whole array at once and writes fast into elements that exist: arrays of
-    // na or null are copies of a kept model, cut to length.
-    var models = { nan: [], nul: [] };
+    // whole array at once: an array of a simple value asked for a second
+    // time with the same length is a copy of a kept model. (A model cut to
+    // length would cost the engine a second allocation.) Models and the
+    // lengths asked for are forgotten past a bound.
+    var models = Object.create(null), nClaus = 0, elementsModels = 0;
+    var MAX_CLAUS = 4096, MAX_ELEMENTS_MODELS = 1 << 20;
+    function clauModel(v) {
+        switch (typeof v) {
+        case 'number': return v !== v ? 'n' : v === 0 && 1 / v < 0 ? '-0' : 'n' + v;
+        case 'boolean': return v ? 't' : 'f';
+        case 'string': return v.length <= 32 ? 's' + v : null;
+        case 'object': return v === null ? 'z' : null;
+        }
+        return null;
+    }
+    function omple(n, v) {
+        var b = new Array(n);
+        trossos(n, function (i, j) { for (; i < j; i++) b[i] = v; });
+        return b;
+    }
     function ple(n, v) {
-        var m = v === null ? models.nul : (typeof v === 'number' && v !== v) ? models.nan : null;
-        if (m === null || n < 64) {
-            var b = new Array(n);
-            trossos(n, function (i, j) { for (; i < j; i++) b[i] = v; });
-            return b;
+        var clau = n < 64 ? null : clauModel(v);
+        if (clau === null) return omple(n, v);
+        clau += '@' + n;
+        var m = models[clau];
+        if (!m) {
+            if (nClaus >= MAX_CLAUS || elementsModels + n > MAX_ELEMENTS_MODELS) {
+                models = Object.create(null);
+                nClaus = 0;
+                elementsModels = 0;
+            }
+            if (m === undefined) {
+                // the first time, only the length is remembered
+                models[clau] = null;
+                nClaus++;
+                return omple(n, v);
+            }
+            m = omple(n, v);
+            models[clau] = m;
+            elementsModels += n;
         }
-        if (m.length < n || m.length > 2 * n) {
-            m = [];
-            trossos(n, function (i, j) { for (; i < j; i++) m.push(v); });
-            if (v === null) models.nul = m; else models.nan = m;
-        }
-        var a = m.concat();
-        if (a.length > n) a.length = n;
-        return a;
+        return m.concat();
     }
     // A plain array with the same elements, for JSON.
     function aLlista(a) {
@@ -823,9 +847,7 @@
     function nouArray(R, n, v) {
         n = esNa(n) ? 0 : Math.trunc(n);
         if (n < 0 || n > 100000) err('Invalid array size: ' + n);
-        var a = new Array(n);
-        for (var i = 0; i < n; i++) a[i] = v === undefined ? NaN : v;
-        return a;
+        return ple(n, v === undefined ? NaN : v);
     }
     fn('array.new', 'size,initial_value', nouArray);
     ['float', 'int', 'bool', 'string', 'color', 'line', 'label', 'box', 'table', 'linefill'].forEach(function (t) {

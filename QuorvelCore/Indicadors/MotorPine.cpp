@@ -22,22 +22,17 @@
 
 namespace {
 
-// The chart runs its scripts again over the same candles, and reading them
-// costs more than many runs: the candles read last are kept, and only the
-// options are read when the candles' text is the same. The engine only
-// reads the candles it is given.
+// The candles come as one binary buffer of six columns of doubles (times,
+// opens, highs, lows, closes, volumes): the engine reads them through views,
+// where a text of the same candles took it longer to parse than many runs.
+// The engine copies what it reads, so nothing keeps the buffer after a run.
 const char *const kPont
-    = "var __candles = { text: null, valor: null };\n"
-      "globalThis.__executa = function (codi, dades) {\n"
-      "  var cap = '{\"espelmes\":', k = dades.indexOf(',\"opcions\":');\n"
-      "  if (dades.substring(0, cap.length) !== cap || k < 0) {\n"
-      "    var d = JSON.parse(dades);\n"
-      "    return JSON.stringify(Pine.executa(codi, d.espelmes, d.opcions));\n"
-      "  }\n"
-      "  var text = dades.substring(cap.length, k);\n"
-      "  if (text !== __candles.text) { __candles.valor = JSON.parse(text); __candles.text = text; }\n"
-      "  var opcions = JSON.parse(dades.substring(k + 11, dades.length - 1));\n"
-      "  return JSON.stringify(Pine.executa(codi, __candles.valor, opcions));\n"
+    = "globalThis.__executa = function (codi, buffer, opcions) {\n"
+      "  var n = buffer.byteLength / 48, c = {};\n"
+      "  ['time', 'open', 'high', 'low', 'close', 'volume'].forEach(function (k, i) {\n"
+      "    c[k] = new Float64Array(buffer, i * n * 8, n);\n"
+      "  });\n"
+      "  return JSON.stringify(Pine.executa(codi, c, JSON.parse(opcions)));\n"
       "};\n"
       "globalThis.__comprova = function (codi) { return JSON.stringify(Pine.comprova(codi)); };";
 
@@ -88,18 +83,20 @@ public:
     }
     ~TreballadorPine() override { delete m_context; }
 
-    ResultatPine executa(const QString &codi, const QByteArray &dades, bool dadesValides)
+    ResultatPine executa(
+        const QString &codi, const std::optional<QByteArray> &columnes, const QByteArray &opcions)
     {
         QJSEngine *ctx = preparat();
         if (!ctx)
             return ResultatPine::nomesError(::tr("No s'ha pogut carregar el motor de scripts"));
-        if (!dadesValides)
+        if (!columnes || opcions.isEmpty())
             return ResultatPine::nomesError(QStringLiteral("JSON"));
         m_excepcio->text.reset();
         QString resposta;
         QJSValue f = ctx->globalObject().property(QStringLiteral("__executa"));
         if (f.isCallable()) {
-            const QJSValue v = crida(ctx, f, {QJSValue(codi), QJSValue(QString::fromUtf8(dades))});
+            const QJSValue v = crida(ctx, f,
+                {QJSValue(codi), ctx->toScriptValue(*columnes), QJSValue(QString::fromUtf8(opcions))});
             if (!informa(ctx, v) && !v.isUndefined() && !v.isNull())
                 resposta = v.toString();
         }
@@ -249,14 +246,31 @@ QStringList MotorPine::fontsPerDefecte()
     return fontsDeCarpetes(carpetes);
 }
 
-QByteArray MotorPine::jsonDades(const QList<Candle> &espelmes, const QMap<QString, AnyCodableValue> &valors,
-    const QString &marc, const QString &simbol, bool enCurs)
+std::optional<QByteArray> MotorPine::columnes(const QList<Candle> &espelmes)
 {
     for (const Candle &c : espelmes) {
         if (!std::isfinite(c.open) || !std::isfinite(c.high) || !std::isfinite(c.low)
             || !std::isfinite(c.close) || !std::isfinite(c.volume))
-            return {};
+            return std::nullopt;
     }
+    const qsizetype n = espelmes.size();
+    QByteArray b(n * 6 * qsizetype(sizeof(double)), Qt::Uninitialized);
+    auto *d = reinterpret_cast<double *>(b.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const Candle &c = espelmes.at(i);
+        d[i] = double(c.time);
+        d[n + i] = c.open;
+        d[2 * n + i] = c.high;
+        d[3 * n + i] = c.low;
+        d[4 * n + i] = c.close;
+        d[5 * n + i] = c.volume;
+    }
+    return b;
+}
+
+QByteArray MotorPine::jsonOpcions(
+    const QMap<QString, AnyCodableValue> &valors, const QString &marc, const QString &simbol, bool enCurs)
+{
     QJsonObject vals;
     try {
         for (auto it = valors.begin(); it != valors.end(); ++it)
@@ -264,15 +278,10 @@ QByteArray MotorPine::jsonDades(const QList<Candle> &espelmes, const QMap<QStrin
     } catch (const ErrorCodificacio &) {
         return {};
     }
-    QJsonObject opcions{{QStringLiteral("valors"), vals}, {QStringLiteral("marc"), marc},
+    const QJsonObject opcions{{QStringLiteral("valors"), vals}, {QStringLiteral("marc"), marc},
         {QStringLiteral("simbol"), simbol}, {QStringLiteral("enCurs"), enCurs},
         {QStringLiteral("tempsMaxim"), kTempsMaxim}};
-    QByteArray s("{\"espelmes\":");
-    s.append(jsonDeCandles(espelmes));
-    s.append(",\"opcions\":");
-    s.append(QJsonDocument(opcions).toJson(QJsonDocument::Compact));
-    s.append('}');
-    return s;
+    return QJsonDocument(opcions).toJson(QJsonDocument::Compact);
 }
 
 QFuture<ResultatPine> MotorPine::executa(const QString &codi, const QList<Candle> &espelmes,
@@ -285,8 +294,7 @@ QFuture<ResultatPine> MotorPine::executa(const QString &codi, const QList<Candle
     QMetaObject::invokeMethod(
         t,
         [t, promesa, codi, espelmes, valors, marc, simbol, enCurs]() {
-            const QByteArray dades = jsonDades(espelmes, valors, marc, simbol, enCurs);
-            promesa->acaba(t->executa(codi, dades, !dades.isEmpty()));
+            promesa->acaba(t->executa(codi, columnes(espelmes), jsonOpcions(valors, marc, simbol, enCurs)));
         },
         Qt::QueuedConnection);
     return futur;

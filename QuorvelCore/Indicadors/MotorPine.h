@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <optional>
+
 class TreballadorPine;
 
 class MotorPine {
@@ -39,10 +41,13 @@ public:
         bool enCurs);
     QFuture<QList<ResultatPine::ErrorScript>> comprova(const QString &codi);
 
-    // The input of a run as the engine reads it; empty when a number is not
-    // finite (the run then fails with "JSON").
-    static QByteArray jsonDades(const QList<Candle> &espelmes, const QMap<QString, AnyCodableValue> &valors,
-        const QString &marc, const QString &simbol, bool enCurs);
+    // The input of a run as the engine reads it: the candles as six columns
+    // of doubles in one buffer (none when a number is not finite), and the
+    // options as JSON (empty when a value is not finite). Either failure
+    // ends the run with "JSON".
+    static std::optional<QByteArray> columnes(const QList<Candle> &espelmes);
+    static QByteArray jsonOpcions(const QMap<QString, AnyCodableValue> &valors, const QString &marc,
+        const QString &simbol, bool enCurs);
 
 private:
     QThread m_fil;

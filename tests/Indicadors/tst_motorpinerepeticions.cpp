@@ -1,5 +1,6 @@
-// The host keeps the candles it read last between runs: a run must always
-// see its own candles and its own options, whatever the run before it had.
+// Every run sees its own candles and its own options, whatever the run
+// before it had: the candles go over as columns of one buffer whose layout
+// depends on their number, so every field is checked.
 
 #include "Indicadors/MotorPine.h"
 #include "Indicadors/ResultatPine.h"
@@ -24,13 +25,14 @@ QList<Candle> espelmes(int n, double base)
 {
     QList<Candle> r;
     for (int i = 0; i < n; ++i)
-        r.append(
-            Candle{1700000000 + qint64(i) * 3600, base + i, base + i + 1, base + i - 1, base + i + 0.5, 10});
+        r.append(Candle{1700000000 + qint64(i) * 3600, base + i + 0.25, base + i + 1, base + i - 1,
+            base + i + 0.5, 10.0 + i});
     return r;
 }
 
 const QString kScript = QStringLiteral("//@version=5\nindicator('t')\nk = input.float(1.0, 'K')\n"
-                                       "plot(close * k + bar_index * 0)");
+                                       "plot(close * k + bar_index * 0)\nplot(open)\nplot(high)\nplot(low)\n"
+                                       "plot(volume)\nplot(time / 1000)");
 
 } // namespace
 
@@ -65,11 +67,16 @@ private Q_SLOTS:
         const ResultatPine r = espera(m_motor.executa(kScript, espelmes(n, base), {{QStringLiteral("K"), k}},
             QStringLiteral("60"), QStringLiteral("BINANCE:BTCUSDT"), false));
         QVERIFY(!r.errors);
-        QVERIFY(r.plots && r.plots->size() == 1);
-        const auto &valors = r.plots->first().valors;
-        QCOMPARE(valors.size(), n);
-        for (int i = 0; i < n; ++i)
-            QCOMPARE(valors.at(i).value_or(-1), (base + i + 0.5) * k);
+        QVERIFY(r.plots && r.plots->size() == 6);
+        const QList<Candle> e = espelmes(n, base);
+        for (int i = 0; i < n; ++i) {
+            const Candle &c = e.at(i);
+            const double esperat[] = {c.close * k, c.open, c.high, c.low, c.volume, double(c.time)};
+            for (int p = 0; p < 6; ++p) {
+                QCOMPARE(r.plots->at(p).valors.size(), n);
+                QCOMPARE(r.plots->at(p).valors.at(i).value_or(-1), esperat[p]);
+            }
+        }
     }
 };
 

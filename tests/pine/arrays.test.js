@@ -18,6 +18,13 @@ const VALORS = [
     ['set then get', 'a = array.new_float(3, 0)\na.set(2, 7)\narray.set(a, -3, 1)\nplot(a.get(2) * 10 + a.get(0))', 71],
     ['size, push, pop, shift, unshift', 'a = array.new_float(0)\na.push(1)\na.push(2)\na.unshift(3)\nx = a.pop()\ny = a.shift()\nplot(a.size() * 100 + x * 10 + y)', 123],
     ['get in nested loops over history', 's = 0.0\na = array.from(1.0, 2.0)\nfor i = 0 to 1\n    for j = 0 to 1\n        s += a.get(i) * nz(close[j])\nplot(s - 3 * (close + nz(close[1])))', 0],
+    // new arrays are copies of kept models: each must stand apart from the
+    // model and from the others, for every size and value
+    ['new arrays of one size and value stand apart', 'a = array.new_float(100, 0.0)\na.set(0, 5)\nb = array.new_float(100, 0.0)\nplot(b.get(0) * 10 + a.get(0) + b.size() / 100)', 6],
+    ['writes into a new array reach no later one', 'a = array.new_float(100, 2.0)\nfor i = 0 to 99\n    a.set(i, a.get(i) + bar_index)\nplot(a.get(50) - bar_index)', 2],
+    ['new arrays of many sizes', 's = 0.0\nfor n = 60 to 70\n    a = array.new_float(n, 1.0)\n    s += a.size() + a.get(n - 1)\nplot(s)', 726],
+    ['new arrays of na by default', 'a = array.new_float(200)\nb = array.new_float(200, 3.0)\nplot((na(a.get(199)) ? 1 : 0) + b.get(199))', 4],
+    ['new arrays of booleans and texts', 'a = array.new_bool(100, true)\nb = array.new_string(100, "x")\nplot((a.get(99) ? 1 : 0) + (b.get(99) == "x" ? 10 : 0) + (array.new_bool(100).get(0) ? 100 : 0))', 11],
 ];
 
 for (const [nom, codi, esperat] of VALORS) {
