@@ -1,5 +1,8 @@
 #include "Grafic/CarregaGrafic.h"
 
+#include "Directe/ClientDirecte.h"
+#include "Directe/LivePriceClient.h"
+
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -16,9 +19,26 @@ CarregaGrafic::CarregaGrafic(QSettings *preferencies, QObject *parent)
 {
     m_grafic.selecciona(simbolInicial, marcInicial());
     connect(&m_grafic, &TerminalGrafic::sessioCaducada, this, &CarregaGrafic::sessioCaducada);
+    usaConfigDirecte(ConfigDirecte::perDefecte());
 }
 
-CarregaGrafic::~CarregaGrafic() = default;
+CarregaGrafic::~CarregaGrafic()
+{
+    m_grafic.setClients(nullptr, nullptr);
+}
+
+void CarregaGrafic::usaConfigDirecte(const ConfigDirecte &config)
+{
+    const bool connectat = !m_directeDe.isEmpty();
+    m_grafic.desconnectaEnDirecte();
+    auto exchange = std::make_unique<LivePriceClient>(config);
+    auto accions = std::make_unique<ClientDirecte>(config);
+    m_grafic.setClients(exchange.get(), accions.get());
+    m_exchange = std::move(exchange);
+    m_accions = std::move(accions);
+    if (connectat)
+        m_grafic.connectaEnDirecte(m_directeDe);
+}
 
 void CarregaGrafic::setAPI(QuorvelAPI *api)
 {

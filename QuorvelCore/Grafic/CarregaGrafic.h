@@ -27,7 +27,10 @@
 #include <memory>
 #include <optional>
 
+class ClientDirecte;
+class LivePriceClient;
 class QSettings;
+struct ConfigDirecte;
 
 class CarregaGrafic : public QObject {
     Q_OBJECT
@@ -53,6 +56,9 @@ public:
     void setAPI(QuorvelAPI *api);
     QuorvelAPI *api() const { return m_api; }
     TerminalGrafic *grafic() { return &m_grafic; }
+    // The live clients' endpoints and timings (the shipped ones by default);
+    // a new value replaces both clients, reconnecting the shown symbol.
+    void usaConfigDirecte(const ConfigDirecte &config);
     FigureStore *figures() { return m_figures.get(); }
 
     // --- Work of other parts of the terminal, run by the start-up ---
@@ -144,6 +150,8 @@ private:
 
     QuorvelAPI *m_api = nullptr;
     TerminalGrafic m_grafic;
+    std::unique_ptr<LivePriceClient> m_exchange;
+    std::unique_ptr<ClientDirecte> m_accions;
     std::unique_ptr<FigureStore> m_figures;
 
     QList<GrupSimbols> m_grups;

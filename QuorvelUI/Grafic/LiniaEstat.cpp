@@ -9,8 +9,10 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QEnterEvent>
 #include <QMenu>
-#include <QPushButton>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -35,6 +37,58 @@ QString rgb(const QColor &c)
 }
 
 } // namespace
+
+// The symbol's title: a plain-style button laid out from its children (logo
+// and text), with a rounded highlight while the pointer is over it.
+class TitolLinia : public QWidget {
+public:
+    explicit TitolLinia(QWidget *pare)
+        : QWidget(pare)
+    {
+        setAttribute(Qt::WA_Hover);
+    }
+    std::function<void()> clic;
+    bool actiu = false; // has an action: highlight and pointing hand
+    QColor ressalt;
+    bool sota() const { return m_sota; }
+
+protected:
+    void enterEvent(QEnterEvent *) override
+    {
+        m_sota = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        m_sota = false;
+        update();
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && actiu)
+            e->accept();
+        else
+            e->ignore();
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && actiu && rect().contains(e->position().toPoint()) && clic)
+            clic();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_sota || !actiu)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ressalt);
+        p.drawRoundedRect(QRectF(rect()), 5, 5);
+    }
+
+private:
+    bool m_sota = false;
+};
 
 ColorsLinia ColorsLinia::per(bool fonsClar)
 {
@@ -108,10 +162,8 @@ StatusLineView::StatusLineView(const Entorn *entorn, QWidget *parent)
     m_fila->setContentsMargins(0, 0, 0, 0);
     m_fila->setSpacing(0);
 
-    m_titol = new QPushButton(this);
+    m_titol = new TitolLinia(this);
     m_titol->setObjectName(QStringLiteral("titol"));
-    m_titol->setFlat(true);
-    m_titol->setCursor(Qt::PointingHandCursor);
     m_titol->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *dins = new QHBoxLayout(m_titol);
     dins->setContentsMargins(4, 2, 4, 2);
@@ -121,13 +173,14 @@ StatusLineView::StatusLineView(const Entorn *entorn, QWidget *parent)
     m_textTitol->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_textTitol->setFont(EstilKit::lletra(m_entorn, 13, QFont::DemiBold));
     dins->addWidget(m_textTitol);
-    m_fila->addSpacing(-4);
+    // The title's highlight reaches 4 points left of the line's edge (the
+    // terminal places the line accordingly) and is followed by 4 points.
     m_fila->addWidget(m_titol);
     m_fila->addSpacing(4);
-    connect(m_titol, &QPushButton::clicked, this, [this] {
+    m_titol->clic = [this] {
         if (m_onTitol)
             m_onTitol();
-    });
+    };
     connect(m_titol, &QWidget::customContextMenuRequested, this, &StatusLineView::menuTitol);
 
     m_espaiBoto = new QWidget(this);
@@ -140,7 +193,7 @@ StatusLineView::StatusLineView(const Entorn *entorn, QWidget *parent)
     m_dades->setTextFormat(Qt::RichText); // numbers and our own words only, escaped
     m_dades->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_fila->addWidget(m_dades);
-    m_fila->addStretch(1);
+    m_fila->setSizeConstraint(QLayout::SetFixedSize);
 
     setFont(EstilKit::lletra(m_entorn, 12));
     refesTitol();
@@ -207,8 +260,6 @@ void StatusLineView::setCompacte(bool c)
     if (m_opcions.compacte == c)
         return;
     m_opcions.compacte = c;
-    // Compact: one line at its natural width; otherwise it may wrap.
-    m_dades->setWordWrap(!c);
     refesTitol();
     refesDades();
 }
@@ -232,14 +283,11 @@ void StatusLineView::refesTitol()
     const ColorsLinia c = ColorsLinia::per(m_tema.fonsClar);
     m_textTitol->setText(ContingutLinia::titol(m_info, m_simbol, m_marc, m_opcions.compacte));
     m_textTitol->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(c.titol)));
-    const QString fons = m_tema.fonsClar ? QStringLiteral("rgba(0,0,0,20)") : QStringLiteral("rgba(255,255,255,20)");
     // Without an action the title is a plain label: no highlight, no tooltip.
+    m_titol->actiu = bool(m_onTitol);
+    m_titol->ressalt = m_tema.fonsClar ? QColor(0, 0, 0, 20) : QColor(255, 255, 255, 20);
     m_titol->setToolTip(m_onTitol ? ::tr("Cerca un altre símbol") : QString());
     m_titol->setCursor(m_onTitol ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    m_titol->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 5px; background: transparent; "
-                                          "padding: 0px; } %1")
-                               .arg(m_onTitol ? QStringLiteral("QPushButton:hover { background: %1; }").arg(fons)
-                                              : QString()));
 }
 
 void StatusLineView::refesDades()

@@ -24,7 +24,7 @@ class CursorEspelma;
 class Entorn;
 class Logo;
 class QHBoxLayout;
-class QPushButton;
+class TitolLinia;
 
 // The colours of the status line and the badge, by the theme's light flag.
 struct ColorsLinia {
@@ -102,7 +102,7 @@ private:
     std::function<void(bool)> m_onNumeros;
 
     QHBoxLayout *m_fila = nullptr;
-    QPushButton *m_titol = nullptr;
+    TitolLinia *m_titol = nullptr;
     Logo *m_logo = nullptr;
     QLabel *m_textTitol = nullptr;
     QPointer<QWidget> m_boto;

@@ -119,7 +119,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
 
     m_linia = new StatusLineView(m_entorn);
     m_linia->setOnTitol([this] { setMostraCerca(true); });
-    m_linia->setOnNumeros([this](bool mostra) { numeros(mostra); });
+    m_linia->setOnNumeros([this](bool mostra) { posaNumeros(mostra); });
     m_estatView = new EstatView(m_entorn);
     m_liniaViva = new LiniaEstatViva(grafic()->cursorEspelma(), m_linia, this);
     refesCanvas();
@@ -364,7 +364,7 @@ void TerminalView::alimentaOpcions()
     alimentaLinia();
 }
 
-void TerminalView::numeros(bool mostra)
+void TerminalView::posaNumeros(bool mostra)
 {
     OpcionsGrafic o = m_estat.opcions();
     o.eOhlc = mostra;
@@ -388,8 +388,7 @@ void TerminalView::colocaCapes()
     const int h = m_canvas->height();
     m_linia->setCompacte(estret());
     m_linia->adjustSize();
-    m_linia->setMaximumWidth(qMax(0, w - 10 - 78));
-    m_linia->move(10, 8);
+    m_linia->move(10 - 4, 8); // the title's highlight sticks out 4 points
     m_linia->raise();
     // Narrow: bottom-left, and only with an error; else top-right.
     const bool estreta = estret();
@@ -535,7 +534,7 @@ bool TerminalView::teclaPremuda(QKeyEvent *e)
     const bool cmd = m & Qt::ControlModifier;
     const bool control = m & Qt::MetaModifier;
     const bool shift = m & Qt::ShiftModifier;
-    const bool enText = esCampDeText(QApplication::focusWidget());
+    const bool enText = esCampDeText(window()->focusWidget());
     const bool fullObert = QApplication::activeModalWidget() != nullptr;
     if (opcio && !cmd && !control) {
         if (m_editingIndexEstil || m_mostraCerca || fullObert || enText)

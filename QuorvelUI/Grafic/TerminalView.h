@@ -93,6 +93,9 @@ public:
     // Saves changed chart options (key → value); given by the part that saves
     // chart edits. The terminal applies the change at once in any case.
     std::function<void(const QMap<QString, AnyCodableValue> &)> desaOpcioGrafic;
+    // Shows or hides the candle figures of the status line (prices and
+    // change together) and saves the choice.
+    void posaNumeros(bool mostra);
 
     // --- Slots of the other parts (empty until they exist) ---
     QWidget *barraSuperior() const { return m_barraSuperior; }
@@ -157,7 +160,6 @@ private:
     void colocaCapes();
     void obreDemanat();
     void aplicaDisposicio();
-    void numeros(bool mostra);
 
     QuorvelAPI &m_api;
     QPointer<NavegacioClosa> m_navegacio;
