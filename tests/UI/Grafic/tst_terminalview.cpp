@@ -15,6 +15,7 @@
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/LiniaEstat.h"
 #include "Grafic/Marcs.h"
+#include "Grafic/TemaLlenc.h"
 #include "ServidorLocal.h"
 
 #include <QKeyEvent>
@@ -491,6 +492,12 @@ private Q_SLOTS:
         QTRY_VERIFY(t->estat()->infoSimbol().has_value());
         QTest::qWait(1500);
         QVERIFY(closa.grab().save(carpeta + QStringLiteral("/terminal-grafic.png")));
+        // The same on a light theme, the crosshair on an older bar.
+        t->estat()->setTema(TemaLlenc::clar());
+        const QList<Candle> &c = t->grafic()->candles();
+        t->grafic()->cursorEspelma()->setVela(c.at(c.size() - 40));
+        QTest::qWait(300);
+        QVERIFY(closa.grab().save(carpeta + QStringLiteral("/terminal-grafic-clar.png")));
     }
 };
 
