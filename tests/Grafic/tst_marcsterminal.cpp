@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -173,6 +174,31 @@ private Q_SLOTS:
         QCOMPARE(actuals.creuat, QStringLiteral("#abcdef"));
         QCOMPARE(actuals.vora_puja, QStringLiteral("#00ff00"));
         QCOMPARE(m_m->colorsTemaPerEditar(o).separadors, QStringLiteral("#222222"));
+    }
+
+    // A stand-in given a data folder keeps an account's own themes and the
+    // applied colours across its restarts, as the demo relies on.
+    void temesTornenDespresDeReiniciar()
+    {
+        QTemporaryDir carpeta;
+        qputenv("QUORVEL_SERVIDOR_DADES", carpeta.path().toUtf8());
+        for (int vegada = 0; vegada < 2; ++vegada) {
+            ServidorLocal servidor;
+            QVERIFY(servidor.inicia());
+            QNetworkAccessManager nam;
+            QCOMPARE(espera(entraAmbDemo(&nam, servidor.adreca())).valor.value_or(0), 200);
+            QuorvelAPI api(servidor.adreca(), &nam);
+            MarcsTerminal m(&api);
+            QVERIFY(espera(m.carregaTemes()).ok());
+            if (vegada == 0) {
+                QVERIFY(espera(m.desaTema(QStringLiteral("Guardat"), QString(), colors("#0c0d0e"))).ok());
+                QVERIFY(espera(m.aplicaTema(QStringLiteral("dia"), std::nullopt)).ok());
+            } else {
+                QVERIFY(m.temes().propis().contains(QStringLiteral("Guardat")));
+                QCOMPARE(m.tema().fonsHex, fonsDia);
+            }
+        }
+        qunsetenv("QUORVEL_SERVIDOR_DADES");
     }
 
     // ---- timeframes ----
