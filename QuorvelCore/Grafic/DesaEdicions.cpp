@@ -215,7 +215,7 @@ QStringList DesaEdicions::simbolsSenseDesar() const
 
 QCoro::Task<void> DesaEdicions::carregaOpcions()
 {
-    if (m_carregantOpcions)
+    if (m_carregantOpcions || m_opcionsCarregades)
         co_return;
     m_carregantOpcions = true;
     ++m_tornOpcions; // a retry already waiting is superseded by this load
@@ -226,6 +226,8 @@ QCoro::Task<void> DesaEdicions::carregaOpcions()
         if (!viu)
             co_return;
         m_carregantOpcions = false;
+        if (m_opcionsCarregades)
+            co_return; // they came another way meanwhile; the first load wins
         m_intentsOpcions = 0;
         m_errors.remove(QStringLiteral("0-carrega"));
         rebOpcions(o);
@@ -314,6 +316,14 @@ QList<Indicador> DesaEdicions::fusionaIndicadors(
         posats.insert(i.id);
     }
     return r;
+}
+
+void DesaEdicions::setOpcions(const OpcionsGrafic &o)
+{
+    if (!m_opcionsCarregades || o == m_opcions)
+        return;
+    m_opcions = o;
+    Q_EMIT opcionsCanviades();
 }
 
 void DesaEdicions::actualitzaIndicadors(QList<Indicador> nous)

@@ -78,6 +78,10 @@ public:
     // The options as loaded from the backend: edits made before are laid over
     // them and saved; the saves waiting for them go out.
     void rebOpcions(const OpcionsGrafic &carregades);
+    // Takes options changed elsewhere in the terminal, without saving them
+    // (before the options have loaded it does nothing: the loaded ones come
+    // through rebOpcions).
+    void setOpcions(const OpcionsGrafic &o);
     // Replaces the chart's indicator list and schedules its save.
     void actualitzaIndicadors(QList<Indicador> nous);
     // Writes the changed option keys (snake case, as in the options JSON) into

@@ -58,6 +58,8 @@ public:
     const QStringList &barraMarcs() const { return m_barra; }
     const QStringList &propisMarcs() const { return m_propis; }
     QCoro::Task<void> carregaMarcs();
+    // Lists loaded elsewhere in the terminal.
+    void setMarcs(QStringList barra, QStringList propis) { posaMarcs(std::move(barra), std::move(propis)); }
     QCoro::Task<void> marcaFavorit(QString codi);
     QCoro::Task<void> afegeixMarc(QString codi);
     QCoro::Task<void> treuMarc(QString codi);
