@@ -155,6 +155,25 @@ private Q_SLOTS:
         QCOMPARE(dibuixosAlServidor(b).size(), 2);
     }
 
+    // A newer list whose pause ends while the older one is still in flight
+    // waits for it: the backend never ends up with the older list.
+    void unaPeticioAlhora()
+    {
+        const QString s = QStringLiteral("NASDAQ:ORDRE");
+        m_d->setDibuixosCarregats(true);
+        m_servidor.retarda(QStringLiteral("api/dibuixos"), 300, 1);
+        m_d->dibuixosCanviats(s, {linia(1)});
+        avanca(400);
+        QTRY_COMPARE(peticions("api/dibuixos"), 1);
+        m_d->dibuixosCanviats(s, {linia(1), linia(2)});
+        avanca(400);
+        QTest::qWait(100);
+        QCOMPARE(peticions("api/dibuixos"), 1);
+        QTRY_VERIFY(!m_d->dibuixosSenseDesar());
+        QCOMPARE(peticions("api/dibuixos"), 2);
+        QCOMPARE(dibuixosAlServidor(s).size(), 2);
+    }
+
     void dibuixosSenseCarregarNoEsDesen()
     {
         m_d->dibuixosCanviats(QStringLiteral("NASDAQ:NOCARREGAT"), {linia(1)});
