@@ -165,23 +165,20 @@ QCoro::Task<void> MarcsTerminal::marcaFavorit(QString codi)
 
 QCoro::Task<void> MarcsTerminal::afegeixMarc(QString codi)
 {
-    QPointer<MarcsTerminal> viu(this);
-    try {
-        co_await m_api->afegeixMarc(codi);
-    } catch (const std::exception &e) {
-        if (viu)
-            caducada(e);
-        co_return;
-    }
-    if (viu)
-        co_await carregaMarcs();
+    co_await accioIRecarrega(m_api->afegeixMarc(std::move(codi)));
 }
 
 QCoro::Task<void> MarcsTerminal::treuMarc(QString codi)
 {
+    co_await accioIRecarrega(m_api->treuMarc(std::move(codi)));
+}
+
+QCoro::Task<void> MarcsTerminal::accioIRecarrega(QCoro::Task<void> accio)
+{
+    // The answer carries no lists: both are asked again.
     QPointer<MarcsTerminal> viu(this);
     try {
-        co_await m_api->treuMarc(codi);
+        co_await std::move(accio);
     } catch (const std::exception &e) {
         if (viu)
             caducada(e);

@@ -81,6 +81,7 @@ private:
     void posaTema(const TemaAplicada &t);
     void posaMarcs(QStringList barra, QStringList propis);
     bool caducada(const std::exception &e);
+    QCoro::Task<void> accioIRecarrega(QCoro::Task<void> accio);
 
     QuorvelAPI *m_api;
     EstatTemes m_temes;

@@ -3,10 +3,8 @@
 // they were drawn on, failures shown and retried until the backend accepts,
 // and indicator and option saves held until the options have loaded.
 
-#include "Comu/EsperaTasca.h"
+#include "Comu/ServidorAmbAPI.h"
 
-#include "Client/QuorvelAPI.h"
-#include "EntradaDemo.h"
 #include "Figures/Figure.h"
 #include "Grafic/DesaEdicions.h"
 #include "Grafic/Rellotge.h"
@@ -51,22 +49,13 @@ QStringList ids(const QList<Indicador> &l)
 class TestDesaEdicions : public QObject {
     Q_OBJECT
 
-    ServidorLocal m_servidor;
-    QNetworkAccessManager m_nam;
-    std::unique_ptr<QuorvelAPI> m_api;
+    ServidorAmbAPI m_s;
+    ServidorLocal &m_servidor = m_s.servidor;
     std::unique_ptr<RellotgeManual> m_rellotge;
     std::unique_ptr<DesaEdicions> m_d;
 
-    // The POSTs received on a path, oldest first, as JSON objects.
-    QList<QJsonObject> cossos(const QString &cami) const
-    {
-        QList<QJsonObject> r;
-        for (const auto &p : m_servidor.registre())
-            if (p.metode == "POST" && p.cami.endsWith(cami))
-                r << QJsonDocument::fromJson(p.cos).object();
-        return r;
-    }
-    qsizetype peticions(const QString &cami) const { return cossos(cami).size(); }
+    QList<QJsonObject> cossos(const QString &cami) const { return m_s.cossos(cami); }
+    qsizetype peticions(const QString &cami) const { return m_s.cossos(cami).size(); }
 
     // Moves the clock and lets the requests it started reach the stand-in.
     void avanca(qint64 ms)
@@ -84,25 +73,17 @@ class TestDesaEdicions : public QObject {
 
     QList<Figure> dibuixosAlServidor(const QString &simbol)
     {
-        const auto r = espera(m_api->carregaDibuixos(simbol));
+        const auto r = espera(m_s.api->carregaDibuixos(simbol));
         return r.ok() ? *r.valor : QList<Figure>();
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_servidor.inicia());
-        m_servidor.registraCossos(true);
-        const auto r = espera(entraAmbDemo(&m_nam, m_servidor.adreca()));
-        QVERIFY(r.ok());
-        QCOMPARE(*r.valor, 200);
-        m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
-    }
+    void initTestCase() { QVERIFY(m_s.inicia()); }
     void init()
     {
         m_servidor.treuFalles();
         m_rellotge = std::make_unique<RellotgeManual>(1'000'000);
-        m_d = std::make_unique<DesaEdicions>(m_api.get());
+        m_d = std::make_unique<DesaEdicions>(m_s.api.get());
         m_d->setRellotge(m_rellotge.get());
         m_servidor.buidaRegistre();
     }
@@ -263,7 +244,7 @@ private Q_SLOTS:
     void indicadorsEsperenLesOpcions()
     {
         const QList<Indicador> desats{Indicador::volumDeSerie(), ind("rsi1", "rsi"), ind("ema1", "ema", 50)};
-        QVERIFY(espera(m_api->desaIndicadors(desats)).ok());
+        QVERIFY(espera(m_s.api->desaIndicadors(desats)).ok());
         m_servidor.buidaRegistre();
 
         m_servidor.forcaEstat(
@@ -283,7 +264,7 @@ private Q_SLOTS:
         const auto c = cossos("api/grafic-opcions");
         QCOMPARE(c.size(), 1);
         QCOMPARE(ids(m_d->opcions().indicadors), (QStringList{"vol", "rsi1", "ema1", "macd1"}));
-        const auto r = espera(m_api->carregaOpcionsGrafic());
+        const auto r = espera(m_s.api->carregaOpcionsGrafic());
         QVERIFY(r.ok());
         QCOMPARE(r.valor->indicadors, m_d->opcions().indicadors);
         QVERIFY(m_d->error().isEmpty());
@@ -291,7 +272,7 @@ private Q_SLOTS:
 
     void opcionsAbansDeCarregarSobreviuen()
     {
-        QVERIFY(espera(m_api->desaOpcionsGrafic({{QStringLiteral("coixi"), 12},
+        QVERIFY(espera(m_s.api->desaOpcionsGrafic({{QStringLiteral("coixi"), 12},
                            {QStringLiteral("tipus_grafic"), QStringLiteral("barres")}}))
                     .ok());
         m_servidor.buidaRegistre();

@@ -2,10 +2,8 @@
 // superseded theme replies dropped, own themes saved, renamed and deleted,
 // the colour sets of the settings sheet, and the timeframe lists.
 
-#include "Comu/EsperaTasca.h"
+#include "Comu/ServidorAmbAPI.h"
 
-#include "Client/QuorvelAPI.h"
-#include "EntradaDemo.h"
 #include "Grafic/MarcsTerminal.h"
 #include "ServidorLocal.h"
 
@@ -41,33 +39,18 @@ TemaColors colors(const char *fons)
 class TestMarcsTerminal : public QObject {
     Q_OBJECT
 
-    ServidorLocal m_servidor;
-    QNetworkAccessManager m_nam;
-    std::unique_ptr<QuorvelAPI> m_api;
+    ServidorAmbAPI m_s;
+    ServidorLocal &m_servidor = m_s.servidor;
     std::unique_ptr<MarcsTerminal> m_m;
 
-    qsizetype peticions(const QString &cami) const
-    {
-        qsizetype n = 0;
-        for (const auto &p : m_servidor.registre())
-            n += p.cami.endsWith(cami) ? 1 : 0;
-        return n;
-    }
+    qsizetype peticions(const QString &cami) const { return m_s.peticions(cami); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_servidor.inicia());
-        m_servidor.registraCossos(true);
-        const auto r = espera(entraAmbDemo(&m_nam, m_servidor.adreca()));
-        QVERIFY(r.ok());
-        QCOMPARE(*r.valor, 200);
-        m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
-    }
+    void initTestCase() { QVERIFY(m_s.inicia()); }
     void init()
     {
         m_servidor.treuFalles();
-        m_m = std::make_unique<MarcsTerminal>(m_api.get());
+        m_m = std::make_unique<MarcsTerminal>(m_s.api.get());
         QVERIFY(espera(m_m->carregaTemes()).ok());
         QVERIFY(espera(m_m->aplicaTema(QStringLiteral("nit"), std::nullopt)).ok());
         QCOMPARE(m_m->tema().fonsHex, fonsNit);
@@ -183,12 +166,9 @@ private Q_SLOTS:
         QTemporaryDir carpeta;
         qputenv("QUORVEL_SERVIDOR_DADES", carpeta.path().toUtf8());
         for (int vegada = 0; vegada < 2; ++vegada) {
-            ServidorLocal servidor;
-            QVERIFY(servidor.inicia());
-            QNetworkAccessManager nam;
-            QCOMPARE(espera(entraAmbDemo(&nam, servidor.adreca())).valor.value_or(0), 200);
-            QuorvelAPI api(servidor.adreca(), &nam);
-            MarcsTerminal m(&api);
+            ServidorAmbAPI s;
+            QVERIFY(s.inicia());
+            MarcsTerminal m(s.api.get());
             QVERIFY(espera(m.carregaTemes()).ok());
             if (vegada == 0) {
                 QVERIFY(espera(m.desaTema(QStringLiteral("Guardat"), QString(), colors("#0c0d0e"))).ok());

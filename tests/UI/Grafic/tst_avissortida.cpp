@@ -1,10 +1,8 @@
 // Closing the window with drawings not yet saved: held with a warning until
 // the saves go through (then it closes by itself) or the user leaves anyway.
 
-#include "Comu/EsperaTasca.h"
+#include "Comu/ServidorAmbAPI.h"
 
-#include "Client/QuorvelAPI.h"
-#include "EntradaDemo.h"
 #include "Figures/Figure.h"
 #include "Grafic/AvisSortida.h"
 #include "Grafic/DesaEdicions.h"
@@ -22,9 +20,8 @@
 class TestAvisSortida : public QObject {
     Q_OBJECT
 
-    ServidorLocal m_servidor;
-    QNetworkAccessManager m_nam;
-    std::unique_ptr<QuorvelAPI> m_api;
+    ServidorAmbAPI m_s;
+    ServidorLocal &m_servidor = m_s.servidor;
     std::unique_ptr<RellotgeManual> m_rellotge;
     std::unique_ptr<DesaEdicions> m_desa;
     std::unique_ptr<QWidget> m_finestra;
@@ -42,17 +39,12 @@ class TestAvisSortida : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_servidor.inicia());
-        QCOMPARE(espera(entraAmbDemo(&m_nam, m_servidor.adreca())).valor.value_or(0), 200);
-        m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
-    }
+    void initTestCase() { QVERIFY(m_s.inicia()); }
     void init()
     {
         m_servidor.treuFalles();
         m_rellotge = std::make_unique<RellotgeManual>(0);
-        m_desa = std::make_unique<DesaEdicions>(m_api.get());
+        m_desa = std::make_unique<DesaEdicions>(m_s.api.get());
         m_desa->setRellotge(m_rellotge.get());
         m_finestra = std::make_unique<QWidget>();
         m_avis = new AvisSortida(m_desa.get(), m_finestra.get(), m_finestra.get());
