@@ -17,6 +17,11 @@ AvisSortida::AvisSortida(DesaEdicions *desa, QWidget *finestra, QObject *parent)
     connect(desa, &DesaEdicions::estatCanviat, this, &AvisSortida::segueix);
 }
 
+QMessageBox *AvisSortida::avis() const
+{
+    return m_avis;
+}
+
 bool AvisSortida::eventFilter(QObject *o, QEvent *e)
 {
     if (o != m_finestra || e->type() != QEvent::Close)

@@ -19,7 +19,7 @@ public:
     AvisSortida(DesaEdicions *desa, QWidget *finestra, QObject *parent = nullptr);
 
     // The warning while it is open.
-    QMessageBox *avis() const { return m_avis; }
+    QMessageBox *avis() const;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
