@@ -1,3 +1,4 @@
+#include "Magatzem.h"
 #include "Rutes.h"
 #include "RutesComu.h"
 #include "ServidorLocal.h"
@@ -72,9 +73,43 @@ struct Compte {
     QJsonObject aplicats = temesBackend[0].colors.json();
 };
 
+// Each account's themes, also kept in the area's store so that a demo finds
+// its own themes and applied colours again after a restart.
 struct Estat {
+    Magatzem magatzem{QStringLiteral("temes")};
     QHash<QString, Compte> comptes;
+
+    Compte &compte(const QString &correu)
+    {
+        auto it = comptes.find(correu);
+        if (it != comptes.end())
+            return *it;
+        Compte c;
+        const QJsonObject desat = magatzem.compte(correu);
+        if (desat.value(QStringLiteral("propis")).isObject())
+            c.propis = desat.value(QStringLiteral("propis")).toObject();
+        if (desat.value(QStringLiteral("aplicats")).isObject())
+            c.aplicats = desat.value(QStringLiteral("aplicats")).toObject();
+        return *comptes.insert(correu, c);
+    }
+    void desa(const QString &correu)
+    {
+        const Compte &c = compte(correu);
+        magatzem.desa(correu,
+            QJsonObject{{QStringLiteral("propis"), c.propis}, {QStringLiteral("aplicats"), c.aplicats}});
+    }
 };
+
+// A route whose changes are written to the store once it has answered.
+template <typename G> ServidorLocal::Gestor desant(std::shared_ptr<Estat> estat, G gestor)
+{
+    return [estat, gestor](const Peticio &p) {
+        Resposta r = gestor(p);
+        if (r.estat >= 200 && r.estat < 300)
+            estat->desa(p.correu);
+        return r;
+    };
+}
 
 // The eleven colours, each a text; other keys are dropped.
 std::optional<QJsonObject> colorsValids(const QJsonValue &v)
@@ -133,7 +168,7 @@ void registraRutesTemes(ServidorLocal &s)
     auto estat = std::make_shared<Estat>();
 
     s.afegeixRuta("GET", QStringLiteral("api/temes"), Acces::Sessio, [estat](const Peticio &p) {
-        const Compte &c = estat->comptes[p.correu];
+        const Compte &c = estat->compte(p.correu);
         return Resposta::json(QJsonObject{{QStringLiteral("temes"), temesJson()},
             {QStringLiteral("propis"), c.propis}, {QStringLiteral("colors"), basiques(c.aplicats)},
             {QStringLiteral("paletes"), paletesJson()}});
@@ -141,72 +176,74 @@ void registraRutesTemes(ServidorLocal &s)
 
     // Applies a theme by name (with its colours when given), or saves an own
     // theme when the body carries "desa": 1.
-    s.afegeixRuta("POST", QStringLiteral("api/grafic-tema"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o || !o->value(QStringLiteral("tema")).isString())
-            return Resposta::error(400, QStringLiteral("Cos no vàlid"));
-        Compte &c = estat->comptes[p.correu];
-        if (o->value(QStringLiteral("desa")).toInt() == 1) {
-            const auto colors = colorsValids(o->value(QStringLiteral("colors")));
-            const QString nom = o->value(QStringLiteral("nom")).toString().trimmed();
-            const QString abans = o->value(QStringLiteral("abans")).toString();
-            if (!colors)
-                return Resposta::error(400, QStringLiteral("Colors no vàlids"));
-            if (nom.isEmpty() || nom.size() > 30)
-                return Resposta::error(400, QStringLiteral("Cal un nom de fins a 30 caràcters"));
-            if (!abans.isEmpty() && abans != nom)
-                c.propis.remove(abans);
-            c.propis.insert(nom, *colors);
-            c.aplicats = *colors;
-            return colorsAplicats(c.aplicats);
-        }
-        if (o->contains(QStringLiteral("colors"))) {
-            const auto colors = colorsValids(o->value(QStringLiteral("colors")));
-            if (!colors)
-                return Resposta::error(400, QStringLiteral("Colors no vàlids"));
-            c.aplicats = *colors;
-            return colorsAplicats(c.aplicats);
-        }
-        const QString tema = o->value(QStringLiteral("tema")).toString();
-        for (const auto &t : temesBackend)
-            if (tema == QLatin1String(t.clau)) {
-                c.aplicats = t.colors.json();
+    s.afegeixRuta(
+        "POST", QStringLiteral("api/grafic-tema"), Acces::Sessio, desant(estat, [estat](const Peticio &p) {
+            const auto o = objecteDelCos(p.cos);
+            if (!o || !o->value(QStringLiteral("tema")).isString())
+                return Resposta::error(400, QStringLiteral("Cos no vàlid"));
+            Compte &c = estat->compte(p.correu);
+            if (o->value(QStringLiteral("desa")).toInt() == 1) {
+                const auto colors = colorsValids(o->value(QStringLiteral("colors")));
+                const QString nom = o->value(QStringLiteral("nom")).toString().trimmed();
+                const QString abans = o->value(QStringLiteral("abans")).toString();
+                if (!colors)
+                    return Resposta::error(400, QStringLiteral("Colors no vàlids"));
+                if (nom.isEmpty() || nom.size() > 30)
+                    return Resposta::error(400, QStringLiteral("Cal un nom de fins a 30 caràcters"));
+                if (!abans.isEmpty() && abans != nom)
+                    c.propis.remove(abans);
+                c.propis.insert(nom, *colors);
+                c.aplicats = *colors;
                 return colorsAplicats(c.aplicats);
             }
-        if (c.propis.contains(tema)) {
-            c.aplicats = c.propis.value(tema).toObject();
-            return colorsAplicats(c.aplicats);
-        }
-        return Resposta::error(404, QStringLiteral("Tema desconegut"));
-    });
+            if (o->contains(QStringLiteral("colors"))) {
+                const auto colors = colorsValids(o->value(QStringLiteral("colors")));
+                if (!colors)
+                    return Resposta::error(400, QStringLiteral("Colors no vàlids"));
+                c.aplicats = *colors;
+                return colorsAplicats(c.aplicats);
+            }
+            const QString tema = o->value(QStringLiteral("tema")).toString();
+            for (const auto &t : temesBackend)
+                if (tema == QLatin1String(t.clau)) {
+                    c.aplicats = t.colors.json();
+                    return colorsAplicats(c.aplicats);
+                }
+            if (c.propis.contains(tema)) {
+                c.aplicats = c.propis.value(tema).toObject();
+                return colorsAplicats(c.aplicats);
+            }
+            return Resposta::error(404, QStringLiteral("Tema desconegut"));
+        }));
 
-    s.afegeixRuta(
-        "POST", QStringLiteral("api/grafic-tema-esborra"), Acces::Sessio, [estat](const Peticio &p) {
+    s.afegeixRuta("POST", QStringLiteral("api/grafic-tema-esborra"), Acces::Sessio,
+        desant(estat, [estat](const Peticio &p) {
             const auto o = objecteDelCos(p.cos);
             if (!o || !o->value(QStringLiteral("nom")).isString())
                 return Resposta::error(400, QStringLiteral("Cos no vàlid"));
-            Compte &c = estat->comptes[p.correu];
+            Compte &c = estat->compte(p.correu);
             const QString nom = o->value(QStringLiteral("nom")).toString();
             if (!c.propis.contains(nom))
                 return Resposta::error(404, QStringLiteral("Tema desconegut"));
             c.propis.remove(nom);
             return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
-        });
+        }));
 
-    s.afegeixRuta("POST", QStringLiteral("api/grafic-colors"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o)
-            return Resposta::error(400, QStringLiteral("Cos no vàlid"));
-        for (const char *clau : {"fons", "reixa", "puja", "baixa"})
-            if (!o->value(QLatin1String(clau)).isString())
+    s.afegeixRuta(
+        "POST", QStringLiteral("api/grafic-colors"), Acces::Sessio, desant(estat, [estat](const Peticio &p) {
+            const auto o = objecteDelCos(p.cos);
+            if (!o)
+                return Resposta::error(400, QStringLiteral("Cos no vàlid"));
+            for (const char *clau : {"fons", "reixa", "puja", "baixa"})
+                if (!o->value(QLatin1String(clau)).isString())
+                    return Resposta::error(400, QStringLiteral("Colors no vàlids"));
+            const QJsonValue text = o->value(QStringLiteral("text"));
+            if (!text.isUndefined() && !text.isNull() && !text.isString())
                 return Resposta::error(400, QStringLiteral("Colors no vàlids"));
-        const QJsonValue text = o->value(QStringLiteral("text"));
-        if (!text.isUndefined() && !text.isNull() && !text.isString())
-            return Resposta::error(400, QStringLiteral("Colors no vàlids"));
-        Compte &c = estat->comptes[p.correu];
-        for (const char *clau : {"fons", "reixa", "puja", "baixa", "text"})
-            if (o->value(QLatin1String(clau)).isString())
-                c.aplicats.insert(QLatin1String(clau), o->value(QLatin1String(clau)));
-        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
-    });
+            Compte &c = estat->compte(p.correu);
+            for (const char *clau : {"fons", "reixa", "puja", "baixa", "text"})
+                if (o->value(QLatin1String(clau)).isString())
+                    c.aplicats.insert(QLatin1String(clau), o->value(QLatin1String(clau)));
+            return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
+        }));
 }

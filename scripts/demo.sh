@@ -20,6 +20,9 @@ bash "$arrel/scripts/build.sh" -DQUORVEL_CERT_LOCAL=ON \
   -DQUORVEL_ADRECA_BASE="https://127.0.0.1:$port" \
   -DQUORVEL_FEED_VERSIONS="https://127.0.0.1:$port/actualitzacions/quorvel.json"
 
+# The stand-in keeps what the demo account saves (drawings, chart options,
+# themes...) in a folder of the user's, so that it comes back after a restart.
+export QUORVEL_SERVIDOR_DADES="${QUORVEL_SERVIDOR_DADES:-${XDG_DATA_HOME:-$HOME/.local/share}/quorvel-servidor-local}"
 "$build/ServidorLocal/quorvel-servidor-local" --port "$port" --fluxos "$fluxos" &
 servidor=$!
 trap 'kill $servidor 2>/dev/null || true' EXIT

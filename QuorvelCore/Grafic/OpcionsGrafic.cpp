@@ -112,7 +112,12 @@ std::optional<QString> text(const QJsonObject &o, const char *clau)
 
 OpcionsGrafic OpcionsGrafic::descodifica(const QJsonValue &v)
 {
-    OpcionsGrafic r;
+    return descodifica(v, OpcionsGrafic());
+}
+
+OpcionsGrafic OpcionsGrafic::descodifica(const QJsonValue &v, const OpcionsGrafic &base)
+{
+    OpcionsGrafic r = base;
     if (!v.isObject())
         return r;
     const QJsonObject o = v.toObject();
@@ -121,11 +126,11 @@ OpcionsGrafic OpcionsGrafic::descodifica(const QJsonValue &v)
         r.liniaPreu = liniaPreuDeRaw(*t).value_or(r.liniaPreu);
     r.liniaMaxMin = boolea(o, "linia_max_min", r.liniaMaxMin);
     r.liniaTancament = boolea(o, "linia_tancament", r.liniaTancament);
-    const double dreta = nombre(o, "dreta_barres", 20);
+    const double dreta = nombre(o, "dreta_barres", double(r.dretaBarres));
     r.dretaBarres = dreta <= 0 ? 0 : dreta > 60 ? 60 : qint64(std::trunc(dreta));
     if (const auto t = text(o, "creuat"); t && !t->isEmpty())
         r.creuat = *t;
-    const double coixi = nombre(o, "coixi", 8.0);
+    const double coixi = nombre(o, "coixi", r.coixi);
     r.coixi = coixi <= 0 ? 0 : coixi > 40 ? 40 : coixi;
     if (const auto t = text(o, "format_data"))
         r.formatData = formatDataDeRaw(*t).value_or(r.formatData);

@@ -54,6 +54,9 @@ struct OpcionsGrafic {
     // Never fails: missing, null or mistyped keys take their defaults, and
     // a value that is not an object gives the defaults.
     static OpcionsGrafic descodifica(const QJsonValue &v);
+    // The same reading laid over `base`: keys absent from `v` keep the
+    // values of `base` (used to apply a set of changed keys).
+    static OpcionsGrafic descodifica(const QJsonValue &v, const OpcionsGrafic &base);
 };
 
 // descodifica<OpcionsGrafic> and descodificaJson<OpcionsGrafic> never fail on

@@ -25,11 +25,20 @@ void EstatTemes::aplicaColors(const TemaColors &colors)
 {
     m_actuals = colors;
     m_tema = TemaAplicada(colors);
+    ++m_versioTema;
+}
+
+void EstatTemes::aplicaLocal(const TemaColors &colors)
+{
+    ++m_generacioTema;
+    aplicaColors(colors);
+    Q_EMIT canviat();
 }
 
 QCoro::Task<void> EstatTemes::carrega()
 {
     QPointer<EstatTemes> viu(this);
+    const quint64 g = m_generacioTema;
     try {
         ResultatTemes r = co_await m_api->carregaTemes();
         if (!viu)
@@ -37,7 +46,11 @@ QCoro::Task<void> EstatTemes::carrega()
         m_temes = std::move(r.temes);
         m_propis = std::move(r.propis);
         m_paletes = std::move(r.paletes);
-        m_tema = TemaAplicada(r.colors);
+        if (g == m_generacioTema) {
+            // A theme applied while the list loaded is newer than the list's.
+            m_tema = TemaAplicada(r.colors);
+            ++m_versioTema;
+        }
         m_error.clear();
         Q_EMIT canviat();
     } catch (const std::exception &e) {
@@ -49,15 +62,16 @@ QCoro::Task<void> EstatTemes::carrega()
 QCoro::Task<void> EstatTemes::aplica(QString clau, std::optional<TemaColors> colors)
 {
     QPointer<EstatTemes> viu(this);
+    const quint64 g = ++m_generacioTema;
     try {
         const TemaColors aplicats = co_await m_api->aplicaTema(clau, colors);
-        if (!viu)
+        if (!viu || g != m_generacioTema)
             co_return;
         aplicaColors(aplicats);
         m_error.clear();
         Q_EMIT canviat();
     } catch (const std::exception &e) {
-        if (viu)
+        if (viu && g == m_generacioTema)
             anota(e);
     }
 }
@@ -65,6 +79,7 @@ QCoro::Task<void> EstatTemes::aplica(QString clau, std::optional<TemaColors> col
 QCoro::Task<void> EstatTemes::desa(QString nom, QString abans, TemaColors colors)
 {
     QPointer<EstatTemes> viu(this);
+    const quint64 g = ++m_generacioTema;
     try {
         const TemaColors aplicats = co_await m_api->desaTema(nom, abans, colors);
         if (!viu)
@@ -72,7 +87,10 @@ QCoro::Task<void> EstatTemes::desa(QString nom, QString abans, TemaColors colors
         if (!abans.isEmpty() && abans != nom)
             m_propis.remove(abans);
         m_propis.insert(nom, colors);
-        aplicaColors(aplicats);
+        // The theme is saved either way; it is applied unless another was
+        // asked for meanwhile.
+        if (g == m_generacioTema)
+            aplicaColors(aplicats);
         m_error.clear();
         Q_EMIT canviat();
     } catch (const APIError &e) {

@@ -41,7 +41,14 @@ public:
     // Loads the theme list; the applied theme comes from its basic colours.
     QCoro::Task<void> carrega();
     // Applies a backend theme by key (no colours) or an own theme (with them).
+    // Of several applications in quick succession the last one asked wins:
+    // the reply (or failure) of one superseded meanwhile is dropped.
     QCoro::Task<void> aplica(QString clau, std::optional<TemaColors> colors);
+    // Applies colours edited here at once, without a request (their save is
+    // the caller's); an application still under way is superseded.
+    void aplicaLocal(const TemaColors &colors);
+    // Raised whenever the applied theme is replaced.
+    quint64 versioTema() const { return m_versioTema; }
     // Saves an own theme and applies it. Throws the failure after noting an
     // expired session, so that the editor can show it and keep its edits.
     QCoro::Task<void> desa(QString nom, QString abans, TemaColors colors);
@@ -66,4 +73,6 @@ private:
     TemaAplicada m_tema;
     QString m_error;
     std::function<void()> m_onSessioCaducada;
+    quint64 m_generacioTema = 0; // the newest application asked for
+    quint64 m_versioTema = 0;
 };

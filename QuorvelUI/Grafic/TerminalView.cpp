@@ -4,6 +4,7 @@
 #include "Figures/FigureHitTest.h"
 #include "Figures/GrupsEines.h"
 #include "Grafic/ChartTransform.h"
+#include "Grafic/DesaTerminal.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/LiniaEstat.h"
 #include "Grafic/TemaLlenc.h"
@@ -173,6 +174,8 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     alimentaTema();
     alimentaOpcions();
     alimentaEstat();
+
+    m_desaTerminal = std::make_unique<DesaTerminal>(this);
 }
 
 TerminalView::~TerminalView()

@@ -29,6 +29,7 @@ class DrawingCanvasView;
 class Entorn;
 class EstatView;
 class FiguresTerminal;
+class DesaTerminal;
 class LiniaEstatViva;
 class NavegacioClosa;
 class QHBoxLayout;
@@ -200,4 +201,11 @@ private:
     EstatView *m_estatView = nullptr;
     LiniaEstatViva *m_liniaViva = nullptr;
     QPointer<QWidget> m_finestra; // watched for leaving full screen
+
+    // --- Saving chart edits, themes and timeframes (TerminalView_Desa.cpp) ---
+public:
+    DesaTerminal *desaTerminal() const { return m_desaTerminal.get(); }
+
+private:
+    std::unique_ptr<DesaTerminal> m_desaTerminal; // last: goes before the state it follows
 };
