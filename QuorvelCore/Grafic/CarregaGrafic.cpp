@@ -459,58 +459,40 @@ QCoro::Task<void> CarregaGrafic::carregaInfoSimbol(QString s)
 
 void CarregaGrafic::refrescaMarques(const QString &s)
 {
-    bucleMarques(s, ++m_tornMarques);
-}
-
-QCoro::Task<void> CarregaGrafic::bucleMarques(QString s, qint64 torn)
-{
-    if (!m_api)
-        co_return;
-    QPointer<CarregaGrafic> viu(this);
-    std::optional<QList<Marca>> r;
-    try {
-        r = co_await m_api->carregaMarques(s);
-    } catch (...) {
-        // The last levels stay until a request succeeds: a passing failure
-        // must not make the user's positions vanish from the chart.
-    }
-    if (!viu || torn != m_tornMarques || simbol() != s)
-        co_return;
-    if (r && *r != m_marques) {
-        m_marques = *r;
-        Q_EMIT marquesCanviades();
-    }
-    rellotge()->despres(periodeMarques, this, [this, s, torn] {
-        if (torn == m_tornMarques)
-            bucleMarques(s, torn);
-    });
+    bucle(s, ++m_tornMarques, &CarregaGrafic::m_tornMarques, &CarregaGrafic::m_marques, &QuorvelAPI::carregaMarques,
+        &CarregaGrafic::marquesCanviades, periodeMarques);
 }
 
 void CarregaGrafic::refrescaAvisos(const QString &s)
 {
-    bucleAvisos(s, ++m_tornAvisos);
+    bucle(s, ++m_tornAvisos, &CarregaGrafic::m_tornAvisos, &CarregaGrafic::m_avisos, &QuorvelAPI::carregaAvisosPreu,
+        &CarregaGrafic::avisosCanviats, periodeAvisos);
 }
 
-QCoro::Task<void> CarregaGrafic::bucleAvisos(QString s, qint64 torn)
+template <typename T>
+QCoro::Task<void> CarregaGrafic::bucle(QString s, qint64 torn, qint64 CarregaGrafic::*tornActual,
+    QList<T> CarregaGrafic::*valors, QCoro::Task<QList<T>> (QuorvelAPI::*demana)(QString),
+    void (CarregaGrafic::*canviat)(), qint64 periode)
 {
     if (!m_api)
         co_return;
     QPointer<CarregaGrafic> viu(this);
-    std::optional<QList<AvisPreu>> r;
+    std::optional<QList<T>> r;
     try {
-        r = co_await m_api->carregaAvisosPreu(s);
+        r = co_await (m_api->*demana)(s);
     } catch (...) {
-        // The alerts drawn stay until a request succeeds.
+        // The last list stays until a request succeeds: a passing failure
+        // must not make the user's positions or alerts vanish from the chart.
     }
-    if (!viu || torn != m_tornAvisos || simbol() != s)
+    if (!viu || torn != this->*tornActual || simbol() != s)
         co_return;
-    if (r && *r != m_avisos) {
-        m_avisos = *r;
-        Q_EMIT avisosCanviats();
+    if (r && *r != this->*valors) {
+        this->*valors = *r;
+        Q_EMIT(this->*canviat)();
     }
-    rellotge()->despres(periodeAvisos, this, [this, s, torn] {
-        if (torn == m_tornAvisos)
-            bucleAvisos(s, torn);
+    rellotge()->despres(periode, this, [=, this] {
+        if (torn == this->*tornActual)
+            bucle(s, torn, tornActual, valors, demana, canviat, periode);
     });
 }
 

@@ -138,8 +138,11 @@ private:
     QCoro::Task<void> opcional(const std::function<QCoro::Task<void>()> &f);
     void programaReintent(qint64 torn);
     QCoro::Task<void> reintenta(qint64 torn);
-    QCoro::Task<void> bucleMarques(QString s, qint64 torn);
-    QCoro::Task<void> bucleAvisos(QString s, qint64 torn);
+    // One request every `periode` while `torn` is current and the symbol
+    // unchanged; a failed request keeps the list held.
+    template <typename T>
+    QCoro::Task<void> bucle(QString s, qint64 torn, qint64 CarregaGrafic::*tornActual, QList<T> CarregaGrafic::*valors,
+        QCoro::Task<QList<T>> (QuorvelAPI::*demana)(QString), void (CarregaGrafic::*canviat)(), qint64 periode);
     QCoro::Task<void> dibuixosIDirecte(QString s, QString m, qint64 g);
     QCoro::Task<void> demanaDibuixos(QString s, qint64 torn);
     void programaDibuixos(QString s, qint64 torn, qint64 ms);
