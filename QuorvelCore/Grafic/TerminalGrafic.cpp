@@ -441,14 +441,15 @@ void TerminalGrafic::triaInici(qint64 temps)
 {
     if (!m_replay || !m_replay->triant || m_replay->totes.isEmpty())
         return;
-    // The candle nearest the time: the later one only when strictly nearer.
-    const auto &t = m_replay->totes;
+    // The candle nearest the time, the later one on a tie; among the bars
+    // shown, so that choosing again only moves the start back.
+    const auto &t = m_candles;
     auto it = std::lower_bound(
         t.cbegin(), t.cend(), temps, [](const Candle &c, qint64 v) { return c.time < v; });
     qsizetype i = it - t.cbegin();
     if (i >= t.size())
         i = t.size() - 1;
-    else if (i > 0 && !(t[i].time - temps < temps - t[i - 1].time))
+    else if (i > 0 && temps - t[i - 1].time < t[i].time - temps)
         --i;
     m_replay->tria(i);
     posaCandles(m_replay->visibles());

@@ -176,6 +176,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     alimentaEstat();
 
     m_desaTerminal = std::make_unique<DesaTerminal>(this);
+    construeixReplay();
 }
 
 TerminalView::~TerminalView()

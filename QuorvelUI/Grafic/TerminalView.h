@@ -25,6 +25,12 @@
 #include <memory>
 #include <optional>
 
+class BarraReplay;
+class BotoComparteixSimbol;
+class ReplayTerminal;
+struct AccionsBarra;
+struct AccionsCarril;
+enum class AccioFoto;
 class DrawingCanvasView;
 class Entorn;
 class EstatView;
@@ -33,6 +39,7 @@ class DesaTerminal;
 class LiniaEstatViva;
 class NavegacioClosa;
 class QHBoxLayout;
+class QImage;
 class QKeyEvent;
 class QVBoxLayout;
 class QuorvelAPI;
@@ -105,6 +112,20 @@ public:
     QWidget *calaix() const { return m_calaix; }
     QWidget *banerAvisos() const { return m_baner; }
     QWidget *barraReplay() const { return m_barraReplay; }
+
+    // --- Bar replay, the symbol card and the top bar's and rail's actions
+    // (TerminalView_Replay.cpp) ---
+    BarraReplay *barraReplayView() const;
+    BotoComparteixSimbol *botoComparteix() const;
+    // Starts a replay over the loaded candles, or leaves the running one.
+    void alternaReplay();
+    // The market's last price, also during a replay.
+    std::optional<double> preuDeDebo();
+    QCoro::Task<std::optional<std::pair<QImage, QByteArray>>> targetaSimbol();
+    void triaTipusGrafic(TipusGrafic tipus);
+    void fesFoto(AccioFoto accio);
+    AccionsBarra accionsBarra();
+    AccionsCarril accionsCarril();
 
     // --- Layout and tool state ---
     const std::optional<QString> &activeTool() const { return m_activeTool; }
@@ -208,4 +229,6 @@ public:
 
 private:
     std::unique_ptr<DesaTerminal> m_desaTerminal; // last: goes before the state it follows
+    void construeixReplay();
+    ReplayTerminal *m_replayTerminal = nullptr;
 };

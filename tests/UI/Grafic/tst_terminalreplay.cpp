@@ -1,0 +1,166 @@
+// The terminal's bar replay, symbol card and top-bar actions, against the
+// in-process stand-in: the replay bar floats over the chart's bottom while
+// a replay runs, a click on the chart picks the start, the bar steps and
+// trades, leaving restores the live chart; the share button builds the
+// card; the chart type is applied and saved.
+
+#include "Grafic/TerminalView.h"
+
+#include "Comu/EsperaTasca.h"
+#include "Comu/IdiomaProva.h"
+#include "Comu/SessioDemo.h"
+#include "Fluxos/ConjuntFluxos.h"
+#include "Grafic/BarraReplay.h"
+#include "Grafic/DrawingCanvasView.h"
+#include "Grafic/EinesTerminal.h"
+#include "Grafic/LiniaEstat.h"
+#include "Grafic/OrdresBarra.h"
+#include "Grafic/TargetaSimbol.h"
+#include "ServidorLocal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+class TstTerminalReplay : public QObject {
+    Q_OBJECT
+
+    IdiomaDeProva m_idioma;
+    std::unique_ptr<ServidorLocal> m_servidor;
+    std::unique_ptr<ConjuntFluxos> m_fluxos;
+    std::unique_ptr<QNetworkAccessManager> m_nam;
+    std::unique_ptr<QuorvelAPI> m_api;
+    std::unique_ptr<TerminalView> m_t;
+
+    void obre()
+    {
+        m_t->resize(1200, 700);
+        m_t->show();
+        m_t->setActiva(true);
+        QTRY_VERIFY(m_t->grafic()->candles().size() > 20);
+    }
+    void clica(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_idioma.posa(QStringLiteral("ca"));
+        m_servidor = std::make_unique<ServidorLocal>();
+        QVERIFY(m_servidor->inicia());
+        m_fluxos = std::make_unique<ConjuntFluxos>();
+        QVERIFY(m_fluxos->escolta());
+        m_fluxos->setPeriode(std::chrono::milliseconds(100));
+        m_nam = std::make_unique<QNetworkAccessManager>();
+        QVERIFY(entraComDemo(*m_servidor, m_nam.get()));
+        m_api = std::make_unique<QuorvelAPI>(m_servidor->adreca(), m_nam.get());
+    }
+    void init()
+    {
+        m_servidor->treuFalles();
+        m_t = std::make_unique<TerminalView>(*m_api, nullptr);
+        m_t->estat()->usaConfigDirecte(m_fluxos->config());
+    }
+    void cleanup() { m_t.reset(); }
+
+    void replayAlTerminal()
+    {
+        obre();
+        BarraReplay *barra = m_t->barraReplayView();
+        QVERIFY(!barra->isVisible());
+        m_t->setActiveTool(QStringLiteral("tendencia"));
+        m_t->alternaReplay();
+        QVERIFY(m_t->grafic()->replay());
+        QVERIFY(!m_t->activeTool());
+        QVERIFY(barra->isVisible());
+        QCOMPARE(barra->etiquetaEstat()->text(), QStringLiteral("Clica l'espelma on vols començar"));
+        // Over the chart's bottom edge, inside its sides.
+        const QRect c = m_t->canvas()->geometry();
+        QCOMPARE(barra->geometry().bottom(), c.bottom() - 34);
+        QVERIFY(barra->geometry().left() >= c.left() + 8 && barra->geometry().right() <= c.right() - 8);
+
+        // A click on the chart picks the start bar.
+        const QList<Candle> totes = m_t->grafic()->candles();
+        const qint64 triada = totes[totes.size() - 20].time;
+        Q_EMIT m_t->canvas()->espelmaTriada(double(triada));
+        QCOMPARE(m_t->grafic()->candles().last().time, triada);
+        QCOMPARE(m_t->preuDeDebo(), totes.last().close);
+        QCOMPARE(m_t->accionsBarra().preuActual(), totes.last().close);
+
+        // A step and a paper trade typed with a decimal comma.
+        clica(barra->botoPas());
+        QCOMPARE(m_t->grafic()->candles().size(), totes.size() - 18);
+        QLineEdit *camp = barra->campImport();
+        camp->selectAll();
+        QTest::keyClick(camp, Qt::Key_Delete);
+        QTest::keyClicks(camp, QStringLiteral("2,5"));
+        clica(barra->botoCompra());
+        const double tancament = m_t->grafic()->candles().last().close;
+        QVERIFY(qAbs(m_t->grafic()->replay()->pos - 2.5 / tancament) < 1e-12);
+        QVERIFY(barra->etiquetaResultat()->isVisible());
+        QTRY_VERIFY(
+            !m_t->grafic()->enDirecte() || m_t->estatView()->text().indexOf(QStringLiteral("directe")) < 0);
+        if (const QByteArray desti = qgetenv("QUORVEL_DESA_REPLAY"); !desti.isEmpty())
+            QVERIFY(m_t->grab().save(QString::fromLocal8Bit(desti)));
+
+        // Leaving restores every bar and hides the bar.
+        clica(barra->botoSurt());
+        QVERIFY(!m_t->grafic()->replay());
+        QVERIFY(!barra->isVisible());
+        QVERIFY(m_t->grafic()->candles().size() >= totes.size());
+    }
+
+    void replayAmbPoquesEspelmes()
+    {
+        // With fewer than two candles the switch does nothing, and the tool stays.
+        m_t->setActiveTool(QStringLiteral("tendencia"));
+        m_t->alternaReplay();
+        QVERIFY(!m_t->grafic()->replay());
+        QCOMPARE(m_t->activeTool(), std::optional<QString>(QStringLiteral("tendencia")));
+    }
+
+    void targetaDelTerminal()
+    {
+        obre();
+        QTRY_VERIFY(m_t->estat()->infoSimbol().has_value());
+        BotoComparteixSimbol *boto = m_t->botoComparteix();
+        QVERIFY(m_t->liniaEstat()->isAncestorOf(boto));
+        QCOMPARE(boto->toolTip(), QStringLiteral("Comparteix una targeta del símbol"));
+        QVERIFY(espera(boto->comparteix(BotoComparteixSimbol::Accio::copia)).valor.value());
+        QCOMPARE(boto->feta()->first.size(), QSize(2400, 1260));
+    }
+
+    void accionsDeLaBarraIDelCarril()
+    {
+        obre();
+        QList<QMap<QString, AnyCodableValue>> desats;
+        m_t->desaOpcioGrafic = [&](const QMap<QString, AnyCodableValue> &m) { desats << m; };
+        const AccionsBarra barra = m_t->accionsBarra();
+        for (int vegada = 0; vegada < 2; ++vegada)
+            barra.onTipusGrafic(TipusGrafic::heikin);
+        QCOMPARE(m_t->estat()->opcions().tipusGrafic, TipusGrafic::heikin);
+        QCOMPARE(m_t->canvas()->opcions().tipusGrafic, TipusGrafic::heikin);
+        QCOMPARE(desats.size(), 2);
+        QCOMPARE(
+            desats.last().value(QStringLiteral("tipus_grafic")), AnyCodableValue(QStringLiteral("heikin")));
+        barra.onReplay();
+        QVERIFY(m_t->grafic()->replay());
+        barra.onReplay();
+        QVERIFY(!m_t->grafic()->replay());
+
+        const AccionsCarril carril = m_t->accionsCarril();
+        QSettings().setValue(EinesTerminal::clauImant, 7);
+        QCOMPARE(carril.modeImant(), ModeImant::apagat);
+        carril.onImant();
+        QCOMPARE(carril.modeImant(), ModeImant::fluix);
+        QCOMPARE(QSettings().value(EinesTerminal::clauImant).toInt(), 1);
+        carril.setActiveTool(QStringLiteral("tendencia"));
+        QCOMPARE(m_t->activeTool(), std::optional<QString>(QStringLiteral("tendencia")));
+    }
+};
+
+QTEST_MAIN(TstTerminalReplay)
+#include "tst_terminalreplay.moc"
