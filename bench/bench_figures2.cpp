@@ -1,7 +1,8 @@
-// The level tools, pitchforks, Gann tools and channels under pointer events
-// and frames: 300 of them spread over those kinds on a 1600 × 900 pane of
-// hourly candles (10,000 or 100,000 of them), five regressions reaching back
-// to the first candle. Per pointer event every drawing is tested at the
+// The level tools, pitchforks, Gann tools, channels, notes, chart patterns
+// and volume drawings under pointer events and frames: 300 of them spread
+// over those kinds on a 1600 × 900 pane of hourly candles (10,000 or 100,000
+// of them), five regressions, five VWAPs and five of each profile reaching
+// back to the first candle. Per pointer event every drawing is tested at the
 // pointer; a frame builds every drawing's geometry.
 
 #include "Figures/Canals.h"
@@ -9,6 +10,7 @@
 #include "Figures/Fibs.h"
 #include "Figures/Forques.h"
 #include "Figures/Menes.h"
+#include "Figures/Notes.h"
 #include "Figures/Patrons.h"
 #include "Figures/VolumDibuix.h"
 #include "Grafic/ChartTransform.h"
@@ -37,7 +39,11 @@ const QStringList &menesProvades()
     static const QStringList m{"fib", "fib_ext", "fib_canal", "fib_temps", "fib_temps_tendencia", "fib_ventall",
         "ventall_forca", "fib_cercles", "fib_arcs", "fib_falca", "fib_espiral", "forca", "forca_schiff",
         "forca_schiff_mod", "forca_interior", "gann_caixa", "gann_quadrat", "gann_quadrat_fix", "gann_ventall",
-        "linia_info", "angle_tendencia", "canal", "regressio", "sostre_pla", "canal_disjunt"};
+        "linia_info", "angle_tendencia", "canal", "regressio", "sostre_pla", "canal_disjunt",
+        // notes, texts, arrows and paths
+        "fluorescent", "marcador_fletxa", "marca_amunt", "marca_avall", "cami", "arc", "corba", "corba_doble",
+        "text_ancorat", "nota", "nota_preu", "xinxeta", "taula", "globus", "comentari", "etiqueta_preu",
+        "senyal", "bandera", "emoji"};
     // chart patterns and the volume drawings
     static const QStringList patrons = m
         + QStringList{"xabcd", "cypher", "abcd", "hch", "triangle_patro", "tres_impulsos", "elliott_impuls",
@@ -78,6 +84,12 @@ const Escena &escena(qsizetype n)
             f.p.append(punt());
         if (f.mena == QLatin1String("regressio") && regressions++ < 5)
             f.p[0].t = double(e.veles.constFirst().time);
+        // a highlighter stroke of 80 points and a path of 6; texts of two lines
+        if (f.mena == QLatin1String("fluorescent") || f.mena == QLatin1String("cami"))
+            for (int k = f.mena == QLatin1String("cami") ? 4 : 78; k > 0; --k)
+                f.p.append({f.p.constLast().t + H, f.p.constLast().preu + std::sin(k) * 0.2});
+        if (menesNotes().contains(f.mena))
+            f.text = QStringLiteral("Suport setmanal\nrevisar dilluns");
         if (menesVolum().contains(f.mena) && desDelPrincipi[f.mena]++ < 5)
             f.p[0].t = double(e.veles.constFirst().time);
         if (i % 2 == 0)
@@ -129,6 +141,8 @@ void fotograma(const Escena &e, const ChartTransform &tr)
             benchmark::DoNotOptimize(p);
         else if (auto v = geometriaVolum(f, tr))
             benchmark::DoNotOptimize(v);
+        else if (auto n = geometriaNota(f, tr, false))
+            benchmark::DoNotOptimize(n);
         else
             benchmark::DoNotOptimize(nivellsFib(f));
     }
@@ -150,7 +164,8 @@ void fotogramaEnDesplacar(benchmark::State &state)
     const EixTemps eix(e.veles, H);
     QList<ChartTransform> trs;
     for (int k = 0; k < 64; ++k) {
-        const ViewportZoom v{double(e.veles.at(n - VISIBLES - k).time), double(e.veles.at(n - 1 - k).time + 20 * H)};
+        const ViewportZoom v{
+            double(e.veles.at(n - VISIBLES - k).time), double(e.veles.at(n - 1 - k).time + 20 * H)};
         trs.append(ChartTransform(e.veles, QSizeF(1600, 900), std::nullopt, v, EscalaPreu::normal, eix));
     }
     qsizetype k = 0;

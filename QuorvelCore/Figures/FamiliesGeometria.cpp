@@ -3,6 +3,7 @@
 #include "Figures/Canals.h"
 #include "Figures/Fibs.h"
 #include "Figures/Forques.h"
+#include "Figures/Notes.h"
 #include "Figures/Patrons.h"
 #include "Figures/VolumDibuix.h"
 #include "Grafic/ChartTransform.h"
@@ -18,6 +19,10 @@ namespace {
 // can be within the line tolerance, so that most points are refused at once.
 class Traços {
 public:
+    explicit Traços(double tolerancia = toleranciaLinia)
+        : m_tolerancia(tolerancia)
+    {
+    }
     void afegeix(const QList<SegmentPx> &segments)
     {
         if (segments.isEmpty())
@@ -31,7 +36,7 @@ public:
                 y1 = std::max(y1, q.y());
             }
         m_grups.append({QRectF(QPointF(x0, y0), QPointF(x1, y1))
-                            .adjusted(-toleranciaLinia, -toleranciaLinia, toleranciaLinia, toleranciaLinia),
+                            .adjusted(-m_tolerancia, -m_tolerancia, m_tolerancia, m_tolerancia),
             segments});
     }
     bool toca(QPointF p) const
@@ -39,12 +44,13 @@ public:
         for (const auto &[caixa, segments] : m_grups)
             if (caixa.contains(p))
                 for (const SegmentPx &s : segments)
-                    if (distanciaASegment(p, s.a, s.b) <= toleranciaLinia)
+                    if (distanciaASegment(p, s.a, s.b) <= m_tolerancia)
                         return true;
         return false;
     }
 
 private:
+    double m_tolerancia;
     QList<std::pair<QRectF, QList<SegmentPx>>> m_grups;
 };
 
@@ -196,9 +202,53 @@ FamiliaFigures familiaPatro()
     return fam;
 }
 
+// Notes, texts, arrows and paths: lines (a highlighter as wide as its
+// stroke), any filled shape whatever its fill, boxes and their tails, and
+// labels with a margin around their estimated text.
+FamiliaFigures familiaNotes()
+{
+    FamiliaFigures fam;
+    fam.conte = [](const QString &m) { return menesNotes().contains(m); };
+    fam.prepara = [](const Figure &f, const ChartTransform &tr, bool triada) -> std::function<bool(QPointF)> {
+        auto g = geometriaNota(f, tr, triada);
+        if (!g)
+            return {};
+        double tolerancia = toleranciaLinia;
+        if (f.mena == QLatin1String("fluorescent"))
+            tolerancia = f.gruix ? *f.gruix * 8 * 0.5 + toleranciaLinia : 13;
+        Traços t(tolerancia);
+        t.afegeix(g->linies);
+        t.afegeix(g->discontinues);
+        Traços cues;
+        QList<QRectF> caixes;
+        for (const CaixaNota &c : std::as_const(g->caixes)) {
+            caixes.append(c.rect());
+            if (c.cua)
+                cues.afegeix({{c.rect().center(), *c.cua}});
+        }
+        for (const EtiquetaNota &e : std::as_const(g->etiquetes))
+            caixes.append(
+                e.rect().adjusted(-margeCaixaText, -margeCaixaText, margeCaixaText, margeCaixaText));
+        return [t = std::move(t), cues = std::move(cues), caixes = std::move(caixes),
+                   ple = std::move(g->ple)](QPointF p) {
+            return t.toca(p)
+                || std::any_of(ple.cbegin(), ple.cend(), [p](const auto &q) { return dinsPoligon(p, q); })
+                || std::any_of(caixes.cbegin(), caixes.cend(), [p](const QRectF &r) { return r.contains(p); })
+                || cues.toca(p);
+        };
+    };
+    fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
+        if (auto g = geometriaNota(f, tr, false))
+            return g->nanses;
+        return std::nullopt;
+    };
+    return fam;
+}
+
 } // namespace
 
 std::vector<FamiliaFigures> familiesDeGeometria()
 {
-    return {familiaCanal(), familiaNivells(), familiaRetroces(), familiaVolum(), familiaPatro()};
+    return {familiaCanal(), familiaNivells(), familiaRetroces(), familiaVolum(), familiaPatro(),
+        familiaNotes()};
 }
