@@ -163,8 +163,8 @@ std::uint64_t codiFont(const std::optional<QString> &font)
 
 const QList<PuntVwap> &vwapDesDe(const QList<Candle> &c, double t0, const std::optional<QString> &font)
 {
-    // a few long lines stay: a VWAP of 100,000 candles weighs 2.4 MB
-    static CauEspelmes<QList<PuntVwap>> cau(64, 2000000);
+    // ten lines of 100,000 candles stay (24 MB); older ones go first
+    static CauEspelmes<QList<PuntVwap>> cau(64, 1000000);
     ClauCau k = clauEspelmes(c);
     k.push_back(bitsDe(t0));
     k.push_back(codiFont(font));
