@@ -94,9 +94,11 @@ std::optional<PerfilVolum> perfilDe(Iter ini, Iter fi, int n, double a)
     p.franges.resize(n);
     for (int j = 0; j < n; ++j)
         p.franges[j] = {lo + j * h, j == n - 1 ? hi : lo + (j + 1) * h, 0, 0, false};
+    // a price that is not a number (a broken candle) counts as the lowest
+    // row rather than indexing anywhere
     const auto fila = [&](double preu) {
         const double f = std::floor((preu - lo) / h);
-        return f < 0 ? 0 : f > n - 1 ? n - 1 : int(f);
+        return !(f >= 0) ? 0 : f > n - 1 ? n - 1 : int(f);
     };
     for (auto it = ini; it != fi; ++it) {
         const double v = it->volume;

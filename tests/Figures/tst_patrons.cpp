@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -541,6 +542,12 @@ private Q_SLOTS:
         const double ya = geometriaVolum(f, a)->principal.last().y();
         QVERIFY(geometriaVolum(f, b)->principal.last().y() != ya);
         QCOMPARE(geometriaVolum(f, a)->principal.last().y(), ya);
+        // a profile too: here the last candle's volume moves its rows
+        const Figure p = figuraDe("perfil_ancorat", {{0, 0}});
+        const ChartTransform c = panellProva(veles({10, 20}, {10, 20}, {1, 5}));
+        const auto barresA = geometriaVolum(p, a)->barres;
+        QVERIFY(geometriaVolum(p, c)->barres != barresA);
+        QCOMPARE(geometriaVolum(p, a)->barres, barresA);
     }
 
     // A long history is put in pixels only where the pane can show it.
@@ -601,6 +608,12 @@ private Q_SLOTS:
         QCOMPARE(p->franges[1], (FranjaVolum{11, 12, 7, 0, true}));
         p = perfilVolum({{0, 10, 12, 10, 12, 0}, {60, 12, 12, 11, 11, 8}}, 2, 70);
         QCOMPARE(p->franges[1].baixa, 8.0);
+        // a broken candle is spread nowhere it should not be
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        p = perfilVolum(
+            {{0, 10, 12, 10, 12, 1}, {60, 11, nan, 10.5, 11, 4}, {120, 11, 11.5, nan, 11, 4}}, 2, 70);
+        QVERIFY(p);
+        QCOMPARE(p->franges.size(), 2);
         // a single price, or no volume: no profile
         QVERIFY(!perfilVolum({{0, 10, 10, 10, 10, 5}, {60, 10, 10, 10, 10, 5}}, 24, 70));
         QVERIFY(!perfilVolum({{0, 10, 12, 10, 12, 0}}, 24, 70));
