@@ -918,6 +918,10 @@ private Q_SLOTS:
 
     void symbolCalls()
     {
+        // Before the New York open (08:00 EDT): the stock has an out-of-hours
+        // quote whatever the time the test runs at.
+        const QDateTime ara = QDateTime(QDate(2026, 3, 18), QTime(12, 0), QTimeZone::utc());
+        s->setRellotge([ara] { return ara; });
         Client c(*s);
         QCOMPARE(c.entraDemo().estat, 200);
         const QJsonObject info = c.get(QStringLiteral("api/simbol-info?s=BINANCEF:BTCUSDT")).json();
