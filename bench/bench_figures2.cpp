@@ -1,7 +1,8 @@
-// The level tools, pitchforks, Gann tools, channels and notes under pointer events
-// and frames: 300 of them spread over those kinds on a 1600 × 900 pane of
-// hourly candles (10,000 or 100,000 of them), five regressions reaching back
-// to the first candle. Per pointer event every drawing is tested at the
+// The level tools, pitchforks, Gann tools, channels, notes, chart patterns
+// and volume drawings under pointer events and frames: 300 of them spread
+// over those kinds on a 1600 × 900 pane of hourly candles (10,000 or 100,000
+// of them), five regressions, five VWAPs and five of each profile reaching
+// back to the first candle. Per pointer event every drawing is tested at the
 // pointer; a frame builds every drawing's geometry.
 
 #include "Figures/Canals.h"
@@ -10,6 +11,8 @@
 #include "Figures/Forques.h"
 #include "Figures/Menes.h"
 #include "Figures/Notes.h"
+#include "Figures/Patrons.h"
+#include "Figures/VolumDibuix.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/EixTemps.h"
 
@@ -41,7 +44,13 @@ const QStringList &menesProvades()
         "fluorescent", "marcador_fletxa", "marca_amunt", "marca_avall", "cami", "arc", "corba", "corba_doble",
         "text_ancorat", "nota", "nota_preu", "xinxeta", "taula", "globus", "comentari", "etiqueta_preu",
         "senyal", "bandera", "emoji"};
-    return m;
+    // chart patterns and the volume drawings
+    static const QStringList patrons = m
+        + QStringList{"xabcd", "cypher", "abcd", "hch", "triangle_patro", "tres_impulsos", "elliott_impuls",
+            "elliott_correccio", "elliott_triangle", "elliott_doble", "elliott_triple", "linies_cicliques",
+            "cicles_temps", "sinusoide", "previsio", "patro_barres", "fantasma", "sector", "vwap", "perfil_fix",
+            "perfil_ancorat"};
+    return patrons;
 }
 
 const Escena &escena(qsizetype n)
@@ -66,6 +75,7 @@ const Escena &escena(qsizetype n)
         return FigurePoint{*e.tr->time(x), e.tr->price(y)};
     };
     int regressions = 0;
+    QHash<QString, int> desDelPrincipi;
     for (int i = 0; i < 300; ++i) {
         Figure f;
         f.mena = menesProvades().at(i % menesProvades().size());
@@ -80,6 +90,8 @@ const Escena &escena(qsizetype n)
                 f.p.append({f.p.constLast().t + H, f.p.constLast().preu + std::sin(k) * 0.2});
         if (menesNotes().contains(f.mena))
             f.text = QStringLiteral("Suport setmanal\nrevisar dilluns");
+        if (menesVolum().contains(f.mena) && desDelPrincipi[f.mena]++ < 5)
+            f.p[0].t = double(e.veles.constFirst().time);
         if (i % 2 == 0)
             f.ombra = 10;
         e.figures.append(f);
@@ -118,20 +130,47 @@ void rectangleDeSeleccio(benchmark::State &state)
 }
 
 // One frame: the geometry of every drawing, as the renderers ask for it.
+void fotograma(const Escena &e, const ChartTransform &tr)
+{
+    for (const Figure &f : e.figures) {
+        if (auto g = geometriaNivells(f, tr))
+            benchmark::DoNotOptimize(g);
+        else if (auto c = geometriaCanal(f, tr))
+            benchmark::DoNotOptimize(c);
+        else if (auto p = geometriaPatro(f, tr))
+            benchmark::DoNotOptimize(p);
+        else if (auto v = geometriaVolum(f, tr))
+            benchmark::DoNotOptimize(v);
+        else if (auto n = geometriaNota(f, tr, false))
+            benchmark::DoNotOptimize(n);
+        else
+            benchmark::DoNotOptimize(nivellsFib(f));
+    }
+}
+
 void geometriaPerFotograma(benchmark::State &state)
 {
     const Escena &e = escena(state.range(0));
     for (auto _ : state)
-        for (const Figure &f : e.figures) {
-            if (auto g = geometriaNivells(f, *e.tr))
-                benchmark::DoNotOptimize(g);
-            else if (auto c = geometriaCanal(f, *e.tr))
-                benchmark::DoNotOptimize(c);
-            else if (auto n = geometriaNota(f, *e.tr, false))
-                benchmark::DoNotOptimize(n);
-            else
-                benchmark::DoNotOptimize(nivellsFib(f));
-        }
+        fotograma(e, *e.tr);
+}
+
+// Panning: every frame shows the pane one bar further back, so nothing tied
+// to one transform is reused; only the candles stay the same.
+void fotogramaEnDesplacar(benchmark::State &state)
+{
+    const Escena &e = escena(state.range(0));
+    const qsizetype n = e.veles.size();
+    const EixTemps eix(e.veles, H);
+    QList<ChartTransform> trs;
+    for (int k = 0; k < 64; ++k) {
+        const ViewportZoom v{
+            double(e.veles.at(n - VISIBLES - k).time), double(e.veles.at(n - 1 - k).time + 20 * H)};
+        trs.append(ChartTransform(e.veles, QSizeF(1600, 900), std::nullopt, v, EscalaPreu::normal, eix));
+    }
+    qsizetype k = 0;
+    for (auto _ : state)
+        fotograma(e, trs.at(k++ % trs.size()));
 }
 
 } // namespace
@@ -139,6 +178,7 @@ void geometriaPerFotograma(benchmark::State &state)
 BENCHMARK(hitTestPerEsdeveniment)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rectangleDeSeleccio)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(geometriaPerFotograma)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fotogramaEnDesplacar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -1,12 +1,11 @@
 #include "Figures/Canals.h"
 
+#include "Figures/CauEspelmes.h"
 #include "Figures/Mesures.h"
 #include "Grafic/ChartTransform.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 #include <numbers>
 
 const QSet<QString> &menesCanal()
@@ -105,21 +104,18 @@ std::optional<AjustTram> calculaAjust(const QList<Candle> &c, double tmin, doubl
 
 // A fit over a long span walks its whole history; frames and pointer events
 // ask for the same span again and again, so fits are kept per candle list
-// and span. The key holds what changes when candles come or move: the list's
-// storage, its length, its ends and the last candle's close. Main thread
-// only, like every drawing operation.
+// and span.
 std::optional<AjustTram> ajustDelTram(const QList<Candle> &c, double tmin, double tmax)
 {
     if (c.isEmpty())
         return std::nullopt;
-    using Clau = std::tuple<const void *, qsizetype, qint64, qint64, double, double, double>;
-    static std::map<Clau, std::optional<AjustTram>> cau;
-    const Clau k{c.constData(), c.size(), c.constFirst().time, c.constLast().time, c.constLast().close, tmin, tmax};
-    if (const auto it = cau.find(k); it != cau.end())
-        return it->second;
-    if (cau.size() >= 512)
-        cau.clear();
-    return cau.emplace(k, calculaAjust(c, tmin, tmax)).first->second;
+    static CauEspelmes<std::optional<AjustTram>> cau(512, 512);
+    ClauCau k = clauEspelmes(c);
+    k.push_back(bitsDe(tmin));
+    k.push_back(bitsDe(tmax));
+    return cau.obte(
+        k, [&] { return calculaAjust(c, tmin, tmax); },
+        [](const std::optional<AjustTram> &) { return std::size_t(1); });
 }
 
 std::optional<GeometriaCanal> regressio(const Figure &f, const ChartTransform &tr)

@@ -4,6 +4,8 @@
 #include "Figures/Fibs.h"
 #include "Figures/Forques.h"
 #include "Figures/Notes.h"
+#include "Figures/Patrons.h"
+#include "Figures/VolumDibuix.h"
 #include "Grafic/ChartTransform.h"
 
 #include <QRectF>
@@ -129,6 +131,77 @@ FamiliaFigures familiaRetroces()
     return fam;
 }
 
+// Long lines (a VWAP across the pane, cycles, a sine wave) are tested in runs
+// of a few segments, each with its own bounds, so that a point far from most
+// of the line is refused by a few rectangle checks.
+void afegeixPerTrossos(Traços &t, const QList<SegmentPx> &segments)
+{
+    constexpr qsizetype tros = 16;
+    for (qsizetype i = 0; i < segments.size(); i += tros)
+        t.afegeix(segments.mid(i, tros));
+}
+
+// A VWAP is hit along its main line (not its bands); a profile inside its box.
+FamiliaFigures familiaVolum()
+{
+    FamiliaFigures fam;
+    fam.conte = [](const QString &m) { return menesVolum().contains(m); };
+    fam.prepara = [](const Figure &f, const ChartTransform &tr, bool) -> std::function<bool(QPointF)> {
+        auto g = geometriaVolum(f, tr);
+        if (!g)
+            return {};
+        if (g->caixa)
+            return [c = *g->caixa](QPointF p) { return c.contains(p); };
+        QList<SegmentPx> segments;
+        for (qsizetype i = 1; i < g->principal.size(); ++i)
+            segments.append({g->principal.at(i - 1), g->principal.at(i)});
+        Traços t;
+        afegeixPerTrossos(t, segments);
+        return [t = std::move(t)](QPointF p) { return t.toca(p); };
+    };
+    fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
+        if (auto g = geometriaVolum(f, tr))
+            return g->nanses;
+        return std::nullopt;
+    };
+    return fam;
+}
+
+// A pattern is hit on its lines, on its candles (grown by the line
+// tolerance) and inside its fills when the drawing is filled.
+FamiliaFigures familiaPatro()
+{
+    FamiliaFigures fam;
+    fam.conte = [](const QString &m) { return menesPatrons().contains(m); };
+    fam.prepara = [](const Figure &f, const ChartTransform &tr, bool) -> std::function<bool(QPointF)> {
+        auto g = geometriaPatro(f, tr);
+        if (!g)
+            return {};
+        Traços t;
+        afegeixPerTrossos(t, g->linies);
+        afegeixPerTrossos(t, g->discontinues);
+        QList<QRectF> espelmes;
+        for (const EspelmaPx &e : std::as_const(g->espelmes))
+            espelmes.append(
+                e.caixa().adjusted(-toleranciaLinia, -toleranciaLinia, toleranciaLinia, toleranciaLinia));
+        QList<QList<QPointF>> ple;
+        if (f.teOmpliment())
+            ple = g->ple;
+        return [t = std::move(t), espelmes = std::move(espelmes), ple = std::move(ple)](QPointF p) {
+            const auto dins = [p](const QRectF &r) { return r.contains(p); };
+            const auto dinsPle = [p](const QList<QPointF> &q) { return dinsPoligon(p, q); };
+            return t.toca(p) || std::any_of(espelmes.begin(), espelmes.end(), dins)
+                || std::any_of(ple.begin(), ple.end(), dinsPle);
+        };
+    };
+    fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
+        if (auto g = geometriaPatro(f, tr))
+            return g->nanses;
+        return std::nullopt;
+    };
+    return fam;
+}
+
 // Notes, texts, arrows and paths: lines (a highlighter as wide as its
 // stroke), any filled shape whatever its fill, boxes and their tails, and
 // labels with a margin around their estimated text.
@@ -176,5 +249,6 @@ FamiliaFigures familiaNotes()
 
 std::vector<FamiliaFigures> familiesDeGeometria()
 {
-    return {familiaCanal(), familiaNivells(), familiaRetroces(), familiaNotes()};
+    return {familiaCanal(), familiaNivells(), familiaRetroces(), familiaVolum(), familiaPatro(),
+        familiaNotes()};
 }
