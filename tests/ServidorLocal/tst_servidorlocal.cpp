@@ -918,6 +918,10 @@ private Q_SLOTS:
 
     void symbolCalls()
     {
+        // Out-of-hours quotes exist only while New York is closed: pin the
+        // stand-in's clock to a weekday evening there, so the run does not
+        // depend on the time of day it starts.
+        s->setRellotge([] { return QDateTime(QDate(2026, 1, 14), QTime(23, 0), Qt::UTC); });
         Client c(*s);
         QCOMPARE(c.entraDemo().estat, 200);
         const QJsonObject info = c.get(QStringLiteral("api/simbol-info?s=BINANCEF:BTCUSDT")).json();
