@@ -230,6 +230,10 @@ void IndicadorsTerminal::revisa()
 void IndicadorsTerminal::recalculaIndicadors()
 {
     ++m_versioCalcul;
+    // The series of the previous computation share their storage with the
+    // cached calculations; let go of them first, so that a live price
+    // rewrites the last slot in place instead of copying every series.
+    m_calculats = IndicadorsCalculats{};
     m_calculats = calculaIndicadors(m_indicadors, espelmes(), m_remotes, m_scripts->resultats(),
         m_versioCalcul, &m_cau, m_simbol + QLatin1Char('|') + m_marc);
     Q_EMIT calculatsCanviats();

@@ -99,6 +99,7 @@ void CauCalculs::buida()
 {
     m_calculs.clear();
     m_serie.clear();
+    m_temps.clear();
     m_n = -1;
 }
 
@@ -109,7 +110,6 @@ IndicadorsCalculats calculaIndicadors(const QList<Indicador> &indicadors, const 
     Cronometre cronometre("indicadors.calcul");
     IndicadorsCalculats c;
     c.versio = versio;
-    c.temps = tempsDe(candles);
 
     // Only the last candle moved since the cache's computation: each
     // built-in instance redoes its last slot.
@@ -120,16 +120,22 @@ IndicadorsCalculats calculaIndicadors(const QList<Indicador> &indicadors, const 
         const qint64 darrer = n ? candles.constLast().time : 0;
         nomesUltima = n > 0 && cau->m_serie == serie && cau->m_n == n && cau->m_primer == primer
             && cau->m_darrer == darrer;
-        if (nomesUltima)
+        if (nomesUltima) {
             cau->m_preus->actualitzaUltima(candles);
-        else
+        } else {
             cau->m_preus->carrega(candles);
+            cau->m_temps = tempsDe(candles);
+        }
+        // Same times as before: shared, not rebuilt.
+        c.temps = cau->m_temps;
         cau->m_serie = serie;
         cau->m_n = n;
         cau->m_primer = primer;
         cau->m_darrer = darrer;
         cau->m_incrementals = 0;
     }
+    if (!cau)
+        c.temps = tempsDe(candles);
     QSet<QString> vistos;
 
     for (const Indicador &ind : indicadors) {

@@ -81,6 +81,7 @@ private:
     std::map<QString, Entrada> m_calculs;
     std::unique_ptr<PreusVeles> m_preus;
     QString m_serie;
+    QList<qint64> m_temps;
     qsizetype m_n = -1;
     qint64 m_primer = 0;
     qint64 m_darrer = 0;

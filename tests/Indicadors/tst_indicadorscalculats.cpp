@@ -3,6 +3,7 @@
 // redoes only the last slot on a live price (it must give exactly what a
 // whole computation gives, and never reuse another chart's state).
 
+#include "Fonaments/Idioma.h"
 #include "Grafic/ChartTransform.h"
 #include "Indicadors/CalculIndicador.h"
 #include "Indicadors/IndicadorsCalculats.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(r.fonts.value("o"), QStringList{QStringLiteral("borsa")});
         QCOMPARE(r.errors.value("o"), QStringLiteral("parcial"));
         QVERIFY(!r.avisos.contains("o"));
-        QCOMPARE(r.avisos.value("f"), QStringLiteral("sense dades per a aquest símbol"));
+        QCOMPARE(r.avisos.value("f"), ::tr("sense dades per a aquest símbol"));
         QVERIFY(!r.avisos.contains("h") && !r.errors.contains("h") && !r.fonts.contains("h"));
         // Equality is the version's alone.
         IndicadorsCalculats altre;
