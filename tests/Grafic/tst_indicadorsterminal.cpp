@@ -87,6 +87,20 @@ ResultatPine resultatPla()
     return r;
 }
 
+// The stand-in with the demo account logged in and a client on it.
+struct Connectat {
+    ServidorLocal servidor;
+    QNetworkAccessManager nam;
+    std::unique_ptr<QuorvelAPI> api;
+    bool entra()
+    {
+        if (!servidor.inicia() || !entraComDemo(servidor, &nam))
+            return false;
+        api = std::make_unique<QuorvelAPI>(servidor.adreca(), &nam);
+        return true;
+    }
+};
+
 } // namespace
 
 class TstIndicadorsTerminal : public QObject {
@@ -431,11 +445,9 @@ private Q_SLOTS:
     // Saving and removing scripts against the stand-in.
     void scriptsContraElServidorLocal()
     {
-        ServidorLocal servidor;
-        QVERIFY(servidor.inicia());
-        QNetworkAccessManager nam;
-        QVERIFY(entraComDemo(servidor, &nam));
-        QuorvelAPI api(servidor.adreca(), &nam);
+        Connectat c;
+        QVERIFY(c.entra());
+        QuorvelAPI &api = *c.api;
         m_t->setAPI(&api);
         const Indicador sma(QStringLiteral("i1"), QStringLiteral("sma"));
         m_t->carregaIndicadors({sma});
@@ -523,11 +535,10 @@ private Q_SLOTS:
     // on a perpetual contract gets its candles, aligned to the chart.
     void seriesContraElServidorLocal()
     {
-        ServidorLocal servidor;
-        QVERIFY(servidor.inicia());
-        QNetworkAccessManager nam;
-        QVERIFY(entraComDemo(servidor, &nam));
-        QuorvelAPI api(servidor.adreca(), &nam);
+        Connectat c;
+        QVERIFY(c.entra());
+        ServidorLocal &servidor = c.servidor;
+        QuorvelAPI &api = *c.api;
         m_t->setAPI(&api);
         // Counts the requests under way, so that none outlives the client.
         int enCurs = 0;
