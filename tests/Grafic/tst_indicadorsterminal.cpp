@@ -472,6 +472,13 @@ private Q_SLOTS:
         QCOMPARE(m_desats.size(), 1);
         deixaCorrerScripts();
         QCOMPARE(m_execucions, 1);
+        // The backend lists it; a failed list keeps what was loaded.
+        EstatScripts altre(QStringList(), nullptr);
+        QVERIFY(espera(altre.carrega(&api)).ok());
+        QCOMPARE(altre.scripts(), QList<ScriptUsuari>({nou}));
+        c.servidor.forcaEstat(QStringLiteral("api/scripts"), 500, {}, "application/json", 1);
+        QVERIFY(espera(altre.carrega(&api)).ok());
+        QCOMPARE(altre.scripts(), QList<ScriptUsuari>({nou}));
         // Saved again: nothing added, only a rerun.
         QVERIFY(!espera(m_t->desaScript(nou, QStringLiteral("Mitjana 2"), QStringLiteral("plot(open)")))
                      .valor->has_value());
