@@ -538,6 +538,24 @@ private Q_SLOTS:
         QCOMPARE(m_desats, QList<QList<Indicador>>({{sma}}));
     }
 
+    // A script on the chart runs in the real engine host and its plot
+    // becomes the instance's series, bar by bar.
+    void scriptAlMotor()
+    {
+        IndicadorsTerminal t;
+        QList<Candle> c = veles(40);
+        t.setEspelmes(&c);
+        t.selecciona(QStringLiteral("X"), QStringLiteral("1h"));
+        t.scriptsUsuari()->setScripts({m_script});
+        t.carregaIndicadors({Indicador(QStringLiteral("i1"), m_script.clau())});
+        QTRY_VERIFY_WITH_TIMEOUT(t.calculats().resultats.contains(QStringLiteral("i1")), 20000);
+        const Serie &s = t.calculats().resultats.value(QStringLiteral("i1")).value(QStringLiteral("p0"));
+        QCOMPARE(s.size(), 40);
+        QCOMPARE(s.at(39), c[39].close);
+        QCOMPARE(s.at(0), c[0].close);
+        QVERIFY(!t.calculats().avisos.contains(QStringLiteral("i1")));
+    }
+
     // The whole path over the stand-in's series: an open-interest indicator
     // on a perpetual contract gets its candles, aligned to the chart.
     void seriesContraElServidorLocal()
