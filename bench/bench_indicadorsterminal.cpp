@@ -2,10 +2,12 @@
 // live price reaches the candle list (at most once a second): the check of
 // the fingerprints, the recompute of five common indicators with the cache
 // that redoes only the last slot, and the same without the cache, as a
-// whole computation. Also the check alone when nothing changed.
+// whole computation. Also the check alone when nothing changed, and the
+// copy of the series into the canvas's form.
 //
 // Names: <case>/<candles>.
 
+#include "Grafic/IndicadorsLlenc.h"
 #include "Grafic/IndicadorsTerminal.h"
 
 #include <QCoreApplication>
@@ -85,8 +87,20 @@ void senseCanvis(benchmark::State &s)
         t.revisa();
 }
 
+// The series handed to the canvas after a recompute (its own copies).
+void alLlenc(benchmark::State &s)
+{
+    const QList<Candle> c = historia(s.range(0));
+    const QList<Indicador> ind = cinc();
+    const IndicadorsCalculats calc = calculaIndicadors(ind, c, {}, {}, 1);
+    const PaletaIndicadors paleta = paletaIndicadors(false, "#000000", "#00ff00", "#ff0000", "#d6dae2");
+    for (auto _ : s)
+        benchmark::DoNotOptimize(indicadorsPerAlLlenc(ind, calc, paleta).size());
+}
+
 } // namespace
 
+BENCHMARK(alLlenc)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(preuViu)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(calculSencer)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(senseCanvis)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
