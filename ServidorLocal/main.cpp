@@ -40,6 +40,9 @@ int main(int argc, char *argv[])
         QStringLiteral("Port to listen on (default 8443, or QUORVEL_SERVIDOR_PORT)."),
         QStringLiteral("port"));
     opcions.addOption(port);
+    QCommandLineOption portFluxos(QStringList{QStringLiteral("fluxos")},
+        QStringLiteral("First port of the stream simulators (default: free ports)."), QStringLiteral("port"));
+    opcions.addOption(portFluxos);
     opcions.process(app);
 
     QString textPort = opcions.value(port);
@@ -66,7 +69,8 @@ int main(int argc, char *argv[])
 
     // The live-price stream simulators run beside it, moving prices every second.
     ConjuntFluxos fluxos;
-    if (fluxos.escolta()) {
+    const uint primerFlux = opcions.value(portFluxos).toUInt();
+    if (primerFlux <= 65535 - 12 && fluxos.escolta(quint16(primerFlux))) {
         fluxos.setPeriode(std::chrono::seconds(1));
         out << "quote stream: " << fluxos.yahoo().base().toString() << "\n"
             << "binance stream: " << fluxos.binance().base().toString() << "\n";

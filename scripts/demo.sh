@@ -11,12 +11,16 @@ set -euo pipefail
 arrel="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD:-$arrel/build}"
 port="${QUORVEL_SERVIDOR_PORT:-8443}"
+# The live-price simulators listen on the eleven ports after it; a
+# development build of the terminal takes its live streams from there.
+fluxos="${QUORVEL_FLUXOS_PORT:-$((port + 1))}"
+export QUORVEL_FLUXOS_LOCALS="$fluxos"
 bash "$arrel/scripts/deps.sh"
 bash "$arrel/scripts/build.sh" -DQUORVEL_CERT_LOCAL=ON \
   -DQUORVEL_ADRECA_BASE="https://127.0.0.1:$port" \
   -DQUORVEL_FEED_VERSIONS="https://127.0.0.1:$port/actualitzacions/quorvel.json"
 
-"$build/ServidorLocal/quorvel-servidor-local" --port "$port" &
+"$build/ServidorLocal/quorvel-servidor-local" --port "$port" --fluxos "$fluxos" &
 servidor=$!
 trap 'kill $servidor 2>/dev/null || true' EXIT
 

@@ -43,4 +43,8 @@ struct ConfigDirecte {
     }
 
     static ConfigDirecte perDefecte();
+    // Every stream on the local stand-in's simulators (demo builds), one
+    // loopback port each from `primerPort`: the quote stream, Binance's
+    // stream, then the exchange feeds in the order of their codes.
+    static ConfigDirecte locals(quint16 primerPort);
 };

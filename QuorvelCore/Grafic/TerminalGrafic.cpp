@@ -57,6 +57,9 @@ void TerminalGrafic::selecciona(const QString &simbol, const QString &marc)
     m_potEnrere = true;
     m_espelmesPerTanda = 500;
     m_fontEspelmes.clear();
+    // A history request of the old chart may still be on its way; it must not
+    // keep the new chart from loading its own.
+    setCarregant(false);
     if (m_error) {
         m_error.reset();
         Q_EMIT errorCanviat();
@@ -64,6 +67,14 @@ void TerminalGrafic::selecciona(const QString &simbol, const QString &marc)
     if (enReplay)
         Q_EMIT replayCanviat();
     Q_EMIT candlesCanviades();
+}
+
+void TerminalGrafic::setError(const std::optional<QString> &text)
+{
+    if (m_error == text)
+        return;
+    m_error = text;
+    Q_EMIT errorCanviat();
 }
 
 void TerminalGrafic::anota(std::exception_ptr e)
@@ -167,8 +178,9 @@ void TerminalGrafic::prependeix(const QList<Candle> &mesVelles)
 QCoro::Task<void> TerminalGrafic::precarrega(QString per, QString marc, qint64 generacio)
 {
     QPointer<TerminalGrafic> viu(this);
+    // A superseded preload leaves the flag to the one that replaced it.
     const auto acaba = [&] {
-        if (viu)
+        if (viu && m_generacio == generacio)
             setCarregant(false);
     };
     for (;;) {
@@ -289,7 +301,7 @@ QCoro::Task<void> TerminalGrafic::unaTanda(QString per, QString marc, qint64 gen
 {
     QPointer<TerminalGrafic> viu(this);
     co_await fesUnaTandaDeMesHistoria(std::move(per), std::move(marc), generacio);
-    if (viu)
+    if (viu && m_generacio == generacio)
         setCarregant(false);
 }
 

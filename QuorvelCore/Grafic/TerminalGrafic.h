@@ -48,6 +48,7 @@ public:
     void setDemanaVeles(DemanaVeles f) { m_demana = std::move(f); }
     // Not owned; the system clock when none is given.
     void setRellotge(Rellotge *r);
+    Rellotge *rellotge() const { return m_rellotge; }
     // The preload stops once this many candles are held; older history then
     // comes only on demand, when the chart is scrolled back to its start.
     void setLimitPrecarrega(qsizetype n) { m_limitPrecarrega = n; }
@@ -69,6 +70,11 @@ public:
     int decimals() const { return m_decimals; }
     const QString &fontEspelmes() const { return m_fontEspelmes; }
     const std::optional<QString> &error() const { return m_error; }
+    // The error line every operation of the terminal reports to: a
+    // cancellation changes nothing, anything else shows its friendly text,
+    // and an expired log-in also asks the window to end the session.
+    void anota(std::exception_ptr e);
+    void setError(const std::optional<QString> &text);
     // Written by the canvas, read by the status line; cleared on a switch.
     CursorEspelma *cursorEspelma() { return &m_cursor; }
 
@@ -170,7 +176,6 @@ private:
     QCoro::Task<void> precarrega(QString per, QString marc, qint64 generacio);
     QCoro::Task<void> unaTanda(QString per, QString marc, qint64 generacio);
     QCoro::Task<void> actualitzaDespresDelReplay(QString per, QString marc, qint64 generacio);
-    void anota(std::exception_ptr e);
     void prependeix(const QList<Candle> &mesVelles);
     void setCarregant(bool b);
     void publica();

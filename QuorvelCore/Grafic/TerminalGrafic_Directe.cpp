@@ -46,6 +46,8 @@ void TerminalGrafic::setActiva(bool activa)
     if (m_accions)
         m_accions->desconnecta();
     ++m_tornForaHores;
+    // A closed source is not live, whether or not its client says so.
+    setEnDirecte(false);
 }
 
 void TerminalGrafic::desconnectaEnDirecte()

@@ -15,7 +15,7 @@
 #include "Closca/PantallaPendent.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
-#include "Closca/TerminalProvisional.h"
+#include "Grafic/TerminalView.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
 #include "Kit/FranjaSenseConnexio.h"
@@ -111,13 +111,13 @@ ClosaView::ClosaView(
     columna->addWidget(capes, 1);
     fila->addWidget(area, 1);
 
-    m_terminal = new TerminalProvisional(*m_api, m_navegacio.get(), capes);
+    m_terminal = new TerminalView(*m_api, m_navegacio.get(), capes, m_entorn);
     m_capes->addWidget(m_terminal);
-    connect(m_terminal, &TerminalProvisional::sessioCaducada, this, [this] {
+    connect(m_terminal, &TerminalView::sessioCaducada, this, [this] {
         if (m_onSessioCaducada)
             m_onSessioCaducada();
     });
-    connect(m_terminal, &TerminalProvisional::graficSencer, this, [this](bool entra) {
+    connect(m_terminal, &TerminalView::graficSencer, this, [this](bool entra) {
         if (entra) {
             m_barraAbansDeSencer = m_barraVisible;
             m_barraVisible = false;
@@ -126,8 +126,8 @@ ClosaView::ClosaView(
         }
         actualitza();
     });
-    connect(m_terminal, &TerminalProvisional::tema, this, &ClosaView::aplicaTema);
-    connect(m_terminal, &TerminalProvisional::amagaMenu, this, [this] {
+    connect(m_terminal, &TerminalView::tema, this, &ClosaView::aplicaTema);
+    connect(m_terminal, &TerminalView::amagaMenu, this, [this] {
         QSettings s;
         s.setValue(clauMenuAmagat, !s.value(clauMenuAmagat, false).toBool());
         actualitza();

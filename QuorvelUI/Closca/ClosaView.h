@@ -27,7 +27,7 @@ class QDialog;
 class Entorn;
 class FranjaSenseConnexio;
 class QuorvelAPI;
-class TerminalProvisional;
+class TerminalView;
 
 class ClosaView : public QWidget {
     Q_OBJECT
@@ -46,7 +46,7 @@ public:
     QuorvelAPI &api() const { return *m_api; }
     const QUrl &baseURL() const { return m_baseURL; }
     NavegacioClosa &navegacio() const { return *m_navegacio; }
-    TerminalProvisional *terminal() const { return m_terminal; }
+    TerminalView *terminal() const { return m_terminal; }
     // The overlay or selected screen over the terminal; none while the
     // terminal shows.
     QWidget *contingut() const { return m_contingut; }
@@ -111,7 +111,7 @@ private:
     QFrame *m_divisor = nullptr;
     FranjaSenseConnexio *m_franja = nullptr;
     QStackedLayout *m_capes = nullptr;
-    TerminalProvisional *m_terminal = nullptr;
+    TerminalView *m_terminal = nullptr;
     QPointer<QWidget> m_contingut;
     QString m_clauContingut;
     QVariantAnimation *m_animacio = nullptr;

@@ -9,11 +9,14 @@ ConjuntFluxos::ConjuntFluxos(QObject *parent)
         m_exchanges.insert(codi, new SimuladorExchange(codi, this));
 }
 
-bool ConjuntFluxos::escolta()
+bool ConjuntFluxos::escolta(quint16 primerPort)
 {
-    bool ok = m_yahoo->escolta() && m_binance->escolta();
-    for (SimuladorExchange *e : std::as_const(m_exchanges))
-        ok = ok && e->escolta();
+    const ConfigDirecte locals = ConfigDirecte::locals(primerPort);
+    const auto port = [primerPort](const QUrl &u) { return primerPort ? quint16(u.port(0)) : quint16(0); };
+    bool ok = m_yahoo->escolta(QHostAddress::LocalHost, port(locals.yahoo))
+        && m_binance->escolta(QHostAddress::LocalHost, port(locals.binance));
+    for (auto it = m_exchanges.constBegin(); it != m_exchanges.constEnd(); ++it)
+        ok = ok && it.value()->escolta(QHostAddress::LocalHost, port(locals.exchanges.value(it.key())));
     return ok;
 }
 

@@ -18,8 +18,9 @@ class ConjuntFluxos : public QObject {
 public:
     explicit ConjuntFluxos(QObject *parent = nullptr);
 
-    // Starts every simulator on a free loopback port.
-    bool escolta();
+    // Starts every simulator on a free loopback port or, with `primerPort`,
+    // on the ports of ConfigDirecte::locals(primerPort).
+    bool escolta(quint16 primerPort = 0);
     // Price frames every `periode` (zero: only on `emet()`).
     void setPeriode(std::chrono::milliseconds periode);
     void emet();

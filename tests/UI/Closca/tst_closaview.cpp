@@ -9,7 +9,7 @@
 #include "Closca/PantallaPendent.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
-#include "Closca/TerminalProvisional.h"
+#include "Grafic/TerminalView.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
 #include "Temes/Tema.h"
@@ -83,7 +83,7 @@ private Q_SLOTS:
     // screen, then the terminal.
     void precedencia()
     {
-        TerminalProvisional *t = m_closa->terminal();
+        TerminalView *t = m_closa->terminal();
         QVERIFY(m_closa->esTerminal());
         QVERIFY(t->activa());
         QCOMPARE(m_closa->contingut(), nullptr);
