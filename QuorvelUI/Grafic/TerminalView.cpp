@@ -173,6 +173,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     alimentaTema();
     alimentaOpcions();
     alimentaEstat();
+    connectaIndicadors();
 }
 
 TerminalView::~TerminalView()
