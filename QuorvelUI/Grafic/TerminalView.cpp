@@ -178,6 +178,10 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
 
 TerminalView::~TerminalView()
 {
+    // Nothing the model still reports while it closes may reach the views
+    // being taken down here.
+    disconnect(grafic(), nullptr, this, nullptr);
+    disconnect(&m_estat, nullptr, this, nullptr);
     m_estat.atura();
     // The overlays live inside the canvas but are owned here.
     m_linia->setParent(nullptr);

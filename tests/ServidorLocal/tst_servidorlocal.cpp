@@ -918,6 +918,10 @@ private Q_SLOTS:
 
     void symbolCalls()
     {
+        // Out-of-hours quotes exist only while New York is closed: the calls
+        // are made on a Saturday afternoon, whatever the time of the run.
+        const QDateTime sabte(QDate(2026, 12, 12), QTime(15, 0), Qt::UTC);
+        s->setRellotge([sabte] { return sabte; });
         Client c(*s);
         QCOMPARE(c.entraDemo().estat, 200);
         const QJsonObject info = c.get(QStringLiteral("api/simbol-info?s=BINANCEF:BTCUSDT")).json();
