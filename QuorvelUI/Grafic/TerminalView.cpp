@@ -177,6 +177,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
 
     m_desaTerminal = std::make_unique<DesaTerminal>(this);
     construeixReplay();
+    connectaIndicadors();
 }
 
 TerminalView::~TerminalView()

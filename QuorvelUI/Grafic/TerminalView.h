@@ -12,6 +12,7 @@
 // a slot holds nothing.
 
 #include "Grafic/CarregaGrafic.h"
+#include "Grafic/IndicadorsTerminal.h"
 #include "Grafic/SerieEspelmes.h"
 #include "Grafic/Viewport.h"
 #include "Temes/TemaAplicada.h"
@@ -150,6 +151,12 @@ public:
     // drawing edits with Cmd+Z; true when the key was used.
     bool teclaPremuda(QKeyEvent *e);
 
+    // --- Indicators: computed series, scripts, server-computed series ---
+    IndicadorsTerminal *indicadors() const { return m_indicadors.get(); }
+    // Saves the chart options' indicator list; given by the part that saves
+    // chart edits. The terminal applies the list at once in any case.
+    std::function<void(const QList<Indicador> &)> desaIndicadors;
+
 Q_SIGNALS:
     // To the window.
     void temaDemanatCanviat(const std::optional<QString> &nom);
@@ -231,4 +238,8 @@ private:
     std::unique_ptr<DesaTerminal> m_desaTerminal; // last: goes before the state it follows
     void construeixReplay();
     ReplayTerminal *m_replayTerminal = nullptr;
+    // Indicators (TerminalView_Indicadors.cpp); declared last, so that they
+    // go before the chart state they read.
+    void connectaIndicadors();
+    std::unique_ptr<IndicadorsTerminal> m_indicadors;
 };
