@@ -8,6 +8,7 @@
 
 #include "Comu/EsperaTasca.h"
 #include "Comu/IdiomaProva.h"
+#include "Comu/TerminalProva.h"
 #include "Comu/SessioDemo.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Grafic/BarraReplay.h"
@@ -30,10 +31,7 @@ class TstTerminalReplay : public QObject {
     Q_OBJECT
 
     IdiomaDeProva m_idioma;
-    std::unique_ptr<ServidorLocal> m_servidor;
-    std::unique_ptr<ConjuntFluxos> m_fluxos;
-    std::unique_ptr<QNetworkAccessManager> m_nam;
-    std::unique_ptr<QuorvelAPI> m_api;
+    TerminalDeProva m_e;
     std::unique_ptr<TerminalView> m_t;
 
     void obre()
@@ -49,20 +47,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_idioma.posa(QStringLiteral("ca"));
-        m_servidor = std::make_unique<ServidorLocal>();
-        QVERIFY(m_servidor->inicia());
-        m_fluxos = std::make_unique<ConjuntFluxos>();
-        QVERIFY(m_fluxos->escolta());
-        m_fluxos->setPeriode(std::chrono::milliseconds(100));
-        m_nam = std::make_unique<QNetworkAccessManager>();
-        QVERIFY(entraComDemo(*m_servidor, m_nam.get()));
-        m_api = std::make_unique<QuorvelAPI>(m_servidor->adreca(), m_nam.get());
+        QVERIFY(m_e.inicia());
     }
     void init()
     {
-        m_servidor->treuFalles();
-        m_t = std::make_unique<TerminalView>(*m_api, nullptr);
-        m_t->estat()->usaConfigDirecte(m_fluxos->config());
+        m_t = m_e.nou();
     }
     void cleanup() { m_t.reset(); }
 

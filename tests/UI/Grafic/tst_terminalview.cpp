@@ -10,6 +10,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Comu/EsperaTasca.h"
 #include "Comu/IdiomaProva.h"
+#include "Comu/TerminalProva.h"
 #include "Comu/SessioDemo.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Grafic/DrawingCanvasView.h"
@@ -44,10 +45,7 @@ class TstTerminalView : public QObject {
     Q_OBJECT
 
     IdiomaDeProva m_idioma;
-    std::unique_ptr<ServidorLocal> m_servidor;
-    std::unique_ptr<ConjuntFluxos> m_fluxos;
-    std::unique_ptr<QNetworkAccessManager> m_nam;
-    std::unique_ptr<QuorvelAPI> m_api;
+    TerminalDeProva m_e;
     std::unique_ptr<TerminalView> m_t;
 
     // Shown, active and loaded.
@@ -65,21 +63,12 @@ private Q_SLOTS:
     {
         // The Catalan source texts; settings of this run only.
         m_idioma.posa(QStringLiteral("ca"));
-        m_servidor = std::make_unique<ServidorLocal>();
-        QVERIFY(m_servidor->inicia());
-        m_fluxos = std::make_unique<ConjuntFluxos>();
-        QVERIFY(m_fluxos->escolta());
-        m_fluxos->setPeriode(std::chrono::milliseconds(100));
-        m_nam = std::make_unique<QNetworkAccessManager>();
-        QVERIFY(entraComDemo(*m_servidor, m_nam.get()));
-        m_api = std::make_unique<QuorvelAPI>(m_servidor->adreca(), m_nam.get());
+        QVERIFY(m_e.inicia());
     }
 
     void init()
     {
-        m_servidor->treuFalles();
-        m_t = std::make_unique<TerminalView>(*m_api, nullptr);
-        m_t->estat()->usaConfigDirecte(m_fluxos->config());
+        m_t = m_e.nou();
     }
 
     void cleanup() { m_t.reset(); }
@@ -265,7 +254,7 @@ private Q_SLOTS:
     void graficSencer()
     {
         QWidget finestra;
-        auto *t = new TerminalView(*m_api, nullptr, &finestra);
+        auto *t = new TerminalView(*m_e.api, nullptr, &finestra);
         auto *capsa = new QVBoxLayout(&finestra);
         capsa->addWidget(t);
         finestra.show();
@@ -480,9 +469,9 @@ private Q_SLOTS:
         const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
         if (carpeta.isEmpty())
             QSKIP("QUORVEL_CAPTURES not set");
-        auto api = std::make_unique<QuorvelAPI>(m_servidor->adreca(), m_nam.get());
-        ClosaView closa(std::move(api), m_servidor->adreca(), [] { });
-        closa.terminal()->estat()->usaConfigDirecte(m_fluxos->config());
+        auto api = std::make_unique<QuorvelAPI>(m_e.servidor->adreca(), m_e.nam.get());
+        ClosaView closa(std::move(api), m_e.servidor->adreca(), [] { });
+        closa.terminal()->estat()->usaConfigDirecte(m_e.fluxos->config());
         closa.resize(1400, 820);
         closa.show();
         closa.navegacio().setSeleccio(QStringLiteral("terminal"));
