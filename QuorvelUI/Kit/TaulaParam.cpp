@@ -99,7 +99,13 @@ TaulaParam::TaulaParam(const Entorn *entorn, QuorvelAPI *api, const QString &id,
     refresca();
 }
 
-TaulaParam::~TaulaParam() = default;
+TaulaParam::~TaulaParam()
+{
+    // The table's callbacks read this object's columns and sort state: take
+    // the child widgets down while those still live, not in QWidget's own
+    // destructor, where hiding the table asks its header for texts.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 void TaulaParam::setId(const QString &id)
 {
