@@ -186,6 +186,9 @@ TerminalView::~TerminalView()
     // being taken down here.
     disconnect(grafic(), nullptr, this, nullptr);
     disconnect(&m_estat, nullptr, this, nullptr);
+    // The replay bar follows the canvas's moves by asking this view: the
+    // canvas's last events, sent while this view is taken down, are not its.
+    soltaReplay();
     m_estat.atura();
     // The overlays live inside the canvas but are owned here.
     m_linia->setParent(nullptr);

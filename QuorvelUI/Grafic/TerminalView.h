@@ -237,6 +237,7 @@ public:
 private:
     std::unique_ptr<DesaTerminal> m_desaTerminal; // last: goes before the state it follows
     void construeixReplay();
+    void soltaReplay();
     ReplayTerminal *m_replayTerminal = nullptr;
     // Indicators (TerminalView_Indicadors.cpp); declared last, so that they
     // go before the chart state they read.

@@ -257,3 +257,9 @@ AccionsCarril TerminalView::accionsCarril()
     };
     return a;
 }
+
+void TerminalView::soltaReplay()
+{
+    if (m_replayTerminal && canvas())
+        canvas()->removeEventFilter(m_replayTerminal);
+}
