@@ -479,7 +479,10 @@ QCoro::Task<void> CarregaGrafic::bucle(QString s, qint64 torn, qint64 CarregaGra
     QPointer<CarregaGrafic> viu(this);
     std::optional<QList<T>> r;
     try {
-        r = co_await (m_api->*demana)(s);
+        // Through std::invoke: GCC 12's undefined-behaviour checker tests a
+        // `->*` call made inside a coroutine at a wrong address and reports
+        // (or dereferences) garbage.
+        r = co_await std::invoke(demana, m_api, s);
     } catch (...) {
         // The last list stays until a request succeeds: a passing failure
         // must not make the user's positions or alerts vanish from the chart.
