@@ -68,7 +68,9 @@ Prova provaLinia(const Figure &f, const ChartTransform &tr, const std::optional<
     if (!px || px->size() != 2)
         return {};
     const QSizeF mida = tr.size();
-    const auto [a, b] = retallaRecta(px->at(0), px->at(1), QRectF(QPointF(0, 0), mida), prolongaDe(f));
+    // Named copies: Clang before 16 cannot capture structured bindings.
+    const auto tram = retallaRecta(px->at(0), px->at(1), QRectF(QPointF(0, 0), mida), prolongaDe(f));
+    const QPointF a = tram.first, b = tram.second;
     return Prova([a, b](QPointF p) { return distanciaASegment(p, a, b) <= toleranciaLinia; },
         envolupant({a, b}, toleranciaLinia));
 }

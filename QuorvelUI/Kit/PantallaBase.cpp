@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 // The pulsing placeholder shown while nothing has loaded yet.
 class EsqueletPantalla : public QWidget {
@@ -243,7 +243,10 @@ QCoro::Task<void> PantallaBaseNucli::espera(std::shared_ptr<Vida> vida, double s
     t.setSingleShot(true);
     vida->esperes.append(&t);
     t.start(static_cast<int>(std::clamp(segons * s_msPerSegon, 0.0, 2.0e9)));
-    co_await qCoro(&t, &QTimer::timeout);
+    // Awaited as a timer, not through its timeout signal: the signal's
+    // private tag arrives as a null reference, which the undefined-behaviour
+    // checker reports.
+    co_await t;
     vida->esperes.removeAll(&t);
 }
 
