@@ -228,7 +228,9 @@ std::optional<GeometriaVolum> vwap(const Figure &f, const ChartTransform &tr, do
     const QList<PuntVwap> &pts = vwapDesDe(tr.candles(), f.p[0].t, f.font);
     if (pts.isEmpty())
         return std::nullopt;
-    const auto [i0, i1] = finestra(pts, tr);
+    // Named copies: Clang before 16 cannot capture structured bindings.
+    const auto fin = finestra(pts, tr);
+    const qsizetype i0 = fin.first, i1 = fin.second;
     const auto linia = [&](double k) {
         QList<QPointF> r;
         r.reserve(i1 - i0);

@@ -87,13 +87,28 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (m_solt)
+            return false;
         if (o == m_v->canvas() && (e->type() == QEvent::Resize || e->type() == QEvent::Move))
             coloca();
         return QObject::eventFilter(o, e);
     }
 
+public:
+    // The view is being taken down: the canvases it made (the current one
+    // and any replaced one not yet deleted) may still send their last events,
+    // and none of them may reach the half-destroyed view.
+    void solta()
+    {
+        m_solt = true;
+        m_v->grafic()->disconnect(this);
+        m_v->estat()->disconnect(this);
+        m_v->disconnect(this);
+    }
+
 private:
     TerminalView *m_v;
+    bool m_solt = false;
     BarraReplay *m_barra = nullptr;
     BotoComparteixSimbol *m_boto = nullptr;
 };
@@ -260,6 +275,6 @@ AccionsCarril TerminalView::accionsCarril()
 
 void TerminalView::soltaReplay()
 {
-    if (m_replayTerminal && canvas())
-        canvas()->removeEventFilter(m_replayTerminal);
+    if (m_replayTerminal)
+        m_replayTerminal->solta();
 }
