@@ -193,7 +193,9 @@ private Q_SLOTS:
         QTest::newRow("null") << QStringLiteral("[{}]") << QList<V>{nullptr} << QStringLiteral("[]");
         QTest::newRow("objecte") << QStringLiteral("[{}]") << QList<V>{V::Object{{"a", 1}}}
                                  << QStringLiteral("[]");
-        QTest::newRow("llista") << QStringLiteral("{}") << QList<V>{V::Array{1, "x", V::Array{true, nullptr}}}
+        // One value that is a list: spelt out, since Clang reads a braced
+        // list holding a single list as a copy of that list.
+        QTest::newRow("llista") << QStringLiteral("{}") << QList<V>{V(V::Array{1, "x", V::Array{true, nullptr}})}
                                 << QStringLiteral("1, x, yes, ");
     }
     void ompleFrase()
