@@ -4,7 +4,6 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
 
-#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -189,14 +188,13 @@ QCoro::Task<void> SuggerimentView::envia()
         co_return;
     }
     setEstat(::tr("Gràcies! Rebut."));
-    QTimer espera;
-    espera.setSingleShot(true);
-    espera.start(m_esperaTancament);
-    co_await espera;
-    if (!viu)
-        co_return;
-    accept();
-    setEnviant(false);
+    // A timer owned by the view, not a wait inside this task: a view closed
+    // meanwhile cancels it, where an awaited one would keep the task
+    // suspended for ever.
+    QTimer::singleShot(m_esperaTancament, this, [this] {
+        accept();
+        setEnviant(false);
+    });
 }
 
 void SuggerimentView::triaCaptura()

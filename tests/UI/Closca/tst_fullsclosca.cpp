@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <memory>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -237,6 +238,21 @@ private Q_SLOTS:
                 iEnviament = i;
         }
         QVERIFY(iPujada >= 0 && iPujada < iEnviament);
+    }
+
+    void tancadaMentreDonaLesGracies()
+    {
+        // Closed while the thanks show: the pending close dies with the view.
+        // (A send task still waiting its minute would outlive the process;
+        // the sanitizer build reports it as a leak.)
+        auto v = std::make_unique<SuggerimentView>(*m_api, QStringLiteral("terminal"), TemaAplicada());
+        v->setEsperaTancament(60000);
+        v->show();
+        v->editor()->setPlainText(QStringLiteral("Tanca'm"));
+        v->envia();
+        QTRY_COMPARE(v->estat(), ::tr("Gràcies! Rebut."));
+        v.reset();
+        QTest::qWait(50);
     }
 
     void capturaMassaGran()
