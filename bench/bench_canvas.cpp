@@ -59,10 +59,10 @@ const QList<Candle> &candles(qsizetype n)
 QList<IndicadorLlenc> panells(const QList<Candle> &c, int n)
 {
     QList<IndicadorLlenc> r;
-    auto temps = std::make_shared<std::vector<qint64>>();
-    temps->reserve(size_t(c.size()));
+    QList<qint64> temps;
+    temps.reserve(c.size());
     for (const Candle &k : c)
-        temps->push_back(k.time);
+        temps.append(k.time);
     for (int p = 0; p < n; ++p) {
         IndicadorLlenc ind;
         ind.id = QStringLiteral("osc%1").arg(p);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -87,7 +88,8 @@ void senseCanvis(benchmark::State &s)
         t.revisa();
 }
 
-// The series handed to the canvas after a recompute (its own copies).
+// The series handed to the canvas after a recompute (its own copies), into
+// fresh memory: the first hand-over to a new canvas.
 void alLlenc(benchmark::State &s)
 {
     const QList<Candle> c = historia(s.range(0));
@@ -98,9 +100,25 @@ void alLlenc(benchmark::State &s)
         benchmark::DoNotOptimize(indicadorsPerAlLlenc(ind, calc, paleta).size());
 }
 
+// The same hand-over as the terminal makes it after every recompute: the
+// canvas gives its previous form back and the copies reuse its memory.
+void alLlencReutilitzant(benchmark::State &s)
+{
+    const QList<Candle> c = historia(s.range(0));
+    const QList<Indicador> ind = cinc();
+    const IndicadorsCalculats calc = calculaIndicadors(ind, c, {}, {}, 1);
+    const PaletaIndicadors paleta = paletaIndicadors(false, "#000000", "#00ff00", "#ff0000", "#d6dae2");
+    QList<IndicadorLlenc> alLlenc = indicadorsPerAlLlenc(ind, calc, paleta);
+    for (auto _ : s) {
+        alLlenc = indicadorsPerAlLlenc(ind, calc, paleta, std::exchange(alLlenc, {}));
+        benchmark::DoNotOptimize(alLlenc.size());
+    }
+}
+
 } // namespace
 
 BENCHMARK(alLlenc)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(alLlencReutilitzant)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(preuViu)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(calculSencer)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(senseCanvis)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

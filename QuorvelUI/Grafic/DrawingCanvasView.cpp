@@ -52,18 +52,18 @@ bool campDeTextActiu()
 // The value of a line at a time, or the last value when there is no time.
 std::optional<double> valorA(const IndicadorLlenc &ind, std::optional<qint64> temps)
 {
-    if (ind.linies.isEmpty() || !ind.temps)
+    if (ind.linies.isEmpty() || ind.temps.isEmpty())
         return std::nullopt;
     const std::vector<double> &v = ind.linies.constFirst().valors;
-    const std::vector<qint64> &t = *ind.temps;
+    const QList<qint64> &t = ind.temps;
     if (temps) {
-        const auto it = std::lower_bound(t.begin(), t.end(), *temps);
-        const auto i = size_t(it - t.begin());
-        if (i < t.size() && t[i] == *temps && i < v.size() && std::isfinite(v[i]))
-            return v[i];
+        const auto it = std::lower_bound(t.cbegin(), t.cend(), *temps);
+        const auto i = it - t.cbegin();
+        if (i < t.size() && t[i] == *temps && size_t(i) < v.size() && std::isfinite(v[size_t(i)]))
+            return v[size_t(i)];
         return std::nullopt;
     }
-    for (size_t i = std::min(v.size(), t.size()); i-- > 0;)
+    for (size_t i = std::min(v.size(), size_t(t.size())); i-- > 0;)
         if (std::isfinite(v[i]))
             return v[i];
     return std::nullopt;
@@ -208,9 +208,9 @@ void DrawingCanvasView::setForaHores(const std::optional<ForaHores> &f)
     update();
 }
 
-void DrawingCanvasView::setIndicadors(const QList<IndicadorLlenc> &ind)
+void DrawingCanvasView::setIndicadors(QList<IndicadorLlenc> ind)
 {
-    m_indicadors = ind;
+    m_indicadors = std::move(ind);
     colocaBotons();
     update();
 }
@@ -652,12 +652,12 @@ void DrawingCanvasView::pinta(QPainter &p)
         p.fillRect(QRectF(0, y, W, h), m_tema.fons);
         // The pane's range: the extremes of its values over the visible bars.
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        if (ind.temps && !f.visibles.isEmpty()) {
-            const std::vector<qint64> &tt = *ind.temps;
-            const auto a = std::lower_bound(tt.begin(), tt.end(), f.visibles.constFirst().time);
-            const auto b = std::upper_bound(tt.begin(), tt.end(), f.visibles.constLast().time);
+        if (!ind.temps.isEmpty() && !f.visibles.isEmpty()) {
+            const QList<qint64> &tt = ind.temps;
+            const auto a = std::lower_bound(tt.cbegin(), tt.cend(), f.visibles.constFirst().time);
+            const auto b = std::upper_bound(tt.cbegin(), tt.cend(), f.visibles.constLast().time);
             for (const LiniaIndicadorLlenc &l : ind.linies)
-                for (auto i = size_t(a - tt.begin()); i < size_t(b - tt.begin()) && i < l.valors.size(); ++i)
+                for (auto i = size_t(a - tt.cbegin()); i < size_t(b - tt.cbegin()) && i < l.valors.size(); ++i)
                     if (std::isfinite(l.valors[i])) {
                         lo = std::min(lo, l.valors[i]);
                         hi = std::max(hi, l.valors[i]);

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class BotoAra;
 class BotoCantonada;
@@ -62,7 +63,10 @@ public:
     void setSimbolIMarc(const QString &simbol, const QString &marc);
     void setMarques(const QList<Marca> &m);
     void setForaHores(const std::optional<ForaHores> &f);
-    void setIndicadors(const QList<IndicadorLlenc> &ind);
+    void setIndicadors(QList<IndicadorLlenc> ind);
+    // Gives the indicator form back (the canvas holds none until the next
+    // setIndicadors), so that a new form can reuse its storage.
+    QList<IndicadorLlenc> treuIndicadors() { return std::exchange(m_indicadors, {}); }
     void setFigures(FiguresLlenc *f);
     void setMemoriaVista(MemoriaVista *m);
     void setActiveTool(const std::optional<QString> &eina);

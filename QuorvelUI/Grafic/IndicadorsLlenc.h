@@ -13,5 +13,11 @@
 
 // Instances without computed series (hidden, the volume, unknown kinds,
 // results not arrived yet) are left out.
-QList<IndicadorLlenc> indicadorsPerAlLlenc(
-    const QList<Indicador> &indicadors, const IndicadorsCalculats &calculats, const PaletaIndicadors &paleta);
+//
+// `anteriors`, the form handed over last time (no longer held by the
+// canvas), lends its storage: a line of the same instance and key is
+// refilled in place, so that a long history is copied into memory already
+// in use instead of into fresh pages on every recompute. The result is the
+// same with or without it.
+QList<IndicadorLlenc> indicadorsPerAlLlenc(const QList<Indicador> &indicadors, const IndicadorsCalculats &calculats,
+    const PaletaIndicadors &paleta, QList<IndicadorLlenc> anteriors = {});

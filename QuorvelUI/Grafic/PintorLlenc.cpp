@@ -460,28 +460,27 @@ namespace {
 // only when the two lists disagree.
 class Alineacio {
 public:
-    explicit Alineacio(const std::vector<qint64> *temps)
+    explicit Alineacio(const QList<qint64> &temps)
         : m_temps(temps)
     {
     }
     std::optional<size_t> index(qint64 t)
     {
-        if (!m_temps || m_temps->empty())
+        const QList<qint64> &v = m_temps;
+        if (v.isEmpty())
             return std::nullopt;
-        const auto &v = *m_temps;
-        if (m_seguent < v.size() && v[m_seguent] == t) {
-            return m_seguent++;
-        }
-        const auto it = std::lower_bound(v.begin(), v.end(), t);
-        m_seguent = size_t(it - v.begin());
         if (m_seguent < v.size() && v[m_seguent] == t)
-            return m_seguent++;
+            return size_t(m_seguent++);
+        const auto it = std::lower_bound(v.cbegin(), v.cend(), t);
+        m_seguent = it - v.cbegin();
+        if (m_seguent < v.size() && v[m_seguent] == t)
+            return size_t(m_seguent++);
         return std::nullopt;
     }
 
 private:
-    const std::vector<qint64> *m_temps;
-    size_t m_seguent = 0;
+    const QList<qint64> &m_temps;
+    qsizetype m_seguent = 0;
 };
 
 double valor(const std::vector<double> &v, std::optional<size_t> i)
@@ -511,7 +510,7 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
             continue;
         if (perColumnes && mena == MenaLiniaLlenc::espelma)
             mena = MenaLiniaLlenc::linia;
-        Alineacio al(ind.temps.get());
+        Alineacio al(ind.temps);
         const double y0 = t.y(0);
         QPainterPath cami;
         QList<QRectF> positius, negatius;

@@ -68,7 +68,9 @@ struct IndicadorLlenc {
     QString nom;
     bool sobrePreu = true;
     double gruix = 1;
-    std::shared_ptr<const std::vector<qint64>> temps;
+    // The candle times the values are aligned with: the computed series'
+    // own list, shared, so that handing over a long history copies no times.
+    QList<qint64> temps;
     QList<LiniaIndicadorLlenc> linies;
 };
 // Draws every line of one indicator over the candles with a transform.

@@ -47,8 +47,8 @@ void TerminalView::connectaIndicadors()
 
     const auto alimenta = [this, ind] {
         if (m_canvas)
-            m_canvas->setIndicadors(indicadorsPerAlLlenc(
-                ind->indicadors(), ind->calculats(), IndicadorsTerminal::paleta(temaAplicada())));
+            m_canvas->setIndicadors(indicadorsPerAlLlenc(ind->indicadors(), ind->calculats(),
+                IndicadorsTerminal::paleta(temaAplicada()), m_canvas->treuIndicadors()));
     };
     connect(ind, &IndicadorsTerminal::calculatsCanviats, this, alimenta);
     connect(ind, &IndicadorsTerminal::indicadorsCanviats, this, alimenta);

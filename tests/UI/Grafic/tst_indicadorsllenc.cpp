@@ -5,6 +5,31 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <vector>
+
+namespace {
+QList<Candle> espelmes(int n)
+{
+    QList<Candle> c;
+    for (int i = 0; i < n; ++i)
+        c << Candle{1000 + i * 60, 10.0 + i % 4, 12.0 + i % 5, 9, 11.0 + i % 3, 5};
+    return c;
+}
+
+bool iguals(const std::vector<double> &a, const std::vector<double> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
+            return false;
+    return true;
+}
+
+using Llista = QList<Indicador>;
+} // namespace
+
 class TstIndicadorsLlenc : public QObject {
     Q_OBJECT
 
@@ -39,8 +64,10 @@ private Q_SLOTS:
         QCOMPARE(r[0].linies[0].color, QColor(colorLinia(rsi, definicio("rsi")->linies[0], paleta)));
         QCOMPARE(r[1].linies[0].valors.size(), size_t(40));
         QCOMPARE(r[1].linies[0].valors.back(), calc.resultats["a"]["sma"].cru(39));
-        QVERIFY(r[0].temps == r[1].temps);
-        QCOMPARE(r[0].temps->size(), size_t(40));
+        // The times are the computed series' own list, not a copy.
+        QCOMPARE(r[0].temps.constData(), calc.temps.constData());
+        QCOMPARE(r[1].temps.constData(), calc.temps.constData());
+        QCOMPARE(r[0].temps.size(), qsizetype(40));
         // The server's candles keep their open, high and low.
         const LiniaIndicadorLlenc &l = r[2].linies[0];
         QCOMPARE(l.mena, MenaLiniaLlenc::espelma);
@@ -49,6 +76,59 @@ private Q_SLOTS:
         QCOMPARE(l.alt[3], 3.0);
         QCOMPARE(l.baix[3], 0.5);
         QCOMPARE(l.valors[3], 2.0);
+    }
+
+    // Handing over the previous form lends its storage and changes nothing
+    // in the result, whatever changed between the two computations.
+    void reutilitza_data()
+    {
+        QTest::addColumn<int>("n1");
+        QTest::addColumn<Llista>("llista1");
+        QTest::addColumn<int>("n2");
+        QTest::addColumn<Llista>("llista2");
+        QTest::addColumn<bool>("mateixaMemoria");
+        const Indicador sma(QStringLiteral("a"), QStringLiteral("sma"), {{QStringLiteral("n"), 5}});
+        const Indicador boll(QStringLiteral("b"), QStringLiteral("bollinger"));
+        const Indicador rsiA(QStringLiteral("a"), QStringLiteral("rsi"));
+        const Indicador smaB(QStringLiteral("b"), QStringLiteral("sma"), {{QStringLiteral("n"), 3}});
+        QTest::newRow("les mateixes") << 50 << Llista{sma, boll} << 50 << Llista{sma, boll} << true;
+        QTest::newRow("mes espelmes") << 50 << Llista{sma, boll} << 80 << Llista{sma, boll} << false;
+        QTest::newRow("menys espelmes") << 50 << Llista{sma, boll} << 20 << Llista{sma, boll} << true;
+        QTest::newRow("un id amb una altra mena") << 50 << Llista{sma, boll} << 50 << Llista{rsiA, smaB} << false;
+        QTest::newRow("un de tret") << 50 << Llista{sma, boll} << 50 << Llista{boll} << true;
+        QTest::newRow("sense anterior") << 0 << Llista{} << 30 << Llista{sma} << false;
+    }
+    void reutilitza()
+    {
+        QFETCH(int, n1);
+        QFETCH(Llista, llista1);
+        QFETCH(int, n2);
+        QFETCH(Llista, llista2);
+        QFETCH(bool, mateixaMemoria);
+        const PaletaIndicadors paleta = paletaIndicadors(false, "#000000", "#00ff00", "#ff0000", "#d6dae2");
+        const auto calc1 = calculaIndicadors(llista1, espelmes(n1), {}, {}, 1);
+        const auto calc2 = calculaIndicadors(llista2, espelmes(n2), {}, {}, 2);
+        QList<IndicadorLlenc> anteriors = indicadorsPerAlLlenc(llista1, calc1, paleta);
+        const double *primera = anteriors.isEmpty() ? nullptr : anteriors.constLast().linies.constFirst().valors.data();
+
+        const auto nou = indicadorsPerAlLlenc(llista2, calc2, paleta);
+        const auto r = indicadorsPerAlLlenc(llista2, calc2, paleta, std::move(anteriors));
+        QCOMPARE(r.size(), nou.size());
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            QCOMPARE(r[i].id, nou[i].id);
+            QCOMPARE(r[i].temps, nou[i].temps);
+            QCOMPARE(r[i].linies.size(), nou[i].linies.size());
+            for (qsizetype j = 0; j < r[i].linies.size(); ++j) {
+                const LiniaIndicadorLlenc &a = r[i].linies[j], &b = nou[i].linies[j];
+                QCOMPARE(a.clau, b.clau);
+                QVERIFY2(iguals(a.valors, b.valors), qPrintable(r[i].id + QLatin1Char(' ') + a.clau));
+                QVERIFY(iguals(a.obre, b.obre) && iguals(a.alt, b.alt) && iguals(a.baix, b.baix));
+            }
+        }
+        // Where the last instance's first line keeps its place and fits, it
+        // is refilled in the storage it had.
+        if (mateixaMemoria)
+            QCOMPARE(r.constLast().linies.constFirst().valors.data(), primera);
     }
 };
 
