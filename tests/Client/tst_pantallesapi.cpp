@@ -8,6 +8,7 @@
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
 #include "Comu/EsperaTasca.h"
+#include "Comu/PortTancat.h"
 #include "Multipart.h"
 #include "ServidorLocal.h"
 
@@ -713,10 +714,7 @@ private Q_SLOTS:
     // The two diagnostics reports never throw, even with no backend at all.
     void informesSenseServidor()
     {
-        QTcpServer lliure;
-        QVERIFY(lliure.listen(QHostAddress::LocalHost));
-        const quint16 port = lliure.serverPort();
-        lliure.close(); // nothing listens there now
+        const quint16 port = portSenseEscoltar();
         QNetworkAccessManager nam;
         QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port)), &nam);
         QVERIFY(espera(api.registraError(QStringLiteral("natiu"), QStringLiteral("1"), QStringLiteral("p"),

@@ -1,4 +1,5 @@
 #include "Comu/EsperaTasca.h"
+#include "Comu/PortTancat.h"
 #include "Comu/ResumResultat.h"
 
 #include "Client/FallsXarxa.h"
@@ -409,13 +410,8 @@ private Q_SLOTS:
     }
     void servidorAturat()
     {
-        // A port where nothing listens any more.
-        QUrl base;
-        {
-            ServidorLocal s;
-            QVERIFY(s.inicia());
-            base = s.adreca();
-        }
+        // A port where nothing listens.
+        const QUrl base(QStringLiteral("https://127.0.0.1:%1/").arg(portSenseEscoltar()));
         QNetworkAccessManager nam;
         QuorvelAPI api(base, &nam);
         const auto r = espera(api.getDades(QStringLiteral("api/prova")));

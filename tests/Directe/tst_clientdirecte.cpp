@@ -1,3 +1,4 @@
+#include "Comu/PortTancat.h"
 #include "Directe/ClientDirecte.h"
 #include "Directe/Reconnexio.h"
 #include "Directe/RellotgeMercat.h"
@@ -69,16 +70,6 @@ struct Espia {
 
 const QHash<QString, QString> dos{
     {QStringLiteral("Apple"), QStringLiteral("AAPL")}, {QStringLiteral("Microsoft"), QStringLiteral("MSFT")}};
-
-// A loopback port where nothing listens.
-QUrl portTancat()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(p));
-}
 
 } // namespace
 

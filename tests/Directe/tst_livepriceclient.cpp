@@ -1,3 +1,4 @@
+#include "Comu/PortTancat.h"
 #include "Directe/LivePriceClient.h"
 #include "Directe/Reconnexio.h"
 #include "Fluxos/SimuladorExchange.h"
@@ -15,7 +16,6 @@ using State = LivePriceClient::State;
 
 namespace {
 
-QUrl portTancat();
 
 // Every feed on loopback: the one under test at its simulator, the others at
 // a closed port.
@@ -23,7 +23,7 @@ ConfigDirecte configRapida(const QString &codi, const QUrl &url)
 {
     ConfigDirecte c;
     for (const QString &k : ExchangeFeed::table().keys())
-        c.exchanges.insert(k, portTancat());
+        c.exchanges.insert(k, portTancat(QStringLiteral("/ws")));
     c.exchanges.insert(codi, url);
     // Long enough for a ping's round trip through the test's event loop.
     c.batec = 400ms;
@@ -50,15 +50,6 @@ struct Espia {
     }
     int compta(State s) const { return int(estats.count(s)); }
 };
-
-QUrl portTancat()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(p));
-}
 
 QJsonObject json(const QString &t)
 {
@@ -185,7 +176,7 @@ private Q_SLOTS:
 
     void esperes()
     {
-        LivePriceClient c(configRapida(QStringLiteral("BINANCE"), portTancat()));
+        LivePriceClient c(configRapida(QStringLiteral("BINANCE"), portTancat(QStringLiteral("/ws"))));
         Espia e(c);
         c.connect(QStringLiteral("BINANCE:BTCUSDT"));
         const QList<qint64> despres{40, 80, 160, 320, 600, 600};

@@ -1,3 +1,4 @@
+#include "Comu/PortTancat.h"
 #include "Directe/DirecteVM.h"
 #include "Directe/PreusViusLlista.h"
 #include "Directe/RellotgeMercat.h"
@@ -6,7 +7,6 @@
 #include "Fluxos/SimuladorYahoo.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 #include <cmath>
@@ -17,16 +17,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto periode = 100ms;
-
-// A loopback port where nothing listens.
-QUrl portTancat()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(p));
-}
 
 // Every endpoint on loopback: the simulators given, a closed port otherwise.
 ConfigDirecte config(const SimuladorFlux *yahoo = nullptr, const SimuladorExchange *exchange = nullptr)

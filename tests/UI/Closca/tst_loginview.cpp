@@ -3,6 +3,7 @@
 
 #include "Client/SessionManager.h"
 #include "Closca/LoginView.h"
+#include "Comu/PortTancat.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/KeychainStore.h"
 #include "ServidorLocal.h"
@@ -205,12 +206,7 @@ private Q_SLOTS:
     void noConnecta()
     {
         // A port where nothing listens.
-        QUrl adreca;
-        {
-            ServidorLocal tancat;
-            QVERIFY(tancat.inicia());
-            adreca = tancat.adreca();
-        }
+        const QUrl adreca(QStringLiteral("https://127.0.0.1:%1/").arg(portSenseEscoltar()));
         SessionManager sessio(adreca, KeychainStore(nou("prova.login.")));
         LoginView vista(sessio, [] { });
         vista.campCorreu()->setText(QStringLiteral("algu@quorvel.local"));
