@@ -189,8 +189,8 @@ QCoro::Task<void> SuggerimentView::envia()
     }
     setEstat(::tr("Gràcies! Rebut."));
     // A timer owned by the view, not a wait inside this task: a view closed
-    // meanwhile cancels it, where an awaited one would keep the task
-    // suspended for ever.
+    // meanwhile cancels it, where an awaited one would keep the task alive
+    // past the view until the pause ended.
     QTimer::singleShot(m_esperaTancament, this, [this] {
         accept();
         setEnviant(false);
