@@ -4,9 +4,9 @@
 // failures.
 
 #include "Comu/EsperaTasca.h"
+#include "Comu/ServidorAmbAPI.h"
 
 #include "Client/QuorvelAPI.h"
-#include "EntradaDemo.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/DadesTargeta.h"
 #include "Grafic/TargetaSimbol.h"
@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QTest>
 
@@ -62,18 +61,15 @@ bool aprop(const QColor &a, const QColor &b, int tol = 3)
 class TestTargetaSimbol : public QObject {
     Q_OBJECT
 
-    ServidorLocal m_servidor;
-    QNetworkAccessManager m_nam;
-    std::unique_ptr<QuorvelAPI> m_api;
+    ServidorAmbAPI m_s;
+    ServidorLocal &m_servidor = m_s.servidor;
+    std::unique_ptr<QuorvelAPI> &m_api = m_s.api;
 
 private Q_SLOTS:
     void initTestCase()
     {
         Idioma::setCodi(QStringLiteral("ca"));
-        QVERIFY(m_servidor.inicia());
-        const auto r = espera(entraAmbDemo(&m_nam, m_servidor.adreca()));
-        QVERIFY(r.ok());
-        m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
+        QVERIFY(m_s.inicia());
     }
     void init() { m_servidor.treuFalles(); }
 
