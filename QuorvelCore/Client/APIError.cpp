@@ -30,3 +30,20 @@ ErrorXarxa::ErrorXarxa(
     , m_what(m_descripcio.toUtf8())
 {
 }
+
+bool esSessioCaducada(const std::exception &e)
+{
+    const auto *a = dynamic_cast<const APIError *>(&e);
+    return a && a->cas() == APIError::Cas::notAuthenticated;
+}
+
+bool esSessioCaducada(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        return esSessioCaducada(x);
+    } catch (...) {
+        return false;
+    }
+}

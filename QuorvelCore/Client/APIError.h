@@ -40,6 +40,10 @@ private:
     mutable QByteArray m_what;
 };
 
+// True when `e` is the backend's 401: the log-in session has expired.
+bool esSessioCaducada(const std::exception &e);
+bool esSessioCaducada(const std::exception_ptr &e);
+
 // A failure of the network layer itself (no connection, host not found,
 // time-out, TLS, cancellation). Keeps Qt's code so that the failure can be
 // classified; a transfer time-out of our own is told apart from an

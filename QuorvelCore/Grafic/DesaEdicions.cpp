@@ -11,17 +11,6 @@
 
 namespace {
 
-bool esCaducada(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const APIError &a) {
-        return a.cas() == APIError::Cas::notAuthenticated;
-    } catch (...) {
-        return false;
-    }
-}
-
 QString textDe(std::exception_ptr e)
 {
     try {
@@ -110,7 +99,7 @@ DesaEdicions::~DesaEdicions() = default;
 template <typename T> void DesaEdicions::prepara(CamiDesat<T> &c)
 {
     // An expired session or a cancelled request is not worth another try.
-    c.setReintentable([](std::exception_ptr e) { return !esCaducada(e) && !Diagnostic::esCancellacio(e); });
+    c.setReintentable([](std::exception_ptr e) { return !esSessioCaducada(e) && !Diagnostic::esCancellacio(e); });
 }
 
 void DesaEdicions::setRellotge(Rellotge *r)
@@ -125,7 +114,7 @@ void DesaEdicions::setRellotge(Rellotge *r)
 
 bool DesaEdicions::caducada(std::exception_ptr e)
 {
-    if (!esCaducada(e))
+    if (!esSessioCaducada(e))
         return false;
     Q_EMIT sessioCaducada();
     return true;

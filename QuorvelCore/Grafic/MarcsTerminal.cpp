@@ -20,8 +20,7 @@ MarcsTerminal::MarcsTerminal(QuorvelAPI *api, QObject *parent)
 
 bool MarcsTerminal::caducada(const std::exception &e)
 {
-    const auto *a = dynamic_cast<const APIError *>(&e);
-    if (!a || a->cas() != APIError::Cas::notAuthenticated)
+    if (!esSessioCaducada(e))
         return false;
     Q_EMIT sessioCaducada();
     return true;

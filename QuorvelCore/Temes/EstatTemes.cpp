@@ -16,8 +16,7 @@ void EstatTemes::anota(const std::exception &e)
         return;
     m_error = textAmable(e);
     Q_EMIT canviat();
-    if (const auto *a = dynamic_cast<const APIError *>(&e);
-        a && a->cas() == APIError::Cas::notAuthenticated && m_onSessioCaducada)
+    if (esSessioCaducada(e) && m_onSessioCaducada)
         m_onSessioCaducada();
 }
 

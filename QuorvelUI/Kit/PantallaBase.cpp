@@ -342,11 +342,5 @@ bool PantallaBaseNucli::passatger(const std::exception_ptr &e)
 
 bool PantallaBaseNucli::sessioCaducada(const std::exception_ptr &e)
 {
-    try {
-        std::rethrow_exception(e);
-    } catch (const APIError &a) {
-        return a.cas() == APIError::Cas::notAuthenticated;
-    } catch (...) {
-    }
-    return false;
+    return esSessioCaducada(e);
 }
