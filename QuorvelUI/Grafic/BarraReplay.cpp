@@ -4,6 +4,7 @@
 #include "Grafic/TerminalGrafic.h"
 #include "Grafic/TextosReplay.h"
 #include "Kit/IconesSimbol.h"
+#include "Kit/MonitorTeclat.h"
 #include "Kit/Paleta.h"
 
 #include <QAbstractSpinBox>
@@ -42,12 +43,6 @@ QColor fonsBarra(const TemaAplicada &t)
 QColor fonsCamp(const TemaAplicada &t)
 {
     return t.fonsClar ? t.panell() : QColor(0x0a, 0x0d, 0x12);
-}
-
-bool esCampDeText(const QWidget *w)
-{
-    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
-        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Grafic/Rendiment.h"
 #include "Grafic/Ticks.h"
 #include "Indicadors/PresentacioIndicador.h"
+#include "Kit/MonitorTeclat.h"
 #include "Grafic/TipusGrafic.h"
 
 #include <QAbstractSpinBox>
@@ -44,9 +45,7 @@ void compta(const char *etiqueta)
 
 bool campDeTextActiu()
 {
-    QWidget *w = QApplication::focusWidget();
-    return qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
-        || qobject_cast<QAbstractSpinBox *>(w);
+    return esCampDeText(QApplication::focusWidget());
 }
 
 // The value of a line at a time, or the last value when there is no time.

@@ -217,6 +217,8 @@ void StatusLineView::setInfo(const std::optional<FilaSimbol> &info)
 
 void StatusLineView::setSimbolIMarc(const QString &simbol, const QString &marc)
 {
+    if (m_simbol == simbol && m_marc == marc)
+        return;
     m_simbol = simbol;
     m_marc = marc;
     refesTitol();
@@ -248,6 +250,9 @@ void StatusLineView::setTema(const TemaAplicada &t)
 
 void StatusLineView::setOpcions(bool volum, bool ohlc, bool canviEspelma, std::optional<double> dia)
 {
+    if (m_opcions.volum == volum && m_opcions.ohlc == ohlc && m_opcions.canviEspelma == canviEspelma
+        && m_opcions.dia == dia)
+        return;
     m_opcions.volum = volum;
     m_opcions.ohlc = ohlc;
     m_opcions.canviEspelma = canviEspelma;

@@ -59,12 +59,6 @@ QWidget *ranura(const QString &nom, QWidget *pare, Qt::Orientation o)
     return w;
 }
 
-bool esCampDeText(const QWidget *w)
-{
-    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
-        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
-}
-
 } // namespace
 
 TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *parent, const Entorn *entorn)
@@ -308,7 +302,6 @@ void TerminalView::refesCanvas()
     m_linia->show();
     alimentaLinia();
     alimentaEstat();
-    colocaCapes();
     Q_EMIT canvasRefet(c);
 }
 
@@ -318,13 +311,14 @@ void TerminalView::alimentaSerie()
         m_canvas->setSerie(grafic()->candles());
         m_canvas->setDecimals(grafic()->decimals());
     }
-    m_linia->setDecimals(grafic()->decimals());
 }
 
 void TerminalView::alimentaViva()
 {
+    // A price moves only the live bar; the symbol, options and day change
+    // come through their own signals.
     m_viva.setEspelma(grafic()->espelmaViva());
-    alimentaLinia();
+    m_liniaViva->setUltima(darreraBarra(grafic()->candles(), m_viva.espelma()));
 }
 
 void TerminalView::alimentaLinia()

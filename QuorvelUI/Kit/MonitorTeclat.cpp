@@ -1,9 +1,13 @@
 #include "Kit/MonitorTeclat.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 MonitorTeclat::MonitorTeclat(QWidget *vista, Gestor quan)
@@ -76,4 +80,10 @@ const QCursor &cursorInvisible()
         return QCursor(buit, 0, 0);
     }();
     return cursor;
+}
+
+bool esCampDeText(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }

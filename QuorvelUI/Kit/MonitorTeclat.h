@@ -46,6 +46,10 @@ private:
 // Attaches a keyboard monitor to a view.
 MonitorTeclat *monitorTeclat(QWidget *vista, MonitorTeclat::Gestor quan);
 
+// A widget that takes typed text (line and text editors, spin boxes): keys
+// meant for it must not reach a view's shortcuts.
+bool esCampDeText(const QWidget *w);
+
 // A cursor that shows nothing: an empty 1 by 1 image with its hot spot at
 // the origin. Made on first use.
 const QCursor &cursorInvisible();
