@@ -53,8 +53,10 @@ IndicadorsTerminal::IndicadorsTerminal(QStringList fontsMotor, QObject *parent)
     , m_rellotge(m_rellotgeSistema.get())
 {
     m_vistaEspelmes = empremtaEspelmes({});
-    m_vistaIndicadors = empremtaIndicadors(m_indicadors);
-    m_vistaRemots = empremtaRemots(m_simbol, m_marc, m_indicadors);
+    m_empremtaIndicadors = empremtaIndicadors(m_indicadors);
+    m_empremtaRemots = empremtaRemots(m_simbol, m_marc, m_indicadors);
+    m_vistaIndicadors = m_empremtaIndicadors;
+    m_vistaRemots = m_empremtaRemots;
     connect(m_scripts, &EstatScripts::versioCanviada, this, &IndicadorsTerminal::revisa);
     connect(m_scripts, &EstatScripts::scriptsCanviats, this, [this] {
         m_scriptsCanviats = true;
@@ -149,6 +151,7 @@ void IndicadorsTerminal::selecciona(const QString &simbol, const QString &marc)
 {
     m_simbol = simbol;
     m_marc = marc;
+    m_empremtaRemots = empremtaRemots(m_simbol, m_marc, m_indicadors);
     setRemotes({});
     revisa();
 }
@@ -163,6 +166,8 @@ void IndicadorsTerminal::posaIndicadors(QList<Indicador> llista)
     if (llista == m_indicadors)
         return;
     m_indicadors = std::move(llista);
+    m_empremtaIndicadors = empremtaIndicadors(m_indicadors);
+    m_empremtaRemots = empremtaRemots(m_simbol, m_marc, m_indicadors);
     Q_EMIT indicadorsCanviats();
 }
 
@@ -192,8 +197,8 @@ void IndicadorsTerminal::setRemotes(QMap<QString, DadesRemotes> r)
 void IndicadorsTerminal::revisa()
 {
     const QString espelmes = empremtaEspelmes(this->espelmes());
-    const QString indicadors = empremtaIndicadors(m_indicadors);
-    const QString remots = empremtaRemots(m_simbol, m_marc, m_indicadors);
+    const QString &indicadors = m_empremtaIndicadors;
+    const QString &remots = m_empremtaRemots;
     const qint64 versio = m_scripts->versio();
 
     const bool canviEspelmes = espelmes != m_vistaEspelmes;

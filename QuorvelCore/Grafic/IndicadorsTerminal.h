@@ -172,6 +172,10 @@ private:
 
     // The values of the previous check.
     QString m_vistaEspelmes;
+    // The list's and the remote inputs' prints, kept with what they depend
+    // on so that a live price does not rebuild them.
+    QString m_empremtaIndicadors;
+    QString m_empremtaRemots;
     QString m_vistaIndicadors;
     QString m_vistaRemots;
     qint64 m_vistaVersio = 0;
