@@ -101,13 +101,7 @@ public:
     int intents() const { return m_e->intents; }
 
     // The wait before the n-th retry: 2 s, doubling, at most a minute.
-    static qint64 esperaReintent(int n)
-    {
-        qint64 ms = primerReintentMs;
-        for (int i = 1; i < n && ms < darrerReintentMs; ++i)
-            ms *= 2;
-        return std::min(ms, darrerReintentMs);
-    }
+    static qint64 esperaReintent(int n) { return esperaDoblada(n, primerReintentMs, darrerReintentMs); }
 
 private:
     struct Estat {

@@ -239,10 +239,7 @@ QCoro::Task<void> DesaEdicions::carregaOpcions()
 void DesaEdicions::programaCarregaOpcions()
 {
     ++m_intentsOpcions;
-    qint64 ms = primeraEsperaOpcionsMs;
-    for (int i = 1; i < m_intentsOpcions && ms < darreraEsperaOpcionsMs; ++i)
-        ms *= 2;
-    ms = qMin(ms, darreraEsperaOpcionsMs);
+    const qint64 ms = esperaDoblada(m_intentsOpcions, primeraEsperaOpcionsMs, darreraEsperaOpcionsMs);
     const quint64 torn = m_tornOpcions;
     m_rellotge->despres(ms, this, [this, torn] {
         if (torn == m_tornOpcions && !m_opcionsCarregades)

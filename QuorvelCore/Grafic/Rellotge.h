@@ -8,9 +8,19 @@
 #include <QPointer>
 
 #include <functional>
+#include <algorithm>
 #include <map>
 
 #include <QtGlobal>
+
+// The wait before the n-th retry (from 1): `primer`, doubling, at most `darrer`.
+inline qint64 esperaDoblada(int n, qint64 primer, qint64 darrer)
+{
+    qint64 ms = primer;
+    for (int i = 1; i < n && ms < darrer; ++i)
+        ms *= 2;
+    return std::min(ms, darrer);
+}
 
 class Rellotge {
 public:
