@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-inline quint16 portSenseEscoltar()
+inline quint16 obrePortSenseEscoltar()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -31,6 +31,13 @@ inline quint16 portSenseEscoltar()
     }
     // Deliberately left open until the process ends.
     return ntohs(a.sin_port);
+}
+
+// One port for the whole run: every refused address of a test shares it.
+inline quint16 portSenseEscoltar()
+{
+    static const quint16 port = obrePortSenseEscoltar();
+    return port;
 }
 
 // `cami` is appended as it stands ("/ws", or nothing).

@@ -4,37 +4,27 @@
 // simulators, logged in with the demo account: one stand-in per test
 // program, a fresh terminal per test case.
 
-#include "Comu/SessioDemo.h"
+#include "Comu/ServidorAmbAPI.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Grafic/TerminalView.h"
-#include "ServidorLocal.h"
-
-#include <QNetworkAccessManager>
 
 #include <chrono>
 #include <memory>
 
 struct TerminalDeProva {
-    std::unique_ptr<ServidorLocal> servidor;
+    ServidorAmbAPI s;
     std::unique_ptr<ConjuntFluxos> fluxos;
-    std::unique_ptr<QNetworkAccessManager> nam;
-    std::unique_ptr<QuorvelAPI> api;
 
     // Starts the stand-in and the simulators (a price every 100 ms) and
     // logs in; false when any step fails.
     bool inicia()
     {
-        servidor = std::make_unique<ServidorLocal>();
-        if (!servidor->inicia())
+        if (!s.inicia())
             return false;
         fluxos = std::make_unique<ConjuntFluxos>();
         if (!fluxos->escolta())
             return false;
         fluxos->setPeriode(std::chrono::milliseconds(100));
-        nam = std::make_unique<QNetworkAccessManager>();
-        if (!entraComDemo(*servidor, nam.get()))
-            return false;
-        api = std::make_unique<QuorvelAPI>(servidor->adreca(), nam.get());
         return true;
     }
 
@@ -42,8 +32,8 @@ struct TerminalDeProva {
     // prices from the simulators.
     std::unique_ptr<TerminalView> nou()
     {
-        servidor->treuFalles();
-        auto t = std::make_unique<TerminalView>(*api, nullptr);
+        s.servidor.treuFalles();
+        auto t = std::make_unique<TerminalView>(*s.api, nullptr);
         t->estat()->usaConfigDirecte(fluxos->config());
         return t;
     }

@@ -7,10 +7,9 @@
 
 #include "Client/APIError.h"
 #include "Comu/EsperaTasca.h"
-#include "Comu/SessioDemo.h"
+#include "Comu/ServidorAmbAPI.h"
 #include "ServidorLocal.h"
 
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -32,9 +31,9 @@ Figure tendencia(double preu)
 class TstCarregaGrafic : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ServidorLocal> m_servidor;
-    std::unique_ptr<QNetworkAccessManager> m_nam;
-    std::unique_ptr<QuorvelAPI> m_api;
+    std::unique_ptr<ServidorAmbAPI> m_s;
+    ServidorLocal *m_servidor = nullptr;
+    QuorvelAPI *m_api = nullptr;
     std::unique_ptr<RellotgeManual> m_rellotge;
     std::unique_ptr<CarregaGrafic> m_c;
 
@@ -79,25 +78,23 @@ class TstCarregaGrafic : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_servidor = std::make_unique<ServidorLocal>();
-        QVERIFY(m_servidor->inicia());
-        m_nam = std::make_unique<QNetworkAccessManager>();
-        QVERIFY(entraComDemo(*m_servidor, m_nam.get()));
-        m_api = std::make_unique<QuorvelAPI>(m_servidor->adreca(), m_nam.get());
+        // A fresh stand-in per case: the cases inject their own faults.
+        m_s = std::make_unique<ServidorAmbAPI>();
+        QVERIFY(m_s->inicia());
+        m_servidor = &m_s->servidor;
+        m_api = m_s->api.get();
         m_rellotge = std::make_unique<RellotgeManual>(QDateTime::currentMSecsSinceEpoch());
         m_c = std::make_unique<CarregaGrafic>();
         m_c->grafic()->setRellotge(m_rellotge.get());
         m_c->grafic()->setLimitPrecarrega(1000);
-        m_c->setAPI(m_api.get());
+        m_c->setAPI(m_api);
         m_servidor->buidaRegistre();
     }
 
     void cleanup()
     {
         m_c.reset();
-        m_api.reset();
-        m_nam.reset();
-        m_servidor.reset();
+        m_s.reset();
     }
 
     // The start-up: the five loads it waits for come before the candles, the

@@ -6,7 +6,7 @@
 // a manual clock and the script engine a stand-in the test controls.
 
 #include "Comu/EsperaTasca.h"
-#include "Comu/SessioDemo.h"
+#include "Comu/ServidorAmbAPI.h"
 
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
@@ -17,7 +17,6 @@
 #include "Temes/TemaAplicada.h"
 
 #include <QCoroTimer>
-#include <QNetworkAccessManager>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,20 +85,6 @@ ResultatPine resultatPla()
     r.plots = QList<ResultatPine::Plot>{p};
     return r;
 }
-
-// The stand-in with the demo account logged in and a client on it.
-struct Connectat {
-    ServidorLocal servidor;
-    QNetworkAccessManager nam;
-    std::unique_ptr<QuorvelAPI> api;
-    bool entra()
-    {
-        if (!servidor.inicia() || !entraComDemo(servidor, &nam))
-            return false;
-        api = std::make_unique<QuorvelAPI>(servidor.adreca(), &nam);
-        return true;
-    }
-};
 
 } // namespace
 
@@ -445,8 +430,8 @@ private Q_SLOTS:
     // Saving and removing scripts against the stand-in.
     void scriptsContraElServidorLocal()
     {
-        Connectat c;
-        QVERIFY(c.entra());
+        ServidorAmbAPI c;
+        QVERIFY(c.inicia());
         QuorvelAPI &api = *c.api;
         m_t->setAPI(&api);
         const Indicador sma(QStringLiteral("i1"), QStringLiteral("sma"));
@@ -560,8 +545,8 @@ private Q_SLOTS:
     // on a perpetual contract gets its candles, aligned to the chart.
     void seriesContraElServidorLocal()
     {
-        Connectat c;
-        QVERIFY(c.entra());
+        ServidorAmbAPI c;
+        QVERIFY(c.inicia());
         ServidorLocal &servidor = c.servidor;
         QuorvelAPI &api = *c.api;
         m_t->setAPI(&api);

@@ -6,8 +6,7 @@
 #include "Grafic/TerminalView.h"
 
 #include "Comu/IdiomaProva.h"
-#include "Comu/ServidorAmbAPI.h"
-#include "Fluxos/ConjuntFluxos.h"
+#include "Comu/TerminalProva.h"
 #include "Grafic/DesaTerminal.h"
 
 #include <QTest>
@@ -18,14 +17,12 @@ class TestTerminalDesa : public QObject {
     Q_OBJECT
 
     IdiomaDeProva m_idioma;
-    ServidorAmbAPI m_s;
-    std::unique_ptr<ConjuntFluxos> m_fluxos;
+    TerminalDeProva m_e;
 
     // A terminal shown, active and loaded, as after a start.
     std::unique_ptr<TerminalView> obre()
     {
-        auto t = std::make_unique<TerminalView>(*m_s.api, nullptr);
-        t->estat()->usaConfigDirecte(m_fluxos->config());
+        auto t = m_e.nou();
         t->resize(1200, 700);
         t->show();
         t->setActiva(true);
@@ -41,11 +38,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_idioma.posa(QStringLiteral("ca"));
-        QVERIFY(m_s.inicia());
-        m_fluxos = std::make_unique<ConjuntFluxos>();
-        QVERIFY(m_fluxos->escolta());
+        QVERIFY(m_e.inicia());
     }
-    void init() { m_s.servidor.treuFalles(); }
 
     void tornaDespresDeReiniciar()
     {
@@ -81,7 +75,7 @@ private Q_SLOTS:
     {
         auto t = obre();
         QTRY_VERIFY(carregat(*t));
-        m_s.servidor.forcaEstat(QStringLiteral("api/dibuixos"), 500, "{}", "application/json", 1);
+        m_e.s.servidor.forcaEstat(QStringLiteral("api/dibuixos"), 500, "{}", "application/json", 1);
         Figure f;
         f.mena = QStringLiteral("linia");
         f.p = {{1700000000, 1}, {1700086400, 2}};

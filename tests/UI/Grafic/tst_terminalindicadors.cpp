@@ -4,7 +4,7 @@
 // With QUORVEL_CAPTURES (a folder) it also writes a picture of the chart.
 
 #include "Comu/EsperaTasca.h"
-#include "Comu/SessioDemo.h"
+#include "Comu/ServidorAmbAPI.h"
 
 #include "Client/QuorvelAPI.h"
 #include "Grafic/DrawingCanvasView.h"
@@ -13,7 +13,6 @@
 #include "ServidorLocal.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QTest>
 
 class TstTerminalIndicadors : public QObject {
@@ -22,11 +21,9 @@ class TstTerminalIndicadors : public QObject {
 private Q_SLOTS:
     void indicadorsDeLesOpcions()
     {
-        ServidorLocal servidor;
-        QVERIFY(servidor.inicia());
-        QNetworkAccessManager nam;
-        QVERIFY(entraComDemo(servidor, &nam));
-        QuorvelAPI api(servidor.adreca(), &nam);
+        ServidorAmbAPI s;
+        QVERIFY(s.inicia());
+        QuorvelAPI &api = *s.api;
         const QList<Indicador> desats{Indicador::volumDeSerie(),
             Indicador(QStringLiteral("i1"), QStringLiteral("bollinger")),
             Indicador(QStringLiteral("i2"), QStringLiteral("ema"), {{QStringLiteral("n"), 50}}),

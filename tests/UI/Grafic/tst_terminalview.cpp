@@ -254,7 +254,7 @@ private Q_SLOTS:
     void graficSencer()
     {
         QWidget finestra;
-        auto *t = new TerminalView(*m_e.api, nullptr, &finestra);
+        auto *t = new TerminalView(*m_e.s.api, nullptr, &finestra);
         auto *capsa = new QVBoxLayout(&finestra);
         capsa->addWidget(t);
         finestra.show();
@@ -469,8 +469,8 @@ private Q_SLOTS:
         const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
         if (carpeta.isEmpty())
             QSKIP("QUORVEL_CAPTURES not set");
-        auto api = std::make_unique<QuorvelAPI>(m_e.servidor->adreca(), m_e.nam.get());
-        ClosaView closa(std::move(api), m_e.servidor->adreca(), [] { });
+        auto api = std::make_unique<QuorvelAPI>(m_e.s.servidor.adreca(), &m_e.s.nam);
+        ClosaView closa(std::move(api), m_e.s.servidor.adreca(), [] { });
         closa.terminal()->estat()->usaConfigDirecte(m_e.fluxos->config());
         closa.resize(1400, 820);
         closa.show();
