@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running need,
-# only those that are missing.
+# only those that are missing. Packages named as arguments are added.
 set -euo pipefail
 
 PAQUETS=(
@@ -9,6 +9,7 @@ PAQUETS=(
   qt6-httpserver-dev qtkeychain-qt6-dev qcoro-qt6-dev qt6-tools-dev qt6-l10n-tools
   libbenchmark-dev
   xvfb xauth gnome-keyring dbus libsecret-tools tzdata openssl
+  "$@"
 )
 
 falten=()

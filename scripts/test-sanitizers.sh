@@ -18,16 +18,7 @@ esac
 shift
 build="${QUORVEL_BUILD:-$arrel/build-asan-$compilador}"
 
-falten=()
-for p in "${paquets[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || falten+=("$p")
-done
-if ((${#falten[@]})); then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${falten[@]}"
-fi
+bash "$arrel/scripts/deps.sh" "${paquets[@]}"
 
 # The compiler is chosen when the folder is first configured (naming it again
 # later would make CMake throw the folder's cache away). Benchmarks measure
