@@ -152,11 +152,8 @@ FamiliaFigures familiaVolum()
             return {};
         if (g->caixa)
             return [c = *g->caixa](QPointF p) { return c.contains(p); };
-        QList<SegmentPx> segments;
-        for (qsizetype i = 1; i < g->principal.size(); ++i)
-            segments.append({g->principal.at(i - 1), g->principal.at(i)});
         Traços t;
-        afegeixPerTrossos(t, segments);
+        afegeixPerTrossos(t, segmentsDe(g->principal));
         return [t = std::move(t)](QPointF p) { return t.toca(p); };
     };
     fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
@@ -194,10 +191,12 @@ FamiliaFigures familiaPatro()
                 || std::any_of(ple.begin(), ple.end(), dinsPle);
         };
     };
+    // The handles are the anchors in pane points: no need to build the
+    // pattern's lines and labels for them.
     fam.nanses = [](const Figure &f, const ChartTransform &tr) -> std::optional<QList<QPointF>> {
-        if (auto g = geometriaPatro(f, tr))
-            return g->nanses;
-        return std::nullopt;
+        if (f.p.isEmpty())
+            return std::nullopt;
+        return puntsEnPixels(f, tr);
     };
     return fam;
 }

@@ -1,5 +1,6 @@
 #include "Figures/Patrons.h"
 
+#include "Figures/Fibs.h"
 #include "Figures/Menes.h"
 #include "Figures/Mesures.h"
 #include "Fonaments/Idioma.h"
@@ -20,14 +21,6 @@ constexpr qint64 maxSegmentsOna = 12000;
 bool es(const Figure &f, const char *mena)
 {
     return f.mena == QLatin1String(mena);
-}
-
-QList<SegmentPx> polilinia(const QList<QPointF> &punts)
-{
-    QList<SegmentPx> r;
-    for (qsizetype i = 1; i < punts.size(); ++i)
-        r.append({punts.at(i - 1), punts.at(i)});
-    return r;
 }
 
 QString decimals(double v, int xifres)
@@ -245,7 +238,7 @@ void sector(QPointF c, QPointF a, QPointF b, GeometriaPatro &g)
     }
     QList<QPointF> contorn{c};
     contorn << arc << c;
-    g.linies << polilinia(contorn);
+    g.linies << segmentsDe(contorn);
     g.ple.append(QList<QPointF>{c} << arc);
     const double m = a0 + d / 2;
     g.etiquetes.append({decimals(std::abs(d) * 180 / pi, 1) + QStringLiteral("°"),
@@ -318,13 +311,13 @@ std::optional<GeometriaPatro> geometriaPatro(const Figure &f, const ChartTransfo
     g.nanses = *px;
     const auto rotols = rotolsPatro().constFind(f.mena);
     if (rotols != rotolsPatro().cend()) {
-        g.linies = polilinia(*px);
+        g.linies = segmentsDe(*px);
         g.etiquetes = etiquetesDePunts(*px, *rotols);
     }
     const Mena *m = mena(f.mena);
     if (m && m->punts > 0 && px->size() < m->punts) {
         // still being drawn: only the path so far
-        g.linies = polilinia(*px);
+        g.linies = segmentsDe(*px);
         return g;
     }
     const QList<QPointF> &p = *px;

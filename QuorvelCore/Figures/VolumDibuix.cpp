@@ -44,27 +44,50 @@ double areaValorEfectiva(const Figure &f)
     return f.areaValor.value_or(70);
 }
 
-double preuFontVwap(const Candle &c, const std::optional<QString> &font)
+namespace {
+
+// The price a VWAP reads, chosen once per line rather than per candle.
+enum class FontVwap : std::uint8_t { hlc3 = 0, close = 1, ohlc4 = 2 };
+
+FontVwap fontVwap(const std::optional<QString> &font)
 {
     if (font == QStringLiteral("close"))
+        return FontVwap::close;
+    return font == QStringLiteral("ohlc4") ? FontVwap::ohlc4 : FontVwap::hlc3;
+}
+
+double preuFont(const Candle &c, FontVwap font)
+{
+    switch (font) {
+    case FontVwap::close:
         return c.close;
-    if (font == QStringLiteral("ohlc4"))
+    case FontVwap::ohlc4:
         return (c.open + c.high + c.low + c.close) / 4;
+    case FontVwap::hlc3:
+        break;
+    }
     return (c.high + c.low + c.close) / 3;
+}
+
+} // namespace
+
+double preuFontVwap(const Candle &c, const std::optional<QString> &font)
+{
+    return preuFont(c, fontVwap(font));
 }
 
 namespace {
 
 using Iter = QList<Candle>::const_iterator;
 
-QList<PuntVwap> vwapDe(Iter ini, Iter fi, const std::optional<QString> &font)
+QList<PuntVwap> vwapDe(Iter ini, Iter fi, FontVwap font)
 {
     QList<PuntVwap> r;
     r.reserve(fi - ini);
     double v = 0, pv = 0, p2v = 0;
     for (auto it = ini; it != fi; ++it) {
         if (it->volume > 0) {
-            const double p = preuFontVwap(*it, font);
+            const double p = preuFont(*it, font);
             v += it->volume;
             pv += p * it->volume;
             p2v += p * p * it->volume;
@@ -156,25 +179,18 @@ std::pair<Iter, Iter> tram(const QList<Candle> &c, double t0, double t1)
     return {ini, fi};
 }
 
-std::uint64_t codiFont(const std::optional<QString> &font)
-{
-    if (font == QStringLiteral("close"))
-        return 1;
-    return font == QStringLiteral("ohlc4") ? 2 : 0;
-}
-
 const QList<PuntVwap> &vwapDesDe(const QList<Candle> &c, double t0, const std::optional<QString> &font)
 {
     // ten lines of 100,000 candles stay (24 MB); older ones go first
     static CauEspelmes<QList<PuntVwap>> cau(64, 1000000);
     ClauCau k = clauEspelmes(c);
     k.push_back(bitsDe(t0));
-    k.push_back(codiFont(font));
+    k.push_back(std::uint64_t(fontVwap(font)));
     return cau.obte(
         k,
         [&] {
             const auto [ini, fi] = tram(c, t0, std::numeric_limits<double>::infinity());
-            return vwapDe(ini, fi, font);
+            return vwapDe(ini, fi, fontVwap(font));
         },
         [](const QList<PuntVwap> &v) { return std::size_t(v.size()) + 1; });
 }
@@ -301,7 +317,7 @@ std::optional<GeometriaVolum> perfil(const Figure &f, const ChartTransform &tr)
 
 QList<PuntVwap> vwapAcumulat(const QList<Candle> &candles, const std::optional<QString> &font)
 {
-    return vwapDe(candles.cbegin(), candles.cend(), font);
+    return vwapDe(candles.cbegin(), candles.cend(), fontVwap(font));
 }
 
 std::optional<PerfilVolum> perfilVolum(const QList<Candle> &candles, int files, double areaValor)

@@ -248,16 +248,14 @@ QStringList MotorPine::fontsPerDefecte()
 
 std::optional<QByteArray> MotorPine::columnes(const QList<Candle> &espelmes)
 {
-    for (const Candle &c : espelmes) {
-        if (!std::isfinite(c.open) || !std::isfinite(c.high) || !std::isfinite(c.low)
-            || !std::isfinite(c.close) || !std::isfinite(c.volume))
-            return std::nullopt;
-    }
     const qsizetype n = espelmes.size();
     QByteArray b(n * 6 * qsizetype(sizeof(double)), Qt::Uninitialized);
     auto *d = reinterpret_cast<double *>(b.data());
     for (qsizetype i = 0; i < n; ++i) {
         const Candle &c = espelmes.at(i);
+        if (!std::isfinite(c.open) || !std::isfinite(c.high) || !std::isfinite(c.low)
+            || !std::isfinite(c.close) || !std::isfinite(c.volume))
+            return std::nullopt;
         d[i] = double(c.time);
         d[n + i] = c.open;
         d[2 * n + i] = c.high;
