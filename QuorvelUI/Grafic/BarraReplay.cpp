@@ -35,11 +35,6 @@ QFont fontBarra(int punts, QFont::Weight pes = QFont::Normal)
     return f;
 }
 
-QColor fonsBarra(const TemaAplicada &t)
-{
-    return t.fonsClar ? t.panell() : QColor(0x0c, 0x0f, 0x14);
-}
-
 QColor fonsCamp(const TemaAplicada &t)
 {
     return t.fonsClar ? t.panell() : QColor(0x0a, 0x0d, 0x12);
@@ -378,7 +373,7 @@ void BarraReplay::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fons = fonsBarra(m_tema);
+    QColor fons = ColorsCrom::fonsPopover(m_tema);
     fons.setAlphaF(0.96f);
     p.setPen(QPen(ColorsCrom::vora(m_tema.fonsClar), 1));
     p.setBrush(fons);

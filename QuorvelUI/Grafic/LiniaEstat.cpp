@@ -5,6 +5,7 @@
 #include "Grafic/CursorEspelma.h"
 #include "Grafic/Marcs.h"
 #include "Kit/EstilKit.h"
+#include "Kit/Paleta.h"
 #include "Kit/Xips.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -92,10 +93,12 @@ private:
 
 ColorsLinia ColorsLinia::per(bool fonsClar)
 {
-    const auto c = [](const char *hex) { return QColor(QString::fromLatin1(hex)); };
-    if (fonsClar)
-        return {c("#1f2430"), c("#0e7d76"), c("#c62828"), c("#6b7280"), c("#c62828")};
-    return {c("#d6dae2"), c("#2fc3ba"), c("#ef5350"), c("#7b8494"), c("#ef5350")};
+    // Made once: the data line is rebuilt on every crosshair move.
+    static const ColorsLinia clar{ColorsCrom::tinta(true), QColor(0x0e, 0x7d, 0x76), QColor(0xc6, 0x28, 0x28),
+        ColorsCrom::tenue(true), QColor(0xc6, 0x28, 0x28)};
+    static const ColorsLinia fosc{ColorsCrom::tinta(false), QColor(0x2f, 0xc3, 0xba), QColor(0xef, 0x53, 0x50),
+        ColorsCrom::tenue(false), QColor(0xef, 0x53, 0x50)};
+    return fonsClar ? clar : fosc;
 }
 
 // --- Content ---

@@ -9,6 +9,7 @@
 #include "Grafic/LiniaEstat.h"
 #include "Grafic/TemaLlenc.h"
 #include "Kit/MonitorTeclat.h"
+#include "Kit/Paleta.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -354,7 +355,7 @@ void TerminalView::alimentaTema()
     m_estatView->setTema(t);
     QPalette p = palette();
     p.setColor(QPalette::Window, t.fons);
-    p.setColor(QPalette::WindowText, t.fonsClar ? QColor(0x1f, 0x24, 0x30) : QColor(0xd6, 0xda, 0xe2));
+    p.setColor(QPalette::WindowText, ColorsCrom::tinta(t.fonsClar));
     setPalette(p);
     setAutoFillBackground(true);
     if (m_mostrat && t.fonsHex != m_fonsDit) {
