@@ -69,13 +69,18 @@ void CarregaGrafic::setOpcions(const OpcionsGrafic &o)
 {
     if (m_opcions == o)
         return;
+    const bool colors = o.voraPuja != m_opcions.voraPuja || o.voraBaixa != m_opcions.voraBaixa
+        || o.metxaPuja != m_opcions.metxaPuja || o.metxaBaixa != m_opcions.metxaBaixa;
     m_opcions = o;
     Q_EMIT opcionsCanviades();
+    if (colors)
+        setTema(m_temaBase);
 }
 
 void CarregaGrafic::setTema(const TemaAplicada &t)
 {
-    m_tema = t;
+    m_temaBase = t;
+    m_tema = t.ambVoresIMetxes(m_opcions);
     Q_EMIT temaCanviat();
 }
 
@@ -209,7 +214,7 @@ QCoro::Task<void> CarregaGrafic::arrencada(qint64 torn)
         co_return;
     if (refrescaRemots)
         refrescaRemots();
-    setTema(m_tema.ambVoresIMetxes(m_opcions));
+    setTema(m_temaBase);
     co_await carrega();
     if (!viu || torn != m_tornArrencada)
         co_return;

@@ -83,6 +83,8 @@ public:
     // indicators before then would overwrite the stored list with defaults.
     bool opcionsCarregades() const { return m_opcionsCarregades; }
     const MapaPlantilles &plantilles() const { return m_plantilles; }
+    // The applied theme with the options' border and wick colours laid over
+    // it; either changing makes it again.
     const TemaAplicada &tema() const { return m_tema; }
     void setTema(const TemaAplicada &t);
     const std::optional<FilaSimbol> &infoSimbol() const { return m_info; }
@@ -163,6 +165,7 @@ private:
     OpcionsGrafic m_opcions;
     bool m_opcionsCarregades = false;
     MapaPlantilles m_plantilles;
+    TemaAplicada m_temaBase = TemaAplicada::defecte();
     TemaAplicada m_tema = TemaAplicada::defecte();
     std::optional<FilaSimbol> m_info;
     QList<Marca> m_marques;

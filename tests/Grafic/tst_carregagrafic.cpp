@@ -10,6 +10,7 @@
 #include "Comu/ServidorAmbAPI.h"
 #include "ServidorLocal.h"
 
+#include <QColor>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -95,6 +96,40 @@ private Q_SLOTS:
     {
         m_c.reset();
         m_s.reset();
+    }
+
+    // The options' border and wick colours stay laid over whichever theme
+    // is applied, and an edit of them reaches the theme at once.
+    void voresIMetxesSobreElTema()
+    {
+        OpcionsGrafic o = m_c->opcions();
+        o.voraPuja = QStringLiteral("#123456");
+        o.metxaBaixa = QStringLiteral("#abcdef");
+        QSignalSpy tema(m_c.get(), &CarregaGrafic::temaCanviat);
+        m_c->setOpcions(o);
+        QCOMPARE(tema.size(), 1);
+        QCOMPARE(m_c->tema().voraPuja, QColor(0x12, 0x34, 0x56));
+        QCOMPARE(m_c->tema().metxaBaixa, QColor(0xab, 0xcd, 0xef));
+
+        // Another theme applied: its own colours, with the options' on top.
+        TemaAplicada altre = TemaAplicada::defecte();
+        altre.voraBaixa = QColor(0x01, 0x02, 0x03);
+        altre.voraPuja = QColor(0x04, 0x05, 0x06);
+        m_c->setTema(altre);
+        QCOMPARE(m_c->tema().voraBaixa, QColor(0x01, 0x02, 0x03));
+        QCOMPARE(m_c->tema().voraPuja, QColor(0x12, 0x34, 0x56));
+        QCOMPARE(m_c->tema().metxaBaixa, QColor(0xab, 0xcd, 0xef));
+
+        // An option that is not a colour leaves the theme alone; clearing a
+        // colour gives the theme's own back.
+        tema.clear();
+        o.eVolum = !o.eVolum;
+        m_c->setOpcions(o);
+        QCOMPARE(tema.size(), 0);
+        o.voraPuja.clear();
+        m_c->setOpcions(o);
+        QCOMPARE(tema.size(), 1);
+        QCOMPARE(m_c->tema().voraPuja, QColor(0x04, 0x05, 0x06));
     }
 
     // The start-up: the five loads it waits for come before the candles, the
