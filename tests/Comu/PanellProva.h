@@ -53,3 +53,12 @@ inline Figure figuraDe(const QString &mena, QList<FigurePoint> p = {})
     f.p = std::move(p);
     return f;
 }
+
+// A drawing of a kind anchored at pane points of that fixture.
+inline Figure figuraEnPx(const QString &mena, const QList<QPointF> &px)
+{
+    Figure f = figuraDe(mena);
+    for (QPointF q : px)
+        f.p.append(puntA(q.x(), q.y()));
+    return f;
+}

@@ -14,10 +14,7 @@ using Punts = QList<QPointF>;
 // text when one is given.
 Figure figuraA(const char *mena, const Punts &punts, const char *text = nullptr)
 {
-    QList<FigurePoint> p;
-    for (const QPointF &q : punts)
-        p.append(puntA(q.x(), q.y()));
-    Figure f = figuraDe(QString::fromLatin1(mena), p);
+    Figure f = figuraEnPx(QString::fromLatin1(mena), punts);
     if (text)
         f.text = QString::fromUtf8(text);
     return f;

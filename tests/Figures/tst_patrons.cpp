@@ -17,14 +17,6 @@ using Enters = QList<int>;
 using Valors = QList<double>;
 using H = FigureHit;
 
-Figure figuraEnPx(const QString &mena, const Punts &px)
-{
-    Figure f = figuraDe(mena);
-    for (QPointF q : px)
-        f.p.append(puntA(q.x(), q.y()));
-    return f;
-}
-
 QList<SegmentPx> polilinia(const Punts &px)
 {
     QList<SegmentPx> r;

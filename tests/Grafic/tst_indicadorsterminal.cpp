@@ -17,7 +17,7 @@
 #include "Temes/TemaAplicada.h"
 
 #include <QCoroTimer>
-#include <QPromise>
+#include <QFuture>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -134,11 +134,7 @@ private Q_SLOTS:
             [this](const QString &, const QList<Candle> &, const QMap<QString, AnyCodableValue> &,
                 const QString &, const QString &, bool) {
                 ++m_execucions;
-                QPromise<ResultatPine> p;
-                p.start();
-                p.addResult(resultatPla());
-                p.finish();
-                return p.future();
+                return QtFuture::makeReadyFuture(resultatPla());
             });
         m_t->selecciona(QStringLiteral("BINANCEF:BTCUSDT"), QStringLiteral("1h"));
     }

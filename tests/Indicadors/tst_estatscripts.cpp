@@ -264,11 +264,7 @@ private Q_SLOTS:
     {
         QList<ResultatPine::ErrorScript> errorsCheck;
         m_e->setComprova([&](const QString &) {
-            QPromise<QList<ResultatPine::ErrorScript>> p;
-            p.start();
-            p.addResult(errorsCheck);
-            p.finish();
-            return p.future();
+            return QtFuture::makeReadyFuture(errorsCheck);
         });
         m_motor.immediat = true;
         QVERIFY(espera(m_e->comprova(QStringLiteral("x"))).valor->isEmpty());
