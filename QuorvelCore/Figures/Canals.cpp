@@ -87,11 +87,7 @@ struct AjustTram {
 
 std::optional<AjustTram> calculaAjust(const QList<Candle> &c, double tmin, double tmax)
 {
-    // candles are ascending by time: find the span by bisection
-    const auto ini = std::lower_bound(
-        c.cbegin(), c.cend(), tmin, [](const Candle &k, double t) { return double(k.time) < t; });
-    const auto fi
-        = std::upper_bound(ini, c.cend(), tmax, [](double t, const Candle &k) { return t < double(k.time); });
+    const auto [ini, fi] = espelmesDelTram(c, tmin, tmax);
     QList<double> tancaments;
     tancaments.reserve(fi - ini);
     for (auto it = ini; it != fi; ++it)

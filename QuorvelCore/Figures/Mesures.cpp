@@ -47,6 +47,16 @@ int espelmesEntre(const QList<Candle> &candles, double t0, double t1)
     return int(std::round(std::abs(indexLogic(candles, t1) - indexLogic(candles, t0))));
 }
 
+std::pair<QList<Candle>::const_iterator, QList<Candle>::const_iterator> espelmesDelTram(
+    const QList<Candle> &candles, double t0, double t1)
+{
+    const auto ini = std::lower_bound(
+        candles.cbegin(), candles.cend(), t0, [](const Candle &k, double t) { return double(k.time) < t; });
+    const auto fi
+        = std::upper_bound(ini, candles.cend(), t1, [](double t, const Candle &k) { return t < double(k.time); });
+    return {ini, fi};
+}
+
 std::optional<Mesura> mesura(const Figure &f, const QList<Candle> &candles)
 {
     if (f.p.size() < 2)

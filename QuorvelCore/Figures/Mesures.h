@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 struct Mesura {
     double delta = 0;
@@ -24,5 +25,9 @@ struct Mesura {
 
 std::optional<Mesura> mesura(const Figure &f, const QList<Candle> &candles);
 int espelmesEntre(const QList<Candle> &candles, double t0, double t1);
+// The candles with times from t0 to t1 (both included), found by bisection
+// over candles ascending by time: the cost follows the range, not the history.
+std::pair<QList<Candle>::const_iterator, QList<Candle>::const_iterator> espelmesDelTram(
+    const QList<Candle> &candles, double t0, double t1);
 QStringList textMesura(const Mesura &m, const QString &mena);
 QString durada(double segons);

@@ -185,12 +185,7 @@ void patroBarres(const Figure &f, const QList<QPointF> &px, const ChartTransform
 {
     const double t0 = std::min(f.p.at(0).t, f.p.at(1).t), t1 = std::max(f.p.at(0).t, f.p.at(1).t);
     const QList<Candle> &c = tr.candles();
-    // candles ascend by time: the range is found by bisection, so the cost
-    // follows the range, not the history
-    const auto ini = std::lower_bound(
-        c.cbegin(), c.cend(), t0, [](const Candle &k, double t) { return double(k.time) < t; });
-    const auto fi
-        = std::upper_bound(ini, c.cend(), t1, [](double t, const Candle &k) { return t < double(k.time); });
+    const auto [ini, fi] = espelmesDelTram(c, t0, t1);
     double lo = std::min(f.p.at(0).preu, f.p.at(1).preu), hi = std::max(f.p.at(0).preu, f.p.at(1).preu);
     if (ini != fi) {
         lo = ini->low;

@@ -1,6 +1,7 @@
 #include "Figures/VolumDibuix.h"
 
 #include "Figures/CauEspelmes.h"
+#include "Figures/Mesures.h"
 #include "Grafic/ChartTransform.h"
 
 #include <algorithm>
@@ -170,15 +171,6 @@ std::optional<PerfilVolum> perfilDe(Iter ini, Iter fi, int n, double a)
 }
 
 // The candles from t0 to t1, both included, found by bisection.
-std::pair<Iter, Iter> tram(const QList<Candle> &c, double t0, double t1)
-{
-    const auto ini = std::lower_bound(
-        c.cbegin(), c.cend(), t0, [](const Candle &k, double t) { return double(k.time) < t; });
-    const auto fi
-        = std::upper_bound(ini, c.cend(), t1, [](double t, const Candle &k) { return t < double(k.time); });
-    return {ini, fi};
-}
-
 const QList<PuntVwap> &vwapDesDe(const QList<Candle> &c, double t0, const std::optional<QString> &font)
 {
     // ten lines of 100,000 candles stay (24 MB); older ones go first
@@ -189,7 +181,7 @@ const QList<PuntVwap> &vwapDesDe(const QList<Candle> &c, double t0, const std::o
     return cau.obte(
         k,
         [&] {
-            const auto [ini, fi] = tram(c, t0, std::numeric_limits<double>::infinity());
+            const auto [ini, fi] = espelmesDelTram(c, t0, std::numeric_limits<double>::infinity());
             return vwapDe(ini, fi, fontVwap(font));
         },
         [](const QList<PuntVwap> &v) { return std::size_t(v.size()) + 1; });
@@ -205,7 +197,7 @@ const std::optional<PerfilVolum> &perfilDelTram(
     return cau.obte(
         k,
         [&] {
-            const auto [ini, fi] = tram(c, t0, t1);
+            const auto [ini, fi] = espelmesDelTram(c, t0, t1);
             return perfilDe(ini, fi, files, area);
         },
         [](const std::optional<PerfilVolum> &p) { return std::size_t(p ? p->franges.size() : 0) + 1; });
