@@ -298,6 +298,12 @@ void BarraReplay::actualitza(const TemaAplicada &tema, const ReplayBarres &repla
     const QString &importText, int decimals, bool compacte)
 {
     setTema(tema);
+    mostra(replay, jugant, velocitat, importText, decimals, compacte);
+}
+
+void BarraReplay::mostra(
+    const ReplayBarres &replay, bool jugant, int velocitat, const QString &importText, int decimals, bool compacte)
+{
     setCompacte(compacte);
     const bool triant = replay.triant;
     m_juga->setIcona(jugant ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
@@ -324,7 +330,7 @@ void BarraReplay::actualitza(const TemaAplicada &tema, const ReplayBarres &repla
     if (resultat) {
         m_resultat->setText(*resultat);
         QPalette pal = m_resultat->palette();
-        pal.setColor(QPalette::WindowText, replay.resultat() >= 0 ? tema.puja : tema.baixa);
+        pal.setColor(QPalette::WindowText, replay.resultat() >= 0 ? m_tema.puja : m_tema.baixa);
         m_resultat->setPalette(pal);
     }
     adjustSize();
@@ -364,7 +370,7 @@ void BarraReplay::refresca()
 {
     if (!m_model || !m_model->replay())
         return;
-    actualitza(m_tema, *m_model->replay(), m_model->jugant(), m_model->velReplay(), m_model->importReplay(),
+    mostra(*m_model->replay(), m_model->jugant(), m_model->velReplay(), m_model->importReplay(),
         m_model->decimals(), m_compacte);
 }
 

@@ -103,6 +103,9 @@ protected:
 private:
     void disposa();
     void refresca();
+    // actualitza() without the theme: a replay step leaves the colours alone.
+    void mostra(const ReplayBarres &replay, bool jugant, int velocitat, const QString &importText, int decimals,
+        bool compacte);
     void crida(const std::function<void()> &f);
 
     Accions m_accions;
