@@ -8,7 +8,7 @@
 // Names: <case>/<candles>.
 
 #include "Grafic/IndicadorsLlenc.h"
-#include "Grafic/IndicadorsTerminal.h"
+#include "Terminal/IndicadorsTerminal.h"
 
 #include <QCoreApplication>
 

@@ -3,8 +3,8 @@
 // background preload of a one-minute chart over a million bars (time per
 // merged pass, flat as the history grows, and memory at the end).
 
-#include "Grafic/Rellotge.h"
-#include "Grafic/TerminalGrafic.h"
+#include "Fonaments/Rellotge.h"
+#include "Terminal/TerminalGrafic.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

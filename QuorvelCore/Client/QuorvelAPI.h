@@ -37,7 +37,7 @@
 #include "Pantalles/FitxaValor.h"
 #include "Pantalles/Idoneitat.h"
 #include "Pantalles/Mercats.h"
-#include "Directe/Tic.h"
+#include "Fonaments/Tic.h"
 #include "Fonaments/AnyCodableValue.h"
 #include "Llistes/ResultatCerca.h"
 

@@ -8,7 +8,7 @@
 #include "Grafic/DadesRemotes.h"
 #include "Grafic/Marca.h"
 #include "Grafic/OpcionsGrafic.h"
-#include "Indicadors/Indicador.h"
+#include "Grafic/Indicador.h"
 
 #include <QJsonArray>
 

@@ -7,7 +7,7 @@
 
 #include "Directe/ConfigDirecte.h"
 #include "Directe/FormatsDirecte.h"
-#include "Directe/Tic.h"
+#include "Fonaments/Tic.h"
 
 #include <QHash>
 #include <QObject>

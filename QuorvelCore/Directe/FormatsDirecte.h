@@ -4,7 +4,7 @@
 // the reading of received frames into ticks. Pure functions; a frame that
 // cannot be used gives nothing.
 
-#include "Directe/Tic.h"
+#include "Fonaments/Tic.h"
 
 #include <QByteArrayView>
 #include <QHash>

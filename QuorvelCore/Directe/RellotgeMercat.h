@@ -3,7 +3,7 @@
 // The market session clock: whether the market of a stream is open, and when
 // it opens next. The rules follow New York time; no holidays are known.
 
-#include "Directe/Tic.h"
+#include "Fonaments/Tic.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -9,7 +9,7 @@
 // numbers may come as texts and yes/no values as numbers, and every member
 // the record cannot read travels with it in `extra` and goes back unchanged.
 
-#include "Figures/FigurePoint.h"
+#include "Grafic/FigurePoint.h"
 #include "Fonaments/AnyCodableValue.h"
 #include "Fonaments/Descodifica.h"
 

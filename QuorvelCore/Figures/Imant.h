@@ -4,7 +4,7 @@
 // the open, high, low or close of the candle under it, and optionally onto
 // the nearest 45-degree ray from an anchor.
 
-#include "Figures/FigurePoint.h"
+#include "Grafic/FigurePoint.h"
 #include "Grafic/Candle.h"
 
 #include <QList>

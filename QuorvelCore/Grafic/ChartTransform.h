@@ -6,7 +6,7 @@
 
 #include "Grafic/Candle.h"
 #include "Grafic/EixTemps.h"
-#include "Figures/FigurePoint.h"
+#include "Grafic/FigurePoint.h"
 #include "Grafic/ViewportZoom.h"
 
 #include <QList>

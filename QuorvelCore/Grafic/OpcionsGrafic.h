@@ -5,7 +5,7 @@
 
 #include "Grafic/ChartTransform.h"
 #include "Fonaments/Descodifica.h"
-#include "Indicadors/Indicador.h"
+#include "Grafic/Indicador.h"
 #include "Fonaments/Formatadors.h"
 #include "Grafic/TipusGrafic.h"
 

@@ -3,7 +3,7 @@
 // The chart's candle list as it travels from the terminal to every layer,
 // and the live version of its last bar.
 
-#include "Directe/Tic.h"
+#include "Fonaments/Tic.h"
 #include "Grafic/Candle.h"
 
 #include <QList>

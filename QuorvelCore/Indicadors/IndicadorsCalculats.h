@@ -12,7 +12,7 @@
 #include "Grafic/Candle.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/DadesRemotes.h"
-#include "Indicadors/Indicador.h"
+#include "Grafic/Indicador.h"
 #include "Indicadors/ResultatPine.h"
 #include "Indicadors/SerieIndicador.h"
 

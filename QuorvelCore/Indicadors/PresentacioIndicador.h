@@ -5,7 +5,7 @@
 // a value, and how the chart's height is shared between its panes.
 
 #include "Indicadors/CatalegIndicadors.h"
-#include "Indicadors/Indicador.h"
+#include "Grafic/Indicador.h"
 
 #include <QLocale>
 #include <QMap>

@@ -15,7 +15,7 @@
 #include "Closca/PantallaPendent.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
-#include "Grafic/TerminalView.h"
+#include "Terminal/TerminalView.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
 #include "Kit/FranjaSenseConnexio.h"

@@ -5,7 +5,7 @@
 // lines coloured from the instance's own colours or the theme's palette.
 
 #include "Grafic/PintorLlenc.h"
-#include "Indicadors/Indicador.h"
+#include "Grafic/Indicador.h"
 #include "Indicadors/IndicadorsCalculats.h"
 #include "Indicadors/PresentacioIndicador.h"
 

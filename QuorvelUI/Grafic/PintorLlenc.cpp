@@ -5,7 +5,7 @@
 #include "Grafic/Llenc.h"
 #include "Grafic/Marcs.h"
 #include "Grafic/Rendiment.h"
-#include "Directe/Tic.h"
+#include "Fonaments/Tic.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -4,7 +4,7 @@
 // warning chips and the chip for the hidden ones, the ticker link, the round
 // logo badges, the pre/post-market badge and the live-prices status line.
 
-#include "Directe/Tic.h"
+#include "Fonaments/Tic.h"
 #include "Kit/EstilKit.h"
 
 #include <QCoro/QCoroTask>

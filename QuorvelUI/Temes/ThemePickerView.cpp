@@ -1,7 +1,7 @@
 #include "Temes/ThemePickerView.h"
 
 #include "Fonaments/Idioma.h"
-#include "Grafic/BotoBarra.h"
+#include "Kit/BotoBarra.h"
 #include "Kit/Entorn.h"
 #include "Kit/PaletaWidgets.h"
 #include "Temes/EdicioTema.h"

@@ -17,7 +17,7 @@
 #include "Grafic/DadesRemotes.h"
 #include "Grafic/Marca.h"
 #include "Grafic/OpcionsGrafic.h"
-#include "Indicadors/Indicador.h"
+#include "Grafic/Indicador.h"
 #include "Indicadors/ScriptUsuari.h"
 #include "Ordres/Avisos.h"
 #include "Ordres/Ordres.h"

@@ -15,7 +15,7 @@
 #include "Grafic/DadesRemotes.h"
 #include "Grafic/Marca.h"
 #include "Grafic/OpcionsGrafic.h"
-#include "Indicadors/Indicador.h"
+#include "Grafic/Indicador.h"
 #include "Indicadors/ScriptUsuari.h"
 #include "Mercats.h"
 #include "Ordres/Avisos.h"

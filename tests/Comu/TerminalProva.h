@@ -6,7 +6,7 @@
 
 #include "Comu/ServidorAmbAPI.h"
 #include "Fluxos/ConjuntFluxos.h"
-#include "Grafic/TerminalView.h"
+#include "Terminal/TerminalView.h"
 
 #include <chrono>
 #include <memory>

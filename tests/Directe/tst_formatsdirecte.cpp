@@ -1,6 +1,6 @@
 #include "Directe/ConfigDirecte.h"
 #include "Directe/FormatsDirecte.h"
-#include "Directe/Tic.h"
+#include "Fonaments/Tic.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
 #include "Indicadors/CatalegIndicadors.h"
-#include "Indicadors/Indicador.h"
+#include "Grafic/Indicador.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
 #include "Fonaments/Idioma.h"
-#include "Grafic/BotoBarra.h"
+#include "Kit/BotoBarra.h"
 #include "ServidorLocal.h"
 #include "Temes/EstatTemes.h"
 #include "Temes/SelectorColor.h"

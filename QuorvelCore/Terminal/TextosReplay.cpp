@@ -1,0 +1,63 @@
+#include "Terminal/TextosReplay.h"
+
+#include "Fonaments/Formatadors.h"
+#include "Fonaments/Idioma.h"
+
+#include <QDateTime>
+
+QString textEstatReplay(const ReplayBarres &replay, const QLocale &locale, const QTimeZone &zona)
+{
+    if (replay.triant)
+        return tr("Clica l'espelma on vols començar");
+    if (replay.alFinal())
+        return tr("Ja ets al present");
+    const auto vela = replay.actual();
+    if (!vela)
+        return {};
+    const QDateTime moment = QDateTime::fromSecsSinceEpoch(vela->time, zona);
+    return locale.toString(moment.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ')
+        + locale.toString(moment.time(), QLocale::ShortFormat);
+}
+
+std::optional<QString> textResultatReplay(const ReplayBarres &replay, int decimals, const QLocale &locale)
+{
+    if (replay.ops.isEmpty())
+        return std::nullopt;
+    QString t;
+    if (replay.pos != 0)
+        t = (replay.pos > 0 ? tr("Llarg") : tr("Curt")) + QLatin1Char(' ')
+            + formataPreu(replay.mig, decimals, locale) + QStringLiteral(" · ");
+    const double r = replay.resultat();
+    t += tr("Resultat") + QLatin1Char(' ') + (r > 0 ? QStringLiteral("+") : QString())
+        + formataPreu(r, 2, locale);
+    return t;
+}
+
+QList<ResultatPine::Estrategia::Marca> marquesReplay(
+    const std::optional<ReplayBarres> &replay, int decimals, const QLocale &locale)
+{
+    QList<ResultatPine::Estrategia::Marca> r;
+    if (!replay)
+        return r;
+    for (const ReplayBarres::Operacio &o : replay->opsVisibles()) {
+        const bool compra = o.q > 0;
+        r.append({double(o.temps), o.preu, compra ? 1 : -1,
+            (compra ? tr("Compra") : tr("Venda")) + QLatin1Char(' ')
+                + formataPreu(o.preu, decimals, locale)});
+    }
+    return r;
+}
+
+std::optional<double> preuDeDebo(const std::optional<ReplayBarres> &replay, const QList<Candle> &candles)
+{
+    const QList<Candle> &font = replay ? replay->totes : candles;
+    if (font.isEmpty())
+        return std::nullopt;
+    return font.last().close;
+}
+
+const QList<int> &velocitatsReplay()
+{
+    static const QList<int> v{1, 2, 5, 10};
+    return v;
+}

@@ -1,0 +1,563 @@
+#include "Terminal/TerminalView.h"
+
+#include "Closca/NavegacioClosa.h"
+#include "Figures/FigureHitTest.h"
+#include "Figures/GrupsEines.h"
+#include "Grafic/ChartTransform.h"
+#include "Terminal/DesaTerminal.h"
+#include "Grafic/DrawingCanvasView.h"
+#include "Terminal/LiniaEstat.h"
+#include "Grafic/TemaLlenc.h"
+#include "Kit/MonitorTeclat.h"
+#include "Kit/Paleta.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+// The canvas's view of the drawing store.
+class FiguresTerminal final : public FiguresLlenc {
+public:
+    explicit FiguresTerminal(FigureStore *store)
+        : m_store(store)
+    {
+    }
+    qsizetype count() const override { return m_store->figures().size(); }
+    std::optional<int> seleccionada() const override { return m_store->selected(); }
+    void setSeleccionada(std::optional<int> i) override { m_store->setSelected(i); }
+    QSet<int> multiples() const override { return m_store->multiples(); }
+    void setMultiples(const QSet<int> &m) override { m_store->setMultiples(m); }
+    bool copia(const ChartTransform &t) override { return m_store->copia(t); }
+    bool enganxa(const ChartTransform &t) override { return m_store->enganxa(t); }
+    void remove(int i) override { m_store->remove(i); }
+    void esborraMultiples() override { m_store->esborraMultiples(); }
+    QSet<int> dinsRect(const QRectF &r, const ChartTransform &t) const override
+    {
+        return figuresDinsRect(m_store->figures(), r, t);
+    }
+
+private:
+    FigureStore *m_store;
+};
+
+namespace {
+
+// An empty slot for a part of the terminal that other code fills.
+QWidget *ranura(const QString &nom, QWidget *pare, Qt::Orientation o)
+{
+    auto *w = new QWidget(pare);
+    w->setObjectName(nom);
+    QBoxLayout *l = o == Qt::Horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(w))
+                                        : static_cast<QBoxLayout *>(new QVBoxLayout(w));
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    return w;
+}
+
+} // namespace
+
+TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *parent, const Entorn *entorn)
+    : QWidget(parent)
+    , m_api(api)
+    , m_navegacio(navegacio)
+    , m_entorn(entorn)
+    , m_estat(new QSettings(this))
+{
+    setObjectName(QStringLiteral("terminal"));
+    m_estat.setAPI(&m_api);
+    m_figuresLlenc = std::make_unique<FiguresTerminal>(m_estat.figures());
+    m_calaixVisible = QSettings().value(clauCalaixVisible, true).toBool();
+
+    // Top bar over the main row: rail, chart area, symbol list.
+    auto *columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    m_barraSuperior = ranura(QStringLiteral("barraSuperior"), this, Qt::Horizontal);
+    columna->addWidget(m_barraSuperior);
+    auto *fila = new QHBoxLayout;
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(0);
+    columna->addLayout(fila, 1);
+    m_carril = ranura(QStringLiteral("carrilEines"), this, Qt::Vertical);
+    fila->addWidget(m_carril);
+
+    // The chart area: the chart block (banner, canvas with its overlays,
+    // replay bar) over the positions drawer.
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("areaGrafic"));
+    m_area->setMinimumSize(ampleMinim, 400);
+    m_area->installEventFilter(this);
+    auto *capsaArea = new QVBoxLayout(m_area);
+    capsaArea->setContentsMargins(0, 0, 0, 0);
+    capsaArea->setSpacing(0);
+    m_bloc = new QWidget(m_area);
+    m_bloc->setObjectName(QStringLiteral("blocGrafic"));
+    m_bloc->setMinimumSize(ampleMinim, 200);
+    m_capsaBloc = new QVBoxLayout(m_bloc);
+    m_capsaBloc->setContentsMargins(0, 0, 0, 0);
+    m_capsaBloc->setSpacing(0);
+    m_baner = ranura(QStringLiteral("banerAvisos"), m_bloc, Qt::Vertical);
+    m_capsaBloc->addWidget(m_baner);
+    m_barraReplay = ranura(QStringLiteral("barraReplay"), m_bloc, Qt::Vertical);
+    m_capsaBloc->addWidget(m_barraReplay);
+    capsaArea->addWidget(m_bloc, 1);
+    m_calaix = ranura(QStringLiteral("calaix"), m_area, Qt::Vertical);
+    capsaArea->addWidget(m_calaix);
+    fila->addWidget(m_area, 1);
+    m_llista = ranura(QStringLiteral("llistaSimbols"), this, Qt::Vertical);
+    fila->addWidget(m_llista);
+
+    m_linia = new StatusLineView(m_entorn);
+    m_linia->setOnTitol([this] { setMostraCerca(true); });
+    m_linia->setOnNumeros([this](bool mostra) { posaNumeros(mostra); });
+    m_estatView = new EstatView(m_entorn);
+    m_liniaViva = new LiniaEstatViva(grafic()->cursorEspelma(), m_linia, this);
+    refesCanvas();
+
+    TerminalGrafic *g = grafic();
+    connect(g, &TerminalGrafic::candlesCanviades, this, [this] {
+        alimentaSerie();
+        alimentaLinia();
+        alimentaEstat();
+    });
+    connect(g, &TerminalGrafic::vivaCanviada, this, &TerminalView::alimentaViva);
+    connect(g, &TerminalGrafic::enDirecteCanviat, this, &TerminalView::alimentaEstat);
+    connect(g, &TerminalGrafic::errorCanviat, this, &TerminalView::alimentaEstat);
+    connect(g, &TerminalGrafic::replayCanviat, this, [this] {
+        alimentaEstat();
+        if (m_canvas) {
+            m_canvas->setForaHores(std::nullopt);
+            m_canvas->setVersioReplay(grafic()->replay() ? std::optional<int>(grafic()->ajustReplay()) : std::nullopt);
+        }
+    });
+    connect(g, &TerminalGrafic::foraHoresCanviat, this, [this] {
+        const auto &f = grafic()->foraHores();
+        // No out-of-hours price over a replayed chart.
+        if (m_canvas)
+            m_canvas->setForaHores(f && !grafic()->replay() ? std::optional<ForaHores>(ForaHores{f->preu, f->sessio})
+                                                             : std::nullopt);
+    });
+    connect(&m_estat, &CarregaGrafic::sessioCaducada, this, &TerminalView::sessioCaducada);
+    connect(&m_estat, &CarregaGrafic::simbolCanviat, this, [this] {
+        setEditingIndexEstil(std::nullopt);
+        refesCanvas();
+    });
+    connect(&m_estat, &CarregaGrafic::marcCanviat, this, &TerminalView::refesCanvas);
+    connect(&m_estat, &CarregaGrafic::seleccioAmagada, this, [this] { setEditingIndexEstil(std::nullopt); });
+    connect(&m_estat, &CarregaGrafic::infoSimbolCanviada, this, [this] { m_linia->setInfo(m_estat.infoSimbol()); });
+    connect(&m_estat, &CarregaGrafic::marquesCanviades, this, [this] {
+        if (m_canvas)
+            m_canvas->setMarques(m_estat.marques());
+    });
+    connect(&m_estat, &CarregaGrafic::opcionsCanviades, this, &TerminalView::alimentaOpcions);
+    connect(&m_estat, &CarregaGrafic::temaCanviat, this, &TerminalView::alimentaTema);
+    connect(&m_estat, &CarregaGrafic::dibuixosCanviat, this, &TerminalView::alimentaEstat);
+
+    if (m_navegacio)
+        connect(m_navegacio, &NavegacioClosa::canviat, this, &TerminalView::obreDemanat);
+    obreDemanat();
+
+    monitorTeclat(this, [this](QKeyEvent *e) { return teclaPremuda(e); });
+    // Hidden, the terminal takes no keys meant for other screens.
+    setEnabled(m_activa);
+    alimentaTema();
+    alimentaOpcions();
+    alimentaEstat();
+
+    m_desaTerminal = std::make_unique<DesaTerminal>(this);
+    construeixReplay();
+    connectaIndicadors();
+}
+
+TerminalView::~TerminalView()
+{
+    // Nothing the model still reports while it closes may reach the views
+    // being taken down here.
+    disconnect(grafic(), nullptr, this, nullptr);
+    disconnect(&m_estat, nullptr, this, nullptr);
+    // The replay bar follows the canvas's moves by asking this view: the
+    // canvas's last events, sent while this view is taken down, are not its.
+    soltaReplay();
+    m_estat.atura();
+    // The overlays live inside the canvas but are owned here.
+    m_linia->setParent(nullptr);
+    m_estatView->setParent(nullptr);
+    delete m_linia;
+    delete m_estatView;
+}
+
+// --- The window's interface ---
+
+void TerminalView::setActiva(bool activa)
+{
+    if (activa == m_activa)
+        return;
+    m_activa = activa;
+    ++m_canvisActiva;
+    setEnabled(activa);
+    m_estat.setActiva(activa);
+}
+
+void TerminalView::setTemaDemanat(const std::optional<QString> &nom)
+{
+    if (!nom)
+        return;
+    // Taken at once and cleared, so that asking for the same name again
+    // applies it again.
+    if (aplicaTemaDemanat)
+        aplicaTemaDemanat(*nom);
+    m_temaDemanat = std::nullopt;
+    Q_EMIT temaDemanatCanviat(std::nullopt);
+}
+
+void TerminalView::obreDemanat()
+{
+    if (m_navegacio && m_navegacio->simbolDemanat()) {
+        const QString s = *m_navegacio->simbolDemanat();
+        m_navegacio->setSimbolDemanat(std::nullopt);
+        seleccionaSimbol(s);
+    }
+}
+
+void TerminalView::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (QWidget *w = window(); w && w != m_finestra) {
+        if (m_finestra)
+            m_finestra->removeEventFilter(this);
+        m_finestra = w;
+        w->installEventFilter(this);
+    }
+    if (m_mostrat)
+        return;
+    m_mostrat = true;
+    m_fonsDit = temaAplicada().fonsHex;
+    Q_EMIT tema(m_estat.tema());
+    m_estat.arrenca();
+}
+
+// --- Errors ---
+
+void TerminalView::anota(std::exception_ptr e)
+{
+    grafic()->anota(e);
+}
+
+void TerminalView::setError(const std::optional<QString> &text)
+{
+    grafic()->setError(text);
+}
+
+// --- The canvas ---
+
+void TerminalView::refesCanvas()
+{
+    // The overlays move to the new canvas; they must not die with the old one.
+    m_linia->setParent(nullptr);
+    m_estatView->setParent(nullptr);
+    if (m_canvas) {
+        m_canvas->hide();
+        m_canvas->deleteLater();
+    }
+    m_canvas = new DrawingCanvasView(m_bloc);
+    m_canvas->setObjectName(QStringLiteral("canvas"));
+    m_canvas->installEventFilter(this);
+    m_capsaBloc->insertWidget(1, m_canvas, 1);
+    m_linia->setParent(m_canvas);
+    m_estatView->setParent(m_canvas);
+
+    DrawingCanvasView *c = m_canvas;
+    c->setMemoriaVista(&m_memoria);
+    c->setSimbolIMarc(simbol(), marc());
+    c->setFigures(m_figuresLlenc.get());
+    c->setViva(&m_viva);
+    c->setTema(TemaLlenc(temaAplicada()));
+    c->setOpcions(m_estat.opcions());
+    c->setDecimals(grafic()->decimals());
+    c->setMarques(m_estat.marques());
+    c->setActiveTool(m_activeTool);
+    c->setEditingIndex(m_editingIndexEstil);
+    c->setGraficSencer(m_graficSencer);
+    c->setSerie(grafic()->candles());
+
+    connect(c, &DrawingCanvasView::necessitaMesHistoria, this,
+        [this](double abansDe) { grafic()->demanaMesHistoria(qint64(abansDe)); });
+    connect(c, &DrawingCanvasView::graficSencerDemanat, this, &TerminalView::alternaGraficSencer);
+    connect(c, &DrawingCanvasView::espelmaTriada, this, [this](double temps) {
+        if (grafic()->replay())
+            grafic()->triaInici(qint64(temps));
+    });
+    connect(c, &DrawingCanvasView::activeToolChanged, this, &TerminalView::setActiveTool);
+    connect(c, &DrawingCanvasView::editingIndexChanged, this, &TerminalView::setEditingIndexEstil);
+    connect(c, &DrawingCanvasView::ajustaIndicador, this, [this](const QString &id) { setIndicadorEnAjust(id); });
+    connect(c, &DrawingCanvasView::cursorEspelmaChanged, this,
+        [this](const std::optional<Candle> &v) { grafic()->cursorEspelma()->setVela(v); });
+
+    c->show();
+    m_linia->show();
+    alimentaLinia();
+    alimentaEstat();
+    Q_EMIT canvasRefet(c);
+}
+
+void TerminalView::alimentaSerie()
+{
+    if (m_canvas) {
+        m_canvas->setSerie(grafic()->candles());
+        m_canvas->setDecimals(grafic()->decimals());
+    }
+}
+
+void TerminalView::alimentaViva()
+{
+    // A price moves only the live bar; the symbol, options and day change
+    // come through their own signals.
+    m_viva.setEspelma(grafic()->espelmaViva());
+    m_liniaViva->setUltima(darreraBarra(grafic()->candles(), m_viva.espelma()));
+}
+
+void TerminalView::alimentaLinia()
+{
+    const QList<Candle> &candles = grafic()->candles();
+    m_linia->setSimbolIMarc(simbol(), marc());
+    m_linia->setInfo(m_estat.infoSimbol());
+    m_linia->setDecimals(grafic()->decimals());
+    const OpcionsGrafic &o = m_estat.opcions();
+    m_linia->setOpcions(o.eVolum, o.eOhlc, o.eCanvi, o.eDia ? variacioDia(candles) : std::nullopt);
+    m_linia->setCompacte(estret());
+    // The live bar in place of the stored one, so the hovered last bar and
+    // the resting line both show current values.
+    m_liniaViva->setUltima(darreraBarra(candles, m_viva.espelma()));
+    m_linia->adjustSize();
+}
+
+void TerminalView::alimentaEstat()
+{
+    TerminalGrafic *g = grafic();
+    // A replay is never shown as live, even with the source still connected.
+    m_estatView->setEstat(g->fontEspelmes(), g->candles().size(), g->enDirecte() && !g->replay(), g->error());
+    m_estatView->setAvisDibuixos(m_estat.dibuixosFallits());
+    colocaCapes();
+}
+
+void TerminalView::alimentaTema()
+{
+    const TemaAplicada &t = temaAplicada();
+    if (m_canvas)
+        m_canvas->setTema(TemaLlenc(t));
+    m_linia->setTema(t);
+    m_estatView->setTema(t);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, t.fons);
+    p.setColor(QPalette::WindowText, ColorsCrom::tinta(t.fonsClar));
+    setPalette(p);
+    setAutoFillBackground(true);
+    if (m_mostrat && t.fonsHex != m_fonsDit) {
+        m_fonsDit = t.fonsHex;
+        Q_EMIT tema(t);
+    }
+}
+
+void TerminalView::alimentaOpcions()
+{
+    if (m_canvas)
+        m_canvas->setOpcions(m_estat.opcions());
+    alimentaLinia();
+}
+
+void TerminalView::posaNumeros(bool mostra)
+{
+    OpcionsGrafic o = m_estat.opcions();
+    o.eOhlc = mostra;
+    o.eCanvi = mostra;
+    m_estat.setOpcions(o);
+    if (desaOpcioGrafic)
+        desaOpcioGrafic({{QStringLiteral("e_ohlc"), AnyCodableValue(qint64(mostra ? 1 : 0))},
+            {QStringLiteral("e_canvi"), AnyCodableValue(qint64(mostra ? 1 : 0))}});
+}
+
+bool TerminalView::estret() const
+{
+    return m_area->width() < ampleEstret;
+}
+
+void TerminalView::colocaCapes()
+{
+    if (!m_canvas)
+        return;
+    const int w = m_canvas->width();
+    const int h = m_canvas->height();
+    m_linia->setCompacte(estret());
+    m_linia->adjustSize();
+    m_linia->move(10 - 4, 8); // the title's highlight sticks out 4 points
+    m_linia->raise();
+    // Narrow: bottom-left, and only with an error; else top-right.
+    const bool estreta = estret();
+    const bool mostra = !m_estatView->text().isEmpty() && (!estreta || m_estatView->teError());
+    m_estatView->setVisible(mostra);
+    if (!mostra)
+        return;
+    const int ample = qMin(EstatView::ampleMaxim, qMax(0, w - 10 - 78));
+    m_estatView->setFixedWidth(ample);
+    m_estatView->adjustSize();
+    if (estreta)
+        m_estatView->move(10, h - 10 - m_estatView->height());
+    else
+        m_estatView->move(w - 78 - ample, 8);
+    m_estatView->raise();
+}
+
+bool TerminalView::eventFilter(QObject *o, QEvent *e)
+{
+    if ((o == m_canvas || o == m_area) && e->type() == QEvent::Resize)
+        colocaCapes();
+    if (o == m_finestra && e->type() == QEvent::WindowStateChange && m_graficSencer && !m_finestra->isFullScreen()) {
+        // Full screen left by the window's own control: full-chart mode ends
+        // with it, restoring the list and drawer.
+        m_pantallaCompletaPosadaPelSencer = false;
+        surtDelGraficSencer();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// --- Tool and layout state ---
+
+void TerminalView::setActiveTool(const std::optional<QString> &eina)
+{
+    if (m_activeTool == eina)
+        return;
+    m_activeTool = eina;
+    if (m_canvas)
+        m_canvas->setActiveTool(eina);
+    Q_EMIT activeToolChanged();
+}
+
+void TerminalView::setEditingIndexEstil(const std::optional<int> &i)
+{
+    if (m_editingIndexEstil == i)
+        return;
+    m_editingIndexEstil = i;
+    if (m_canvas)
+        m_canvas->setEditingIndex(i);
+    Q_EMIT editingIndexEstilChanged();
+}
+
+void TerminalView::setIndicadorEnAjust(const std::optional<QString> &id)
+{
+    if (m_indicadorEnAjust == id)
+        return;
+    m_indicadorEnAjust = id;
+    Q_EMIT indicadorEnAjustChanged();
+}
+
+void TerminalView::setMostraLlista(bool b)
+{
+    if (m_mostraLlista == b)
+        return;
+    m_mostraLlista = b;
+    aplicaDisposicio();
+}
+
+void TerminalView::setMostraCerca(bool b)
+{
+    if (m_mostraCerca == b)
+        return;
+    m_mostraCerca = b;
+    aplicaDisposicio();
+}
+
+void TerminalView::setCalaixVisible(bool b)
+{
+    if (m_calaixVisible == b)
+        return;
+    m_calaixVisible = b;
+    QSettings().setValue(clauCalaixVisible, b);
+    aplicaDisposicio();
+}
+
+void TerminalView::aplicaDisposicio()
+{
+    m_llista->setVisible(m_mostraLlista);
+    m_calaix->setVisible(m_calaixVisible);
+    Q_EMIT disposicioCanviada();
+}
+
+void TerminalView::alternaGraficSencer()
+{
+    if (m_graficSencer) {
+        surtDelGraficSencer();
+        return;
+    }
+    m_llistaAbansDeSencer = m_mostraLlista;
+    m_calaixAbansDeSencer = m_calaixVisible;
+    m_mostraLlista = false;
+    m_calaixVisible = false; // not stored: the user's choice comes back after
+    m_graficSencer = true;
+    aplicaDisposicio();
+    if (m_canvas)
+        m_canvas->setGraficSencer(true);
+    Q_EMIT graficSencer(true);
+    m_pantallaCompletaPosadaPelSencer = false;
+    if (QWidget *w = window(); w && w != this && !w->isFullScreen()) {
+        m_pantallaCompletaPosadaPelSencer = true;
+        w->setWindowState(w->windowState() | Qt::WindowFullScreen);
+    }
+}
+
+void TerminalView::surtDelGraficSencer()
+{
+    if (!m_graficSencer)
+        return;
+    m_graficSencer = false;
+    if (m_canvas)
+        m_canvas->setGraficSencer(false);
+    Q_EMIT graficSencer(false);
+    m_mostraLlista = m_llistaAbansDeSencer;
+    m_calaixVisible = m_calaixAbansDeSencer;
+    aplicaDisposicio();
+    if (m_pantallaCompletaPosadaPelSencer) {
+        m_pantallaCompletaPosadaPelSencer = false;
+        if (QWidget *w = window(); w && w->isFullScreen())
+            w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
+    }
+    m_pantallaCompletaPosadaPelSencer = false;
+}
+
+// --- Keyboard ---
+
+bool TerminalView::teclaPremuda(QKeyEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    // Cmd is Ctrl here and Ctrl is Meta.
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const bool opcio = m & Qt::AltModifier;
+    const bool cmd = m & Qt::ControlModifier;
+    const bool control = m & Qt::MetaModifier;
+    const bool shift = m & Qt::ShiftModifier;
+    const bool enText = esCampDeText(window()->focusWidget());
+    const bool fullObert = QApplication::activeModalWidget() != nullptr;
+    if (opcio && !cmd && !control) {
+        if (m_editingIndexEstil || m_mostraCerca || fullObert || enText)
+            return false;
+        if (const auto eina = einaPerDrecera(e->key(), shift)) {
+            setActiveTool(eina);
+            return true;
+        }
+        return false;
+    }
+    if (e->key() == Qt::Key_Z && !m_editingIndexEstil && !enText && cmd && !opcio && !control) {
+        if (shift)
+            figureStore()->refes();
+        else
+            figureStore()->desfes();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,246 @@
+#pragma once
+
+// The chart terminal: built once per logged-in window and kept alive while
+// the window lives, only hidden while another screen shows, so that its
+// candles and live connections survive navigation.
+//
+// It owns every piece of chart state (through `CarregaGrafic`: symbol,
+// timeframe, candles, live prices, drawings, options, levels) and lays out
+// the top bar, the tool rail, the chart area with its status line and badge,
+// the symbol list and the positions drawer. The bars, rail, list and drawer
+// of other parts of the terminal go into the slots below; until they exist
+// a slot holds nothing.
+
+#include "Terminal/CarregaGrafic.h"
+#include "Terminal/IndicadorsTerminal.h"
+#include "Grafic/SerieEspelmes.h"
+#include "Grafic/Viewport.h"
+#include "Temes/TemaAplicada.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BarraReplay;
+class BotoComparteixSimbol;
+class ReplayTerminal;
+struct AccionsBarra;
+struct AccionsCarril;
+enum class AccioFoto;
+class DrawingCanvasView;
+class Entorn;
+class EstatView;
+class FiguresTerminal;
+class DesaTerminal;
+class LiniaEstatViva;
+class NavegacioClosa;
+class QHBoxLayout;
+class QImage;
+class QKeyEvent;
+class QVBoxLayout;
+class QuorvelAPI;
+class StatusLineView;
+
+class TerminalView : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString simbolInicial = CarregaGrafic::simbolInicial;
+    // The timeframe it starts on: QUORVEL_MARC, or "1W".
+    static QString marcInicial() { return CarregaGrafic::marcInicial(); }
+    static constexpr int ampleMinim = 600;
+    // Below this width the status line and badge take their narrow forms.
+    static constexpr int ampleEstret = 700;
+    static inline const QString clauCalaixVisible = QStringLiteral("calaix.visible");
+    static inline const QString clauImant = QStringLiteral("grafic.imant");
+    static inline const QString clauMantenirEina = QStringLiteral("eina.mantenir");
+
+    TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *parent = nullptr, const Entorn *entorn = nullptr);
+    ~TerminalView() override;
+
+    // --- What the window drives ---
+    // True while the terminal is the visible screen: live prices and the
+    // keyboard follow it; the candles stay loaded while hidden.
+    bool activa() const { return m_activa; }
+    void setActiva(bool activa);
+    int canvisActiva() const { return m_canvisActiva; }
+    // The name of a theme another screen asks to apply: handed to
+    // `aplicaTemaDemanat` and set back to none.
+    void setTemaDemanat(const std::optional<QString> &nom);
+    const std::optional<QString> &temaDemanat() const { return m_temaDemanat; }
+    std::function<void(const QString &)> aplicaTemaDemanat;
+
+    // --- State and services the parts of the terminal share ---
+    QuorvelAPI &api() const { return m_api; }
+    const Entorn *entorn() const { return m_entorn; }
+    CarregaGrafic *estat() { return &m_estat; }
+    TerminalGrafic *grafic() { return m_estat.grafic(); }
+    FigureStore *figureStore() { return m_estat.figures(); }
+    EspelmaViva *viva() { return &m_viva; }
+    MemoriaVista *memoriaVista() { return &m_memoria; }
+    // The canvas is made anew on every symbol or timeframe switch, so that
+    // its zoom, gestures and toolbar start afresh; `canvasRefet` says so.
+    DrawingCanvasView *canvas() const { return m_canvas; }
+    StatusLineView *liniaEstat() const { return m_linia; }
+    EstatView *estatView() const { return m_estatView; }
+    const QString &simbol() const { return m_estat.simbol(); }
+    const QString &marc() const { return m_estat.marc(); }
+    const TemaAplicada &temaAplicada() const { return m_estat.tema(); }
+
+    // Errors of every operation of the terminal: cancellations are ignored,
+    // the friendly text goes to the badge, an expired log-in ends the session.
+    void anota(std::exception_ptr e);
+    void setError(const std::optional<QString> &text);
+
+    void seleccionaSimbol(const QString &nou) { m_estat.seleccionaSimbol(nou); }
+    void seleccionaMarc(const QString &nou) { m_estat.seleccionaMarc(nou); }
+
+    // Saves changed chart options (key → value); given by the part that saves
+    // chart edits. The terminal applies the change at once in any case.
+    std::function<void(const QMap<QString, AnyCodableValue> &)> desaOpcioGrafic;
+    // Shows or hides the candle figures of the status line (prices and
+    // change together) and saves the choice.
+    void posaNumeros(bool mostra);
+
+    // --- Slots of the other parts (empty until they exist) ---
+    QWidget *barraSuperior() const { return m_barraSuperior; }
+    QWidget *carrilEines() const { return m_carril; }
+    QWidget *llistaSimbols() const { return m_llista; }
+    QWidget *calaix() const { return m_calaix; }
+    QWidget *banerAvisos() const { return m_baner; }
+    QWidget *barraReplay() const { return m_barraReplay; }
+
+    // --- Bar replay, the symbol card and the top bar's and rail's actions
+    // (TerminalView_Replay.cpp) ---
+    BarraReplay *barraReplayView() const;
+    BotoComparteixSimbol *botoComparteix() const;
+    // Starts a replay over the loaded candles, or leaves the running one.
+    void alternaReplay();
+    // The market's last price, also during a replay.
+    std::optional<double> preuDeDebo();
+    QCoro::Task<std::optional<std::pair<QImage, QByteArray>>> targetaSimbol();
+    void triaTipusGrafic(TipusGrafic tipus);
+    void fesFoto(AccioFoto accio);
+    AccionsBarra accionsBarra();
+    AccionsCarril accionsCarril();
+
+    // --- Layout and tool state ---
+    const std::optional<QString> &activeTool() const { return m_activeTool; }
+    void setActiveTool(const std::optional<QString> &eina);
+    const std::optional<int> &editingIndexEstil() const { return m_editingIndexEstil; }
+    void setEditingIndexEstil(const std::optional<int> &i);
+    const std::optional<QString> &indicadorEnAjust() const { return m_indicadorEnAjust; }
+    void setIndicadorEnAjust(const std::optional<QString> &id);
+    bool mostraLlista() const { return m_mostraLlista; }
+    void setMostraLlista(bool b);
+    bool mostraCerca() const { return m_mostraCerca; }
+    void setMostraCerca(bool b);
+    bool calaixVisible() const { return m_calaixVisible; }
+    void setCalaixVisible(bool b);
+    bool graficSencerActiu() const { return m_graficSencer; }
+    void alternaGraficSencer();
+    void surtDelGraficSencer();
+    // The chart area is narrower than 700 points.
+    bool estret() const;
+
+    // The keyboard handler: tool shortcuts with Option, undo and redo of
+    // drawing edits with Cmd+Z; true when the key was used.
+    bool teclaPremuda(QKeyEvent *e);
+
+    // --- Indicators: computed series, scripts, server-computed series ---
+    IndicadorsTerminal *indicadors() const { return m_indicadors.get(); }
+    // Saves the chart options' indicator list; given by the part that saves
+    // chart edits. The terminal applies the list at once in any case.
+    std::function<void(const QList<Indicador> &)> desaIndicadors;
+
+Q_SIGNALS:
+    // To the window.
+    void temaDemanatCanviat(const std::optional<QString> &nom);
+    void sessioCaducada();
+    void graficSencer(bool entra);
+    void menu();
+    void amagaMenu();
+    // The applied theme: when first shown and whenever its background
+    // colour changes.
+    void tema(const TemaAplicada &tema);
+    // To the parts of the terminal.
+    void canvasRefet(DrawingCanvasView *canvas);
+    void activeToolChanged();
+    void editingIndexEstilChanged();
+    void indicadorEnAjustChanged();
+    void disposicioCanviada(); // list, search, drawer or full-chart mode
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void refesCanvas();
+    void alimentaSerie();
+    void alimentaViva();
+    void alimentaLinia();
+    void alimentaEstat();
+    void alimentaTema();
+    void alimentaOpcions();
+    void colocaCapes();
+    void obreDemanat();
+    void aplicaDisposicio();
+
+    QuorvelAPI &m_api;
+    QPointer<NavegacioClosa> m_navegacio;
+    const Entorn *m_entorn;
+    CarregaGrafic m_estat;
+    EspelmaViva m_viva;
+    MemoriaVista m_memoria;
+    std::unique_ptr<FiguresTerminal> m_figuresLlenc;
+
+    bool m_activa = false;
+    int m_canvisActiva = 0;
+    std::optional<QString> m_temaDemanat;
+    bool m_mostrat = false;
+    QString m_fonsDit; // the background colour last told to the window
+
+    std::optional<QString> m_activeTool;
+    std::optional<int> m_editingIndexEstil;
+    std::optional<QString> m_indicadorEnAjust;
+    bool m_mostraLlista = true;
+    bool m_mostraCerca = false;
+    bool m_calaixVisible = true;
+    bool m_graficSencer = false;
+    bool m_llistaAbansDeSencer = true;
+    bool m_calaixAbansDeSencer = true;
+    bool m_pantallaCompletaPosadaPelSencer = false;
+
+    QWidget *m_barraSuperior = nullptr;
+    QWidget *m_carril = nullptr;
+    QWidget *m_area = nullptr;
+    QWidget *m_bloc = nullptr;
+    QVBoxLayout *m_capsaBloc = nullptr;
+    QWidget *m_baner = nullptr;
+    QWidget *m_barraReplay = nullptr;
+    QWidget *m_calaix = nullptr;
+    QWidget *m_llista = nullptr;
+    DrawingCanvasView *m_canvas = nullptr;
+    StatusLineView *m_linia = nullptr;
+    EstatView *m_estatView = nullptr;
+    LiniaEstatViva *m_liniaViva = nullptr;
+    QPointer<QWidget> m_finestra; // watched for leaving full screen
+
+    // --- Saving chart edits, themes and timeframes (TerminalView_Desa.cpp) ---
+public:
+    DesaTerminal *desaTerminal() const { return m_desaTerminal.get(); }
+
+private:
+    std::unique_ptr<DesaTerminal> m_desaTerminal; // last: goes before the state it follows
+    void construeixReplay();
+    void soltaReplay();
+    ReplayTerminal *m_replayTerminal = nullptr;
+    // Indicators (TerminalView_Indicadors.cpp); declared last, so that they
+    // go before the chart state they read.
+    void connectaIndicadors();
+    std::unique_ptr<IndicadorsTerminal> m_indicadors;
+};

@@ -1,0 +1,494 @@
+// The terminal view against the in-process stand-in and its stream
+// simulators: what the canvas, status line and badge show after the load and
+// with live prices, a switch showing nothing stale, the error line, the
+// keyboard, full-chart mode, and the status line's own content rules.
+
+#include "Terminal/TerminalView.h"
+
+#include "Client/APIError.h"
+#include "Closca/ClosaView.h"
+#include "Closca/NavegacioClosa.h"
+#include "Comu/EsperaTasca.h"
+#include "Comu/IdiomaProva.h"
+#include "Comu/TerminalProva.h"
+#include "Comu/SessioDemo.h"
+#include "Fluxos/ConjuntFluxos.h"
+#include "Grafic/DrawingCanvasView.h"
+#include "Terminal/LiniaEstat.h"
+#include "Grafic/Marcs.h"
+#include "Grafic/TemaLlenc.h"
+#include "ServidorLocal.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+Candle vela(qint64 t, double o, double h, double l, double c, double v = 1000)
+{
+    return Candle{t, o, h, l, c, v};
+}
+
+} // namespace
+
+class TstTerminalView : public QObject {
+    Q_OBJECT
+
+    IdiomaDeProva m_idioma;
+    TerminalDeProva m_e;
+    std::unique_ptr<TerminalView> m_t;
+
+    // Shown, active and loaded.
+    void obre()
+    {
+        m_t->resize(1200, 700);
+        m_t->show();
+        m_t->setActiva(true);
+        QTRY_VERIFY(!m_t->grafic()->candles().isEmpty());
+        QTRY_VERIFY(m_t->estat()->dibuixosCarregats());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The Catalan source texts; settings of this run only.
+        m_idioma.posa(QStringLiteral("ca"));
+        QVERIFY(m_e.inicia());
+    }
+
+    void init()
+    {
+        m_t = m_e.nou();
+    }
+
+    void cleanup() { m_t.reset(); }
+
+    // After the load: the canvas draws the model's candles, the badge names
+    // the source and count, the status line the symbol, and the live candle
+    // follows the exchange simulator.
+    void carregaIDirecte()
+    {
+        QCOMPARE(m_t->simbol(), TerminalView::simbolInicial);
+        obre();
+        QCOMPARE(m_t->canvas()->candles(), m_t->grafic()->candles());
+        const QString n = QString::number(m_t->grafic()->candles().size());
+        QTRY_VERIFY(m_t->estatView()->text().contains(n));
+        QVERIFY(m_t->estatView()->text().contains(m_t->grafic()->fontEspelmes()));
+        QTRY_VERIFY(m_t->estat()->infoSimbol().has_value());
+        QCOMPARE(m_t->liniaEstat()->textTitol(),
+            m_t->estat()->infoSimbol()->curt + QStringLiteral(" \u00b7 ") + etiquetaMarc(m_t->marc())
+                + QStringLiteral(" \u00b7 ") + m_t->estat()->infoSimbol()->casa);
+        QTRY_VERIFY(m_t->grafic()->enDirecte());
+        QTRY_VERIFY(m_t->viva()->espelma().has_value());
+        QVERIFY(m_t->estatView()->text().endsWith(QStringLiteral(" \u00b7 en directe")));
+        // The resting status line shows the live bar's close.
+        QTRY_VERIFY(m_t->liniaEstat()->ultima() && m_t->viva()->espelma()
+            && m_t->liniaEstat()->ultima()->close == m_t->viva()->espelma()->close);
+        // Hidden: the live source closes, the candles stay.
+        const qsizetype abans = m_t->grafic()->candles().size();
+        m_t->setActiva(false);
+        QTRY_VERIFY(!m_t->grafic()->enDirecte());
+        QVERIFY(m_t->grafic()->candles().size() >= abans);
+        QVERIFY(!m_t->isEnabled());
+        m_t->setActiva(true);
+        QTRY_VERIFY(m_t->grafic()->enDirecte());
+    }
+
+    // A symbol switch: a fresh canvas and status line with nothing of the
+    // old symbol until the new one's data arrive.
+    void canviSenseDadesVelles()
+    {
+        obre();
+        DrawingCanvasView *vell = m_t->canvas();
+        QSignalSpy refet(m_t.get(), &TerminalView::canvasRefet);
+        m_t->grafic()->cursorEspelma()->setVela(m_t->grafic()->candles().first());
+        m_t->setEditingIndexEstil(0);
+        m_t->seleccionaSimbol(QStringLiteral("NASDAQ:AAPL"));
+        QCOMPARE(refet.count(), 1);
+        QVERIFY(m_t->canvas() != vell);
+        QVERIFY(m_t->canvas()->candles().isEmpty());
+        QVERIFY(!m_t->liniaEstat()->ultima());
+        QVERIFY(!m_t->viva()->espelma());
+        QVERIFY(!m_t->editingIndexEstil());
+        QCOMPARE(m_t->liniaEstat()->textTitol(), QStringLiteral("NASDAQ:AAPL \u00b7 ") + etiquetaMarc(m_t->marc()));
+        QVERIFY(!m_t->estatView()->text().contains(QStringLiteral("en directe")));
+        QTRY_VERIFY(!m_t->canvas()->candles().isEmpty());
+        QCOMPARE(m_t->canvas()->candles(), m_t->grafic()->candles());
+        QTRY_VERIFY(m_t->liniaEstat()->textTitol().startsWith(QStringLiteral("AAPL")));
+        // The status line is a child of the new canvas.
+        QCOMPARE(m_t->liniaEstat()->parentWidget(), m_t->canvas());
+    }
+
+    // A crosshair move feeds the status line alone: its candle changes, the
+    // canvas's series is not set again.
+    void cursorNomesLaLinia()
+    {
+        obre();
+        const QList<Candle> &c = m_t->grafic()->candles();
+        const Candle mig = c.at(c.size() / 2);
+        QSignalSpy refet(m_t.get(), &TerminalView::canvasRefet);
+        const int abans = m_t->liniaEstat()->reconstruccions();
+        m_t->grafic()->cursorEspelma()->setVela(mig);
+        QCOMPARE(m_t->liniaEstat()->ultima(), std::optional<Candle>(mig));
+        QCOMPARE(m_t->liniaEstat()->reconstruccions(), abans + 1);
+        // On the last bar it shows the live values, as with no cursor.
+        m_t->grafic()->cursorEspelma()->setVela(c.last());
+        QCOMPARE(m_t->liniaEstat()->ultima(), darreraBarra(c, m_t->viva()->espelma()));
+        QCOMPARE(refet.count(), 0);
+    }
+
+    // The error line: cancellations change nothing, an expired log-in also
+    // ends the session.
+    void anota_data()
+    {
+        QTest::addColumn<int>("cas");
+        QTest::addColumn<bool>("mostrat");
+        QTest::addColumn<bool>("caduca");
+        QTest::newRow("cancel·lada") << 0 << false << false;
+        QTest::newRow("temps esgotat") << 1 << true << false;
+        QTest::newRow("servidor") << 2 << true << false;
+        QTest::newRow("sessió caducada") << 3 << true << true;
+    }
+    void anota()
+    {
+        QFETCH(int, cas);
+        QFETCH(bool, mostrat);
+        QFETCH(bool, caduca);
+        QSignalSpy caducada(m_t.get(), &TerminalView::sessioCaducada);
+        std::exception_ptr e;
+        switch (cas) {
+        case 0:
+            e = std::make_exception_ptr(ErrorXarxa(QNetworkReply::OperationCanceledError, QStringLiteral("x")));
+            break;
+        case 1:
+            e = std::make_exception_ptr(ErrorXarxa(QNetworkReply::OperationCanceledError, QStringLiteral("x"), true));
+            break;
+        case 2:
+            e = std::make_exception_ptr(APIError::server(QStringLiteral("Símbol desconegut")));
+            break;
+        default:
+            e = std::make_exception_ptr(APIError::notAuthenticated());
+        }
+        m_t->anota(e);
+        QCOMPARE(m_t->grafic()->error().has_value(), mostrat);
+        QCOMPARE(m_t->estatView()->teError(), mostrat);
+        QCOMPARE(caducada.count(), caduca ? 1 : 0);
+        if (cas == 2)
+            QCOMPARE(m_t->estatView()->text(), QStringLiteral("Símbol desconegut"));
+    }
+
+    // Tool shortcuts with Option, undo and redo with Cmd+Z (Ctrl here; Ctrl
+    // is Meta), and when they stay out of the way.
+    void dreceres_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadors");
+        QTest::addColumn<int>("bloqueig"); // 0 none, 1 editor open, 2 text field, 3 search shown
+        QTest::addColumn<bool>("usada");
+        QTest::addColumn<QString>("eina");
+        QTest::addColumn<int>("figures"); // drawings after the key (2 before, one edit undone or redone)
+        const int alt = Qt::AltModifier, cmd = Qt::ControlModifier, sh = Qt::ShiftModifier, ctl = Qt::MetaModifier;
+        QTest::newRow("⌥T") << int(Qt::Key_T) << alt << 0 << true << "tendencia" << 2;
+        QTest::newRow("⌥⇧R") << int(Qt::Key_R) << (alt | sh) << 0 << true << "rectangle" << 2;
+        QTest::newRow("⌥R no és drecera") << int(Qt::Key_R) << alt << 0 << false << "" << 2;
+        QTest::newRow("⌥T amb l'editor obert") << int(Qt::Key_T) << alt << 1 << false << "" << 2;
+        QTest::newRow("⌥T en un camp de text") << int(Qt::Key_T) << alt << 2 << false << "" << 2;
+        QTest::newRow("⌥T amb la cerca") << int(Qt::Key_T) << alt << 3 << false << "" << 2;
+        QTest::newRow("⌃⌥T") << int(Qt::Key_T) << (alt | ctl) << 0 << false << "" << 2;
+        QTest::newRow("⌘Z desfà") << int(Qt::Key_Z) << cmd << 0 << true << "" << 1;
+        QTest::newRow("⌘⇧Z refà") << int(Qt::Key_Z) << (cmd | sh) << 0 << true << "" << 2;
+        QTest::newRow("⌘⌥Z res") << int(Qt::Key_Z) << (cmd | alt) << 0 << false << "" << 2;
+        QTest::newRow("⌘⌃Z res") << int(Qt::Key_Z) << (cmd | ctl) << 0 << false << "" << 2;
+        QTest::newRow("⌘Z en un camp de text") << int(Qt::Key_Z) << cmd << 2 << false << "" << 2;
+    }
+    void dreceres()
+    {
+        QFETCH(int, tecla);
+        QFETCH(int, modificadors);
+        QFETCH(int, bloqueig);
+        QFETCH(bool, usada);
+        QFETCH(QString, eina);
+        QFETCH(int, figures);
+        FigureStore *store = m_t->figureStore();
+        Figure f;
+        f.mena = QStringLiteral("horitzontal");
+        f.p = {FigurePoint{1.7e9, 100}};
+        store->add(f);
+        f.p = {FigurePoint{1.7e9, 110}};
+        store->add(f);
+        QCOMPARE(store->figures().size(), 2);
+        const bool refer = modificadors & Qt::ShiftModifier && tecla == Qt::Key_Z;
+        if (refer)
+            store->desfes();
+        m_t->show();
+        m_t->setActiva(true);
+        QLineEdit camp(m_t.get());
+        if (bloqueig == 1)
+            m_t->setEditingIndexEstil(0);
+        if (bloqueig == 2) {
+            camp.show();
+            camp.setFocus();
+            QCOMPARE(m_t->window()->focusWidget(), &camp);
+        }
+        if (bloqueig == 3)
+            m_t->setMostraCerca(true);
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::KeyboardModifiers(modificadors));
+        QCOMPARE(m_t->teclaPremuda(&e), usada);
+        QCOMPARE(m_t->activeTool().value_or(QString()), eina);
+        QCOMPARE(store->figures().size(), refer && !usada ? 1 : figures);
+    }
+
+    // Full-chart mode hides the list and the drawer, tells the window, puts
+    // it in full screen, and gives back all it changed; a window already in
+    // full screen stays so; leaving full screen by other means ends it.
+    void graficSencer()
+    {
+        QWidget finestra;
+        auto *t = new TerminalView(*m_e.s.api, nullptr, &finestra);
+        auto *capsa = new QVBoxLayout(&finestra);
+        capsa->addWidget(t);
+        finestra.show();
+        QSignalSpy sencer(t, &TerminalView::graficSencer);
+        t->setMostraLlista(true);
+        t->setCalaixVisible(false);
+
+        t->alternaGraficSencer();
+        QVERIFY(t->graficSencerActiu());
+        QCOMPARE(sencer.count(), 1);
+        QCOMPARE(sencer.last().at(0).toBool(), true);
+        QVERIFY(!t->mostraLlista());
+        QVERIFY(!t->calaixVisible());
+        QVERIFY(finestra.isFullScreen());
+        t->alternaGraficSencer();
+        QCOMPARE(sencer.last().at(0).toBool(), false);
+        QVERIFY(t->mostraLlista());
+        QVERIFY(!t->calaixVisible());
+        QVERIFY(!finestra.isFullScreen());
+        QCOMPARE(QSettings().value(TerminalView::clauCalaixVisible).toBool(), false);
+
+        // Already in full screen: it stays after.
+        finestra.setWindowState(Qt::WindowFullScreen);
+        t->alternaGraficSencer();
+        t->surtDelGraficSencer();
+        QVERIFY(finestra.isFullScreen());
+
+        // The window leaves full screen on its own: the mode ends with it.
+        finestra.setWindowState(Qt::WindowNoState);
+        t->setCalaixVisible(true);
+        t->alternaGraficSencer();
+        QVERIFY(finestra.isFullScreen());
+        finestra.setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!t->graficSencerActiu());
+        QVERIFY(t->mostraLlista());
+        QVERIFY(t->calaixVisible());
+        QCOMPARE(sencer.last().at(0).toBool(), false);
+    }
+
+    // The title's numbers item switches both figures options together and
+    // hands the two keys to the options save.
+    void numeros()
+    {
+        QMap<QString, AnyCodableValue> desat;
+        m_t->desaOpcioGrafic = [&](const QMap<QString, AnyCodableValue> &m) { desat = m; };
+        m_t->posaNumeros(false);
+        QVERIFY(!m_t->estat()->opcions().eOhlc);
+        QVERIFY(!m_t->estat()->opcions().eCanvi);
+        const QMap<QString, AnyCodableValue> esperat{
+            {QStringLiteral("e_ohlc"), AnyCodableValue(qint64(0))}, {QStringLiteral("e_canvi"), AnyCodableValue(qint64(0))}};
+        QCOMPARE(desat, esperat);
+        m_t->posaNumeros(true);
+        QVERIFY(m_t->estat()->opcions().eOhlc && m_t->estat()->opcions().eCanvi);
+        QCOMPARE(desat.value(QStringLiteral("e_canvi")), AnyCodableValue(qint64(1)));
+    }
+
+    // --- The status line's content ---
+
+    void titol_data()
+    {
+        QTest::addColumn<bool>("ambInfo");
+        QTest::addColumn<bool>("compacte");
+        QTest::addColumn<QString>("esperat");
+        const QString marc = etiquetaMarc(QStringLiteral("1h"));
+        QTest::newRow("sense info") << false << false << "NASDAQ:AAPL \u00b7 " + marc;
+        QTest::newRow("amb info") << true << false << "AAPL \u00b7 " + marc + " \u00b7 Nasdaq";
+        QTest::newRow("compacte") << true << true << "AAPL \u00b7 " + marc;
+    }
+    void titol()
+    {
+        QFETCH(bool, ambInfo);
+        QFETCH(bool, compacte);
+        QFETCH(QString, esperat);
+        const std::optional<FilaSimbol> info = ambInfo
+            ? std::optional<FilaSimbol>(FilaSimbol{QStringLiteral("NASDAQ:AAPL"), QStringLiteral("AAPL"),
+                QStringLiteral("Nasdaq"), QStringLiteral("A"), {}, {}})
+            : std::nullopt;
+        QCOMPARE(ContingutLinia::titol(info, QStringLiteral("NASDAQ:AAPL"), QStringLiteral("1h"), compacte), esperat);
+    }
+
+    void dades_data()
+    {
+        using R = ContingutLinia::Rol;
+        QTest::addColumn<std::optional<Candle>>("vela");
+        QTest::addColumn<bool>("ohlc");
+        QTest::addColumn<bool>("canvi");
+        QTest::addColumn<bool>("volum");
+        QTest::addColumn<bool>("compacte");
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<QList<int>>("rols");
+        const auto v = vela(0, 100, 110, 90, 105, 2500);
+        QTest::newRow("sense vela") << std::optional<Candle>() << true << true << true << false << QStringList{}
+                                    << QList<int>{};
+        QTest::newRow("OHLC i canvi")
+            << std::optional<Candle>(v) << true << true << false << false
+            << QStringList{"O", "100.00", "H", "110.00", "L", "90.00", "C", "105.00", "+5.00 (+5.00%)"}
+            << QList<int>{int(R::tenue), int(R::puja), int(R::tenue), int(R::puja), int(R::tenue), int(R::puja),
+                   int(R::tenue), int(R::puja), int(R::puja)};
+        QTest::newRow("compacte: només el tancament")
+            << std::optional<Candle>(v) << true << false << true << true << QStringList{"105.00"}
+            << QList<int>{int(R::puja)};
+        QTest::newRow("obertura 0: sense canvi")
+            << std::optional<Candle>(vela(0, 0, 1, 0, 1)) << false << true << false << false << QStringList{}
+            << QList<int>{};
+        QTest::newRow("tancament igual: puja i +0")
+            << std::optional<Candle>(vela(0, 50, 51, 49, 50)) << false << true << false << false
+            << QStringList{"+0.00 (+0.00%)"} << QList<int>{int(R::puja)};
+        QTest::newRow("baixa") << std::optional<Candle>(vela(0, 50, 51, 40, 45)) << true << false << false << true
+                               << QStringList{"45.00"} << QList<int>{int(R::baixa)};
+    }
+    void dades()
+    {
+        QFETCH(std::optional<Candle>, vela);
+        QFETCH(bool, ohlc);
+        QFETCH(bool, canvi);
+        QFETCH(bool, volum);
+        QFETCH(bool, compacte);
+        QFETCH(QStringList, textos);
+        QFETCH(QList<int>, rols);
+        QLocale::setDefault(QLocale::c());
+        ContingutLinia::Opcions o;
+        o.ohlc = ohlc;
+        o.canviEspelma = canvi;
+        o.volum = volum;
+        o.compacte = compacte;
+        const auto trossos = ContingutLinia::dades(vela, o);
+        QStringList t;
+        QList<int> r;
+        for (const auto &x : trossos) {
+            t << x.text;
+            r << int(x.rol);
+        }
+        QCOMPARE(t, textos);
+        QCOMPARE(r, rols);
+        QLocale::setDefault(QLocale::system());
+    }
+
+    void itemNumeros_data()
+    {
+        QTest::addColumn<bool>("ohlc");
+        QTest::addColumn<bool>("canvi");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valor");
+        QTest::newRow("tots dos") << true << true << "Amaga els números" << false;
+        QTest::newRow("només canvi") << false << true << "Amaga els números" << false;
+        QTest::newRow("cap") << false << false << "Mostra els números" << true;
+    }
+    void itemNumeros()
+    {
+        QFETCH(bool, ohlc);
+        QFETCH(bool, canvi);
+        QFETCH(QString, text);
+        QFETCH(bool, valor);
+        const auto [t, v] = ContingutLinia::itemNumeros(ohlc, canvi);
+        QCOMPARE(t, text);
+        QCOMPARE(v, valor);
+    }
+
+    void insignia_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("directe");
+        QTest::addColumn<std::optional<QString>>("error");
+        QTest::addColumn<QString>("esperat");
+        QTest::newRow("font") << "binance" << false << std::optional<QString>() << "font binance · 42 espelmes";
+        QTest::newRow("en directe") << "binance" << true << std::optional<QString>()
+                                    << "font binance · 42 espelmes · en directe";
+        QTest::newRow("l'error mana") << "binance" << true << std::optional<QString>(QStringLiteral("Sense connexió"))
+                                      << "Sense connexió";
+        QTest::newRow("res") << "" << true << std::optional<QString>() << "";
+    }
+    void insignia()
+    {
+        QFETCH(QString, font);
+        QFETCH(bool, directe);
+        QFETCH(std::optional<QString>, error);
+        QFETCH(QString, esperat);
+        QCOMPARE(EstatView::linia(font, 42, directe, error), esperat);
+    }
+
+    void colors()
+    {
+        const ColorsLinia clar = ColorsLinia::per(true);
+        const ColorsLinia fosc = ColorsLinia::per(false);
+        QCOMPARE(clar.puja, QColor(QStringLiteral("#0e7d76")));
+        QCOMPARE(clar.tenue, QColor(QStringLiteral("#6b7280")));
+        QCOMPARE(fosc.puja, QColor(QStringLiteral("#2fc3ba")));
+        QCOMPARE(fosc.tenue, QColor(QStringLiteral("#7b8494")));
+    }
+
+    // Narrow (under 700 points): the compact status line, and the badge only
+    // with an error.
+    void estret()
+    {
+        obre();
+        m_t->resize(1200, 700);
+        QTRY_VERIFY(!m_t->estret());
+        QTRY_VERIFY(m_t->estatView()->isVisible());
+        m_t->resize(699 + (m_t->width() - m_t->findChild<QWidget *>(QStringLiteral("areaGrafic"))->width()), 700);
+        QTRY_VERIFY(m_t->estret());
+        QTRY_VERIFY(!m_t->estatView()->isVisible());
+        QVERIFY(!m_t->liniaEstat()->textTitol().contains(m_t->estat()->infoSimbol()->casa));
+        m_t->setError(QStringLiteral("Sense connexió"));
+        QTRY_VERIFY(m_t->estatView()->isVisible());
+        QVERIFY(m_t->estatView()->y() > m_t->canvas()->height() / 2);
+    }
+
+    // The terminal in the window after logging in, grabbed to PNG files when
+    // QUORVEL_CAPTURES names a folder.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        auto api = std::make_unique<QuorvelAPI>(m_e.s.servidor.adreca(), &m_e.s.nam);
+        ClosaView closa(std::move(api), m_e.s.servidor.adreca(), [] { });
+        closa.terminal()->estat()->usaConfigDirecte(m_e.fluxos->config());
+        closa.resize(1400, 820);
+        closa.show();
+        closa.navegacio().setSeleccio(QStringLiteral("terminal"));
+        TerminalView *t = closa.terminal();
+        QTRY_VERIFY_WITH_TIMEOUT(t->estat()->dibuixosCarregats(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(t->viva()->espelma().has_value(), 15000);
+        QTRY_VERIFY(t->estat()->infoSimbol().has_value());
+        QTest::qWait(1500);
+        QVERIFY(closa.grab().save(carpeta + QStringLiteral("/terminal-grafic.png")));
+        // The same on a light theme, the crosshair on an older bar.
+        t->estat()->setTema(TemaLlenc::clar());
+        const QList<Candle> &c = t->grafic()->candles();
+        t->grafic()->cursorEspelma()->setVela(c.at(c.size() - 40));
+        QTest::qWait(300);
+        QVERIFY(closa.grab().save(carpeta + QStringLiteral("/terminal-grafic-clar.png")));
+    }
+};
+
+QTEST_MAIN(TstTerminalView)
+#include "tst_terminalview.moc"
