@@ -28,9 +28,18 @@ FinestraQuorvel::FinestraQuorvel(QuorvelApp &app, QWidget *parent)
     mostraContingut();
     connect(&m_app, &QuorvelApp::loggedInCanviat, this, &FinestraQuorvel::mostraContingut);
     connect(&m_app, &QuorvelApp::idiomaCanviat, this, [this] {
-        // The whole content and the menus come back in the new language.
-        construeixMenus();
-        mostraContingut();
+        // The whole content and the menus come back in the new language,
+        // once the chart edits not saved yet are (or the user leaves them).
+        const QPointer<FinestraQuorvel> viu(this);
+        const auto refes = [viu] {
+            if (!viu)
+                return;
+            viu->construeixMenus();
+            viu->mostraContingut();
+        };
+        if (ClosaView *c = closa(); c && !c->demanaSortida(AvisSortida::Motiu::canviaIdioma, refes))
+            return;
+        refes();
     });
 }
 
@@ -79,10 +88,7 @@ void FinestraQuorvel::construeixMenus()
     fitxer->addSeparator();
     QAction *sortida = fitxer->addAction(::tr("Tanca la sessió"));
     sortida->setObjectName(QStringLiteral("tancaSessio"));
-    connect(sortida, &QAction::triggered, &m_app, [this] {
-        if (m_app.loggedIn())
-            m_app.onSessioCaducada();
-    });
+    connect(sortida, &QAction::triggered, &m_app, [this] { m_app.tancaSessio(); });
     sortida->setEnabled(m_app.loggedIn());
     connect(&m_app, &QuorvelApp::loggedInCanviat, sortida, &QAction::setEnabled);
     QAction *tanca = fitxer->addAction(::tr("Tanca la finestra"));

@@ -3,6 +3,7 @@
 #include "FinestraQuorvel.h"
 
 #include "Client/SessionManager.h"
+#include "Closca/ClosaView.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/KeychainStore.h"
 
@@ -105,6 +106,32 @@ void QuorvelApp::onSessioCaducada()
     // The cookie goes at once; the keychain item when the store answers.
     m_session->logout();
     setLoggedIn(false);
+}
+
+namespace {
+
+// Asks the windows' shells one after another; the log-out happens once the
+// last has let it go. A window gone meanwhile asks nothing.
+void tancaSessioDesDe(QPointer<QuorvelApp> app, QList<QPointer<FinestraQuorvel>> queden)
+{
+    while (!queden.isEmpty()) {
+        const QPointer<FinestraQuorvel> f = queden.takeFirst();
+        ClosaView *c = f ? f->closa() : nullptr;
+        if (c && !c->demanaSortida(AvisSortida::Motiu::tancaSessio, [app, queden] {
+                tancaSessioDesDe(app, queden);
+            }))
+            return;
+    }
+    if (app && app->loggedIn())
+        app->onSessioCaducada();
+}
+
+} // namespace
+
+void QuorvelApp::tancaSessio()
+{
+    if (m_loggedIn)
+        tancaSessioDesDe(this, m_finestres);
 }
 
 QString QuorvelApp::idioma() const

@@ -54,6 +54,10 @@ public:
     // The shell's callback: ends the session here and on the backend; the
     // windows show the log-in view.
     void onSessioCaducada();
+    // The user logs out: every window's chart edits not saved yet go first,
+    // and the session ends once they are saved or the user leaves them
+    // anyway; choosing to stay in any window keeps the session.
+    void tancaSessio();
 
     QString idioma() const;
     // Stores a new interface language; every window's content is rebuilt

@@ -11,15 +11,24 @@
 
 namespace {
 
+// The friendly text of a failure, to be set inside a sentence of our own
+// that ends with its own full stop: one the text brings is dropped, so that
+// the line never shows two ("…cannot be reached.. It will be tried again.").
 QString textDe(std::exception_ptr e)
 {
+    QString t;
     try {
         std::rethrow_exception(e);
     } catch (const std::exception &x) {
-        return textAmable(x);
+        t = textAmable(x);
     } catch (...) {
-        return ::tr("Error desconegut");
+        t = ::tr("Error desconegut");
     }
+    t = t.trimmed();
+    // An ellipsis is part of the text, not its full stop.
+    if (t.endsWith(QLatin1Char('.')) && !t.endsWith(QLatin1String("..")))
+        t.chop(1);
+    return t;
 }
 
 // The keys as one JSON object; a value that cannot be written (a number

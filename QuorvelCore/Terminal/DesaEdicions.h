@@ -7,8 +7,8 @@
 //
 // Nothing the user did is dropped silently: a failed save is shown on the
 // error line and sent again after a growing wait, and the kind stays marked
-// unsaved until the backend accepts it (the terminal warns before quitting
-// with unsaved drawings). Indicator and option saves wait until the chart
+// unsaved until the backend accepts it (leaving the terminal waits for
+// unsaved edits of every kind, or warns). Indicator and option saves wait until the chart
 // options have been loaded, so that an edit made on the default options can
 // never overwrite the list kept on the backend; edits made before that are
 // laid over the loaded options.

@@ -15,6 +15,7 @@
 #include "Closca/PantallaPendent.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
+#include "Terminal/DesaTerminal.h"
 #include "Terminal/TerminalView.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
@@ -241,6 +242,13 @@ void ClosaView::tria(const QString &id)
 {
     m_navegacio->buida();
     m_navegacio->setSeleccio(id);
+}
+
+bool ClosaView::demanaSortida(AvisSortida::Motiu motiu, std::function<void()> continua)
+{
+    if (!m_terminal || !m_terminal->desaTerminal())
+        return true;
+    return m_terminal->desaTerminal()->avisSortida()->demana(motiu, std::move(continua));
 }
 
 void ClosaView::navegaANativa(const QString &ruta)

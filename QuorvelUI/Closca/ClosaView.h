@@ -7,6 +7,7 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Temes/TemaAplicada.h"
+#include "Terminal/AvisSortida.h"
 
 #include <QPointer>
 #include <QString>
@@ -74,6 +75,11 @@ public:
     void tria(const QString &id);
     // The web pages' link rule: a route that names a native view opens it.
     void navegaANativa(const QString &ruta);
+    // Before something destroys this shell (log-out, a language change): the
+    // terminal's waiting chart edits go now. True when nothing is left
+    // unsaved and the caller goes on at once; otherwise `continua` runs once
+    // they are saved or the user leaves anyway (AvisSortida).
+    bool demanaSortida(AvisSortida::Motiu motiu, std::function<void()> continua);
 
 Q_SIGNALS:
     // The backend holds another interface language: the application stores

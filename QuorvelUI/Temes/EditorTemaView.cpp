@@ -469,6 +469,15 @@ void EditorTemaView::showEvent(QShowEvent *event)
         Qt::QueuedConnection);
 }
 
+void EditorTemaView::reject()
+{
+    // QDialog's close event goes through here and is ignored while the
+    // dialog stays visible.
+    if (m_desant)
+        return;
+    QDialog::reject();
+}
+
 void EditorTemaView::keyPressEvent(QKeyEvent *event)
 {
     // Return saves only while saving is possible; Escape closes unless a

@@ -69,6 +69,10 @@ public:
     void desa();
     // Shows the delete confirmation ("Esborra" in the footer).
     void demanaEsborrar();
+    // Closing (Escape, Cancel, the close button, the window manager) is
+    // refused while a save runs: its outcome, a failure included, is shown
+    // here and the edits must still be here to try again.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -4,7 +4,8 @@
 // into the terminal view: drawing changes, option changes and indicator
 // lists go to the backend after their pause; the themes load with the
 // terminal's start-up and follow the top bar's choices; save failures show
-// in the terminal's badge; closing the window with unsaved drawings warns.
+// in the terminal's badge; leaving with unsaved edits of any kind waits for
+// them or warns.
 
 #include "Terminal/DesaEdicions.h"
 #include "Terminal/MarcsTerminal.h"
@@ -25,6 +26,7 @@ public:
 
     DesaEdicions *desa() { return &m_desa; }
     MarcsTerminal *marcs() { return &m_marcs; }
+    // Always there; it watches the terminal's window once the terminal is shown.
     AvisSortida *avisSortida() const;
 
 protected:

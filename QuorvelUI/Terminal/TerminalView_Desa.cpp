@@ -53,6 +53,11 @@ DesaTerminal::DesaTerminal(TerminalView *terminal)
     connect(&m_desa, &DesaEdicions::sessioCaducada, terminal, &TerminalView::sessioCaducada);
     connect(&m_desa, &DesaEdicions::estatCanviat, this, &DesaTerminal::errorDesat);
 
+    // Leaving with edits not saved yet waits for them (or warns): closing the
+    // window, and whatever else destroys the terminal (log-out, a language
+    // change) through avisSortida(). The window is known once shown.
+    m_avis = new AvisSortida(&m_desa, terminal, this);
+
     terminal->installEventFilter(this);
 }
 
@@ -67,9 +72,8 @@ bool DesaTerminal::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_terminal && e->type() == QEvent::Show && !m_arrencat) {
         m_arrencat = true;
-        // Closing the window waits for unsaved drawings (or warns).
         if (QWidget *finestra = m_terminal->window(); finestra && finestra != m_terminal)
-            m_avis = new AvisSortida(&m_desa, finestra, this);
+            m_avis->vigila(finestra);
         // The terminal's start-up loads the options once; this load is tried
         // again until it succeeds, so that saves held for the options do
         // not wait for ever after a failure. The first to arrive wins.

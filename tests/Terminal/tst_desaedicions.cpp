@@ -6,10 +6,11 @@
 #include "Comu/ServidorAmbAPI.h"
 
 #include "Figures/Figure.h"
-#include "Terminal/DesaEdicions.h"
+#include "Fonaments/Idioma.h"
 #include "Fonaments/Rellotge.h"
 #include "Grafic/Indicador.h"
 #include "ServidorLocal.h"
+#include "Terminal/DesaEdicions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -389,6 +390,69 @@ private Q_SLOTS:
         QFETCH(QList<Indicador>, carregats);
         QFETCH(QList<Indicador>, esperat);
         QCOMPARE(DesaEdicions::fusionaIndicadors(base, local, carregats), esperat);
+    }
+
+    // ---- the error line ----
+
+    // The friendly text sits inside a sentence of its own: one full stop
+    // between them, whether or not the text brings one.
+    void liniaDErrorAmbUnPunt_data()
+    {
+        QTest::addColumn<int>("mena"); // 0 drawings, 1 indicators, 2 options, 3 colours
+        QTest::addColumn<int>("estat");
+        QTest::addColumn<QByteArray>("cos");
+        QTest::addColumn<QString>("esperada");
+        const QByteArray ambPunt = R"({"error":"Too many indicators."})";
+        const QByteArray senseCos = "{}";
+        QTest::newRow("drawings, unreachable")
+            << 0 << 503 << senseCos
+            << "The drawings of NASDAQ:PUNT were not saved: The Quorvel server cannot be reached. It will be "
+               "tried again.";
+        QTest::newRow("indicators, unreachable")
+            << 1 << 503 << senseCos
+            << "The indicators were not saved: The Quorvel server cannot be reached. It will be tried again.";
+        QTest::newRow("indicators, server text with a full stop")
+            << 1 << 500 << ambPunt
+            << "The indicators were not saved: Too many indicators. It will be tried again.";
+        QTest::newRow("indicators, server text without one")
+            << 1 << 500 << QByteArray(R"({"error":"down"})")
+            << "The indicators were not saved: down. It will be tried again.";
+        QTest::newRow("options, unreachable") << 2 << 503 << senseCos
+                                              << "The chart options were not saved: The Quorvel server "
+                                                 "cannot be reached. It will be tried again.";
+        QTest::newRow("colours, unreachable") << 3 << 503 << senseCos
+                                              << "The theme colours were not saved: The Quorvel server "
+                                                 "cannot be reached. It will be tried again.";
+    }
+    void liniaDErrorAmbUnPunt()
+    {
+        QFETCH(int, mena);
+        QFETCH(int, estat);
+        QFETCH(QByteArray, cos);
+        QFETCH(QString, esperada);
+        const QString idioma = Idioma::codi();
+        Idioma::setCodi(QStringLiteral("en"));
+        ambOpcions();
+        const QStringList camins{QStringLiteral("api/dibuixos"), QStringLiteral("api/grafic-opcions"),
+            QStringLiteral("api/grafic-opcions"), QStringLiteral("api/grafic-colors")};
+        m_servidor.forcaEstat(camins[mena], estat, cos, "application/json", 1);
+        if (mena == 0) {
+            m_d->setDibuixosCarregats(true);
+            m_d->dibuixosCanviats(QStringLiteral("NASDAQ:PUNT"), {linia(1)});
+        } else if (mena == 1) {
+            m_d->actualitzaIndicadors({ind("a", "rsi")});
+        } else if (mena == 2) {
+            m_d->desaOpcioGrafic({{QStringLiteral("tipus_grafic"), QStringLiteral("linia")}});
+        } else {
+            TemaColors t;
+            t.fons = QStringLiteral("#101010");
+            m_d->desaColorsTema(t);
+        }
+        avanca(500);
+        QTRY_VERIFY(!m_d->error().isEmpty());
+        const QString error = m_d->error();
+        Idioma::setCodi(idioma);
+        QCOMPARE(error, esperada);
     }
 
     // ---- theme colours ----

@@ -15,6 +15,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <QCoroSignal>
 
 namespace {
 
@@ -42,11 +46,13 @@ struct Desat {
 };
 
 // An editor with callbacks that note what they receive; a save fails while
-// `falla` holds a text.
+// `falla` holds a text, and runs until `allibera` fires while `reten` is set.
 struct Banc {
     QList<Desat> desats;
     QStringList esborrats;
     std::optional<QString> falla;
+    bool reten = false;
+    QTimer allibera;
     std::unique_ptr<EditorTemaView> editor;
 
     void obre(const QString &abans, QList<PaletaTema> paletes = {}, QStringList propis = {},
@@ -56,6 +62,8 @@ struct Banc {
             EdicioTema{QUuid::createUuid(), abans, colors}, paletes, TemaAplicada(foscos()), propis,
             [this](QString nom, QString abans, TemaColors colors) -> QCoro::Task<void> {
                 desats.append({nom, abans, colors});
+                if (reten)
+                    co_await qCoro(&allibera, &QTimer::timeout);
                 if (falla)
                     throw APIError::server(*falla);
                 co_return;
@@ -217,6 +225,56 @@ private Q_SLOTS:
         QVERIFY(!b.editor->isVisible());
         QVERIFY(b.desats.isEmpty());
         QVERIFY(b.esborrats.isEmpty());
+    }
+
+    // While a save runs, no way of closing the editor takes it away: the
+    // outcome, a failure included, is shown in it with the edits kept.
+    void noEsTancaMentreDesa_data()
+    {
+        QTest::addColumn<int>("com");
+        QTest::addColumn<bool>("falla");
+        QTest::newRow("window manager, save fails") << 0 << true;
+        QTest::newRow("window manager, save succeeds") << 0 << false;
+        QTest::newRow("close(), save fails") << 1 << true;
+        QTest::newRow("escape, save fails") << 2 << true;
+    }
+    void noEsTancaMentreDesa()
+    {
+        QFETCH(int, com);
+        QFETCH(bool, falla);
+        Banc b;
+        b.reten = true;
+        b.allibera.setSingleShot(true);
+        if (falla)
+            b.falla = QStringLiteral("El servidor no respon");
+        b.obre(QString());
+        QVERIFY(QTest::qWaitForWindowExposed(b.editor.get()));
+        b.editor->campNom()->setText(QStringLiteral("Meu"));
+        b.editor->setColor(&TemaColors::fons, QColor(0xfa, 0xfa, 0xfa));
+        QTest::mouseClick(b.editor->botoDesa(), Qt::LeftButton);
+        QVERIFY(b.editor->desant());
+
+        if (com == 0)
+            QVERIFY(!b.editor->windowHandle()->close());
+        else if (com == 1)
+            QVERIFY(!b.editor->close());
+        else
+            QTest::keyClick(b.editor.get(), Qt::Key_Escape);
+        QVERIFY(b.editor->isVisible());
+
+        b.allibera.start(0);
+        QTRY_VERIFY(!b.editor->desant());
+        if (falla) {
+            QVERIFY(b.editor->isVisible());
+            QCOMPARE(b.editor->textError()->text(), QStringLiteral("El servidor no respon"));
+            QCOMPARE(b.editor->colors().fons, QStringLiteral("#fafafa"));
+            // Once the save is over, closing works again.
+            QVERIFY(b.editor->close());
+        } else {
+            QVERIFY(!b.editor->isVisible());
+            QCOMPARE(b.editor->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(b.desats.size(), 1);
     }
 
     void esborra()

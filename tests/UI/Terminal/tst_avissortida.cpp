@@ -1,5 +1,6 @@
-// Closing the window with drawings not yet saved: held with a warning until
-// the saves go through (then it closes by itself) or the user leaves anyway.
+// Closing the window with edits not yet saved: held until the saves go
+// through (then it closes by itself), with a warning once a save fails, until
+// the user leaves anyway.
 
 #include "Comu/ServidorAmbAPI.h"
 
@@ -70,10 +71,9 @@ private Q_SLOTS:
         dibuixSenseDesar();
         QVERIFY(!m_finestra->close());
         QVERIFY(m_finestra->isVisible());
-        QVERIFY(m_avis->avis());
-        QVERIFY(m_avis->avis()->text().contains(QStringLiteral("NASDAQ:AVIS")));
         QTRY_VERIFY(!m_desa->error().isEmpty()); // the failure came back
         QVERIFY(m_avis->avis());
+        QVERIFY(m_avis->avis()->text().contains(QStringLiteral("NASDAQ:AVIS")));
         // Return chooses to stay.
         QTest::keyClick(m_avis->avis(), Qt::Key_Return);
         QTRY_VERIFY(!m_avis->avis());
@@ -97,6 +97,7 @@ private Q_SLOTS:
     {
         dibuixSenseDesar();
         QVERIFY(!m_finestra->close());
+        QTRY_VERIFY(m_avis->avis());
         QPushButton *surt = nullptr;
         for (auto *b : m_avis->avis()->buttons())
             if (m_avis->avis()->buttonRole(b) == QMessageBox::DestructiveRole)
