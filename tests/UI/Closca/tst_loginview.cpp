@@ -285,6 +285,34 @@ private Q_SLOTS:
         QVERIFY(linia->width() <= vista.campCorreu()->width());
     }
 
+    // Pictures for the documentation, only when asked for with
+    // QUORVEL_CAPTURES (a folder): a wrapped error line and the notice.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        for (const bool avis : {false, true}) {
+            const QUrl tancat(QStringLiteral("https://127.0.0.1:%1/").arg(portSenseEscoltar()));
+            SessionManager sessio(avis ? m_servidor.adreca() : tancat, KeychainStore(nou("prova.login.")));
+            LoginView vista(sessio, [] {});
+            vista.resize(1280, 800);
+            vista.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&vista));
+            vista.campCorreu()->setText(QStringLiteral("demo@quorvel.local"));
+            vista.campContrasenya()->setText(QStringLiteral("secreta"));
+            if (avis)
+                QTest::mouseClick(vista.botoOblidat(), Qt::LeftButton);
+            else
+                vista.entra();
+            QTRY_VERIFY_WITH_TIMEOUT(!vista.enviant() && !(vista.error() + vista.avis()).isEmpty(), 30000);
+            QCoreApplication::processEvents();
+            QVERIFY(vista.grab().save(carpeta
+                + (avis ? QStringLiteral("/closca-login-avis.png")
+                        : QStringLiteral("/closca-login-error.png"))));
+        }
+    }
+
     void correuRecordat()
     {
         escriu(m_vista->campCorreu(), QStringLiteral("recorda@quorvel.local"));
