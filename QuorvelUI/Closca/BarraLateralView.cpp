@@ -22,6 +22,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -364,6 +365,8 @@ void BarraLateralView::setSeleccio(const QString &id)
     m_seleccio = id;
     for (auto *w : findChildren<PecaBarra *>())
         w->update();
+    // Chosen from the keyboard or a menu: the row comes into view.
+    mostraSeleccio();
 }
 
 void BarraLateralView::setPlegada(bool plegada)
@@ -444,6 +447,7 @@ void BarraLateralView::construeix()
     // Rebuilt whole: a change of theme, of the collapsed flag or of the
     // order touches nearly every element. A rebuild may start from inside
     // one of the old widgets' handlers, so they go later.
+    const int desplacament = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     while (QLayoutItem *item = m_columna->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide();
@@ -498,13 +502,24 @@ void BarraLateralView::construeix()
     m_columna->addWidget(m_capcalera);
     carregaLogo();
 
-    // The groups in the user's order.
+    // The groups in the user's order. A window too short for all of them
+    // shows a thin bar: the rows below the fold must be seen to exist.
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("grups"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The wheel scrolls it; a bar would eat the narrow column.
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    {
+        QColor agafador = tintaApagada();
+        agafador.setAlphaF(0.55f);
+        m_scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0 2px 0; }"
+            "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                                                         .arg(agafador.name(QColor::HexArgb)));
+    }
     auto *llista = new QWidget;
     llista->setAutoFillBackground(false);
     auto *files = new QVBoxLayout(llista);
@@ -528,6 +543,32 @@ void BarraLateralView::construeix()
     m_columna->addWidget(m_scroll, 1);
 
     omplePeu();
+
+    // A rebuild (theme, fold, order) keeps the list where the user left it,
+    // and the selected row in view, once the new list is laid out.
+    QPointer<BarraLateralView> jo(this);
+    QMetaObject::invokeMethod(
+        this,
+        [jo, desplacament] {
+            if (!jo || !jo->m_scroll)
+                return;
+            jo->m_scroll->verticalScrollBar()->setValue(desplacament);
+            jo->mostraSeleccio();
+        },
+        Qt::QueuedConnection);
+}
+
+void BarraLateralView::mostraSeleccio()
+{
+    if (!m_scroll || !m_scroll->widget())
+        return;
+    QWidget *f = fila(m_seleccio);
+    if (!f)
+        return;
+    // The list's layout may still be pending (a rebuild, a first show).
+    if (QLayout *l = m_scroll->widget()->layout())
+        l->activate();
+    m_scroll->ensureWidgetVisible(f, 0, 8);
 }
 
 void BarraLateralView::omplePeu()

@@ -95,8 +95,12 @@ public:
 
     const Accions &accions() const { return m_accions; }
 
+    QScrollArea *llistaGrups() const { return m_scroll; }
+
 private:
     void construeix();
+    // Scrolls the list just enough for the selected row to show.
+    void mostraSeleccio();
     void omplePeu();
     void carregaLogo();
 

@@ -2,6 +2,7 @@
 
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
+#include "Kit/EtiquetaAjustada.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,12 +43,11 @@ private:
     int m_n;
 };
 
+// Every text wraps in the column's width and keeps all its lines.
 QLabel *etiqueta(const QString &t, const QFont &f, QWidget *pare, bool pista = false)
 {
-    auto *l = new QLabel(t, pare);
-    l->setTextFormat(Qt::PlainText);
+    auto *l = new EtiquetaAjustada(t, pare);
     l->setFont(f);
-    l->setWordWrap(true);
     if (pista) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, p.color(QPalette::PlaceholderText));
@@ -68,8 +68,12 @@ BenvingudaView::BenvingudaView(const TemaAplicada &tema, std::function<void(cons
     setWindowTitle(::tr("Benvingut a Quorvel"));
     setFixedSize(560, 520);
     setAutoFillBackground(true);
+    // The sheet is a window of its own: it takes the theme's inks with its
+    // background, whatever the application's palette.
     QPalette p = palette();
     p.setColor(QPalette::Window, tema.fons);
+    p.setColor(QPalette::WindowText, QColor(tema.fonsClar ? 0x1f2430 : 0xd6dae2));
+    p.setColor(QPalette::PlaceholderText, QColor(tema.fonsClar ? 0x6b7280 : 0x7b8494));
     setPalette(p);
 
     auto *exterior = new QVBoxLayout(this);
@@ -79,8 +83,11 @@ BenvingudaView::BenvingudaView(const TemaAplicada &tema, std::function<void(cons
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     exterior->addWidget(scroll);
+    // The column may be 520 wide at most; inside the 560-wide sheet with
+    // its padding it is narrower than that. No maximum width on the
+    // scrolled widget itself: a scroll area narrower than its widget's
+    // limit shows a needless scroll bar.
     auto *contingut = new QWidget;
-    contingut->setMaximumWidth(520);
     auto *columna = new QVBoxLayout(contingut);
     columna->setContentsMargins(24, 24, 24, 24);
     columna->setSpacing(26);
@@ -134,6 +141,12 @@ BenvingudaView::BenvingudaView(const TemaAplicada &tema, std::function<void(cons
     auto *salta = new QPushButton(::tr("Ara no"), contingut);
     salta->setObjectName(QStringLiteral("salta"));
     salta->setFlat(true);
+    {
+        // A plain button in the secondary colour.
+        QPalette ps = salta->palette();
+        ps.setColor(QPalette::ButtonText, p.color(QPalette::PlaceholderText));
+        salta->setPalette(ps);
+    }
     salta->setAutoDefault(false);
     connect(salta, &QPushButton::clicked, this, &BenvingudaView::reject);
     auto *filaSalta = new QHBoxLayout;

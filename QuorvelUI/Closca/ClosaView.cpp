@@ -86,8 +86,16 @@ ClosaView::ClosaView(
     BarraLateralView::Accions accions;
     accions.onPlega = [this] { commutaBarraPlegada(); };
     accions.onTema = [this](const QString &nom) { m_terminal->setTemaDemanat(nom); };
-    accions.onSuggeriment = [this] { obreFull(new SuggerimentView(*m_api, m_navegacio->seleccio(), m_entorn->tema(), this)); };
-    accions.onNovetats = [this] { obreFull(new NovetatsView(*m_api, m_entorn->tema(), FullNovetats{}, this)); };
+    accions.onSuggeriment = [this] {
+        auto *full = new SuggerimentView(*m_api, m_navegacio->seleccio(), m_entorn->tema(), this);
+        full->setOnSessioCaducada(sessioCaducadaDiferida());
+        obreFull(full);
+    };
+    accions.onNovetats = [this] {
+        auto *full = new NovetatsView(*m_api, m_entorn->tema(), FullNovetats{}, this);
+        full->setOnSessioCaducada(sessioCaducadaDiferida());
+        obreFull(full);
+    };
     accions.onOrdre = [this](const std::optional<QList<OrdreGrup>> &o) { OrdreMenu::shared().desa(o, *m_api); };
     accions.onTria = [this](const QString &id) { tria(id); };
     m_barra = new BarraLateralView(m_entorn->tema(), m_baseURL, m_navegacio->seleccio(), barraPlegada(),
@@ -451,6 +459,21 @@ void ClosaView::arrenca()
     mostraFullsInicials();
 }
 
+std::function<void()> ClosaView::sessioCaducadaDiferida()
+{
+    // Run after the caller's own handling: the handler replaces this view.
+    QPointer<ClosaView> viu(this);
+    return [viu] {
+        QMetaObject::invokeMethod(
+            viu,
+            [viu] {
+                if (viu && viu->m_onSessioCaducada)
+                    viu->m_onSessioCaducada();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 void ClosaView::obreFull(QDialog *full)
 {
     full->setAttribute(Qt::WA_DeleteOnClose);
@@ -476,12 +499,15 @@ QCoro::Task<void> ClosaView::mostraFullsInicials()
                 f->hide();
                 f->deleteLater();
             }
-            [](QuorvelAPI &api) -> QCoro::Task<void> {
+            // Other failures are ignored; an expired session ends it.
+            [](QuorvelAPI &api, std::function<void()> caducada) -> QCoro::Task<void> {
                 try {
                     co_await api.marcaBenvinguda();
                 } catch (...) {
+                    if (esSessioCaducada(std::current_exception()))
+                        caducada();
                 }
-            }(viu->api());
+            }(viu->api(), viu->sessioCaducadaDiferida());
         };
         obreFull(new BenvingudaView(
             m_entorn->tema(),
@@ -492,8 +518,11 @@ QCoro::Task<void> ClosaView::mostraFullsInicials()
             tanca, this));
     }
     const auto notes = co_await novetatsPendents(*m_api, benvinguda);
-    if (viu && notes)
-        obreFull(new NovetatsView(*m_api, m_entorn->tema(), *notes, this));
+    if (viu && notes) {
+        auto *full = new NovetatsView(*m_api, m_entorn->tema(), *notes, this);
+        full->setOnSessioCaducada(sessioCaducadaDiferida());
+        obreFull(full);
+    }
 }
 
 QCoro::Task<void> ClosaView::carregaIdioma()

@@ -102,6 +102,9 @@ private:
     // The welcome sheet for a new user, then the release notes when due.
     QCoro::Task<void> mostraFullsInicials();
     void obreFull(QDialog *full);
+    // The session-expiry handler for a sheet's call answered 401, run once
+    // the sheet's own handling is over.
+    std::function<void()> sessioCaducadaDiferida();
 
     std::unique_ptr<QuorvelAPI> m_api;
     QUrl m_baseURL;

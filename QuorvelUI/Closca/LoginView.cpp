@@ -4,6 +4,7 @@
 #include "Client/SessionManager.h"
 #include "Client/Xarxa.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/EtiquetaAjustada.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -139,13 +140,13 @@ LoginView::LoginView(SessionManager &session, std::function<void()> onEntered, Q
     connect(m_codi, &QLineEdit::returnPressed, this, &LoginView::entra);
     columna->addWidget(m_codi, 0, Qt::AlignHCenter);
 
-    m_error = new QLabel(this);
+    // The two message lines wrap within the fields' width, as tall as
+    // their text.
+    m_error = new EtiquetaAjustada(this);
     m_error->setObjectName(QStringLiteral("error"));
     m_error->setFont(lletra(10));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);
-    m_error->setMaximumWidth(ampladaCamp + 120);
+    m_error->setMaximumWidth(ampladaCamp);
     {
         QPalette pp = m_error->palette();
         pp.setColor(QPalette::WindowText, QColor(0xff, 0x45, 0x3a));
@@ -154,11 +155,9 @@ LoginView::LoginView(SessionManager &session, std::function<void()> onEntered, Q
     m_error->setVisible(false);
     columna->addWidget(m_error, 0, Qt::AlignHCenter);
 
-    m_avis = new QLabel(this);
+    m_avis = new EtiquetaAjustada(this);
     m_avis->setObjectName(QStringLiteral("avis"));
     m_avis->setFont(lletra(10));
-    m_avis->setTextFormat(Qt::PlainText);
-    m_avis->setWordWrap(true);
     m_avis->setAlignment(Qt::AlignCenter);
     m_avis->setFixedWidth(ampladaCamp);
     {

@@ -1,5 +1,6 @@
 #include "Closca/NovetatsView.h"
 
+#include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
@@ -160,9 +161,11 @@ QCoro::Task<void> NovetatsView::carrega()
     posa(Carrega<QList<VersioNovetats>>::carregant());
     QPointer<NovetatsView> viu(this);
     std::optional<QList<VersioNovetats>> r;
+    bool caducada = false;
     try {
         r = co_await m_api.novetats();
     } catch (...) {
+        caducada = esSessioCaducada(std::current_exception());
     }
     if (!viu)
         co_return;
@@ -170,6 +173,9 @@ QCoro::Task<void> NovetatsView::carrega()
         posa(Carrega<QList<VersioNovetats>>::dades(std::move(*r)));
     else
         posa(Carrega<QList<VersioNovetats>>::error(::tr("No s'han pogut carregar les novetats.")));
+    // The handler may close the window this sheet belongs to: last.
+    if (caducada && m_onSessioCaducada)
+        m_onSessioCaducada();
 }
 
 void NovetatsView::posa(Carrega<QList<VersioNovetats>> estat)

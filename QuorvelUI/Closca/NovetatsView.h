@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QuorvelAPI;
 class QLabel;
 class QPushButton;
@@ -31,6 +33,8 @@ public:
 
     // One version: shown at once. All: fetched from the backend.
     QCoro::Task<void> carrega();
+    // The shell's session-expiry handler, for a fetch answered 401.
+    void setOnSessioCaducada(std::function<void()> f) { m_onSessioCaducada = std::move(f); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,6 +43,7 @@ private:
     void posa(Carrega<QList<VersioNovetats>> estat);
 
     QuorvelAPI &m_api;
+    std::function<void()> m_onSessioCaducada;
     TemaAplicada m_tema;
     FullNovetats m_full;
     Carrega<QList<VersioNovetats>> m_estat = Carrega<QList<VersioNovetats>>::carregant();

@@ -3,6 +3,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/EstilKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,8 @@ QKeySequence OrdresQuorvel::tecla(const QString &key)
 
 QAction *OrdresQuorvel::boto(const Pantalla &p)
 {
-    auto *a = new QAction(::tr(p.titol), this);
+    // A title is data: an "&" in it ("S&P 500") is a letter, not a mnemonic.
+    auto *a = new QAction(EstilKit::textLiteral(::tr(p.titol)), this);
     a->setObjectName(p.id);
     if (const auto k = drecera(p.id))
         a->setShortcut(tecla(*k));

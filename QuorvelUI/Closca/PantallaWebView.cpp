@@ -1,21 +1,28 @@
 #include "Closca/PantallaWebView.h"
 
 #include "CaminsBuild.h"
+#include "Client/APIError.h"
 #include "Client/SessionManager.h"
 #include "Client/Xarxa.h"
 #include "Closca/RegistrePantalles.h"
+#include "Fonaments/Idioma.h"
+#include "Kit/EtiquetaAjustada.h"
 #include "Kit/FormatsKit.h"
+#include "Kit/PantallaBase.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QPushButton>
 #include <QSslCertificate>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -31,6 +38,53 @@ namespace {
 // How long a load waits for the cookie store to confirm the session cookie
 // before it goes ahead anyway.
 constexpr int esperaGaletesMs = 3000;
+
+int limitCarrega = 60000;
+
+// The failure of a page load as the backend client would have thrown it,
+// so that the line shown is the loaders' own.
+std::exception_ptr falladaDe(const QWebEngineLoadingInfo &info)
+{
+    const int codi = info.errorCode();
+    const QString descripcio = info.errorString();
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return std::make_exception_ptr(APIError::server(QStringLiteral("HTTP %1").arg(codi)));
+    QNetworkReply::NetworkError x = info.errorDomain() == QWebEngineLoadingInfo::DnsErrorDomain
+        ? QNetworkReply::HostNotFoundError
+        : info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain ? QNetworkReply::ProtocolFailure
+                                                                       : QNetworkReply::UnknownServerError;
+    bool certificat = false;
+    switch (codi) {
+    case -102: // connection refused
+        x = QNetworkReply::ConnectionRefusedError;
+        break;
+    case -105: // name not resolved
+    case -137: // name resolution failed
+        x = QNetworkReply::HostNotFoundError;
+        break;
+    case -7: // timed out
+    case -118: // connection timed out
+        x = QNetworkReply::TimeoutError;
+        break;
+    case -106: // internet disconnected
+    case -109: // address unreachable
+        x = QNetworkReply::NetworkSessionFailedError;
+        break;
+    case -100: // connection closed
+    case -101: // connection reset
+        x = QNetworkReply::RemoteHostClosedError;
+        break;
+    default:
+        // Chromium's certificate errors are -200 to -299.
+        if (info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain
+            || (codi <= -200 && codi > -300)) {
+            x = QNetworkReply::SslHandshakeFailedError;
+            certificat = true;
+        }
+        break;
+    }
+    return std::make_exception_ptr(ErrorXarxa(x, descripcio, false, certificat));
+}
 
 const QString estilMenus = QStringLiteral(
     ".lateral, .barra-mobil, .fons-menu, .plega, .obre-menu { display: none !important; }");
@@ -163,8 +217,8 @@ PantallaWebView::PantallaWebView(QString ruta, QUrl baseURL, NavegaANativa onNav
     , m_obreExtern([](const QUrl &u) { QDesktopServices::openUrl(u); })
     , m_galetes(galetes)
 {
-    auto *capsa = new QVBoxLayout(this);
-    capsa->setContentsMargins(0, 0, 0, 0);
+    m_pila = new QStackedLayout(this);
+    m_pila->setContentsMargins(0, 0, 0, 0);
     m_web = new QWebEngineView(this);
     QPointer<PantallaWebView> viu(this);
     m_pagina = new PaginaWeb(
@@ -184,8 +238,86 @@ PantallaWebView::PantallaWebView(QString ruta, QUrl baseURL, NavegaANativa onNav
             error.rejectCertificate();
     });
     m_web->setPage(m_pagina);
-    capsa->addWidget(m_web);
+    m_pila->addWidget(m_web);
+
+    // The loaders' error state: the line, centred, over its retry button.
+    m_panellError = new QWidget(this);
+    m_panellError->setObjectName(QStringLiteral("errorWeb"));
+    auto *columna = new QVBoxLayout(m_panellError);
+    columna->setSpacing(10);
+    columna->addStretch(1);
+    m_textError = new EtiquetaAjustada(m_panellError);
+    m_textError->setAlignment(Qt::AlignCenter);
+    m_textError->setMaximumWidth(520);
+    columna->addWidget(m_textError, 0, Qt::AlignHCenter);
+    m_tornaHoAProvar = new QPushButton(::tr("Torna-ho a provar"), m_panellError);
+    m_tornaHoAProvar->setObjectName(QStringLiteral("tornaHoAProvar"));
+    m_tornaHoAProvar->setAutoDefault(false);
+    connect(m_tornaHoAProvar, &QPushButton::clicked, this, &PantallaWebView::tornaHoAProvar);
+    columna->addWidget(m_tornaHoAProvar, 0, Qt::AlignHCenter);
+    columna->addStretch(1);
+    m_pila->addWidget(m_panellError);
+    m_pila->setCurrentWidget(m_web);
+
+    // A page that never answers ends at the limit, as a timed-out request.
+    m_limit = new QTimer(this);
+    m_limit->setSingleShot(true);
+    connect(m_limit, &QTimer::timeout, this, [this] {
+        m_web->stop();
+        mostraError(PantallaBaseNucli::missatge(std::make_exception_ptr(
+            ErrorXarxa(QNetworkReply::TimeoutError, QStringLiteral("Operation timed out"), true))));
+    });
+    connect(m_pagina, &QWebEnginePage::loadingChanged, this, &PantallaWebView::canviCarrega);
     carrega(ruta);
+}
+
+void PantallaWebView::setLimitCarregaMs(int ms)
+{
+    limitCarrega = ms;
+}
+
+int PantallaWebView::limitCarregaMs()
+{
+    return limitCarrega;
+}
+
+QString PantallaWebView::error() const
+{
+    return m_pila->currentWidget() == m_panellError ? m_textError->text() : QString();
+}
+
+void PantallaWebView::mostraError(const QString &text)
+{
+    m_limit->stop();
+    m_textError->setText(text);
+    m_pila->setCurrentWidget(m_panellError);
+}
+
+void PantallaWebView::tornaHoAProvar()
+{
+    carrega(m_rutaCarregada.value_or(QString()));
+}
+
+void PantallaWebView::canviCarrega(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_limit->start(limitCarrega);
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_limit->stop();
+        m_pila->setCurrentWidget(m_web);
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_limit->stop();
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // A load cut short by a newer one is no failure.
+        if (info.errorCode() == -3)
+            break;
+        mostraError(PantallaBaseNucli::missatge(falladaDe(info)));
+        break;
+    }
 }
 
 PantallaWebView::~PantallaWebView() = default;
@@ -221,6 +353,7 @@ QUrl PantallaWebView::adreca(const QString &ruta, const QUrl &baseURL)
 void PantallaWebView::carrega(const QString &ruta)
 {
     m_rutaCarregada = ruta;
+    m_pila->setCurrentWidget(m_web);
     const quint64 generacio = ++m_generacio;
     const QUrl url = adreca(ruta, m_baseURL);
 
@@ -240,6 +373,8 @@ void PantallaWebView::carrega(const QString &ruta)
         if (!viu || viu->m_generacio != generacio)
             return;
         Q_EMIT viu->carregaDemanada(url);
+        // The limit runs from the request, whatever the engine reports.
+        viu->m_limit->start(limitCarrega);
         viu->m_web->load(url);
     };
     if (sessio.isEmpty()) {

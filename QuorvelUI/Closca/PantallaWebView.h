@@ -17,7 +17,12 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QNetworkCookieJar;
+class QPushButton;
+class QStackedLayout;
+class QTimer;
+class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -43,6 +48,17 @@ public:
 
     QWebEngineView *web() const { return m_web; }
 
+    // A page that fails, or gives no answer within the time limit, shows
+    // the loaders' one-line error with a retry button instead of a blank
+    // area. 60 s, as the page's request; tests shorten it.
+    static void setLimitCarregaMs(int ms);
+    static int limitCarregaMs();
+    // The error line shown (empty while the page shows).
+    QString error() const;
+    QPushButton *botoTornaHoAProvar() const { return m_tornaHoAProvar; }
+    // The retry button: the shell's route again, from the start.
+    void tornaHoAProvar();
+
     // The address of a route under the base address.
     static QUrl adreca(const QString &ruta, const QUrl &baseURL);
 
@@ -62,6 +78,8 @@ Q_SIGNALS:
 
 private:
     void carrega(const QString &ruta);
+    void canviCarrega(const QWebEngineLoadingInfo &info);
+    void mostraError(const QString &text);
     bool mateixOrigen(const QUrl &url) const;
 
     QUrl m_baseURL;
@@ -73,4 +91,9 @@ private:
     QWebEngineView *m_web = nullptr;
     QWebEnginePage *m_pagina = nullptr;
     quint64 m_generacio = 0;
+    QStackedLayout *m_pila = nullptr;
+    QWidget *m_panellError = nullptr;
+    QLabel *m_textError = nullptr;
+    QPushButton *m_tornaHoAProvar = nullptr;
+    QTimer *m_limit = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Closca/SuggerimentView.h"
 
+#include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
@@ -174,17 +175,16 @@ QCoro::Task<void> SuggerimentView::envia()
     setEnviant(true);
     QPointer<SuggerimentView> viu(this);
     const QString text = primersCaracters(m_editor->toPlainText(), maximCaracters);
-    bool ok = false;
+    std::exception_ptr error;
     try {
         co_await m_api.enviaSuggeriment(text, m_pantalla, m_captura);
-        ok = true;
     } catch (...) {
+        error = std::current_exception();
     }
     if (!viu)
         co_return;
-    if (!ok) {
-        m_estat = ::tr("No s'ha pogut enviar. Torna-ho a provar.");
-        setEnviant(false);
+    if (error) {
+        fallada(error);
         co_return;
     }
     setEstat(::tr("Gràcies! Rebut."));
@@ -195,6 +195,15 @@ QCoro::Task<void> SuggerimentView::envia()
         accept();
         setEnviant(false);
     });
+}
+
+void SuggerimentView::fallada(std::exception_ptr e)
+{
+    m_estat = ::tr("No s'ha pogut enviar. Torna-ho a provar.");
+    setEnviant(false);
+    // The handler may close the window this sheet belongs to: last.
+    if (e && esSessioCaducada(e) && m_onSessioCaducada)
+        m_onSessioCaducada();
 }
 
 void SuggerimentView::triaCaptura()
@@ -234,15 +243,16 @@ QCoro::Task<void> SuggerimentView::posaCaptura(QString cami)
     setEnviant(true);
     QPointer<SuggerimentView> viu(this);
     std::optional<QString> url;
+    std::exception_ptr error;
     try {
         url = co_await m_api.pujaImatge(dades, info.fileName(), tipus);
     } catch (...) {
+        error = std::current_exception();
     }
     if (!viu)
         co_return;
     if (!url) {
-        m_estat = ::tr("No s'ha pogut enviar. Torna-ho a provar.");
-        setEnviant(false);
+        fallada(error);
         co_return;
     }
     m_captura = *url;

@@ -9,6 +9,9 @@
 #include <QDialog>
 #include <QImage>
 
+#include <exception>
+#include <functional>
+
 class QuorvelAPI;
 class QLabel;
 class QPlainTextEdit;
@@ -31,6 +34,9 @@ public:
     QCoro::Task<void> posaCaptura(QString cami);
     // How long the thanks stay before the sheet closes (tests shorten it).
     void setEsperaTancament(int ms) { m_esperaTancament = ms; }
+    // The shell's session-expiry handler: a send or an upload answered 401
+    // ends the session, as any call does.
+    void setOnSessioCaducada(std::function<void()> f) { m_onSessioCaducada = std::move(f); }
 
     bool enviant() const { return m_enviant; }
     const QString &captura() const { return m_captura; }
@@ -47,8 +53,10 @@ private:
     void alCanviarText();
     void triaCaptura();
     void actualitza();
+    void fallada(std::exception_ptr e);
 
     QuorvelAPI &m_api;
+    std::function<void()> m_onSessioCaducada;
     QString m_pantalla;
     TemaAplicada m_tema;
     bool m_enviant = false;

@@ -4,6 +4,7 @@
 
 #include "Fonaments/Idioma.h"
 #include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -22,10 +23,65 @@ EtiquetaRapida::EtiquetaRapida(QWidget *vista, const QString &text, Costat costa
     setText(text);
 }
 
+EtiquetaRapida::~EtiquetaRapida()
+{
+    delete m_etiqueta;
+}
+
+QString EtiquetaRapida::teclesNatives(const QString &text)
+{
+    // Cmd is Ctrl and Ctrl is Meta here (a macOS build reads them back as
+    // the same glyphs).
+    const auto modificador = [](QChar c) -> int {
+        switch (c.unicode()) {
+        case 0x2318: // ⌘
+            return Qt::CTRL;
+        case 0x2303: // ⌃
+            return Qt::META;
+        case 0x2325: // ⌥
+            return Qt::ALT;
+        case 0x21E7: // ⇧
+            return Qt::SHIFT;
+        default:
+            return 0;
+        }
+    };
+    QString r;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        int mods = 0;
+        qsizetype j = i;
+        while (j < text.size() && modificador(text.at(j)))
+            mods |= modificador(text.at(j++));
+        if (mods == 0) {
+            r += text.at(i++);
+            continue;
+        }
+        // The key: one character after the glyphs (a letter, a digit, a
+        // sign such as ","); glyphs without a key stay as they are.
+        const QKeySequence llegida
+            = j < text.size() && !text.at(j).isSpace() ? QKeySequence(QString(text.at(j))) : QKeySequence();
+        if (llegida.count() != 1 || llegida[0].key() == Qt::Key_unknown) {
+            r += text.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        r += QKeySequence(QKeyCombination(Qt::KeyboardModifiers(mods), llegida[0].key()))
+                 .toString(QKeySequence::NativeText);
+        i = j + 1;
+    }
+    return r;
+}
+
+QString EtiquetaRapida::textMostrat() const
+{
+    return m_text.isEmpty() ? QString() : teclesNatives(::tr(m_text));
+}
+
 void EtiquetaRapida::setText(const QString &text)
 {
     m_text = text;
-    m_vista->setAccessibleName(text.isEmpty() ? QString() : ::tr(text));
+    m_vista->setAccessibleName(textMostrat());
     if (text.isEmpty())
         amaga();
     else if (m_etiqueta)
@@ -72,7 +128,7 @@ void EtiquetaRapida::pinta()
                                              "border-radius: 5px; padding: 3px 7px; }")
                                   .arg(tinta, fons, vora));
     m_etiqueta->setFont(lletra(12));
-    m_etiqueta->setText(::tr(m_text));
+    m_etiqueta->setText(textMostrat());
     m_etiqueta->adjustSize();
 }
 

@@ -24,11 +24,18 @@ public:
     // Decorates `vista` (and lives as its child). `text` is a Catalan source
     // text, translated when shown; empty means no label.
     EtiquetaRapida(QWidget *vista, const QString &text, Costat costat, const TemaAplicada &tema);
+    // The label is drawn on the window, not on the widget: it goes with
+    // the decoration, so that rebuilt widgets leave none behind.
+    ~EtiquetaRapida() override;
 
     void setText(const QString &text);
     void setTema(const TemaAplicada &tema);
     const QString &text() const { return m_text; }
     bool visible() const { return m_visible; }
+    // The text as shown: translated, with the keys of a shortcut written
+    // in macOS glyphs ("⌘1", "⌃⌘S") given as this platform writes them.
+    QString textMostrat() const;
+    static QString teclesNatives(const QString &text);
     // The label's widget (created on first show), for tests and screenshots.
     QLabel *etiqueta() const { return m_etiqueta; }
 

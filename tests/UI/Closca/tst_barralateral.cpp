@@ -5,7 +5,9 @@
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
 #include "Closca/BarraLateralView.h"
+#include "Closca/NavegacioClosa.h"
 #include "Closca/OrdreMenu.h"
+#include "Closca/OrdresQuorvel.h"
 #include "Comu/EsperaTasca.h"
 #include "Comu/SessioDemo.h"
 #include "Fonaments/Idioma.h"
@@ -21,6 +23,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QNetworkAccessManager>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -432,6 +436,117 @@ private Q_SLOTS:
             }
     }
 
+    // At the demo's window height the list does not fit: a bar shows it,
+    // a screen chosen elsewhere (keyboard, menu) is scrolled into view, and
+    // a rebuild keeps the list where it was.
+    void llistaDesplacable()
+    {
+        fesBarra(tema("#131722"), false);
+        m_barra->resize(216, 800);
+        QCoreApplication::processEvents();
+        QScrollArea *llista = m_barra->llistaGrups();
+        QScrollBar *barra = llista->verticalScrollBar();
+        QVERIFY(barra->maximum() > 0);
+        QVERIFY(barra->isVisible());
+        // The list is rebuilt with the column: asked for afresh each time.
+        const auto visible = [&](const QString &id) {
+            QWidget *vista = m_barra->llistaGrups()->viewport();
+            QWidget *f = m_barra->fila(id);
+            const QRect r(f->mapTo(vista, QPoint(0, 0)), f->size());
+            return vista->rect().contains(r);
+        };
+        QVERIFY(visible(QStringLiteral("inici")));
+        QVERIFY(!visible(QStringLiteral("configuracio")));
+
+        m_barra->setSeleccio(QStringLiteral("configuracio"));
+        QVERIFY(visible(QStringLiteral("configuracio")));
+        const int baix = barra->value();
+        QVERIFY(baix > 0);
+
+        m_barra->setTema(tema("#ffffff"));
+        QTRY_VERIFY(m_barra->llistaGrups()->verticalScrollBar()->value() == baix);
+        QVERIFY(visible(QStringLiteral("configuracio")));
+
+        m_barra->setSeleccio(QStringLiteral("inici"));
+        QVERIFY(visible(QStringLiteral("inici")));
+        QVERIFY(m_barra->llistaGrups()->verticalScrollBar()->value() < baix);
+    }
+
+    // Hover labels write a shortcut as this platform does: the keys of the
+    // menus (Cmd is Ctrl here, Ctrl is Meta), never macOS glyphs.
+    void teclesNatives_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("esperat");
+        const auto nativa = [](const QKeySequence &k) { return k.toString(QKeySequence::NativeText); };
+        QTest::newRow("fila") << "⌘1" << nativa(OrdresQuorvel::tecla(QStringLiteral("1")));
+        QTest::newRow("coma") << "⌘," << nativa(OrdresQuorvel::tecla(QStringLiteral(",")));
+        QTest::newRow("menú")
+            << "Amaga el menú (⌃⌘S)"
+            << QStringLiteral("Amaga el menú (%1)").arg(nativa(QKeySequence(QStringLiteral("Meta+Ctrl+S"))));
+        QTest::newRow("refés")
+            << "Refés (⇧⌘Z)"
+            << QStringLiteral("Refés (%1)").arg(nativa(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
+        QTest::newRow("sense tecla") << "Cartera"
+                                     << "Cartera";
+        QTest::newRow("signe sol") << "⌘ sol"
+                                   << "⌘ sol";
+    }
+    void teclesNatives()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, esperat);
+        QCOMPARE(EtiquetaRapida::teclesNatives(text), esperat);
+    }
+
+    void etiquetaAmbTeclesNatives()
+    {
+        fesBarra(tema("#131722"), false);
+        QWidget *fila = m_barra->fila(QStringLiteral("cartera"));
+        auto *e = fila->findChild<EtiquetaRapida *>();
+        entra(fila);
+        QTRY_VERIFY(e->visible());
+        const QString esperat
+            = OrdresQuorvel::tecla(*drecera(QStringLiteral("cartera"))).toString(QKeySequence::NativeText);
+        QCOMPARE(e->etiqueta()->text(), esperat);
+        QCOMPARE(fila->accessibleName(), esperat);
+        auto *plega = m_barra->botoPlega()->findChild<EtiquetaRapida *>();
+        QVERIFY(!plega->textMostrat().contains(QChar(0x2318)));
+        QVERIFY(!plega->textMostrat().contains(QChar(0x2303)));
+    }
+
+    // A hover label lives on the window but goes with its widget: rebuilds
+    // of the column (theme, fold) leave no label behind.
+    void etiquetesAmbLaFila()
+    {
+        fesBarra(tema("#131722"), false);
+        const auto etiquetes = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return m_barra->window()->findChildren<QLabel *>(QStringLiteral("etiquetaRapida")).size();
+        };
+        // Rows with a shortcut: a label expanded and collapsed.
+        QStringList ids;
+        for (const auto &g : grupsPantalles())
+            for (const auto &p : g.pantalles)
+                if (drecera(p.id) && ids.size() < 3)
+                    ids << p.id;
+        QCOMPARE(ids.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            for (const QString &id : ids) {
+                QWidget *fila = m_barra->fila(id);
+                entra(fila);
+                QTRY_VERIFY(fila->findChild<EtiquetaRapida *>()->visible());
+                surt(fila);
+            }
+            QCOMPARE(etiquetes(), 3);
+            if (i % 2)
+                m_barra->setTema(tema(i % 4 == 1 ? "#ffffff" : "#131722"));
+            else
+                m_barra->setPlegada(!m_barra->plegada());
+            QCOMPARE(etiquetes(), 0);
+        }
+    }
+
     void triaIBotons()
     {
         fesBarra(tema("#FFFFFF"), false);
@@ -480,6 +595,14 @@ private Q_SLOTS:
                 QVERIFY(m_barra->grab().save(carpeta + QStringLiteral("/barra-%1-%2.png")
                         .arg(QString::fromLatin1(nom), plegada ? QStringLiteral("plegada") : QStringLiteral("oberta"))));
             }
+            // At the demo's window height, scrolled to the last screen.
+            fesBarra(tema(fons), false);
+            m_barra->resize(216, 800);
+            QCoreApplication::processEvents();
+            m_barra->setSeleccio(QStringLiteral("configuracio"));
+            QCoreApplication::processEvents();
+            QVERIFY(m_barra->grab().save(
+                carpeta + QStringLiteral("/barra-%1-desplacada.png").arg(QString::fromLatin1(nom))));
         }
     }
 

@@ -6,15 +6,18 @@
 #include "Closca/ClosaView.h"
 #include "Closca/Encaminador.h"
 #include "Closca/NavegacioClosa.h"
+#include "Closca/OrdresQuorvel.h"
 #include "Closca/PantallaPendent.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
-#include "Terminal/TerminalView.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
 #include "Temes/Tema.h"
+#include "Terminal/TerminalView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -77,6 +80,23 @@ private Q_SLOTS:
         QCOMPARE(p->titol(), ::tr("Cripto"));
         std::unique_ptr<QWidget> altre(vistaPantalla(QStringLiteral("CRIPTO"), api));
         QVERIFY(!qobject_cast<PantallaPendent *>(altre.get()));
+    }
+
+    // Screen titles are shown in the menu as written: an "&" in one
+    // ("S&P 500") is a letter, not a mnemonic.
+    void titolsDelMenu()
+    {
+        QWidget finestra;
+        OrdresQuorvel ordres(&finestra);
+        int amb = 0;
+        for (QAction *a : ordres.menuPantalles()->actions()) {
+            const auto p = pantalla(a->objectName());
+            QVERIFY(p);
+            QCOMPARE(a->iconText(), ::tr(p->titol));
+            QVERIFY2(QKeySequence::mnemonic(a->text()).isEmpty(), qPrintable(a->text()));
+            amb += p->titol.contains(QLatin1Char('&'));
+        }
+        QVERIFY(amb > 0);
     }
 
     // What shows, by precedence: overlays in front, then the selected

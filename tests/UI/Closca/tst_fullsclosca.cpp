@@ -11,6 +11,7 @@
 #include "Closca/NovetatsView.h"
 #include "Closca/SuggerimentView.h"
 #include "Comu/EsperaTasca.h"
+#include "Comu/EtiquetesProva.h"
 #include "Comu/SessioDemo.h"
 #include "Fonaments/Idioma.h"
 #include "ServidorLocal.h"
@@ -137,7 +138,53 @@ private Q_SLOTS:
         QCOMPARE(peticions(QStringLiteral("api/novetats")).size(), 2);
     }
 
+    void novetatsAmbLaSessioCaducada()
+    {
+        m_servidor.forcaEstat(QStringLiteral("api/novetats"), 401, "{}");
+        NovetatsView v(*m_api, TemaAplicada(), FullNovetats{});
+        int cridades = 0;
+        v.setOnSessioCaducada([&] { ++cridades; });
+        v.show();
+        QTRY_VERIFY(v.estat().esError());
+        QCOMPARE(cridades, 1);
+    }
+
     // ---- welcome ----
+
+    // Every text of the sheet keeps all its lines, in both languages, and
+    // a title that fits the column stays on one line.
+    void benvingudaSencera_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::newRow("ca") << "ca";
+        QTest::newRow("en") << "en";
+    }
+    void benvingudaSencera()
+    {
+        QFETCH(QString, idioma);
+        const struct Torna {
+            QString codi = Idioma::codi();
+            ~Torna() { Idioma::setCodi(codi); }
+        } torna;
+        Idioma::setCodi(idioma);
+        ColorsBasics b{QStringLiteral("#131722"), QStringLiteral("#808080"), QStringLiteral("#2fbf71"),
+            QStringLiteral("#e5484d"), std::nullopt};
+        BenvingudaView v(
+            TemaAplicada(b), [](const QString &) {}, [] {});
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QCoreApplication::processEvents();
+        const QStringList retallades = etiquetesRetallades(&v);
+        QVERIFY2(retallades.isEmpty(), qPrintable(retallades.join(QLatin1Char('\n'))));
+        const QList<QLabel *> etiquetes = v.findChildren<QLabel *>();
+        QVERIFY(etiquetes.size() >= 5);
+        for (const QLabel *l : etiquetes) {
+            // Inside the sheet, not under its right edge.
+            QVERIFY2(l->mapTo(&v, QPoint(l->width(), 0)).x() <= v.width(), qPrintable(l->text()));
+            if (l->text() == ::tr("Posa-hi la cartera") || l->text() == ::tr("Benvingut a Quorvel"))
+                QCOMPARE(liniesDe(*l), 1);
+        }
+    }
 
     void benvingudaNomesPerAUnUsuariNou_data()
     {
@@ -278,16 +325,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cami");
         QTest::addColumn<QByteArray>("cos");
         QTest::addColumn<int>("estat");
-        QTest::newRow("enviament 500") << "api/suggeriment" << QByteArray("{}") << 500;
-        QTest::newRow("enviament sense ok") << "api/suggeriment" << QByteArray("{}") << 200;
-        QTest::newRow("pujada 500") << "api/grafic-imatge" << QByteArray("{}") << 500;
+        // Calls of the session-expiry handler: a 401 ends the session too.
+        QTest::addColumn<int>("caducades");
+        QTest::newRow("enviament 500") << "api/suggeriment" << QByteArray("{}") << 500 << 0;
+        QTest::newRow("enviament sense ok") << "api/suggeriment" << QByteArray("{}") << 200 << 0;
+        QTest::newRow("enviament 401") << "api/suggeriment" << QByteArray("{}") << 401 << 1;
+        QTest::newRow("pujada 500") << "api/grafic-imatge" << QByteArray("{}") << 500 << 0;
+        QTest::newRow("pujada 401") << "api/grafic-imatge" << QByteArray("{}") << 401 << 1;
     }
     void fallades()
     {
         QFETCH(QString, cami);
         QFETCH(QByteArray, cos);
         QFETCH(int, estat);
+        QFETCH(int, caducades);
         SuggerimentView v(*m_api, QStringLiteral("terminal"), TemaAplicada());
+        int cridades = 0;
+        v.setOnSessioCaducada([&] { ++cridades; });
         v.show();
         QVERIFY(espera(v.posaCaptura(png(QStringLiteral("a.png")))).ok());
         const QString abans = v.captura();
@@ -304,6 +358,7 @@ private Q_SLOTS:
         QCOMPARE(v.editor()->toPlainText(), QStringLiteral("Hola"));
         QCOMPARE(v.captura(), abans);
         QVERIFY(v.botoEnvia()->isEnabled());
+        QCOMPARE(cridades, caducades);
     }
 
     void retornAlFinal()
@@ -355,6 +410,8 @@ private Q_SLOTS:
         QVERIFY(n.grab().save(carpeta + QStringLiteral("/barra-novetats.png")));
         BenvingudaView w(fosc, [](const QString &) {}, [] {});
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
         QVERIFY(w.grab().save(carpeta + QStringLiteral("/barra-benvinguda.png")));
         SuggerimentView s(*m_api, QStringLiteral("terminal"), fosc);
         s.show();

@@ -3,11 +3,13 @@
 
 #include "Client/SessionManager.h"
 #include "Closca/LoginView.h"
+#include "Comu/EtiquetesProva.h"
 #include "Comu/PortTancat.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/KeychainStore.h"
 #include "ServidorLocal.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -237,6 +239,78 @@ private Q_SLOTS:
         QTest::mouseClick(m_vista->botoEntra(), Qt::LeftButton);
         QCOMPARE(m_vista->avis(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!m_vista->enviant(), 30000);
+    }
+
+    // Each message line is as tall as its text at the window size of the
+    // demo, in both languages: a wrapped line keeps its first and last lines.
+    void missatgesSencers_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("cas");
+        for (const char *idioma : {"ca", "en"})
+            for (const char *cas : {"contrasenya", "sense connexio", "restabliment"})
+                QTest::addRow("%s, %s", idioma, cas)
+                    << QString::fromLatin1(idioma) << QString::fromLatin1(cas);
+    }
+    void missatgesSencers()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QString, cas);
+        const struct Torna {
+            QString codi = Idioma::codi();
+            ~Torna() { Idioma::setCodi(codi); }
+        } torna;
+        Idioma::setCodi(idioma);
+        const QUrl tancat(QStringLiteral("https://127.0.0.1:%1/").arg(portSenseEscoltar()));
+        SessionManager sessio(cas == QLatin1String("sense connexio") ? tancat : m_servidor.adreca(),
+            KeychainStore(nou("prova.login.")));
+        LoginView vista(sessio, [] {});
+        vista.resize(1280, 800);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        vista.campCorreu()->setText(compteNou());
+        vista.campContrasenya()->setText(QStringLiteral("dolenta"));
+        if (cas == QLatin1String("restabliment"))
+            QTest::mouseClick(vista.botoOblidat(), Qt::LeftButton);
+        else
+            vista.entra();
+        QTRY_VERIFY_WITH_TIMEOUT(!vista.enviant() && !(vista.error() + vista.avis()).isEmpty(), 30000);
+        QCoreApplication::processEvents();
+        auto *linia = vista.findChild<QLabel *>(
+            cas == QLatin1String("restabliment") ? QStringLiteral("avis") : QStringLiteral("error"));
+        QVERIFY(linia && linia->isVisible());
+        const QStringList retallades = etiquetesRetallades(&vista);
+        QVERIFY2(retallades.isEmpty(), qPrintable(retallades.join(QLatin1Char('\n'))));
+        // The line wraps within the fields' width.
+        QVERIFY(linia->width() <= vista.campCorreu()->width());
+    }
+
+    // Pictures for the documentation, only when asked for with
+    // QUORVEL_CAPTURES (a folder): a wrapped error line and the notice.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        for (const bool avis : {false, true}) {
+            const QUrl tancat(QStringLiteral("https://127.0.0.1:%1/").arg(portSenseEscoltar()));
+            SessionManager sessio(avis ? m_servidor.adreca() : tancat, KeychainStore(nou("prova.login.")));
+            LoginView vista(sessio, [] {});
+            vista.resize(1280, 800);
+            vista.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&vista));
+            vista.campCorreu()->setText(QStringLiteral("demo@quorvel.local"));
+            vista.campContrasenya()->setText(QStringLiteral("secreta"));
+            if (avis)
+                QTest::mouseClick(vista.botoOblidat(), Qt::LeftButton);
+            else
+                vista.entra();
+            QTRY_VERIFY_WITH_TIMEOUT(!vista.enviant() && !(vista.error() + vista.avis()).isEmpty(), 30000);
+            QCoreApplication::processEvents();
+            QVERIFY(vista.grab().save(carpeta
+                + (avis ? QStringLiteral("/closca-login-avis.png")
+                        : QStringLiteral("/closca-login-error.png"))));
+        }
     }
 
     void correuRecordat()

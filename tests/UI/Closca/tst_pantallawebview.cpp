@@ -5,15 +5,19 @@
 #include "Client/Xarxa.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
+#include "Fonaments/Idioma.h"
 #include "ServidorLocal.h"
 
 #include "Comu/EntradaDemo.h"
 #include "Comu/EsperaTasca.h"
+#include "Comu/PortTancat.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -261,6 +265,63 @@ private Q_SLOTS:
     }
 
     // The same route again loads nothing; a new route loads.
+    // A page that fails, or never answers, shows the loaders' error line
+    // with its retry button after the time limit; the button asks for the
+    // page again. A page that loads shows no error, even past the limit.
+    void falladaIReintent_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<bool>("falla");
+        QTest::newRow("connexió refusada") << "tancat" << true;
+        QTest::newRow("no respon mai") << "mut" << true;
+        QTest::newRow("pàgina del servidor") << "servidor" << false;
+    }
+    void falladaIReintent()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(bool, falla);
+        const int limit = PantallaWebView::limitCarregaMs();
+        const struct Torna {
+            int ms;
+            ~Torna() { PantallaWebView::setLimitCarregaMs(ms); }
+        } torna{limit};
+        PantallaWebView::setLimitCarregaMs(1500);
+
+        // Takes connections and never answers them.
+        QTcpServer mut;
+        QVERIFY(mut.listen(QHostAddress::LocalHost));
+        QUrl base = m_servidor.adreca();
+        if (servidor == QLatin1String("tancat"))
+            base = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(portSenseEscoltar()));
+        else if (servidor == QLatin1String("mut"))
+            base = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(mut.serverPort()));
+
+        Peticions p;
+        auto v = vista(QStringLiteral("inici"), base, p, m_nam.cookieJar());
+        QSignalSpy demanades(v.get(), &PantallaWebView::carregaDemanada);
+        v->resize(800, 600);
+        v->show();
+        const QString text = ::tr("No s'arriba al servidor d'Quorvel.");
+        if (!falla) {
+            QSignalSpy fet(v->web(), &QWebEngineView::loadFinished);
+            QVERIFY(fet.wait(30000));
+            QTest::qWait(2000);
+            QCOMPARE(v->error(), QString());
+            QVERIFY(v->web()->isVisible());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(v->error(), text, 20000);
+        QVERIFY(v->botoTornaHoAProvar()->isVisible());
+        QVERIFY(!v->web()->isVisible());
+        const qsizetype abans = demanades.size();
+
+        QTest::mouseClick(v->botoTornaHoAProvar(), Qt::LeftButton);
+        QCOMPARE(v->error(), QString());
+        QTRY_COMPARE(demanades.size(), abans + 1);
+        QCOMPARE(demanades.last().first().toUrl(), PantallaWebView::adreca(QStringLiteral("inici"), base));
+        QTRY_COMPARE_WITH_TIMEOUT(v->error(), text, 20000);
+    }
+
     void rutaRepetida()
     {
         Peticions p;
