@@ -1,7 +1,7 @@
 // The kit's tables at screen sizes: opening a 10,000-row simple table and
 // drawing its first frame, scrolling it page by page (one frame drawn per
 // step), sorting it by a header click, and the parametric table's pipeline
-// and redraw over 10,000 rows. Offscreen; the goals are a first frame
+// and redraw over 10,000 rows, plain and grouped. Offscreen; the goals are a first frame
 // within 100 ms and every scroll frame within one 60 Hz frame (16 ms).
 
 #include "Kit/FormatsKit.h"
@@ -32,8 +32,8 @@ struct Fila {
 const QList<Fila> &files()
 {
     static const QList<Fila> r = [] {
-        static const char *sectors[] = {"Energia", "Materials", "Indústria", "Consum", "Salut", "Finances",
-            "Tecnologia", "Telecom"};
+        static const char *sectors[]
+            = {"Energia", "Materials", "Indústria", "Consum", "Salut", "Finances", "Tecnologia", "Telecom"};
         QList<Fila> f;
         f.reserve(nFiles);
         for (int i = 0; i < nFiles; ++i)
@@ -58,10 +58,20 @@ Cela cela(qsizetype f, int c)
     const Fila &r = files().at(f);
     Cela x;
     switch (c) {
-    case 0: x.text = r.tiquer; x.pes = QFont::DemiBold; break;
-    case 1: x.text = r.nom; break;
-    case 2: x.text = r.sector; x.tenue = true; break;
-    case 3: x.text = formataFix(r.preu, 2); break;
+    case 0:
+        x.text = r.tiquer;
+        x.pes = QFont::DemiBold;
+        break;
+    case 1:
+        x.text = r.nom;
+        break;
+    case 2:
+        x.text = r.sector;
+        x.tenue = true;
+        break;
+    case 3:
+        x.text = formataFix(r.preu, 2);
+        break;
     default:
         x.text = formataFix(r.canvi, 2);
         x.color = r.canvi >= 0 ? Color::puja() : Color::baixa();
@@ -74,11 +84,16 @@ ValorOrdre valorOrdre(qsizetype f, int c)
 {
     const Fila &r = files().at(f);
     switch (c) {
-    case 0: return ValorOrdre::t(r.tiquer);
-    case 1: return ValorOrdre::t(r.nom);
-    case 2: return ValorOrdre::t(r.sector);
-    case 3: return ValorOrdre::n(r.preu);
-    default: return ValorOrdre::n(r.canvi);
+    case 0:
+        return ValorOrdre::t(r.tiquer);
+    case 1:
+        return ValorOrdre::t(r.nom);
+    case 2:
+        return ValorOrdre::t(r.sector);
+    case 3:
+        return ValorOrdre::n(r.preu);
+    default:
+        return ValorOrdre::n(r.canvi);
     }
 }
 
@@ -138,28 +153,39 @@ void BM_OrdenaTaula(benchmark::State &state)
 }
 BENCHMARK(BM_OrdenaTaula)->Unit(benchmark::kMillisecond);
 
-void BM_TaulaParamFiltre(benchmark::State &state)
+// The parametric table over the bench rows, at a screen size.
+void omple(TaulaParam &t)
 {
-    TaulaParam t(nullptr, nullptr, QStringLiteral("bench"));
     t.setColumnes(columnes());
     t.setFiles(
         nFiles,
         [](qsizetype f, int c) {
             const Fila &r = files().at(f);
             switch (c) {
-            case 0: return ValorCela::text(r.tiquer);
-            case 1: return ValorCela::text(r.nom);
-            case 2: return ValorCela::text(r.sector);
-            case 3: return ValorCela::numero(r.preu);
-            default: return ValorCela::numero(r.canvi);
+            case 0:
+                return ValorCela::text(r.tiquer);
+            case 1:
+                return ValorCela::text(r.nom);
+            case 2:
+                return ValorCela::text(r.sector);
+            case 3:
+                return ValorCela::numero(r.preu);
+            default:
+                return ValorCela::numero(r.canvi);
             }
         },
         [](qsizetype f) { return files().at(f).tiquer + QLatin1Char(' ') + files().at(f).nom; }, cela);
+    t.resize(1000, 700);
+}
+
+void BM_TaulaParamFiltre(benchmark::State &state)
+{
+    TaulaParam t(nullptr, nullptr, QStringLiteral("bench"));
+    omple(t);
     EstatTaula e;
     e.clica(QStringLiteral("c2"), false);
     e.clica(QStringLiteral("c3"), true);
     t.setEstat(e);
-    t.resize(1000, 700);
     t.show();
     QCoreApplication::processEvents();
     int i = 0;
@@ -171,6 +197,30 @@ void BM_TaulaParamFiltre(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TaulaParamFiltre)->Unit(benchmark::kMillisecond);
+
+// Grouping the 10,000 rows by a column: the ticker (10,000 groups of one row,
+// as a saved view may ask) or the sector (8 groups). One iteration groups,
+// draws the first frame, and takes the groups down again.
+void BM_TaulaParamAgrupa(benchmark::State &state)
+{
+    TaulaParam t(nullptr, nullptr, QStringLiteral("bench"));
+    omple(t);
+    t.setSuma(3);
+    t.show();
+    QCoreApplication::processEvents();
+    EstatTaula agrupada;
+    agrupada.grup = QStringLiteral("c%1").arg(state.range(0));
+    for (auto _ : state) {
+        t.setEstat(agrupada);
+        QCoreApplication::processEvents();
+        dibuixa(&t);
+        t.setEstat(EstatTaula{});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(state.range(0) == 0 ? "10,000 groups" : "8 groups");
+}
+BENCHMARK(BM_TaulaParamAgrupa)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

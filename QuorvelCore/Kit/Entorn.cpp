@@ -10,12 +10,33 @@
 namespace {
 // The body size of the platform's standard text size, in points.
 constexpr double midaCosEstandard = 10.0;
+
+// The bundled monospaced face, registered once a GUI application runs: the
+// machine's "monospace" may name a face that is not fixed-pitch.
+QString familiaMonospai()
+{
+    static bool provat = false;
+    static QString familia;
+    if (!provat && qGuiApp) {
+        provat = true;
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSansMono.ttf"));
+        const QStringList fs = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        if (!fs.isEmpty())
+            familia = fs.first();
+    }
+    return familia;
+}
 } // namespace
 
 QFont lletra(double punts, QFont::Weight pes, DissenyLletra disseny, double escala)
 {
     QFont f = QFontDatabase::systemFont(
         disseny == DissenyLletra::monospai ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    if (disseny == DissenyLletra::monospai) {
+        if (const QString m = familiaMonospai(); !m.isEmpty())
+            f.setFamilies({m});
+        f.setStyleHint(QFont::Monospace);
+    }
     if (disseny == DissenyLletra::serif) {
         f.setFamilies({QStringLiteral("serif")});
         f.setStyleHint(QFont::Serif);

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 MonitorTeclat::MonitorTeclat(QWidget *vista, Gestor quan)
     : QObject(vista)
@@ -62,9 +63,25 @@ bool MonitorTeclat::eventFilter(QObject *objecte, QEvent *event)
     }
     // A press is seen once, at the window that receives it from the platform;
     // the copies the window passes on to its widgets are not asked again.
-    if (event->type() == QEvent::KeyPress && objecte->isWindowType() && m_habilitat && m_quan)
-        return m_quan(static_cast<QKeyEvent *>(event));
-    return false;
+    if (event->type() != QEvent::KeyPress || !objecte->isWindowType() || !m_habilitat || !m_quan)
+        return false;
+    QWidget *desti = destiTecla(objecte);
+    // Typing belongs to the field it is typed in, whatever the shortcut.
+    if (!desti || esCampDeText(desti))
+        return false;
+    return m_quan(static_cast<QKeyEvent *>(event), desti);
+}
+
+QWidget *destiTecla(QObject *finestra)
+{
+    auto *w = qobject_cast<QWindow *>(finestra);
+    if (!w)
+        return nullptr;
+    if (QWidget *g = QWidget::keyboardGrabber())
+        return g;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return qobject_cast<QWidget *>(w->focusObject());
 }
 
 MonitorTeclat *monitorTeclat(QWidget *vista, MonitorTeclat::Gestor quan)

@@ -7,7 +7,10 @@
 // handler is not asked and every press goes on as usual.
 //
 // Presses are taken where the platform delivers them, at the window, before
-// the window hands them to its focused widget.
+// the window hands them to its focused widget. The handler is told which
+// widget that is, so that a view acts only on keys typed into its own
+// window; a press bound for a text field goes on to the field untouched,
+// without asking the handler.
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +24,8 @@ class QWidget;
 class MonitorTeclat : public QObject {
     Q_OBJECT
 public:
-    using Gestor = std::function<bool(QKeyEvent *)>;
+    // The press and the widget it is bound for (never null).
+    using Gestor = std::function<bool(QKeyEvent *, QWidget *desti)>;
 
     // Owned by `vista`; starts watching at once if `vista` is visible.
     MonitorTeclat(QWidget *vista, Gestor quan);
@@ -45,6 +49,11 @@ private:
 
 // Attaches a keyboard monitor to a view.
 MonitorTeclat *monitorTeclat(QWidget *vista, MonitorTeclat::Gestor quan);
+
+// The widget a window hands a key press to: the keyboard grabber, the open
+// popup's focus, or the window's focus widget (the window itself when none
+// has focus). Null when the window shows no widget.
+QWidget *destiTecla(QObject *finestra);
 
 // A widget that takes typed text (line and text editors, spin boxes): keys
 // meant for it must not reach a view's shortcuts.

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,8 +20,8 @@ struct Densitat {
     const char *clau;
     const char *text;
 };
-const Densitat densitats[] = {
-    {"compacta", perTraduir("Compacta")}, {"", perTraduir("Normal")}, {"comoda", perTraduir("Còmoda")}};
+const Densitat densitats[]
+    = {{"compacta", perTraduir("Compacta")}, {"", perTraduir("Normal")}, {"comoda", perTraduir("Còmoda")}};
 
 } // namespace
 
@@ -316,21 +315,8 @@ void TaulaParam::configura(TaulaSimple *t, const QList<qsizetype> &files, bool a
         t->setAlClicar([this, files](qsizetype f) { m_alClicar(files.at(f)); });
     else
         t->setAlClicar({});
-    t->setFiles(files.size(), [this, files, vis](qsizetype f, int p) {
-        return m_cel ? m_cel(files.at(f), vis.at(p)) : Cela{};
-    });
-}
-
-void TaulaParam::buidaContingut()
-{
-    if (m_contingut) {
-        m_cos->removeWidget(m_contingut);
-        m_contingut->deleteLater();
-        m_contingut = nullptr;
-    }
-    m_taules.clear();
-    m_totes = nullptr;
-    m_unica = nullptr;
+    t->setFiles(files.size(),
+        [this, files, vis](qsizetype f, int p) { return m_cel ? m_cel(files.at(f), vis.at(p)) : Cela{}; });
 }
 
 void TaulaParam::refresca()
@@ -338,65 +324,50 @@ void TaulaParam::refresca()
     if (!m_valor || !m_text) {
         m_proc = {};
     } else {
-        m_proc = ReglesTaula::processa(m_n, m_columnes, m_estat, m_filtre, m_totesFiles, m_valor, m_text, m_suma);
+        m_proc = ReglesTaula::processa(
+            m_n, m_columnes, m_estat, m_filtre, m_totesFiles, m_valor, m_text, m_suma);
     }
     construeixMenus();
+    // One table, grouped or not, that takes the new rows: typing in the
+    // filter redraws only what changed, and a grouping by a column of
+    // thousands of values costs caption rows, not thousands of views.
+    if (!m_unica) {
+        m_contingut = new QWidget(this);
+        auto *l = new QVBoxLayout(m_contingut);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        m_unica = new TaulaSimple(entorn(), m_contingut);
+        l->addWidget(m_unica, 1);
+        m_totes = new QPushButton(m_contingut);
+        m_totes->setFont(lletra(13));
+        m_totes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(m_totes, &QPushButton::clicked, this, [this] {
+            m_totesFiles = true;
+            refresca();
+        });
+        l->addWidget(m_totes);
+        m_taules = {m_unica};
+        m_cos->addWidget(m_contingut, 1);
+    }
     if (!m_proc.grups) {
-        // Without groups the one table stays and takes the new rows, so
-        // that typing in the filter redraws only what changed.
-        if (!m_unica) {
-            buidaContingut();
-            m_contingut = new QWidget(this);
-            auto *l = new QVBoxLayout(m_contingut);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->setSpacing(0);
-            m_unica = new TaulaSimple(entorn(), m_contingut);
-            l->addWidget(m_unica, 1);
-            m_totes = new QPushButton(m_contingut);
-            m_totes->setFont(lletra(13));
-            m_totes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            connect(m_totes, &QPushButton::clicked, this, [this] {
-                m_totesFiles = true;
-                refresca();
-            });
-            l->addWidget(m_totes);
-            m_taules = {m_unica};
-            m_cos->addWidget(m_contingut, 1);
-        }
+        m_unica->setCapsGrup({});
         configura(m_unica, m_proc.mostrades, true);
         m_totes->setVisible(m_proc.tallades());
-        m_totes->setText(::tr("Mostra-les totes") + QStringLiteral(" (") + QString::number(m_proc.ordenades.size())
-            + QLatin1Char(')'));
+        m_totes->setText(::tr("Mostra-les totes") + QStringLiteral(" (")
+            + QString::number(m_proc.ordenades.size()) + QLatin1Char(')'));
         return;
     }
-    buidaContingut();
-    m_contingut = new QWidget(this);
-    auto *l = new QVBoxLayout(m_contingut);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    auto *area = new QScrollArea(m_contingut);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
-    auto *dins = new QWidget();
-    auto *ld = new QVBoxLayout(dins);
-    ld->setContentsMargins(0, 0, 0, 0);
-    ld->setSpacing(0);
-    bool primer = true;
+    // Every row of every group, each group under its caption; the column
+    // titles show once, above the first group.
+    QList<qsizetype> files;
+    files.reserve(m_proc.ordenades.size());
+    QList<CapGrupTaula> caps;
+    caps.reserve(m_proc.grups->size());
     for (const auto &g : std::as_const(*m_proc.grups)) {
-        if (!primer)
-            ld->addSpacing(10);
-        ld->addWidget(new TextKit(entorn(), ReglesTaula::capGrup(g, m_columnes, m_suma), 14, QFont::DemiBold, dins));
-        auto *t = new TaulaSimple(entorn(), dins);
-        configura(t, g.files, primer);
-        t->setAlCompletAlContingut(true);
-        ld->addWidget(t);
-        m_taules.append(t);
-        primer = false;
+        caps.append({ReglesTaula::capGrup(g, m_columnes, m_suma), files.size()});
+        files.append(g.files);
     }
-    ld->addStretch(1);
-    area->setWidget(dins);
-    l->addWidget(area, 1);
-    m_cos->addWidget(m_contingut, 1);
+    m_unica->setCapsGrup(std::move(caps));
+    configura(m_unica, files, true);
+    m_totes->setVisible(false);
 }

@@ -45,7 +45,7 @@ public:
     QString textMenuVistes() const;
     const ReglesTaula::Processades &processades() const { return m_proc; }
 
-    // The tables on screen: one, or one per group.
+    // The table on screen (grouped or not, one).
     QList<TaulaSimple *> taules() const { return m_taules; }
     // The "show all" button, when it shows.
     QPushButton *botoTotes() const { return m_totes && !m_totes->isHidden() ? m_totes : nullptr; }
@@ -66,7 +66,6 @@ private:
     void ompleMenuVistes();
     void triaVista(const QString &nom);
     void configura(TaulaSimple *t, const QList<qsizetype> &files, bool ambTitols);
-    void buidaContingut();
 
     QuorvelAPI *m_api;
     QString m_id;

@@ -40,7 +40,7 @@ public:
     }
     int rowCount(const QModelIndex &pare = {}) const override
     {
-        return pare.isValid() ? 0 : int(m_t->m_vistes.size());
+        return pare.isValid() ? 0 : int(m_t->m_caps.isEmpty() ? m_t->m_vistes.size() : m_t->m_mapa.size());
     }
     int columnCount(const QModelIndex &pare = {}) const override
     {
@@ -50,7 +50,10 @@ public:
     {
         if (!i.isValid() || rol != Qt::DisplayRole || !m_t->m_cel)
             return {};
-        return m_t->m_cel(m_t->m_vistes.at(i.row()), i.column()).text;
+        if (const qsizetype k = m_t->capDeFila(i.row()); k >= 0)
+            return i.column() == 0 ? m_t->m_caps.at(k).text : QVariant();
+        const qsizetype f = m_t->filaDeVista(i.row());
+        return f < 0 ? QVariant() : m_t->m_cel(f, i.column()).text;
     }
     QVariant headerData(int secc, Qt::Orientation o, int rol) const override
     {
@@ -84,13 +87,27 @@ public:
         const int col = i.column();
         const int n = int(m_t->m_columnes.size());
         p->save();
-        p->setPen(EstilKit::ambOpacitat(pal.vora, 0.6));
-        p->drawLine(opt.rect.topLeft(), opt.rect.topRight());
-        if (!m_t->m_cel || i.row() >= m_t->m_vistes.size()) {
+        if (const qsizetype k = m_t->capDeFila(i.row()); k >= 0) {
+            // The caption runs across the whole row from the view's left edge;
+            // each cell draws its share, so that a cell repainted alone
+            // (hover) shows the same.
+            p->setClipRect(opt.rect);
+            const QRect fila(0, opt.rect.top(), m_t->m_vista->viewport()->width(), opt.rect.height());
+            const QRectF r = QRectF(fila).adjusted(0, fila.height() - m_t->m_alturaCap, 0, 0);
+            p->setPen(pal.tinta);
+            EstilKit::textAjustat(
+                *p, r, m_t->m_caps.at(k).text, m_t->m_lletraCap, 1.0, Qt::AlignLeft | Qt::AlignVCenter);
             p->restore();
             return;
         }
-        const Cela c = m_t->m_cel(m_t->m_vistes.at(i.row()), col);
+        p->setPen(EstilKit::ambOpacitat(pal.vora, 0.6));
+        p->drawLine(opt.rect.topLeft(), opt.rect.topRight());
+        const qsizetype fila = m_t->filaDeVista(i.row());
+        if (!m_t->m_cel || fila < 0) {
+            p->restore();
+            return;
+        }
+        const Cela c = m_t->m_cel(fila, col);
         QRectF r = opt.rect;
         if (col < n - 1)
             r.setRight(r.right() - ReglesTaula::espaiColumnes);
@@ -149,7 +166,8 @@ public:
     }
     QSize sizeHint() const override
     {
-        return QSize(QHeaderView::sizeHint().width(), QFontMetrics(m_t->lletraCela(QFont::Normal)).height() + 6);
+        return QSize(
+            QHeaderView::sizeHint().width(), QFontMetrics(m_t->lletraCela(QFont::Normal)).height() + 6);
     }
     // The rectangle of the title text of a section.
     QRect rectTitol(int secc) const
@@ -202,7 +220,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override
     {
         const int s = logicalIndexAt(e->position().toPoint());
-        const bool sobre = s >= 0 && OrdreLocal::clicable(m_t->config()) && rectTitol(s).contains(e->position().toPoint());
+        const bool sobre
+            = s >= 0 && OrdreLocal::clicable(m_t->config()) && rectTitol(s).contains(e->position().toPoint());
         setCursor(sobre ? Qt::PointingHandCursor : Qt::ArrowCursor);
         QHeaderView::mouseMoveEvent(e);
     }
@@ -251,9 +270,9 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
     // The widths follow the width the rows really get (less a scroll bar).
     m_vista->viewport()->installEventFilter(this);
     connect(m_vista, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (!i.isValid() || i.row() >= m_vistes.size())
+        const qsizetype fila = i.isValid() ? filaDeVista(i.row()) : -1;
+        if (fila < 0)
             return;
-        const qsizetype fila = m_vistes.at(i.row());
         if (m_cel) {
             const Cela c = m_cel(fila, i.column());
             if (c.enllac.isValid()) {
@@ -332,8 +351,36 @@ void TaulaSimple::setAlClicar(std::function<void(qsizetype)> f)
 
 void TaulaSimple::setPadVertical(double pad)
 {
+    if (pad == m_pad)
+        return;
     m_pad = pad;
     entornCanviat();
+}
+
+void TaulaSimple::setCapsGrup(QList<CapGrupTaula> caps)
+{
+    if (caps == m_caps)
+        return;
+    m_caps = std::move(caps);
+    reordena();
+}
+
+qsizetype TaulaSimple::capDeFila(int filaVista) const
+{
+    if (m_caps.isEmpty() || filaVista < 0 || filaVista >= m_mapa.size())
+        return -1;
+    const qsizetype v = m_mapa.at(filaVista);
+    return v < 0 ? -1 - v : -1;
+}
+
+qsizetype TaulaSimple::filaDeVista(int filaVista) const
+{
+    if (m_caps.isEmpty())
+        return filaVista >= 0 && filaVista < m_vistes.size() ? m_vistes.at(filaVista) : -1;
+    if (filaVista < 0 || filaVista >= m_mapa.size())
+        return -1;
+    const qsizetype v = m_mapa.at(filaVista);
+    return v < 0 ? -1 : m_vistes.at(v);
 }
 
 void TaulaSimple::setAlCompletAlContingut(bool b)
@@ -411,7 +458,21 @@ void TaulaSimple::reordena()
             r.append(i);
     }
     m_vistes = std::move(r);
+    // Each caption before its first row; captions past the end close the list.
+    m_mapa.clear();
+    if (!m_caps.isEmpty()) {
+        m_mapa.reserve(m_vistes.size() + m_caps.size());
+        qsizetype k = 0;
+        for (qsizetype i = 0; i < m_vistes.size(); ++i) {
+            for (; k < m_caps.size() && m_caps.at(k).inici <= i; ++k)
+                m_mapa.append(-1 - k);
+            m_mapa.append(i);
+        }
+        for (; k < m_caps.size(); ++k)
+            m_mapa.append(-1 - k);
+    }
     m_model->reinicia();
+    ajustaCaps();
     m_capcalera->setVisible(ambCapcalera());
     ajustaAmples();
     ajustaAltura();
@@ -438,7 +499,33 @@ void TaulaSimple::ajustaAltura()
         return;
     }
     const int cap = m_capcalera->isHidden() ? 0 : m_capcalera->sizeHint().height();
-    setFixedHeight(cap + int(m_vistes.size()) * alturaFila() + 2);
+    int caps = 0;
+    for (qsizetype k = 0; k < m_caps.size(); ++k)
+        caps += alturaCap(k);
+    setFixedHeight(cap + int(m_vistes.size()) * alturaFila() + caps + 2);
+}
+
+void TaulaSimple::ajustaCaps()
+{
+    // One resize per caption row; with the header's updates off each resize
+    // costs a constant, not a walk over every row.
+    QHeaderView *h = m_vista->verticalHeader();
+    const bool actives = h->updatesEnabled();
+    h->setUpdatesEnabled(false);
+    for (qsizetype r = 0; r < m_mapa.size(); ++r)
+        if (const qsizetype v = m_mapa.at(r); v < 0)
+            h->resizeSection(int(r), alturaCap(-1 - v));
+    h->setUpdatesEnabled(actives);
+}
+
+QFont TaulaSimple::lletraCap() const
+{
+    return m_lletraCap;
+}
+
+int TaulaSimple::alturaCap(qsizetype k) const
+{
+    return m_alturaCap + (k > 0 ? 10 : 0);
 }
 
 QSize TaulaSimple::sizeHint() const
@@ -476,11 +563,14 @@ void TaulaSimple::entornCanviat()
 {
     m_lletres.clear();
     m_alturaLletra = QFontMetrics(lletraCela(QFont::Normal)).height();
+    m_lletraCap = lletra(14, QFont::DemiBold);
+    m_alturaCap = QFontMetrics(m_lletraCap).height();
     // The rows lie on the surface around the table.
     QPalette q = paletaQt(paleta());
     q.setColor(QPalette::Base, Qt::transparent);
     setPalette(q);
     m_vista->verticalHeader()->setDefaultSectionSize(alturaFila());
+    ajustaCaps();
     m_capcalera->setFixedHeight(m_capcalera->sizeHint().height());
     ajustaAmples();
     ajustaAltura();

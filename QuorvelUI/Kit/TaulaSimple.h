@@ -7,6 +7,11 @@
 // cell (`Cela`) and the table draws it through one delegate, so that long
 // lists cost only the rows on screen.
 //
+// Rows may come in groups: a caption row (the group's title, larger and
+// semibold, with space above all but the first) stands before each group's
+// first row, inside the same view, so that a thousand groups cost no more
+// than a thousand rows.
+//
 // Three ways to order rows on a header click: local (the caller gives a
 // sort value per cell), server (an OrdreServidor asks the owner to reload)
 // or outside (the caller takes every click and says which arrow to show).
@@ -35,6 +40,14 @@ struct Cela {
     QColor fons; // a rounded tint behind the text (heat cells); invalid: none
 };
 
+// A group's caption, shown above the row at position `inici` of the rows
+// shown (`filesVistes`).
+struct CapGrupTaula {
+    QString text;
+    qsizetype inici = 0;
+    bool operator==(const CapGrupTaula &) const = default;
+};
+
 class TaulaSimple : public WidgetKit {
     Q_OBJECT
 public:
@@ -57,8 +70,12 @@ public:
     void setOrdreDe(std::function<std::optional<int>(int)> f);
     void setAlClicar(std::function<void(qsizetype)> f);
     void setPadVertical(double pad);
-    // Grows to show every row instead of scrolling (mini tables, groups).
+    // Grows to show every row instead of scrolling (mini tables).
     void setAlCompletAlContingut(bool b);
+    // Group captions, by position in the rows shown; none: no groups. Rows
+    // in groups arrive in their order (no local sort).
+    void setCapsGrup(QList<CapGrupTaula> caps);
+    const QList<CapGrupTaula> &capsGrup() const { return m_caps; }
 
     // The rows in the order shown (positions in the caller's list).
     const QList<qsizetype> &filesVistes() const { return m_vistes; }
@@ -71,6 +88,15 @@ public:
     int alturaFila() const;
     // The cells' font (13 points) by weight, kept until the environment changes.
     QFont lletraCela(QFont::Weight pes) const;
+    // The group captions' font (14 points, semibold) and the height of the
+    // caption row of group k (space above all but the first).
+    QFont lletraCap() const;
+    int alturaCap(qsizetype k) const;
+    // The caption index of a row of the view, or -1 for a row of data.
+    qsizetype capDeFila(int filaVista) const;
+    // The position in the caller's list of a row of the view, or -1 for a
+    // caption.
+    qsizetype filaDeVista(int filaVista) const;
 
     QTableView *vista() const { return m_vista; }
     QSize sizeHint() const override;
@@ -88,6 +114,7 @@ private:
     void reordena();
     void ajustaAmples();
     void ajustaAltura();
+    void ajustaCaps();
 
     QList<Columna> m_columnes;
     qsizetype m_n = 0;
@@ -105,6 +132,12 @@ private:
     int m_alturaLletra = 16;
     ReglesTaula::OrdreLocal m_ordre;
     QList<qsizetype> m_vistes;
+    QList<CapGrupTaula> m_caps;
+    // Rows of the view when there are captions: an index into m_vistes, or
+    // -1 - k for caption k.
+    QList<qsizetype> m_mapa;
+    QFont m_lletraCap;
+    int m_alturaCap = 20;
 
     QTableView *m_vista;
     ModelTaulaSimple *m_model;

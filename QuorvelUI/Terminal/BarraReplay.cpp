@@ -408,9 +408,12 @@ bool BarraReplay::teclaPremuda(const QKeyEvent *e)
 bool BarraReplay::eventFilter(QObject *o, QEvent *e)
 {
     // The key reaches the filter once for the window and once per widget it
-    // is offered to; the first sight decides.
-    if (e->type() == QEvent::KeyPress && isVisible() && isEnabled())
-        return teclaPremuda(static_cast<QKeyEvent *>(e));
+    // is offered to; only keys bound for this bar's window count.
+    if (e->type() == QEvent::KeyPress && isVisible() && isEnabled()) {
+        QWidget *desti = o->isWindowType() ? destiTecla(o) : qobject_cast<QWidget *>(o);
+        if (desti && desti->window() == window())
+            return teclaPremuda(static_cast<QKeyEvent *>(e));
+    }
     return QWidget::eventFilter(o, e);
 }
 

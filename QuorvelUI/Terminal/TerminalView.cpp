@@ -163,7 +163,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
         connect(m_navegacio, &NavegacioClosa::canviat, this, &TerminalView::obreDemanat);
     obreDemanat();
 
-    monitorTeclat(this, [this](QKeyEvent *e) { return teclaPremuda(e); });
+    monitorTeclat(this, [this](QKeyEvent *e, QWidget *desti) { return teclaPremuda(e, desti); });
     // Hidden, the terminal takes no keys meant for other screens.
     setEnabled(m_activa);
     alimentaTema();
@@ -531,9 +531,14 @@ void TerminalView::surtDelGraficSencer()
 
 // --- Keyboard ---
 
-bool TerminalView::teclaPremuda(QKeyEvent *e)
+bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
 {
     if (e->type() != QEvent::KeyPress)
+        return false;
+    if (!desti)
+        desti = window()->focusWidget() ? window()->focusWidget() : window();
+    // A key typed into a dialog or another main window is that window's.
+    if (desti->window() != window())
         return false;
     // Cmd is Ctrl here and Ctrl is Meta.
     const Qt::KeyboardModifiers m = e->modifiers();
@@ -541,7 +546,7 @@ bool TerminalView::teclaPremuda(QKeyEvent *e)
     const bool cmd = m & Qt::ControlModifier;
     const bool control = m & Qt::MetaModifier;
     const bool shift = m & Qt::ShiftModifier;
-    const bool enText = esCampDeText(window()->focusWidget());
+    const bool enText = esCampDeText(desti);
     const bool fullObert = QApplication::activeModalWidget() != nullptr;
     if (opcio && !cmd && !control) {
         if (m_editingIndexEstil || m_mostraCerca || fullObert || enText)

@@ -148,8 +148,10 @@ public:
     bool estret() const;
 
     // The keyboard handler: tool shortcuts with Option, undo and redo of
-    // drawing edits with Cmd+Z; true when the key was used.
-    bool teclaPremuda(QKeyEvent *e);
+    // drawing edits with Cmd+Z; true when the key was used. `desti` is the
+    // widget the key is bound for (by default this window's focus widget):
+    // keys bound for another window, or for a text field, are left alone.
+    bool teclaPremuda(QKeyEvent *e, QWidget *desti = nullptr);
 
     // --- Indicators: computed series, scripts, server-computed series ---
     IndicadorsTerminal *indicadors() const { return m_indicadors.get(); }
