@@ -42,7 +42,7 @@ std::optional<RangPreu> rangAuto(const QList<Candle> &candles, const RangVisible
     return ambCoixi(rangAmbMarques(rang, marques), coixi, escala);
 }
 
-void Columnes::prepara(int columnes)
+void ColumnesLlenc::prepara(int columnes)
 {
     n = std::max(0, columnes);
     const auto mida = size_t(n);
@@ -71,7 +71,7 @@ qsizetype primeraDeColumna(double x0, double pas, qsizetype count, int i)
     return k;
 }
 
-void agregaPerColumnes(Columnes &c, const Candle *candles, qsizetype count, double x0, double pas, int n)
+void agregaPerColumnes(ColumnesLlenc &c, const Candle *candles, qsizetype count, double x0, double pas, int n)
 {
     c.prepara(n);
     if (count <= 0 || n <= 0 || !std::isfinite(x0) || !std::isfinite(pas))

@@ -51,7 +51,7 @@ std::optional<RangPreu> rangAuto(const QList<Candle> &candles, const RangVisible
 
 // One pixel column of a long history: open of its first candle, close of its
 // last, extremes of all.
-struct Columnes {
+struct ColumnesLlenc {
     int n = 0;
     std::vector<double> obre, tanca, maxim, minim;
     std::vector<unsigned char> te; // the column holds at least one candle
@@ -59,7 +59,7 @@ struct Columnes {
 };
 // Candle k of the span sits at x = x0 + k * pas (a compressed axis places
 // bars evenly); a candle whose x truncates outside 0..n-1 is left out.
-void agregaPerColumnes(Columnes &c, const Candle *candles, qsizetype count, double x0, double pas, int n);
+void agregaPerColumnes(ColumnesLlenc &c, const Candle *candles, qsizetype count, double x0, double pas, int n);
 // With pas > 0: the index of the first candle of the span whose column is
 // i or more (count when none).
 qsizetype primeraDeColumna(double x0, double pas, qsizetype count, int i);

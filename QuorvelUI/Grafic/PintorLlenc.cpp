@@ -206,7 +206,7 @@ QColor sobre(const QColor &c, const QColor &fons)
 void pintaColumnes(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const TemaLlenc &tema, double x0,
     double pas, int n)
 {
-    static thread_local Columnes col;
+    static thread_local ColumnesLlenc col;
     agregaPerColumnes(col, c.constData(), c.size(), x0, pas, n);
     Rectangles r(p);
     const QColor cosPuja = tema.colorEstreta(true), cosBaixa = tema.colorEstreta(false);

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QFETCH(double, pas);
         QFETCH(int, n);
         QFETCH(QList<QList<double>>, esperat);
-        Columnes c;
+        ColumnesLlenc c;
         agregaPerColumnes(c, candles.constData(), candles.size(), x0, pas, n);
         QCOMPARE(c.n, n);
         for (int i = 0; i < n; ++i) {
