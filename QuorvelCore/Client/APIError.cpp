@@ -21,12 +21,13 @@ const char *APIError::what() const noexcept
     return m_what.constData();
 }
 
-ErrorXarxa::ErrorXarxa(
-    QNetworkReply::NetworkError codi, QString descripcio, bool tempsEsgotat, bool certificatRebutjat)
+ErrorXarxa::ErrorXarxa(QNetworkReply::NetworkError codi, QString descripcio, bool tempsEsgotat,
+    bool certificatRebutjat, bool resultatIncert)
     : m_codi(codi)
     , m_descripcio(std::move(descripcio))
     , m_tempsEsgotat(tempsEsgotat)
     , m_certificatRebutjat(certificatRebutjat)
+    , m_resultatIncert(resultatIncert)
     , m_what(m_descripcio.toUtf8())
 {
 }

@@ -51,7 +51,7 @@ bool esSessioCaducada(const std::exception_ptr &e);
 class ErrorXarxa : public std::exception {
 public:
     ErrorXarxa(QNetworkReply::NetworkError codi, QString descripcio, bool tempsEsgotat = false,
-        bool certificatRebutjat = false);
+        bool certificatRebutjat = false, bool resultatIncert = false);
 
     QNetworkReply::NetworkError codi() const { return m_codi; }
     // True when the request was ended by its own transfer time-out.
@@ -59,6 +59,10 @@ public:
     // True when the TLS set-up failed on the server's certificate (untrusted,
     // expired, for another host) rather than on the connection itself.
     bool certificatRebutjat() const { return m_certificatRebutjat; }
+    // True when a request that changes state may have reached the server but
+    // its answer was lost: whether it took effect is unknown, so it must not
+    // be sent again without the user looking first.
+    bool resultatIncert() const { return m_resultatIncert; }
     // A cancellation (an abort that was not a time-out).
     bool cancellada() const { return m_codi == QNetworkReply::OperationCanceledError && !m_tempsEsgotat; }
     const QString &description() const { return m_descripcio; }
@@ -69,5 +73,6 @@ private:
     QString m_descripcio;
     bool m_tempsEsgotat;
     bool m_certificatRebutjat;
+    bool m_resultatIncert;
     QByteArray m_what;
 };

@@ -57,7 +57,8 @@ QString textDeXarxa(const ErrorXarxa &x)
 bool esSenseXarxa(const std::exception &e)
 {
     const ErrorXarxa *x = comXarxa(e);
-    if (!x)
+    // A lost answer is not a lost network: the request may have been applied.
+    if (!x || x->resultatIncert())
         return false;
     switch (x->codi()) {
     case QNetworkReply::NetworkSessionFailedError: // no connection at all
@@ -76,6 +77,9 @@ bool esSenseXarxa(const std::exception &e)
 bool esServidorInabastable(const std::exception &e)
 {
     if (const ErrorXarxa *x = comXarxa(e)) {
+        // Retrying on its own could apply the request twice.
+        if (x->resultatIncert())
+            return false;
         if (x->tempsEsgotat())
             return true;
         switch (x->codi()) {
@@ -108,6 +112,9 @@ bool esPassatger(const std::exception &e)
 
 QString textAmable(const std::exception &e)
 {
+    if (const ErrorXarxa *x = comXarxa(e); x && x->resultatIncert())
+        return tr("No ha arribat la resposta del servidor: no se sap si l'operació s'ha fet. "
+                  "Comprova-ho abans de tornar-ho a provar.");
     if (esSenseXarxa(e))
         return tr("Sense connexió. Torna-ho a provar quan tornis a tenir xarxa.");
     if (esServidorInabastable(e))

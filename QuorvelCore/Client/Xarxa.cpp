@@ -11,6 +11,8 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace Xarxa {
@@ -88,6 +90,48 @@ const QList<QSslCertificate> &certificatsLocals()
 }
 #endif
 
+// A body that can be read once only. Qt resends a request whose connection
+// closes before the answer arrives, POSTs included; to do so it rewinds the
+// body, and this one refuses, so that the reply fails instead of reaching
+// the server a second time.
+class CosUnic : public QIODevice {
+public:
+    explicit CosUnic(QByteArray dades)
+        : m_dades(std::move(dades))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override
+    {
+        return m_dades.size() - m_llegits + QIODevice::bytesAvailable();
+    }
+    bool atEnd() const override { return m_llegits >= m_dades.size(); }
+
+protected:
+    qint64 readData(char *dades, qint64 maxim) override
+    {
+        const qint64 n = std::min(maxim, qint64(m_dades.size()) - m_llegits);
+        if (n <= 0)
+            return -1;
+        std::memcpy(dades, m_dades.constData() + m_llegits, size_t(n));
+        m_llegits += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_dades;
+    qint64 m_llegits = 0;
+};
+
+// Requests that only read may be sent again; any other may change state.
+bool canviaEstat(const QByteArray &verb)
+{
+    return verb != "GET" && verb != "HEAD" && verb != "OPTIONS";
+}
+
 bool esErrorDeTransport(QNetworkReply::NetworkError e)
 {
     // Qt numbers the failures of the connection itself below 100 and those
@@ -121,9 +165,21 @@ QCoro::Task<RespostaHttp> envia(
     const int ms = req.transferTimeout() > 0 ? req.transferTimeout() : int(tempsEsperaPerDefecte.count());
     req.setTransferTimeout(0);
 
-    QNetworkReply *r = verb == "GET" ? nam->get(req)
-        : verb == "POST"             ? nam->post(req, cos)
-                                     : nam->sendCustomRequest(req, verb, cos);
+    const bool unic = canviaEstat(verb);
+    QNetworkReply *r = nullptr;
+    if (!unic) {
+        r = verb == "GET" ? nam->get(req) : nam->sendCustomRequest(req, verb, cos);
+    } else {
+        // Sent once (see CosUnic). Qt would otherwise copy the body into a
+        // buffer it can rewind. HTTP/2 takes another path for resending,
+        // which this guard has not been proven against: HTTP/1.1 it is.
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        req.setHeader(QNetworkRequest::ContentLengthHeader, cos.size());
+        auto *cosUnic = new CosUnic(std::move(cos));
+        r = nam->sendCustomRequest(req, verb, cosUnic);
+        cosUnic->setParent(r);
+    }
     // The reply is the manager's child: it may be gone if the manager went first.
     struct Allibera {
         QPointer<QNetworkReply> r;
@@ -147,6 +203,12 @@ QCoro::Task<RespostaHttp> envia(
     // A transfer time-out: no byte in either direction for that long.
     QObject::connect(r, &QNetworkReply::downloadProgress, rellotge, qOverload<>(&QTimer::start));
     QObject::connect(r, &QNetworkReply::uploadProgress, rellotge, qOverload<>(&QTimer::start));
+    // Whether any of the body left: a time-out after that leaves the outcome
+    // open.
+    QObject::connect(r, &QNetworkReply::uploadProgress, r, [r](qint64 enviats, qint64 total) {
+        if (enviats > 0 || total == 0)
+            r->setProperty("quorvelCosEnviat", true);
+    });
     rellotge->start();
 
     // A reply destroyed with its manager ends the call too, with an error.
@@ -158,9 +220,17 @@ QCoro::Task<RespostaHttp> envia(
 
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError e = r->error();
-    if (esErrorDeTransport(e) || (e != QNetworkReply::NoError && !status.isValid()))
-        throw ErrorXarxa(e, r->errorString(), r->property("quorvelTempsEsgotat").toBool(),
-            r->property("quorvelCertificat").toBool());
+    if (esErrorDeTransport(e) || (e != QNetworkReply::NoError && !status.isValid())) {
+        const bool tempsEsgotat = r->property("quorvelTempsEsgotat").toBool();
+        // The connection closed before the answer (Qt's refused resend ends
+        // the same way), or the wait ran out once the body had left: the
+        // server may have acted on the request.
+        const bool incert = unic && !status.isValid()
+            && (e == QNetworkReply::RemoteHostClosedError || e == QNetworkReply::ContentReSendError
+                || (tempsEsgotat && r->property("quorvelCosEnviat").toBool()));
+        throw ErrorXarxa(
+            e, r->errorString(), tempsEsgotat, r->property("quorvelCertificat").toBool(), incert);
+    }
 
     RespostaHttp resposta;
     resposta.status = status.isValid() ? status.toInt() : 0;

@@ -72,6 +72,9 @@ QNetworkRequest peticio(const QUrl &url);
 
 // Sends one request and waits for its end. A failure of the network layer is
 // thrown as ErrorXarxa; any HTTP reply (whatever its status) comes back.
+// A request that may change state (any verb but GET, HEAD and OPTIONS) goes
+// out once: the network layer never resends it, and when its answer is lost
+// the ErrorXarxa says that the outcome is unknown (resultatIncert).
 // The request's transfer time-out (or tempsEsperaPerDefecte when it has
 // none) is enforced here, so that a time-out can be told from a cancellation.
 QCoro::Task<RespostaHttp> envia(

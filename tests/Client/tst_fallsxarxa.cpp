@@ -18,11 +18,16 @@ const QString senseXarxaEn = QStringLiteral("No connection. Try again when you a
 const QString inabastableCa = QStringLiteral("No s'arriba al servidor d'Quorvel.");
 const QString inabastableEn = QStringLiteral("The Quorvel server cannot be reached.");
 
-Error xarxa(QNetworkReply::NetworkError codi, bool temps = false, bool certificat = false)
+Error xarxa(
+    QNetworkReply::NetworkError codi, bool temps = false, bool certificat = false, bool incert = false)
 {
     return std::make_shared<ErrorXarxa>(
-        codi, QStringLiteral("descripció de Qt %1").arg(int(codi)), temps, certificat);
+        codi, QStringLiteral("descripció de Qt %1").arg(int(codi)), temps, certificat, incert);
 }
+const char *incertCa = "No ha arribat la resposta del servidor: no se sap si l'operació s'ha fet. "
+                       "Comprova-ho abans de tornar-ho a provar.";
+const char *incertEn = "The server's answer did not arrive: it is not known whether the operation was "
+                       "carried out. Check before trying again.";
 Error api(APIError e)
 {
     return std::make_shared<APIError>(std::move(e));
@@ -93,6 +98,14 @@ private Q_SLOTS:
         QTest::newRow("qualsevol altra") << xarxa(NE::ContentNotFoundError) << "altre"
                                          << "Error de xarxa. (descripció de Qt 203)"
                                          << "Network error. (descripció de Qt 203)";
+        // A request that changes state whose answer was lost: never retried
+        // on its own nor taken for a lost network, whatever the code.
+        QTest::newRow("resposta perduda")
+            << xarxa(NE::RemoteHostClosedError, false, false, true) << "altre" << incertCa << incertEn;
+        QTest::newRow("reenviament refusat")
+            << xarxa(NE::ContentReSendError, false, false, true) << "altre" << incertCa << incertEn;
+        QTest::newRow("temps esgotat amb el cos enviat")
+            << xarxa(NE::OperationCanceledError, true, false, true) << "altre" << incertCa << incertEn;
         QTest::newRow("HTTP 502") << api(APIError::server(QStringLiteral("HTTP 502"))) << "inabastable"
                                   << ""
                                   << "";
