@@ -267,6 +267,32 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(feta(), 15000);
     }
 
+    // The log-out ends the session of every window: an edit waiting in
+    // another window than the one logging out is saved first too.
+    void tancaSessioEsperaLesAltresFinestres()
+    {
+        m_servidor.treuFalles();
+        QSettings().remove(NavegacioClosa::clauSeleccio);
+        m_nam = std::make_unique<QNetworkAccessManager>();
+        QVERIFY(entraDemo(m_servidor, *m_nam));
+        m_app = std::make_unique<QuorvelApp>(m_servidor.adreca(),
+            QStringLiteral("prova.sortida.") + QUuid::createUuid().toString(QUuid::WithoutBraces),
+            m_nam.get());
+        QPointer<FinestraQuorvel> a = m_app->novaFinestra();
+        QPointer<FinestraQuorvel> b = m_app->novaFinestra();
+        TerminalView *t = b->closa()->terminal();
+        DesaEdicions *d = t->desaTerminal()->desa();
+        QTRY_VERIFY_WITH_TIMEOUT(t->estat()->dibuixosCarregats() && d->opcionsCarregades(), 30000);
+        m_servidor.buidaRegistre();
+        edita(t, Mena::colors);
+        a->findChild<QAction *>(QStringLiteral("tancaSessio"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->loggedIn() && a->login() && b->login(), 15000);
+        const qsizetype desat = arribada(cami(Mena::colors), marca(Mena::colors));
+        QVERIFY2(desat >= 0, "the edit never reached the backend");
+        QTRY_VERIFY(posicio(QStringLiteral("logout")) >= 0);
+        QVERIFY(desat < posicio(QStringLiteral("logout")));
+    }
+
     // Staying keeps the session; a language change only waits, and the
     // window takes the new language once the save goes through.
     void quedarse_data()
