@@ -191,6 +191,7 @@ private Q_SLOTS:
         QFETCH(double, tancament);
         QFETCH(double, volum);
         EscenaGrafic e = escena(TipusGrafic(tipus), false);
+        e.mida = QSize(300, 320); // the bands of the price lines stay clear of the volume pane
         if (ambVolum)
             e.opcions.indicadors = {Indicador::volumDeSerie()};
         Marca entrada;
