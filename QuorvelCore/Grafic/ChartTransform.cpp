@@ -69,10 +69,20 @@ ChartTransform::ChartTransform(QList<Candle> candles, QSizeF size, std::optional
         double hi = -std::numeric_limits<double>::infinity();
         double lo = std::numeric_limits<double>::infinity();
         for (const Candle &c : std::as_const(m_candles)) {
-            hi = std::max(hi, c.high);
-            lo = std::min(lo, c.low);
+            if (preuRaonable(c.high))
+                hi = std::max(hi, c.high);
+            if (preuRaonable(c.low))
+                lo = std::min(lo, c.low);
         }
-        if (hi > lo) {
+        // Only one side has a usable value: a flat range there.
+        if (!std::isfinite(lo))
+            lo = hi;
+        if (!std::isfinite(hi))
+            hi = lo;
+        if (!std::isfinite(hi)) {
+            m_priceMin = 0;
+            m_priceMax = 1;
+        } else if (hi > lo) {
             m_priceMin = lo;
             m_priceMax = hi;
         } else {
@@ -268,6 +278,11 @@ bool ChartTransform::operator==(const ChartTransform &o) const
         && m_candles.constLast().close == o.m_candles.constLast().close;
 }
 
+bool preuRaonable(double preu)
+{
+    return std::abs(preu) <= 1e150; // false for NaN and infinities too
+}
+
 std::optional<qsizetype> indexEspelmaMesPropera(const QList<Candle> &candles, double t)
 {
     const qsizetype n = candles.size();
@@ -346,14 +361,17 @@ RangPreu ambCoixi(const RangPreu &rang, double percent, EscalaPreu escala)
     if (escala == EscalaPreu::log && rang.min > 0 && rang.max > 0) {
         const double lnMin = std::log(rang.min), lnMax = std::log(rang.max);
         const double c = percent * (lnMax - lnMin) / 100;
-        if (!std::isfinite(c))
+        const RangPreu r{std::exp(lnMin - c), std::exp(lnMax + c)};
+        // Padding that overflows (or underflows to 0) is left out.
+        if (!std::isfinite(c) || !std::isfinite(r.max) || !(r.min > 0))
             return rang;
-        return {std::exp(lnMin - c), std::exp(lnMax + c)};
+        return r;
     }
     const double c = (rang.max - rang.min) * percent / 100;
-    if (!std::isfinite(c))
+    const RangPreu r{rang.min - c, rang.max + c};
+    if (!std::isfinite(c) || !std::isfinite(r.min) || !std::isfinite(r.max))
         return rang;
-    return {rang.min - c, rang.max + c};
+    return r;
 }
 
 RangPreu rangPreusManual(const RangPreu &base, double desplacament, double escala,

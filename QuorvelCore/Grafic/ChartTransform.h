@@ -81,6 +81,12 @@ private:
     double m_lnMax = 0;
 };
 
+// A price that ranges and lines take in: finite and within ±1e150. Larger
+// ones are feed faults; spans, paddings and scale factors of them could
+// overflow, and a range stretched to them leaves no room for any other
+// price.
+bool preuRaonable(double preu);
+
 std::optional<qsizetype> indexEspelmaMesPropera(const QList<Candle> &candles, double temps);
 std::optional<Candle> espelmaMesPropera(const QList<Candle> &candles, double temps);
 // The last close of the previous UTC day.

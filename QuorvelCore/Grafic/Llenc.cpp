@@ -30,9 +30,19 @@ std::optional<RangPreu> rangAuto(const QList<Candle> &candles, const RangVisible
     double lo = std::numeric_limits<double>::infinity();
     const Candle *c = candles.constData();
     for (qsizetype i = r.primer; i <= r.darrer; ++i) {
-        hi = std::max(hi, c[i].high);
-        lo = std::min(lo, c[i].low);
+        if (preuRaonable(c[i].high))
+            hi = std::max(hi, c[i].high);
+        if (preuRaonable(c[i].low))
+            lo = std::min(lo, c[i].low);
     }
+    // Only one side has a usable value: a flat range there; none at all
+    // counts as a window without candles.
+    if (!std::isfinite(lo))
+        lo = hi;
+    if (!std::isfinite(hi))
+        hi = lo;
+    if (!std::isfinite(hi))
+        return std::nullopt;
     RangPreu rang{lo, hi};
     if (!(hi > lo)) {
         // The same widening the transform gives a flat list.
@@ -122,9 +132,11 @@ QList<QPointF> puntsLinia(const Candle *candles, qsizetype count, double x0, dou
     punts.reserve(std::min<qsizetype>(count, qsizetype(t.size().width()) + 4));
     for (qsizetype k = 0; k < count; ++k) {
         const double x = x0 + double(k) * pas;
-        if (!std::isfinite(x))
+        if (!std::isfinite(x) || !preuRaonable(candles[k].close))
             continue;
         const QPointF p(x, t.y(candles[k].close));
+        if (!std::isfinite(p.y()))
+            continue;
         if (!punts.isEmpty() && std::trunc(punts.constLast().x()) == std::trunc(x))
             punts.last() = p;
         else

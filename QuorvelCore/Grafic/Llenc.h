@@ -45,7 +45,9 @@ std::optional<FinestraInicial> finestraInicial(const QList<Candle> &candles, con
 
 // The automatic price range of candles [r.primer, r.darrer]: lowest low to
 // highest high (widened only when flat), pulled towards the position levels
-// and padded by `coixi` percent. None for an empty range.
+// and padded by `coixi` percent. Values that are not usable prices
+// (`preuRaonable`) are left out. None for an empty range, or one without a
+// usable value.
 std::optional<RangPreu> rangAuto(const QList<Candle> &candles, const RangVisible &r,
     const QList<Marca> &marques, double coixi, EscalaPreu escala);
 
@@ -65,7 +67,8 @@ void agregaPerColumnes(ColumnesLlenc &c, const Candle *candles, qsizetype count,
 qsizetype primeraDeColumna(double x0, double pas, qsizetype count, int i);
 
 // Points of the close line, at most one per whole-point column: the last
-// candle falling into it.
+// candle falling into it. A close that is not a usable price
+// (`preuRaonable`) makes no point.
 QList<QPointF> puntsLinia(const Candle *candles, qsizetype count, double x0, double pas, const ChartTransform &t);
 
 // A price-axis label: percent on the percent scale with a base, else the

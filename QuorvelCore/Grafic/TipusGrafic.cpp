@@ -1,5 +1,7 @@
 #include "Grafic/TipusGrafic.h"
 
+#include "Grafic/ChartTransform.h"
+
 #include <algorithm>
 
 namespace TipusGrafics {
@@ -67,7 +69,10 @@ QList<Candle> heikinDeTram(const Candle *c, qsizetype n, qsizetype guarda)
     for (qsizetype i = 0; i < n; ++i) {
         const Candle &k = c[i];
         const double nouTanca = (((k.open + k.high) + k.low) + k.close) * 0.25;
-        const double nouObre = i == 0 ? (k.open + k.close) * 0.5 : (obre + tanca) * 0.5;
+        // A bar with an unusable price would carry it into every later
+        // open: the chain starts afresh after it.
+        const bool reinicia = i == 0 || !preuRaonable(obre) || !preuRaonable(tanca);
+        const double nouObre = reinicia ? (k.open + k.close) * 0.5 : (obre + tanca) * 0.5;
         obre = nouObre;
         tanca = nouTanca;
         if (i >= n - guarda)

@@ -114,7 +114,7 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
     auto *segon = new QTimer(this);
     segon->setInterval(1000);
     connect(segon, &QTimer::timeout, this, [this] {
-        if (m_opcions.compteEnrere && !m_serie.isEmpty())
+        if (m_opcions.compteEnrere && !serie().isEmpty())
             update(QRect(int(ampleSubfinestra()), 0, int(Llenc::ampleEixPreus), int(alcadaSubfinestra())));
     });
     segon->start();
@@ -130,24 +130,37 @@ DrawingCanvasView::~DrawingCanvasView()
 
 void DrawingCanvasView::setSerie(const QList<Candle> &candles)
 {
-    const std::optional<qint64> primerAbans
-        = m_serie.isEmpty() ? std::nullopt : std::optional<qint64>(m_serie.constFirst().time);
-    const std::optional<qint64> darrerAbans
-        = m_serie.isEmpty() ? std::nullopt : std::optional<qint64>(m_serie.constLast().time);
-    m_serie = candles;
-    m_interval = intervalRobust(m_serie, Marcs::segons(m_marc));
+    m_font = nullptr;
+    m_propia = candles;
+    serieCanviada();
+}
+
+void DrawingCanvasView::enllacaSerie(const QList<Candle> *candles)
+{
+    m_font = candles;
+    m_propia = {};
+    serieCanviada();
+}
+
+void DrawingCanvasView::serieCanviada()
+{
+    const QList<Candle> &s = serie();
+    const std::optional<qint64> primer
+        = s.isEmpty() ? std::nullopt : std::optional<qint64>(s.constFirst().time);
+    const std::optional<qint64> darrer
+        = s.isEmpty() ? std::nullopt : std::optional<qint64>(s.constLast().time);
+    const bool primerCanvia = primer != m_primerTemps, darrerCanvia = darrer != m_darrerTemps;
+    m_primerTemps = primer;
+    m_darrerTemps = darrer;
+    m_interval = intervalRobust(s, Marcs::segons(m_marc));
     // A live tick or a new bar extends the axis in constant time; older
     // history rebuilds it.
-    m_eix = m_eix.actualitzat(m_serie, m_interval);
+    m_eix = m_eix.actualitzat(s, m_interval);
     if (!m_viewport)
         programaFinestraInicial();
-    const std::optional<qint64> primer
-        = m_serie.isEmpty() ? std::nullopt : std::optional<qint64>(m_serie.constFirst().time);
-    const std::optional<qint64> darrer
-        = m_serie.isEmpty() ? std::nullopt : std::optional<qint64>(m_serie.constLast().time);
-    if (primer != primerAbans)
+    if (primerCanvia)
         avisaSiCalMesHistoria();
-    if (m_versioReplay && darrer != darrerAbans)
+    if (m_versioReplay && darrerCanvia)
         segueixReplay();
     update();
 }
@@ -186,8 +199,8 @@ void DrawingCanvasView::setSimbolIMarc(const QString &simbol, const QString &mar
 {
     m_simbol = simbol;
     m_marc = marc;
-    m_interval = intervalRobust(m_serie, Marcs::segons(m_marc));
-    m_eix = EixTemps(m_serie, m_interval);
+    m_interval = intervalRobust(serie(), Marcs::segons(m_marc));
+    m_eix = EixTemps(serie(), m_interval);
     update();
 }
 
@@ -333,19 +346,20 @@ DrawingCanvasView::Fotograma DrawingCanvasView::calcula() const
 {
     Fotograma f;
     if (m_viewport) {
-        f.rang = rangVisible(m_serie, *m_viewport);
+        f.rang = rangVisible(serie(), *m_viewport);
         if (!f.rang.buit())
-            f.visibles = f.rang.count() == m_serie.size() ? m_serie : m_serie.mid(f.rang.primer, f.rang.count());
-    } else if (!m_serie.isEmpty()) {
-        const qsizetype primer = std::max<qsizetype>(0, m_serie.size() - Llenc::espelmesInicials);
-        f.rang = {primer, m_serie.size() - 1};
-        f.visibles = m_serie.mid(primer);
+            f.visibles
+                = f.rang.count() == serie().size() ? serie() : serie().mid(f.rang.primer, f.rang.count());
+    } else if (!serie().isEmpty()) {
+        const qsizetype primer = std::max<qsizetype>(0, serie().size() - Llenc::espelmesInicials);
+        f.rang = {primer, serie().size() - 1};
+        f.visibles = serie().mid(primer);
     }
     f.panells = alcades();
     f.ample = ampleSubfinestra();
     std::optional<RangPreu> base = m_rangAuto;
     if (!base)
-        base = rangAuto(m_serie, f.rang, m_marques, m_opcions.coixi, m_opcions.escala);
+        base = rangAuto(serie(), f.rang, m_marques, m_opcions.coixi, m_opcions.escala);
     std::optional<RangPreu> rang;
     if (base)
         rang = rangPreusManual(*base, m_desplacament, m_escala, m_pivot, m_fraccioPivot);
@@ -365,18 +379,32 @@ QRegion DrawingCanvasView::regioViva() const
 {
     // Full repaint when a tick can move anything else: the extremes lines
     // follow the live high and low; no frame painted yet.
-    if (!m_pintada.valida || m_opcions.liniaMaxMin || !m_viva || !m_viva->espelma() || m_serie.isEmpty())
+    if (!m_pintada.valida || m_opcions.liniaMaxMin || !m_viva || !m_viva->espelma() || serie().isEmpty())
         return QRegion(rect());
     const Panells p = alcades();
     const ChartTransform t = transformActual();
     const Candle &viva = *m_viva->espelma();
     const int W = width(), H = height();
+    const double yAbans = m_pintada.ys.value(0), yAra = t.y(viva.close);
+    const bool linia
+        = m_opcions.tipusGrafic == TipusGrafic::linia || m_opcions.tipusGrafic == TipusGrafic::area;
+    // The area's gradient starts at the line's highest point: when the live
+    // point is or becomes it, the whole fill changes.
+    if (m_opcions.tipusGrafic == TipusGrafic::area && yAra != yAbans
+        && (!m_pintada.serie.daltAnteriors || !std::isfinite(yAra) || yAra < *m_pintada.serie.daltAnteriors
+            || yAbans < *m_pintada.serie.daltAnteriors))
+        return QRegion(rect());
     // The last bar's column to the right edge (its candle, the volume bar,
-    // the price axis and the countdown), the bands of its old and new close
-    // line and label, and the volume pane's legend.
-    QRegion r(QRect(QPoint(int(std::floor(std::max(0.0, m_pintada.x))), 0), QPoint(W, H)));
+    // the price axis and the countdown); on a line, from the previous point,
+    // since the segment into the live point moves with it (2 pt wide, round
+    // caps, antialiased).
+    double x0 = m_pintada.x;
+    if (linia && m_pintada.serie.xAnterior)
+        x0 = std::min(x0, std::floor(*m_pintada.serie.xAnterior) - 3);
+    QRegion r(QRect(QPoint(int(std::floor(std::max(0.0, x0))), 0), QPoint(W, H)));
+    // The bands of its old and new close line and label.
     QList<double> ys = m_pintada.ys;
-    ys << t.y(viva.close);
+    ys << yAra;
     // Level titles carry the profit and loss at the live price.
     for (const Marca &m : m_marques)
         ys << t.y(m.preu);
@@ -385,8 +413,15 @@ QRegion DrawingCanvasView::regioViva() const
             const int yc = int(std::lround(yFixada(y, p.preu)));
             r += QRect(0, yc - 16, W, 16 + 26); // the title above, the countdown below
         }
-    if (p.volum > 0)
+    if (p.volum > 0) {
+        // The volume legend; every bar when the largest volume changes.
         r += QRect(0, int(p.preu), 260, 20);
+        const auto volum = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+        const double altres = m_pintada.volums.volumAnteriors;
+        if (m_pintada.volums.volumDarrera
+            && std::max(altres, volum(m_pintada.volum)) != std::max(altres, volum(viva.volume)))
+            r += QRect(0, int(std::floor(p.preu)), W, int(std::ceil(p.volum)) + 1);
+    }
     return r;
 }
 
@@ -397,12 +432,12 @@ ChartTransform DrawingCanvasView::transformActual() const
 
 void DrawingCanvasView::programaFinestraInicial()
 {
-    if (m_serie.isEmpty())
+    if (serie().isEmpty())
         return;
     std::optional<ViewportZoom> recordada;
     if (m_memoria)
         recordada = m_memoria->vista(m_simbol, m_marc, m_eix);
-    const auto f = finestraInicial(m_serie, m_eix, m_opcions.dretaBarres, recordada);
+    const auto f = finestraInicial(serie(), m_eix, m_opcions.dretaBarres, recordada);
     if (!f)
         return;
     m_viewport = f->viewport;
@@ -413,7 +448,8 @@ void DrawingCanvasView::programaFinestraInicial()
 
 void DrawingCanvasView::actualitzaRangAuto(const ViewportZoom &v)
 {
-    if (const auto r = rangAuto(m_serie, rangVisible(m_serie, v), m_marques, m_opcions.coixi, m_opcions.escala))
+    if (const auto r
+        = rangAuto(serie(), rangVisible(serie(), v), m_marques, m_opcions.coixi, m_opcions.escala))
         m_rangAuto = r;
 }
 
@@ -430,10 +466,10 @@ void DrawingCanvasView::reiniciaEscalaPreu()
 
 void DrawingCanvasView::vesAlMomentActual()
 {
-    if (!m_viewport || m_serie.isEmpty())
+    if (!m_viewport || serie().isEmpty())
         return;
     const ViewportZoom c = m_eix.comprimit(*m_viewport);
-    const double cl = m_eix.comprimit(double(m_serie.constLast().time));
+    const double cl = m_eix.comprimit(double(serie().constLast().time));
     m_viewport = m_eix.real(viewportAra(c, cl, m_interval, m_opcions.dretaBarres));
     m_desplacament = 0;
     m_escala = 1;
@@ -445,11 +481,11 @@ void DrawingCanvasView::vesAlMomentActual()
 
 void DrawingCanvasView::segueixReplay()
 {
-    if (!m_versioReplay || !m_viewport || m_serie.size() < 2)
+    if (!m_versioReplay || !m_viewport || serie().size() < 2)
         return;
     const ViewportZoom c = m_eix.comprimit(*m_viewport);
-    const double anterior = m_eix.comprimit(double(m_serie.at(m_serie.size() - 2).time));
-    const double darrera = m_eix.comprimit(double(m_serie.constLast().time));
+    const double anterior = m_eix.comprimit(double(serie().at(serie().size() - 2).time));
+    const double darrera = m_eix.comprimit(double(serie().constLast().time));
     if (const auto nou = viewportSeguint(c, anterior, darrera, m_interval, m_opcions.dretaBarres)) {
         m_viewport = m_eix.real(*nou);
         actualitzaRangAuto(*m_viewport);
@@ -459,10 +495,10 @@ void DrawingCanvasView::segueixReplay()
 
 void DrawingCanvasView::avisaSiCalMesHistoria()
 {
-    if (!m_viewport || m_serie.isEmpty())
+    if (!m_viewport || serie().isEmpty())
         return;
-    if (calMesHistoria(*m_viewport, m_serie))
-        Q_EMIT necessitaMesHistoria(double(m_serie.constFirst().time));
+    if (calMesHistoria(*m_viewport, serie()))
+        Q_EMIT necessitaMesHistoria(double(serie().constFirst().time));
 }
 
 void DrawingCanvasView::gestioScroll(double deltaX, double deltaY, double aX)
@@ -511,6 +547,18 @@ void DrawingCanvasView::gestioMagnify(double factor, double aX)
     update();
 }
 
+std::optional<Candle> DrawingCanvasView::etiquetaVolum(const QList<Candle> &visibles) const
+{
+    if (!m_cursorEspelma)
+        return visibles.isEmpty() ? std::nullopt : std::optional<Candle>(visibles.constLast());
+    // The copy taken when the pointer arrived goes stale while the live bar
+    // moves under it.
+    const QList<Candle> &s = serie();
+    if (!s.isEmpty() && s.constLast().time == m_cursorEspelma->time)
+        return darreraBarra(s, m_viva ? m_viva->espelma() : std::nullopt);
+    return m_cursorEspelma;
+}
+
 void DrawingCanvasView::actualitzaEspelmaSotaCursor(double x, const ChartTransform &t)
 {
     std::optional<Candle> c;
@@ -551,11 +599,13 @@ void DrawingCanvasView::pinta(QPainter &p)
     const ChartTransform &t = *f.t;
     {
         // Where the live bar shows, for the next tick's partial repaint.
-        const std::optional<Candle> ultima = darreraBarra(m_serie, m_viva ? m_viva->espelma() : std::nullopt);
+        const std::optional<Candle> ultima = darreraBarra(serie(), m_viva ? m_viva->espelma() : std::nullopt);
         m_pintada.valida = ultima.has_value();
+        m_pintada.volums = {};
         if (ultima) {
             m_pintada.x = t.x(double(ultima->time)).value_or(0) - t.ampleCos() / 2 - 2;
             m_pintada.ys = {t.y(ultima->close)};
+            m_pintada.volum = ultima->volume;
         }
     }
     const double W = width(), H = height();
@@ -565,11 +615,11 @@ void DrawingCanvasView::pinta(QPainter &p)
     // Main pane: candles, indicators over the price, pointer marks.
     QList<Candle> aPintar = ambLaViva(f.visibles, viva);
     if (m_opcions.tipusGrafic == TipusGrafic::heikin)
-        aPintar = heikinAshi(aPintar, m_serie, 50);
+        aPintar = heikinAshi(aPintar, serie(), 50);
     p.save();
     p.setClipRect(QRectF(0, 0, ample, hPreu), Qt::IntersectClip);
     pintaEspelmes(p, aPintar, t, f.marquesPreu, f.marquesTemps, m_tema, m_opcions.reixaH, m_opcions.reixaV,
-        m_opcions.tipusGrafic);
+        m_opcions.tipusGrafic, &m_pintada.serie);
     const bool amaga = m_amagaIndicadors;
     QList<const IndicadorLlenc *> sobre, propis;
     if (!amaga)
@@ -610,16 +660,16 @@ void DrawingCanvasView::pinta(QPainter &p)
     // Price axis, then the live overlay over the pane and the axis.
     pintaEixPreus(p, QRectF(ample, 0, Llenc::ampleEixPreus, hPreu), f.marquesPreu, t, m_tema, m_decimals);
     DadesViva d;
-    d.ultima = darreraBarra(m_serie, viva);
+    d.ultima = darreraBarra(serie(), viva);
     d.visibles = f.visibles;
     if (m_opcions.liniaTancament)
-        d.tancamentAhir = tancamentAhir(m_serie);
+        d.tancamentAhir = tancamentAhir(serie());
     d.cursor = mode == QLatin1String("creu") ? m_cursor : std::nullopt;
     d.cursorEix = m_cursorEix;
     d.marques = m_marques;
     d.foraHores = m_foraHores;
-    if (m_opcions.compteEnrere && !m_serie.isEmpty())
-        d.compteEnrere = textCompteEnrere(m_serie.constLast().time, segonsDe(m_marc), m_rellotge());
+    if (m_opcions.compteEnrere && !serie().isEmpty())
+        d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
 
     // Volume and own panes under the price pane.
@@ -634,12 +684,12 @@ void DrawingCanvasView::pinta(QPainter &p)
             p.save();
             p.translate(0, y);
             p.setClipRect(QRectF(0, 0, ample, f.panells.volum), Qt::IntersectClip);
-            pintaVolum(p, aPintar, tv, m_tema.puja, m_tema.baixa, m_tema.fons);
+            pintaVolum(p, aPintar, tv, m_tema.puja, m_tema.baixa, m_tema.fons, &m_pintada.volums);
             p.restore();
             p.setFont(FontsLlenc::font(11));
             p.setPen(m_tema.text);
-            const Candle &c = m_cursorEspelma ? *m_cursorEspelma : aPintar.constLast();
-            p.drawText(QPointF(5, y + 14), ::tr("Volum") + QLatin1Char(' ') + formataVolum(c.volume));
+            if (const auto c = etiquetaVolum(aPintar))
+                p.drawText(QPointF(5, y + 14), ::tr("Volum") + QLatin1Char(' ') + formataVolum(c->volume));
         }
         p.setPen(QPen(separador, 1));
         p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));

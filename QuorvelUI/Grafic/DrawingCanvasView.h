@@ -53,8 +53,14 @@ public:
     ~DrawingCanvasView() override;
 
     // --- Inputs ---
+    // A list of the canvas's own (snapshots, previews).
     void setSerie(const QList<Candle> &candles);
-    const QList<Candle> &candles() const { return m_serie; }
+    // The model's list, read where it lives and never copied: a second
+    // reference held across the model's in-place write of the live bar
+    // would make that write copy the whole history. The list must outlive
+    // the canvas (or be replaced); call again after every change of it.
+    void enllacaSerie(const QList<Candle> *candles);
+    const QList<Candle> &candles() const { return m_font ? *m_font : m_propia; }
     void setViva(EspelmaViva *viva);
     void setOpcions(const OpcionsGrafic &o);
     const OpcionsGrafic &opcions() const { return m_opcions; }
@@ -88,6 +94,10 @@ public:
     void relegeixPreferencies();
     // The candle under the crosshair, for the status line.
     const std::optional<Candle> &cursorEspelma() const { return m_cursorEspelma; }
+    // The candle whose volume the volume legend shows: the one under the
+    // crosshair (the live bar with its current values when it is the last),
+    // else the last visible one.
+    std::optional<Candle> etiquetaVolum(const QList<Candle> &visibles) const;
 
     // --- View state, read by tests and the terminal ---
     const std::optional<ViewportZoom> &viewport() const { return m_viewport; }
@@ -116,7 +126,9 @@ public:
     // by the painter to what needs repainting).
     void pinta(QPainter &p);
     // What a change of the live bar repaints: its column to the right edge
-    // and the bands of its old and new close, high and low.
+    // (from the previous point on a line), the bands of its old and new
+    // close, the volume legend, and whatever scale the bar takes part in:
+    // the area's gradient, the volume bars.
     QRegion regioViva() const;
 
     BotoAra *botoAra() const { return m_botoAra; }
@@ -160,12 +172,18 @@ private:
     void actualitzaRangAuto(const ViewportZoom &v);
     void actualitzaEspelmaSotaCursor(double x, const ChartTransform &t);
     void acabaGest();
+    void serieCanviada();
     void colocaBotons();
     void tickTrackpad();
     void afegeixAlTrackpad();
 
     // Inputs
-    QList<Candle> m_serie;
+    const QList<Candle> &serie() const { return candles(); }
+    QList<Candle> m_propia;
+    const QList<Candle> *m_font = nullptr;
+    // First and last time of the list as last seen, to tell what changed.
+    std::optional<qint64> m_primerTemps;
+    std::optional<qint64> m_darrerTemps;
     EixTemps m_eix;
     double m_interval = 3600;
     QPointer<EspelmaViva> m_viva;
@@ -226,6 +244,9 @@ private:
         bool valida = false;
         double x = 0;
         QList<double> ys;
+        double volum = 0; // of the live bar
+        RastreSerie serie;
+        RastreSerie volums;
     };
     Pintada m_pintada;
 

@@ -81,10 +81,18 @@ bool placament(const QList<Candle> &c, const ChartTransform &t, double &x0, doub
     return std::isfinite(pas);
 }
 
-void pintaLinia(QPainter &p, const QList<Candle> &c, const ChartTransform &t, double x0, double pas, bool area)
+void pintaLinia(QPainter &p, const QList<Candle> &c, const ChartTransform &t, double x0, double pas,
+    bool area, RastreSerie *rastre)
 {
     static const QColor blau(0x29, 0x62, 0xff);
     const QList<QPointF> punts = puntsLinia(c.constData(), c.size(), x0, pas, t);
+    if (rastre && punts.size() > 1) {
+        rastre->xAnterior = punts.at(punts.size() - 2).x();
+        double dalt = punts.constFirst().y();
+        for (qsizetype i = 1; i + 1 < punts.size(); ++i)
+            dalt = std::min(dalt, punts[i].y());
+        rastre->daltAnteriors = dalt;
+    }
     if (punts.isEmpty())
         return;
     QPainterPath linia;
@@ -283,9 +291,14 @@ void pintaCandeles(QPainter &p, const QList<Candle> &c, const ChartTransform &t,
 }
 } // namespace
 
-void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t, const QList<double> &marquesPreu,
-    const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema, bool reixaH, bool reixaV, TipusGrafic tipus)
+void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t,
+    const QList<double> &marquesPreu, const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema,
+    bool reixaH, bool reixaV, TipusGrafic tipus, RastreSerie *rastre)
 {
+    if (rastre) {
+        rastre->xAnterior.reset();
+        rastre->daltAnteriors.reset();
+    }
     const double ample = t.size().width(), alt = t.size().height();
     p.fillRect(QRectF(0, 0, ample, alt), tema.fons);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -315,7 +328,7 @@ void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform
     const double inici = Rendiment::actiu() ? Rendiment::ara() : 0;
     // Whole-pixel columns and bars are crisp without antialiasing.
     if (tipus == TipusGrafic::linia || tipus == TipusGrafic::area) {
-        pintaLinia(p, serie, t, x0, pas, tipus == TipusGrafic::area);
+        pintaLinia(p, serie, t, x0, pas, tipus == TipusGrafic::area, rastre);
     } else if (perColumnes) {
         p.setRenderHint(QPainter::Antialiasing, false);
         pintaColumnes(p, serie, t, tema, x0, pas, columnes);
@@ -334,14 +347,23 @@ void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform
 }
 
 void pintaVolum(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const QColor &puja,
-    const QColor &baixa, const QColor &fons)
+    const QColor &baixa, const QColor &fons, RastreSerie *rastre)
 {
+    if (rastre) {
+        rastre->volumDarrera = false;
+        rastre->volumAnteriors = 0;
+    }
     double x0 = 0, pas = 0;
     if (c.isEmpty() || !placament(c, t, x0, pas))
         return;
     const int n = int(std::ceil(t.size().width()));
     if (n <= 0)
         return;
+    // A volume that is not finite would scale every other bar to nothing.
+    const auto volum = [&c](qsizetype k) {
+        const double v = c[k].volume;
+        return std::isfinite(v) && v > 0 ? v : 0.0;
+    };
     const double alt = t.size().height();
     QColor cp = puja, cb = baixa;
     cp.setAlphaF(4.f / 15);
@@ -351,44 +373,63 @@ void pintaVolum(QPainter &p, const QList<Candle> &c, const ChartTransform &t, co
     Rectangles r(p);
     if (c.size() <= n) {
         double maxim = 0;
-        for (const Candle &k : c)
-            maxim = std::max(maxim, k.volume);
+        for (qsizetype k = 0; k + 1 < c.size(); ++k)
+            maxim = std::max(maxim, volum(k));
+        if (rastre) {
+            rastre->volumDarrera = true;
+            rastre->volumAnteriors = maxim;
+        }
+        maxim = std::max(maxim, volum(c.size() - 1));
         if (!(maxim > 0))
             return;
         const double w = t.ampleCos();
         for (qsizetype k = 0; k < c.size(); ++k) {
-            const double h = c[k].volume / maxim * alt * 0.9;
-            r.omple(QRectF(x0 + double(k) * pas - w / 2, alt - h, w, h), c[k].close >= c[k].open ? cp : cb);
+            const double h = volum(k) / maxim * alt * 0.9;
+            if (h > 0)
+                r.omple(
+                    QRectF(x0 + double(k) * pas - w / 2, alt - h, w, h), c[k].close >= c[k].open ? cp : cb);
         }
         return;
     }
     // One bar per pixel column: the largest volume, coloured by the column's
     // first open and last close.
-    static thread_local std::vector<double> volum, obre, tanca;
-    volum.assign(size_t(n), -1);
+    static thread_local std::vector<double> volums, obre, tanca;
+    volums.assign(size_t(n), -1);
     obre.assign(size_t(n), 0);
     tanca.assign(size_t(n), 0);
+    double anteriors = 0;
+    const qsizetype darrera = c.size() - 1;
     if (pas > 0) {
         qsizetype a = primeraDeColumna(x0, pas, c.size(), 0);
         for (int i = 0; i < n && a < c.size(); ++i) {
             const qsizetype b = primeraDeColumna(x0, pas, c.size(), i + 1);
             if (b > a) {
-                double v = c[a].volume;
+                double v = volum(a);
                 for (qsizetype k = a + 1; k < b; ++k)
-                    v = std::max(v, c[k].volume);
-                volum[size_t(i)] = v;
+                    v = std::max(v, volum(k));
+                volums[size_t(i)] = v;
                 obre[size_t(i)] = c[a].open;
                 tanca[size_t(i)] = c[b - 1].close;
+                if (b - 1 == darrera) {
+                    if (rastre)
+                        rastre->volumDarrera = true;
+                    for (qsizetype k = a; k < darrera; ++k)
+                        anteriors = std::max(anteriors, volum(k));
+                } else {
+                    anteriors = std::max(anteriors, v);
+                }
             }
             a = b;
         }
     }
-    const double maxim = *std::max_element(volum.begin(), volum.end());
+    if (rastre)
+        rastre->volumAnteriors = anteriors;
+    const double maxim = *std::max_element(volums.begin(), volums.end());
     if (!(maxim > 0))
         return;
     for (int i = 0; i < n; ++i)
-        if (volum[size_t(i)] > 0) {
-            const double h = volum[size_t(i)] / maxim * alt * 0.9;
+        if (volums[size_t(i)] > 0) {
+            const double h = volums[size_t(i)] / maxim * alt * 0.9;
             r.omple(QRectF(i, alt - h, 1, h), tanca[size_t(i)] >= obre[size_t(i)] ? cp : cb);
         }
 }
@@ -722,9 +763,10 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
     if (opcions.liniaMaxMin && !d.visibles.isEmpty()) {
         double hi = -std::numeric_limits<double>::infinity(), lo = std::numeric_limits<double>::infinity();
         for (const Candle &c : d.visibles) {
-            if (c.high > hi)
+            // The same values the price range takes in.
+            if (c.high > hi && preuRaonable(c.high))
                 hi = c.high;
-            if (c.low < lo)
+            if (c.low < lo && preuRaonable(c.low))
                 lo = c.low;
         }
         const QColor gris = colorOGris(QStringLiteral("#6b7688"), clar);

@@ -35,14 +35,29 @@ QFont font(int pixels, bool seminegreta = false);
 // A pen whose dash lengths are in points, whatever its width.
 QPen llapisDiscontinu(const QColor &c, double gruix, const QList<double> &patro);
 
+// What a drawing of the series left that depends on its last candle
+// beyond the candle's own column, for the live bar's partial repaint.
+struct RastreSerie {
+    // Line and area: x of the point the last segment starts from.
+    std::optional<double> xAnterior;
+    // Area: the smallest y of the line's points other than the last (the
+    // gradient runs from the smallest y of all of them).
+    std::optional<double> daltAnteriors;
+    // Volume: whether the last candle has a bar in the pane, and the largest
+    // volume of the other bars (the bars are scaled to the largest).
+    bool volumDarrera = false;
+    double volumAnteriors = 0;
+};
+
 // Background, grid and the price series of the main pane.
-void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t, const QList<double> &marquesPreu,
-    const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema, bool reixaH, bool reixaV, TipusGrafic tipus);
+void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t,
+    const QList<double> &marquesPreu, const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema,
+    bool reixaH, bool reixaV, TipusGrafic tipus, RastreSerie *rastre = nullptr);
 
 // Volume bars of a pane, the tallest at 90 % of its height, on an opaque
-// background.
+// background. Volumes that are not finite or not positive draw no bar.
 void pintaVolum(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const QColor &puja,
-    const QColor &baixa, const QColor &fons);
+    const QColor &baixa, const QColor &fons, RastreSerie *rastre = nullptr);
 
 void pintaEixPreus(QPainter &p, const QRectF &area, const QList<double> &marques, const ChartTransform &t,
     const TemaLlenc &tema, int decimals);

@@ -284,7 +284,7 @@ void TerminalView::refesCanvas()
     c->setActiveTool(m_activeTool);
     c->setEditingIndex(m_editingIndexEstil);
     c->setGraficSencer(m_graficSencer);
-    c->setSerie(grafic()->candles());
+    c->enllacaSerie(&grafic()->candles());
 
     connect(c, &DrawingCanvasView::necessitaMesHistoria, this,
         [this](double abansDe) { grafic()->demanaMesHistoria(qint64(abansDe)); });
@@ -309,7 +309,7 @@ void TerminalView::refesCanvas()
 void TerminalView::alimentaSerie()
 {
     if (m_canvas) {
-        m_canvas->setSerie(grafic()->candles());
+        m_canvas->enllacaSerie(&grafic()->candles());
         m_canvas->setDecimals(grafic()->decimals());
     }
 }

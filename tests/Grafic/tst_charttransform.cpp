@@ -55,6 +55,15 @@ private Q_SLOTS:
         QTest::newRow("pla a 0.5") << ambTemps({0, 60}, 0.5) << 0.49 << 0.51;
         QTest::newRow("pla a 0") << ambTemps({0, 60}, 0) << -0.01 << 0.01;
         QTest::newRow("buit") << QList<Candle>{} << 0.0 << 1.0;
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const Candle bona = vela(0, 95, 100, 90, 95);
+        QTest::newRow("maxim infinit fora")
+            << QList<Candle>{bona, vela(60, 100, inf, 95, 105)} << 90.0 << 100.0;
+        QTest::newRow("maxim 1e300 fora")
+            << QList<Candle>{bona, vela(60, 100, 1e300, 95, 105)} << 90.0 << 100.0;
+        QTest::newRow("minim NaN fora") << QList<Candle>{vela(60, 100, 110, nan, 105), bona} << 90.0 << 110.0;
+        QTest::newRow("cap valor bo") << QList<Candle>{vela(60, nan, inf, -inf, nan)} << 0.0 << 1.0;
     }
     void rangAutomatic()
     {
@@ -295,6 +304,10 @@ private Q_SLOTS:
         QCOMPARE(l.min, 1.0);
         QCOMPARE(l.max, 10000.0);
         QCOMPARE(ambCoixi({0, 1000}, 50, EscalaPreu::log), (RangPreu{-500, 1500}));
+        // Padding that would overflow is left out.
+        QCOMPARE(ambCoixi({1e-150, 1e150}, 100, EscalaPreu::log), (RangPreu{1e-150, 1e150}));
+        QCOMPARE(ambCoixi({-1e308, 1e308}, 10, EscalaPreu::normal), (RangPreu{-1e308, 1e308}));
+        QCOMPARE(ambCoixi({0, 1.7e308}, 10, EscalaPreu::normal), (RangPreu{0, 1.7e308}));
         QCOMPARE(rangPreusManual({100, 200}, 10, 2), (RangPreu{60, 260}));
         // The pivot, shifted, sits at the fraction from the top.
         QCOMPARE(rangPreusManual({100, 200}, 0, 1, 150.0, 0.25), (RangPreu{75, 175}));

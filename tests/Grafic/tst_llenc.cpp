@@ -189,6 +189,53 @@ private Q_SLOTS:
         QVERIFY(!rangAuto(candles, RangVisible{}, marques, coixi, EscalaPreu::normal));
     }
 
+    // Values that are not usable prices stay out of the range; a window
+    // without any is a window without candles.
+    void rangAmbValorsDolents_data()
+    {
+        QTest::addColumn<QList<Candle>>("candles");
+        QTest::addColumn<int>("escala");
+        QTest::addColumn<bool>("te");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        const double inf = std::numeric_limits<double>::infinity();
+        const Candle bona = C(1, 100, 110, 90, 105);
+        QTest::newRow("maxim infinit")
+            << QList<Candle>{bona, C(2, 105, inf, 100, 106)} << 0 << true << 90.0 << 110.0;
+        QTest::newRow("maxim 1e300") << QList<Candle>{bona, C(2, 105, 1e300, 100, 106)} << 0 << true << 90.0
+                                     << 110.0;
+        QTest::newRow("minim -infinit")
+            << QList<Candle>{bona, C(2, 105, 120, -inf, 106)} << 0 << true << 90.0 << 120.0;
+        QTest::newRow("minim NaN") << QList<Candle>{C(2, 105, 120, NaN, 106), bona} << 0 << true << 90.0
+                                   << 120.0;
+        QTest::newRow("maxim NaN primer")
+            << QList<Candle>{C(2, 105, NaN, 100, 106), bona} << 0 << true << 90.0 << 110.0;
+        QTest::newRow("nomes maxims bons: pla")
+            << QList<Candle>{C(2, 105, 120, NaN, 106)} << 0 << true << 118.8 << 121.2;
+        QTest::newRow("log amb 1e300")
+            << QList<Candle>{bona, C(2, 105, 1e300, 100, 106)} << 1 << true << 90.0 << 110.0;
+        QTest::newRow("cap valor bo") << QList<Candle>{C(2, NaN, inf, NaN, NaN)} << 0 << false << 0.0 << 0.0;
+    }
+    void rangAmbValorsDolents()
+    {
+        QFETCH(QList<Candle>, candles);
+        QFETCH(int, escala);
+        QFETCH(bool, te);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        const auto r = rangAuto(candles, RangVisible{0, candles.size() - 1}, {}, 0,
+            escala ? EscalaPreu::log : EscalaPreu::normal);
+        QCOMPARE(bool(r), te);
+        if (!r)
+            return;
+        QVERIFY2(std::abs(r->min - min) < 1e-9, qPrintable(QString::number(r->min, 'g', 17)));
+        QVERIFY2(std::abs(r->max - max) < 1e-9, qPrintable(QString::number(r->max, 'g', 17)));
+        // Padded, it stays finite too.
+        const auto p = rangAuto(candles, RangVisible{0, candles.size() - 1}, {}, 50,
+            escala ? EscalaPreu::log : EscalaPreu::normal);
+        QVERIFY(p && std::isfinite(p->min) && std::isfinite(p->max) && p->max > p->min);
+    }
+
     void rangDelFotograma()
     {
         // A drag stretching the scale from the top edge keeps the top price.
@@ -307,6 +354,30 @@ private Q_SLOTS:
         QCOMPARE(p.size(), 2);
         QCOMPARE(p[0], QPointF(0.6, 80));
         QCOMPARE(p[1], QPointF(1.4, 60));
+    }
+
+    // A close that is not a usable price makes no point (no NaN reaches a
+    // path); its column keeps the previous candle's point.
+    void liniaSenseValorsDolents_data()
+    {
+        QTest::addColumn<double>("dolent");
+        QTest::newRow("infinit") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-infinit") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("NaN") << NaN;
+        QTest::newRow("1e300") << 1e300;
+    }
+    void liniaSenseValorsDolents()
+    {
+        QFETCH(double, dolent);
+        const QList<Candle> c{
+            C(1, 1, 1, 1, 10), C(2, 1, 1, 1, dolent), C(3, 1, 1, 1, 30), C(4, 1, 1, 1, dolent)};
+        const ChartTransform t(
+            c, {100, 100}, RangPreu{0, 100}, ViewportZoom{0, 10}, EscalaPreu::normal, std::nullopt);
+        // x = 0.2, 0.6, 1.0 and 1.4; then a step of 2.
+        const QList<QPointF> p = puntsLinia(c.constData(), c.size(), 0.2, 0.4, t);
+        QCOMPARE(p, (QList<QPointF>{QPointF(0.2, 90), QPointF(1.0, 70)}));
+        const QList<QPointF> q = puntsLinia(c.constData(), c.size(), 0.2, 2, t);
+        QCOMPARE(q, (QList<QPointF>{QPointF(0.2, 90), QPointF(4.2, 70)}));
     }
 
     void historia_data()

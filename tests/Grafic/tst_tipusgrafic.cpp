@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 QList<Candle> serie(int n)
 {
@@ -26,6 +28,25 @@ private Q_SLOTS:
         QVERIFY(!tipusGraficDeRaw("Heikin"));
         QVERIFY(!tipusGraficDeRaw("velas"));
         QCOMPARE(nom(TipusGrafic::linia), QStringLiteral("Línia"));
+    }
+
+    // An unusable price spoils its own bar only: the chain starts afresh
+    // after it instead of carrying it into every later open.
+    void heikinAshiDespresDUnValorDolent_data()
+    {
+        QTest::addColumn<double>("dolent");
+        QTest::newRow("infinit") << std::numeric_limits<double>::infinity();
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("1e300") << 1e300;
+    }
+    void heikinAshiDespresDUnValorDolent()
+    {
+        QFETCH(double, dolent);
+        QList<Candle> c = serie(20);
+        c[5].high = dolent;
+        const QList<Candle> ha = heikinAshi(c);
+        QCOMPARE(ha.mid(6), heikinAshi(c.mid(6)));
+        QCOMPARE(ha.mid(0, 5), heikinAshi(c.mid(0, 5)));
     }
 
     void heikinAshiBasic()

@@ -512,6 +512,59 @@ private Q_SLOTS:
         QVERIFY(std::abs(barres(*c) - abans / 1.1) < 1e-6);
     }
 
+    // The volume legend over the live bar follows the live volume, not the
+    // copy of the bar taken when the pointer arrived.
+    void etiquetaVolum_data()
+    {
+        QTest::addColumn<int>("barra"); // under the pointer: -1 none, else an index
+        QTest::addColumn<double>("volum");
+        QTest::newRow("sobre la barra viva") << 299 << 77.0;
+        QTest::newRow("sobre una barra anterior") << 298 << 10.0;
+        QTest::newRow("sense punter: la darrera visible, viva") << -1 << 77.0;
+    }
+    void etiquetaVolum()
+    {
+        QFETCH(int, barra);
+        QFETCH(double, volum);
+        auto c = nou(300);
+        EspelmaViva viva;
+        c->setViva(&viva);
+        Candle darrera = c->candles().constLast();
+        viva.setEspelma(darrera);
+        if (barra >= 0) {
+            const auto x = c->transformActual().x(double(c->candles().at(barra).time));
+            QVERIFY(x);
+            passa(c.get(), {*x, 200});
+            QCOMPARE(c->cursorEspelma()->time, c->candles().at(barra).time);
+        }
+        darrera.volume = 77;
+        darrera.close += 1;
+        viva.setEspelma(darrera);
+        const auto v = c->etiquetaVolum(ambLaViva(c->candles(), viva.espelma()));
+        QVERIFY(v);
+        QCOMPARE(v->volume, volum);
+    }
+
+    // The model's list is read where it lives: the model's next in-place
+    // write of the live bar copies nothing, and the canvas sees it.
+    void llistaDelModelSenseCopia()
+    {
+        auto c = nou(10);
+        QList<Candle> model = hores(300);
+        c->enllacaSerie(&model);
+        c->grab();
+        const Candle *dades = model.constData();
+        model.last().close = 140;
+        QCOMPARE(model.constData(), dades);
+        c->enllacaSerie(&model);
+        QCOMPARE(c->candles().constLast().close, 140.0);
+        QCOMPARE(c->candles().size(), 300);
+        // A list of its own is a copy: the owner's write then leaves it.
+        c->setSerie(model);
+        model.last().close = 150;
+        QCOMPARE(c->candles().constLast().close, 140.0);
+    }
+
     void espelmaSotaCursor()
     {
         auto c = nou(300);

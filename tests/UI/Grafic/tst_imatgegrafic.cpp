@@ -8,8 +8,11 @@
 #include <QPainter>
 #include <QTest>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 // Twelve hourly candles with a gap (a night) after the sixth: rises, falls,
@@ -48,9 +51,9 @@ EscenaGrafic escena(TipusGrafic tipus, bool fosc)
     return e;
 }
 
-// Pixels whose channels differ by more than 48: antialiasing noise stays
-// under it, a missing wick or a moved label does not.
-int diferents(const QImage &a, const QImage &b)
+// Pixels whose channels differ by more than `llindar` (48: antialiasing
+// noise stays under it, a missing wick or a moved label does not).
+int diferents(const QImage &a, const QImage &b, int llindar = 48)
 {
     if (a.size() != b.size())
         return a.width() * a.height();
@@ -62,7 +65,7 @@ int diferents(const QImage &a, const QImage &b)
         for (int i = 0; i < x.width(); ++i) {
             const int d = std::max({std::abs(qRed(p[i]) - qRed(q[i])), std::abs(qGreen(p[i]) - qGreen(q[i])),
                 std::abs(qBlue(p[i]) - qBlue(q[i]))});
-            n += d > 48;
+            n += d > llindar;
         }
     }
     return n;
@@ -152,18 +155,45 @@ private Q_SLOTS:
         QVERIFY2(std::abs(y2 / 2 - y1) <= 1, qPrintable(QStringLiteral("%1 %2").arg(y1).arg(y2)));
     }
 
-    // A tick repaints only the live bar's parts; the picture must equal a
-    // whole repaint, with position levels whose titles follow the price.
+    // A tick repaints only what it changes; the picture must equal a whole
+    // repaint, with position levels whose titles follow the price. The live
+    // bar starts at close 104.5 (volume 320); the stored closes peak at 107.
     void repintatParcialDelTic_data()
     {
+        QTest::addColumn<int>("tipus");
+        QTest::addColumn<bool>("ambVolum");
+        QTest::addColumn<double>("abans");
         QTest::addColumn<double>("tancament");
-        QTest::newRow("puja") << 106.5;
-        QTest::newRow("baixa per sota de l'obertura") << 99.0;
+        QTest::addColumn<double>("volum");
+        const std::pair<TipusGrafic, const char *> tipus[] = {{TipusGrafic::espelmes, "espelmes"},
+            {TipusGrafic::buides, "buides"}, {TipusGrafic::heikin, "heikin"}, {TipusGrafic::barres, "barres"},
+            {TipusGrafic::linia, "linia"}, {TipusGrafic::area, "area"}};
+        for (const auto &[t, nom] : tipus) {
+            QTest::addRow("%s puja", nom) << int(t) << false << 104.5 << 106.5 << 320.0;
+            QTest::addRow("%s baixa per sota de l'obertura", nom)
+                << int(t) << false << 104.5 << 99.0 << 320.0;
+            // The volume bars are scaled to the largest visible volume.
+            QTest::addRow("%s volum nou maxim", nom) << int(t) << true << 104.5 << 104.0 << 900.0;
+            QTest::addRow("%s volum que deixa de ser el maxim", nom)
+                << int(t) << true << 104.5 << 104.0 << 50.0;
+        }
+        // The area's gradient starts at the highest close on the pane.
+        QTest::newRow("area nou tancament mes alt")
+            << int(TipusGrafic::area) << false << 104.5 << 108.8 << 320.0;
+        QTest::newRow("area deixa de ser el mes alt")
+            << int(TipusGrafic::area) << false << 108.8 << 101.0 << 320.0;
     }
     void repintatParcialDelTic()
     {
+        QFETCH(int, tipus);
+        QFETCH(bool, ambVolum);
+        QFETCH(double, abans);
         QFETCH(double, tancament);
-        const EscenaGrafic e = escena(TipusGrafic::espelmes, false);
+        QFETCH(double, volum);
+        EscenaGrafic e = escena(TipusGrafic(tipus), false);
+        e.mida = QSize(300, 320); // the bands of the price lines stay clear of the volume pane
+        if (ambVolum)
+            e.opcions.indicadors = {Indicador::volumDeSerie()};
         Marca entrada;
         entrada.preu = 100;
         entrada.pnl = 10;
@@ -178,16 +208,20 @@ private Q_SLOTS:
         v.setViva(&viva);
         v.setSerie(e.candles);
         v.setRellotge([] { return qint64(0); });
-        viva.setEspelma(e.viva);
+        Candle c = *e.viva;
+        c.close = abans;
+        c.high = std::max(c.high, abans);
+        c.volume = 320;
+        viva.setEspelma(c);
         QImage parcial(e.mida, QImage::Format_ARGB32_Premultiplied);
         {
             QPainter p(&parcial);
             v.pinta(p);
         }
-        Candle c = *e.viva;
         c.close = tancament;
         c.high = std::max(c.high, tancament);
         c.low = std::min(c.low, tancament);
+        c.volume = volum;
         viva.setEspelma(c);
         {
             QPainter p(&parcial);
@@ -199,8 +233,93 @@ private Q_SLOTS:
             QPainter p(&sencer);
             v.pinta(p);
         }
-        QCOMPARE(diferents(parcial, sencer), 0);
-        QVERIFY(v.regioViva().boundingRect().width() < e.mida.width() || v.regioViva().rectCount() > 1);
+        // Exact: a faint gradient shift is as stale as a missing segment.
+        const int n = diferents(parcial, sencer, 2);
+        if (n > 0) {
+            parcial.save(QDir::temp().filePath(QStringLiteral("repintat-parcial.png")));
+            sencer.save(QDir::temp().filePath(QStringLiteral("repintat-sencer.png")));
+        }
+        QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(n)));
+    }
+
+    // Where nothing but the live bar's own parts change, the partial repaint
+    // stays partial.
+    void repintatParcialEsParcial_data()
+    {
+        QTest::addColumn<int>("tipus");
+        QTest::newRow("espelmes") << int(TipusGrafic::espelmes);
+        QTest::newRow("linia") << int(TipusGrafic::linia);
+        QTest::newRow("area") << int(TipusGrafic::area);
+    }
+    void repintatParcialEsParcial()
+    {
+        QFETCH(int, tipus);
+        EscenaGrafic e = escena(TipusGrafic(tipus), false);
+        e.mida = QSize(900, 520);
+        e.opcions.indicadors = {Indicador::volumDeSerie()};
+        DrawingCanvasView v;
+        v.resize(e.mida);
+        v.setSimbolIMarc(e.simbol, e.marc);
+        v.setOpcions(e.opcions);
+        EspelmaViva viva;
+        v.setViva(&viva);
+        v.setSerie(e.candles);
+        viva.setEspelma(e.viva);
+        QImage img(e.mida, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&img);
+            v.pinta(p);
+        }
+        Candle c = *e.viva;
+        c.close = 104;
+        viva.setEspelma(c);
+        qint64 area = 0;
+        for (const QRect &r : v.regioViva())
+            area += qint64(r.width()) * r.height();
+        QVERIFY2(area < qint64(e.mida.width()) * e.mida.height() / 2, qPrintable(QString::number(area)));
+    }
+
+    // A candle with a value that is not finite, or absurdly large, leaves
+    // the rest of the chart as it was: the price range and the line keep to
+    // the usable values, and nothing warns of invalid coordinates.
+    void valorsDolents_data()
+    {
+        QTest::addColumn<int>("tipus");
+        QTest::addColumn<int>("camp"); // 0 high, 1 low, 2 close, 3 volume
+        QTest::addColumn<double>("valor");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("espelmes, maxim infinit") << int(TipusGrafic::espelmes) << 0 << inf;
+        QTest::newRow("espelmes, maxim 1e300") << int(TipusGrafic::espelmes) << 0 << 1e300;
+        QTest::newRow("barres, minim -infinit") << int(TipusGrafic::barres) << 1 << -inf;
+        QTest::newRow("espelmes, minim NaN") << int(TipusGrafic::espelmes) << 1 << nan;
+        QTest::newRow("linia, tancament infinit") << int(TipusGrafic::linia) << 2 << inf;
+        QTest::newRow("linia, tancament NaN") << int(TipusGrafic::linia) << 2 << nan;
+        QTest::newRow("area, tancament 1e300") << int(TipusGrafic::area) << 2 << 1e300;
+        QTest::newRow("area, maxim infinit") << int(TipusGrafic::area) << 0 << inf;
+        QTest::newRow("espelmes, volum infinit") << int(TipusGrafic::espelmes) << 3 << inf;
+        QTest::newRow("heikin, maxim infinit") << int(TipusGrafic::heikin) << 0 << inf;
+        QTest::newRow("heikin, tancament NaN") << int(TipusGrafic::heikin) << 2 << nan;
+    }
+    void valorsDolents()
+    {
+        QFETCH(int, tipus);
+        QFETCH(int, camp);
+        QFETCH(double, valor);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        EscenaGrafic e = escena(TipusGrafic(tipus), false);
+        e.opcions.indicadors = {Indicador::volumDeSerie()};
+        e.viva.reset();
+        const QImage bona = renderitzaGrafic(e);
+        Candle &c = e.candles[6]; // none of its values is an extreme
+        (camp == 0 ? c.high : camp == 1 ? c.low : camp == 2 ? c.close : c.volume) = valor;
+        const QImage dolenta = renderitzaGrafic(e);
+        // Only the bad candle's own marks may differ (its wick, its bar, the
+        // two line segments through it, its volume bar).
+        const int n = diferents(bona, dolenta);
+        if (n > 400)
+            dolenta.save(QDir::temp().filePath(QStringLiteral("valors-dolents.png")));
+        QVERIFY2(n <= 400, qPrintable(QStringLiteral("%1 pixels differ").arg(n)));
     }
 
     void fitxerDeCandles_data()
