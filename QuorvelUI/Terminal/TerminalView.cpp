@@ -472,6 +472,12 @@ void TerminalView::setMostraCerca(bool b)
     aplicaDisposicio();
 }
 
+void TerminalView::posaFullCerca(QWidget *full)
+{
+    m_fullCerca = full;
+    aplicaDisposicio();
+}
+
 void TerminalView::setCalaixVisible(bool b)
 {
     if (m_calaixVisible == b)
@@ -485,6 +491,8 @@ void TerminalView::aplicaDisposicio()
 {
     m_llista->setVisible(m_mostraLlista);
     m_calaix->setVisible(m_calaixVisible);
+    if (m_fullCerca)
+        m_fullCerca->setVisible(m_mostraCerca);
     Q_EMIT disposicioCanviada();
 }
 
@@ -549,7 +557,7 @@ bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
     const bool enText = esCampDeText(desti);
     const bool fullObert = QApplication::activeModalWidget() != nullptr;
     if (opcio && !cmd && !control) {
-        if (m_editingIndexEstil || m_mostraCerca || fullObert || enText)
+        if (m_editingIndexEstil || cercaOberta() || fullObert || enText)
             return false;
         if (const auto eina = einaPerDrecera(e->key(), shift)) {
             setActiveTool(eina);
