@@ -14,13 +14,17 @@
 #include "Comu/SessioDemo.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Grafic/FotoGrafic.h"
 #include "Terminal/LiniaEstat.h"
 #include "Grafic/Marcs.h"
 #include "Grafic/TemaLlenc.h"
 #include "ServidorLocal.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QSignalSpy>
@@ -292,6 +296,31 @@ private Q_SLOTS:
         m_t->activateWindow();
         QTest::keyClick(m_t->windowHandle(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadors));
         QCOMPARE(m_t->activeTool().value_or(QString()), einaDespres);
+    }
+
+    // A snapshot of a chart that is not on screen cannot be made: the status
+    // line says so and the clipboard keeps what it held. Shown, the picture
+    // goes to the clipboard and no error appears.
+    void foto_data()
+    {
+        QTest::addColumn<bool>("mostrat");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("amagat") << false << "No s'ha pogut fer la foto del gràfic";
+        QTest::newRow("a la vista") << true << "";
+    }
+    void foto()
+    {
+        QFETCH(bool, mostrat);
+        QFETCH(QString, error);
+        if (mostrat)
+            obre();
+        QApplication::clipboard()->setText(QStringLiteral("abans"));
+        m_t->fesFoto(AccioFoto::copia);
+        QCOMPARE(m_t->grafic()->error().value_or(QString()), error);
+        const QMimeData *dades = QApplication::clipboard()->mimeData();
+        QCOMPARE(dades->hasFormat(QStringLiteral("image/png")), mostrat);
+        if (!mostrat)
+            QCOMPARE(dades->text(), QStringLiteral("abans"));
     }
 
     // Full-chart mode hides the list and the drawer, tells the window, puts
