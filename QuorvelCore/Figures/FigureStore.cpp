@@ -3,12 +3,12 @@
 #include "Figures/Operacions.h"
 #include "Grafic/ChartTransform.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 
 #include <algorithm>
+#include <chrono>
 
 const QSet<QString> &FigureStore::deLaOperacio()
 {
@@ -19,7 +19,10 @@ const QSet<QString> &FigureStore::deLaOperacio()
 
 FigureStore::FigureStore(Rellotge rellotge, QSettings *preferencies, QObject *parent)
     : QObject(parent)
-    , m_rellotge(rellotge ? std::move(rellotge) : [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; })
+    , m_rellotge(rellotge ? std::move(rellotge) : [] {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    })
     , m_preferencies(preferencies)
 {
     if (!m_preferencies)
@@ -84,8 +87,10 @@ void FigureStore::anota()
 
 bool FigureStore::potFondre(double ara) const
 {
+    // A reading earlier than the last one (an injected clock set back) opens
+    // a step of its own rather than merging.
     return m_historial.size() >= 2 && m_historial.last().size() == m_figures.size() && !m_ultimaDeRecompte
-        && m_ultimaInstantania && ara - *m_ultimaInstantania < agrupacio;
+        && m_ultimaInstantania && ara >= *m_ultimaInstantania && ara - *m_ultimaInstantania < agrupacio;
 }
 
 void FigureStore::restaura(qsizetype i)

@@ -23,7 +23,9 @@ class QSettings;
 class FigureStore : public QObject {
     Q_OBJECT
 public:
-    // Seconds on any steady scale; only differences are read.
+    // Seconds on a steady scale; only differences are read. The default is
+    // the steady clock: a wall clock set back would merge unrelated edits
+    // into one undo step until it caught up.
     using Rellotge = std::function<double()>;
     static constexpr int fondaria = 50;
     static constexpr double agrupacio = 0.7;

@@ -204,15 +204,14 @@ std::optional<GeometriaNota> geometriaNota(const Figure &f, const ChartTransform
             g.caixes = {caixa(p0.x() - b.width() / 2, p0.y() - 17 - b.height(), b, t, "rect", std::nullopt)};
         }
     } else if (es("taula")) {
+        // Only the cells that exist: padding short rows to the widest one
+        // let one long line multiply every other row.
         const QList<QStringList> cel·les = taulaDe(f);
-        qsizetype columnes = 1;
-        for (const QStringList &fila : cel·les)
-            columnes = std::max(columnes, fila.size());
         for (qsizetype i = 0; i < cel·les.size(); ++i)
-            for (qsizetype k = 0; k < columnes; ++k)
+            for (qsizetype k = 0; k < cel·les.at(i).size(); ++k)
                 g.caixes.append(
                     caixa(p0.x() + celaTaula.width() * double(k), p0.y() + celaTaula.height() * double(i),
-                        celaTaula, cel·les.at(i).value(k), "rect", std::nullopt));
+                        celaTaula, cel·les.at(i).at(k), "rect", std::nullopt));
     } else if (es("globus")) {
         const QPointF p1 = p.at(1);
         const QSizeF b = midaCaixa(t, s);

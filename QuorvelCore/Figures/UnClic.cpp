@@ -5,11 +5,86 @@
 #include "Grafic/ChartTransform.h"
 
 #include <algorithm>
+#include <mutex>
+
+namespace {
+
+QString celaTallada(const QString &c)
+{
+    return c.size() <= maxLletresCelaTaula ? c : c.left(maxLletresCelaTaula - 1) + marcaTallTaula;
+}
+
+QStringList filaTallada(const QStringList &fila)
+{
+    const bool sobren = fila.size() > maxColumnesTaula;
+    const qsizetype n = sobren ? maxColumnesTaula - 1 : fila.size();
+    QStringList r;
+    r.reserve(n + (sobren ? 1 : 0));
+    for (qsizetype k = 0; k < n; ++k)
+        r.append(celaTallada(fila.at(k)));
+    if (sobren)
+        r.append(marcaTallTaula);
+    return r;
+}
+
+// Touches only the cells it keeps: the work is bounded by the limits
+// whatever the size of the stored table.
+QList<QStringList> tallaTaula(const QList<QStringList> &t)
+{
+    const bool sobren = t.size() > maxFilesTaula;
+    const qsizetype n = sobren ? maxFilesTaula - 1 : t.size();
+    QList<QStringList> r;
+    r.reserve(n + (sobren ? 1 : 0));
+    for (qsizetype i = 0; i < n; ++i)
+        r.append(filaTallada(t.at(i)));
+    if (sobren)
+        r.append(QStringList{marcaTallTaula});
+    return r;
+}
+
+// The cut tables of the drawings drawn lately, keyed by the identity of the
+// stored rows. Each entry holds a reference to those rows: while it does,
+// they cannot be freed (so their address is not reused by another table)
+// nor changed in place (a write detaches them to a new address), so the
+// same address means the same cells.
+class CauTaules {
+public:
+    QList<QStringList> de(const QList<QStringList> &taula)
+    {
+        const void *clau = taula.constData();
+        std::lock_guard<std::mutex> pany(m_pany);
+        for (const Entrada &e : m_entrades)
+            if (e.clau == clau)
+                return e.tallada;
+        if (m_entrades.size() >= mida)
+            m_entrades.removeFirst();
+        m_entrades.append({clau, taula, tallaTaula(taula)});
+        return m_entrades.constLast().tallada;
+    }
+
+private:
+    static constexpr qsizetype mida = 32;
+    struct Entrada {
+        const void *clau;
+        QList<QStringList> original; // kept only to pin the rows
+        QList<QStringList> tallada;
+    };
+    std::mutex m_pany;
+    QList<Entrada> m_entrades;
+};
+
+CauTaules &cauTaules()
+{
+    static CauTaules c;
+    return c;
+}
+
+} // namespace
 
 QList<QStringList> taulaDe(const Figure &f)
 {
     if (f.taula && !f.taula->isEmpty())
-        return *f.taula;
+        return cauTaules().de(*f.taula);
     return {{QString(), QString()}, {QString(), QString()}};
 }
 

@@ -5,6 +5,7 @@
 #include "Fonaments/Formatadors.h"
 #include "Grafic/EixTemps.h"
 #include "Grafic/Marcs.h"
+#include "Grafic/Rendiment.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -367,6 +368,9 @@ void TerminalGrafic::desaViva()
 
 void TerminalGrafic::actualitzaUltimaEspelma(double preu)
 {
+    // Counted before any filter: the log tells how many ticks arrive.
+    if (Rendiment::actiu())
+        Rendiment::registra(QStringLiteral("tic.directe"), 0);
     if (m_replay || !std::isfinite(preu) || preu <= 0 || m_candles.isEmpty())
         return;
     const qint64 araMs = m_rellotge->araMs();

@@ -1007,6 +1007,13 @@ void DrawingCanvasView::wheelEvent(QWheelEvent *e)
         } else {
             const bool inercia = e->phase() == Qt::ScrollMomentum;
             compta(inercia ? "scroll.inercia" : (d.y() != 0 ? "scroll.dy" : "scroll.dy0"));
+            if (Rendiment::actiu()) {
+                // What reading the event's vertical delta costs; volatile so
+                // that the read is not folded into the one above.
+                const double inici = Rendiment::ara();
+                [[maybe_unused]] const volatile double dy = e->pixelDelta().y();
+                Rendiment::registra(QStringLiteral("scroll.|dy|"), Rendiment::ara() - inici);
+            }
             m_trackpad.scroll(d.x(), d.y(), inercia, pos);
         }
         if (!m_fotograma->isActive())

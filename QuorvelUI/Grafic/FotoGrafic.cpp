@@ -15,7 +15,8 @@
 
 std::optional<QImage> capturaGrafic(QWidget *area)
 {
-    if (!area || area->width() <= 0 || !area->window())
+    // A hidden area would be rendered off screen, which is not what the user sees.
+    if (!area || area->width() <= 0 || area->height() <= 0 || !area->isVisible())
         return std::nullopt;
     const QImage img = area->grab().toImage();
     if (img.isNull())

@@ -19,7 +19,7 @@ class QWidget;
 enum class AccioFoto { copia, desa };
 
 // The widget's current look at the screen's pixel density; none for a
-// widget without width or outside a window.
+// widget without size or not on screen.
 std::optional<QImage> capturaGrafic(QWidget *area);
 // "BTCUSDT · 1h · <date and time>": the short ticker when known, else the
 // part of the symbol after its last ":".

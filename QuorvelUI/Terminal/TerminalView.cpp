@@ -6,6 +6,7 @@
 #include "Grafic/ChartTransform.h"
 #include "Terminal/DesaTerminal.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Grafic/Rendiment.h"
 #include "Terminal/LiniaEstat.h"
 #include "Grafic/TemaLlenc.h"
 #include "Kit/MonitorTeclat.h"
@@ -47,6 +48,14 @@ private:
 };
 
 namespace {
+
+// One refresh of what the terminal shows from its state, counted in the
+// performance log as one evaluation of the terminal's content.
+void comptaCos()
+{
+    if (Rendiment::actiu())
+        Rendiment::registra(QStringLiteral("terminal.body"), 0);
+}
 
 // An empty slot for a part of the terminal that other code fills.
 QWidget *ranura(const QString &nom, QWidget *pare, Qt::Orientation o)
@@ -308,6 +317,7 @@ void TerminalView::refesCanvas()
 
 void TerminalView::alimentaSerie()
 {
+    comptaCos();
     if (m_canvas) {
         m_canvas->enllacaSerie(&grafic()->candles());
         m_canvas->setDecimals(grafic()->decimals());
@@ -316,6 +326,7 @@ void TerminalView::alimentaSerie()
 
 void TerminalView::alimentaViva()
 {
+    comptaCos();
     // A price moves only the live bar; the symbol, options and day change
     // come through their own signals.
     m_viva.setEspelma(grafic()->espelmaViva());
@@ -324,6 +335,7 @@ void TerminalView::alimentaViva()
 
 void TerminalView::alimentaLinia()
 {
+    comptaCos();
     const QList<Candle> &candles = grafic()->candles();
     m_linia->setSimbolIMarc(simbol(), marc());
     m_linia->setInfo(m_estat.infoSimbol());
@@ -339,6 +351,7 @@ void TerminalView::alimentaLinia()
 
 void TerminalView::alimentaEstat()
 {
+    comptaCos();
     TerminalGrafic *g = grafic();
     // A replay is never shown as live, even with the source still connected.
     m_estatView->setEstat(g->fontEspelmes(), g->candles().size(), g->enDirecte() && !g->replay(), g->error());
@@ -348,6 +361,7 @@ void TerminalView::alimentaEstat()
 
 void TerminalView::alimentaTema()
 {
+    comptaCos();
     const TemaAplicada &t = temaAplicada();
     if (m_canvas)
         m_canvas->setTema(TemaLlenc(t));
@@ -472,6 +486,12 @@ void TerminalView::setMostraCerca(bool b)
     aplicaDisposicio();
 }
 
+void TerminalView::posaFullCerca(QWidget *full)
+{
+    m_fullCerca = full;
+    aplicaDisposicio();
+}
+
 void TerminalView::setCalaixVisible(bool b)
 {
     if (m_calaixVisible == b)
@@ -483,8 +503,11 @@ void TerminalView::setCalaixVisible(bool b)
 
 void TerminalView::aplicaDisposicio()
 {
+    comptaCos();
     m_llista->setVisible(m_mostraLlista);
     m_calaix->setVisible(m_calaixVisible);
+    if (m_fullCerca)
+        m_fullCerca->setVisible(m_mostraCerca);
     Q_EMIT disposicioCanviada();
 }
 
@@ -549,7 +572,7 @@ bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
     const bool enText = esCampDeText(desti);
     const bool fullObert = QApplication::activeModalWidget() != nullptr;
     if (opcio && !cmd && !control) {
-        if (m_editingIndexEstil || m_mostraCerca || fullObert || enText)
+        if (m_editingIndexEstil || cercaOberta() || fullObert || enText)
             return false;
         if (const auto eina = einaPerDrecera(e->key(), shift)) {
             setActiveTool(eina);

@@ -139,6 +139,10 @@ public:
     void setMostraLlista(bool b);
     bool mostraCerca() const { return m_mostraCerca; }
     void setMostraCerca(bool b);
+    // The symbol search overlay, shown while `mostraCerca` is set. Until one
+    // is given the flag shows nothing, so it must not take the keyboard.
+    void posaFullCerca(QWidget *full);
+    bool cercaOberta() const { return m_mostraCerca && m_fullCerca; }
     bool calaixVisible() const { return m_calaixVisible; }
     void setCalaixVisible(bool b);
     bool graficSencerActiu() const { return m_graficSencer; }
@@ -226,6 +230,7 @@ private:
     QWidget *m_barraReplay = nullptr;
     QWidget *m_calaix = nullptr;
     QWidget *m_llista = nullptr;
+    QPointer<QWidget> m_fullCerca;
     DrawingCanvasView *m_canvas = nullptr;
     StatusLineView *m_linia = nullptr;
     EstatView *m_estatView = nullptr;

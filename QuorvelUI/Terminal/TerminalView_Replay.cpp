@@ -6,6 +6,7 @@
 #include "Terminal/TerminalView.h"
 
 #include "Fonaments/Formatadors.h"
+#include "Fonaments/Idioma.h"
 #include "Terminal/BarraReplay.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Terminal/EinesTerminal.h"
@@ -173,16 +174,22 @@ void TerminalView::triaTipusGrafic(TipusGrafic tipus)
 
 void TerminalView::fesFoto(AccioFoto accio)
 {
+    // A snapshot that cannot be made says so: the button must never look dead.
+    const auto noEsPot = [this] { setError(::tr("No s'ha pogut fer la foto del gràfic")); };
     const auto captura = capturaGrafic(m_canvas);
-    if (!captura)
+    if (!captura) {
+        noEsPot();
         return;
+    }
     const auto &info = m_estat.infoSimbol();
     const QString titol = titolFoto(simbol(), info ? std::optional(info->curt) : std::nullopt, marc(),
         QDateTime::currentDateTime(), QLocale());
     const auto foto = fotoGrafic(*captura, titol, TemaLlenc(temaAplicada()), adrecaWebProducte());
     const auto png = foto ? pngDe(*foto) : std::nullopt;
-    if (!png)
+    if (!png) {
+        noEsPot();
         return;
+    }
     if (accio == AccioFoto::copia) {
         copiaFoto(*foto, *png);
         return;

@@ -72,6 +72,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("passos");
         QTest::newRow("0.5 s") << 0.5 << 1;
         QTest::newRow("0.8 s") << 0.8 << 2;
+        // A clock set back an hour between two unrelated edits.
+        QTest::newRow("-1 h") << -3600.0 << 2;
+        QTest::newRow("-0.1 s") << -0.1 << 2;
     }
     void finestra()
     {

@@ -2,6 +2,7 @@
 #include "Figures/Corbes.h"
 #include "Figures/FigureHitTest.h"
 #include "Figures/Notes.h"
+#include "Figures/UnClic.h"
 
 #include <QTest>
 
@@ -18,6 +19,12 @@ Figure figuraA(const char *mena, const Punts &punts, const char *text = nullptr)
     if (text)
         f.text = QString::fromUtf8(text);
     return f;
+}
+
+// One table cell's box at pane point (x, y).
+CaixaNota cela(double x, double y, const QString &text)
+{
+    return CaixaNota{x, y, 80, 22, text, QStringLiteral("rect"), std::nullopt};
 }
 
 bool aprop(QPointF a, QPointF b)
@@ -102,6 +109,10 @@ QList<CasHit> casosHit()
     const Figure taula = figuraA("taula", {p0});
     fila("taula", taula, {600, 280}, false, H::body());
     fila("taula fora", taula, {700, 280}, false, H::none());
+    Figure desigual = taula;
+    desigual.taula = QList<QStringList>{{"a", "b", "c"}, {"d"}};
+    fila("taula: una cel·la de la fila llarga", desigual, {700, 260}, false, H::body());
+    fila("taula: on la fila curta no té cel·la", desigual, {600, 280}, false, H::none());
     const Figure gl = figuraA("globus", {p0, {605, 150}}, "abcd");
     fila("globus caixa", gl, {610, 155}, false, H::body());
     fila("globus cua", gl, {555, 200}, false, H::body());
@@ -130,6 +141,7 @@ QList<CasHit> casosHit()
 Q_DECLARE_METATYPE(Figure)
 Q_DECLARE_METATYPE(FigureHit)
 Q_DECLARE_METATYPE(CaixaNota)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestNotes : public QObject {
     Q_OBJECT
@@ -331,19 +343,52 @@ private Q_SLOTS:
         QVERIFY(g->ple.isEmpty() && g->caixes.isEmpty() && g->etiquetes.isEmpty());
     }
 
+    // Only the cells that exist are laid out, each row as long as it is;
+    // a table past the limits is shown cut, the mark where cells, rows or
+    // letters were left out, and the drawing keeps its whole table.
+    void taula_data()
+    {
+        QTest::addColumn<std::optional<QString>>("text"); // the table as typed; none: unset
+        QTest::addColumn<int>("caixes");
+        QTest::addColumn<CaixaNota>("darrera");
+        QTest::addColumn<int>("marcaA"); // the index of the box that holds only the mark; -1 none
+        QTest::addColumn<QPointF>("llocMarca");
+        const QString m = marcaTallTaula;
+        QTest::newRow("files desiguals") << std::optional<QString>(QStringLiteral("a;b;c\nd")) << 4
+                                         << cela(505, 272, "d") << -1 << QPointF();
+        QTest::newRow("sense taula") << std::optional<QString>() << 4 << cela(585, 272, "") << -1
+                                     << QPointF();
+        QTest::newRow("primera línia de 999 ;")
+            << std::optional<QString>(QString(999, QLatin1Char(';')) + QStringLiteral("\nx\nx")) << 28
+            << cela(505, 294, "x") << 25 << QPointF(505 + 80 * 25, 250);
+        QStringList linies(150, QStringLiteral("x"));
+        QTest::newRow("150 files") << std::optional<QString>(linies.join(QLatin1Char('\n'))) << 100
+                                   << cela(505, 250 + 22 * 99, m) << 99 << QPointF(505, 250 + 22 * 99);
+        QTest::newRow("cel·la llarga")
+            << std::optional<QString>(QString(300, QLatin1Char('a'))) << 1
+            << cela(505, 250, QString(99, QLatin1Char('a')) + m) << -1 << QPointF();
+    }
     void taula()
     {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(int, caixes);
+        QFETCH(CaixaNota, darrera);
+        QFETCH(int, marcaA);
+        QFETCH(QPointF, llocMarca);
         Figure f = figuraA("taula", {{505, 250}});
-        f.taula = QList<QStringList>{{"a", "b", "c"}, {"d"}};
+        if (text)
+            f.taula = taulaDeText(*text);
         f.lletra = 30; // cells keep their size whatever the font
+        const Figure abans = f;
         const auto g = geometriaNota(f, m_tr, false);
-        QCOMPARE(g->caixes.size(), 6);
-        QCOMPARE(g->caixes.at(2), (CaixaNota{665, 250, 80, 22, "c", "rect", std::nullopt}));
-        QCOMPARE(g->caixes.at(3), (CaixaNota{505, 272, 80, 22, "d", "rect", std::nullopt}));
-        QCOMPARE(g->caixes.at(4).text, QString());
-        QCOMPARE(g->caixes.at(5), (CaixaNota{665, 272, 80, 22, QString(), "rect", std::nullopt}));
-        f.taula = QList<QStringList>{};
-        QCOMPARE(geometriaNota(f, m_tr, false)->caixes.size(), 4);
+        QVERIFY(g);
+        QCOMPARE(g->caixes.size(), caixes);
+        QCOMPARE(g->caixes.constLast(), darrera);
+        if (marcaA >= 0)
+            QCOMPARE(g->caixes.at(marcaA), cela(llocMarca.x(), llocMarca.y(), marcaTallTaula));
+        QCOMPARE(f, abans);
+        // Asked again, the unchanged drawing gives the same picture.
+        QCOMPARE(*geometriaNota(f, m_tr, false), *g);
     }
 
     void textAncorat()

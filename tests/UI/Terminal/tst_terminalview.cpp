@@ -14,13 +14,17 @@
 #include "Comu/SessioDemo.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Grafic/FotoGrafic.h"
 #include "Terminal/LiniaEstat.h"
 #include "Grafic/Marcs.h"
 #include "Grafic/TemaLlenc.h"
 #include "ServidorLocal.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QSignalSpy>
@@ -193,7 +197,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("tecla");
         QTest::addColumn<int>("modificadors");
-        QTest::addColumn<int>("bloqueig"); // 0 none, 1 editor open, 2 text field, 3 search shown
+        // 0 none, 1 editor open, 2 text field, 3 search shown, 4 search flag alone
+        QTest::addColumn<int>("bloqueig");
         QTest::addColumn<bool>("usada");
         QTest::addColumn<QString>("eina");
         QTest::addColumn<int>("figures"); // drawings after the key (2 before, one edit undone or redone)
@@ -205,6 +210,8 @@ private Q_SLOTS:
         QTest::newRow("⌥T en un camp de text") << int(Qt::Key_T) << alt << 2 << false << "" << 2;
         QTest::newRow("⌥T amb la cerca") << int(Qt::Key_T) << alt << 3 << false << "" << 2;
         QTest::newRow("⌃⌥T") << int(Qt::Key_T) << (alt | ctl) << 0 << false << "" << 2;
+        QTest::newRow("⌥T amb la marca de cerca sense full")
+            << int(Qt::Key_T) << alt << 4 << true << "tendencia" << 2;
         QTest::newRow("⌘Z desfà") << int(Qt::Key_Z) << cmd << 0 << true << "" << 1;
         QTest::newRow("⌘⇧Z refà") << int(Qt::Key_Z) << (cmd | sh) << 0 << true << "" << 2;
         QTest::newRow("⌘⌥Z res") << int(Qt::Key_Z) << (cmd | alt) << 0 << false << "" << 2;
@@ -240,12 +247,80 @@ private Q_SLOTS:
             camp.setFocus();
             QCOMPARE(m_t->window()->focusWidget(), &camp);
         }
+        QWidget full;
         if (bloqueig == 3)
+            m_t->posaFullCerca(&full);
+        if (bloqueig == 3 || bloqueig == 4)
             m_t->setMostraCerca(true);
         QKeyEvent e(QEvent::KeyPress, tecla, Qt::KeyboardModifiers(modificadors));
         QCOMPARE(m_t->teclaPremuda(&e), usada);
         QCOMPARE(m_t->activeTool().value_or(QString()), eina);
         QCOMPARE(store->figures().size(), refer && !usada ? 1 : figures);
+    }
+
+    // A click on the status line's title asks for the symbol search. With no
+    // search sheet to show, the keys typed next still reach the tool
+    // shortcuts and the canvas, through the window as a user types them.
+    void titolSenseFullDeCerca_data()
+    {
+        QTest::addColumn<bool>("ambFull");
+        QTest::addColumn<QString>("einaAbans");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadors");
+        QTest::addColumn<QString>("einaDespres");
+        const int alt = Qt::AltModifier, sh = Qt::ShiftModifier;
+        QTest::newRow("⌥T") << false << "" << int(Qt::Key_T) << alt << "tendencia";
+        QTest::newRow("⌥⇧R") << false << "" << int(Qt::Key_R) << (alt | sh) << "rectangle";
+        QTest::newRow("⌥T canvia d'eina") << false << "rectangle" << int(Qt::Key_T) << alt << "tendencia";
+        QTest::newRow("Esc deixa l'eina") << false << "tendencia" << int(Qt::Key_Escape) << 0 << "";
+        QTest::newRow("⌥T amb el full a la vista") << true << "" << int(Qt::Key_T) << alt << "";
+    }
+    void titolSenseFullDeCerca()
+    {
+        QFETCH(bool, ambFull);
+        QFETCH(QString, einaAbans);
+        QFETCH(int, tecla);
+        QFETCH(int, modificadors);
+        QFETCH(QString, einaDespres);
+        obre();
+        auto *full = new QWidget(m_t.get());
+        if (ambFull)
+            m_t->posaFullCerca(full);
+        if (!einaAbans.isEmpty())
+            m_t->setActiveTool(einaAbans);
+        auto *titol = m_t->liniaEstat()->findChild<QWidget *>(QStringLiteral("titol"));
+        QVERIFY(titol);
+        QTest::mouseClick(titol, Qt::LeftButton);
+        QVERIFY(m_t->mostraCerca());
+        QCOMPARE(m_t->cercaOberta(), ambFull);
+        m_t->activateWindow();
+        QTest::keyClick(m_t->windowHandle(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadors));
+        QCOMPARE(m_t->activeTool().value_or(QString()), einaDespres);
+    }
+
+    // A snapshot of a chart that is not on screen cannot be made: the status
+    // line says so and the clipboard keeps what it held. Shown, the picture
+    // goes to the clipboard and no error appears.
+    void foto_data()
+    {
+        QTest::addColumn<bool>("mostrat");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("amagat") << false << "No s'ha pogut fer la foto del gràfic";
+        QTest::newRow("a la vista") << true << "";
+    }
+    void foto()
+    {
+        QFETCH(bool, mostrat);
+        QFETCH(QString, error);
+        if (mostrat)
+            obre();
+        QApplication::clipboard()->setText(QStringLiteral("abans"));
+        m_t->fesFoto(AccioFoto::copia);
+        QCOMPARE(m_t->grafic()->error().value_or(QString()), error);
+        const QMimeData *dades = QApplication::clipboard()->mimeData();
+        QCOMPARE(dades->hasFormat(QStringLiteral("image/png")), mostrat);
+        if (!mostrat)
+            QCOMPARE(dades->text(), QStringLiteral("abans"));
     }
 
     // Full-chart mode hides the list and the drawer, tells the window, puts
