@@ -15,10 +15,12 @@
 #include "Closca/LoginView.h"
 #include "Closca/NavegacioClosa.h"
 #include "Closca/OrdresQuorvel.h"
+#include "Closca/SuggerimentView.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/KeychainStore.h"
 #include "ServidorLocal.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QJsonObject>
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -217,6 +220,24 @@ private Q_SLOTS:
         QVERIFY(g->closa());
         QVERIFY(f->closa() != g->closa());
         QVERIFY(&f->closa()->api() != &g->closa()->api());
+    }
+
+    // A sheet's call answered 401 ends the session as any call does.
+    void suggerimentAmbLaSessioCaducada()
+    {
+        FinestraQuorvel *f = m_app->novaFinestra();
+        ENTRA(f);
+        m_servidor.forcaEstat(
+            QStringLiteral("api/suggeriment"), 401, R"({"error":"Sessió caducada"})", "application/json", 1);
+        auto *boto = f->closa()->findChild<QAbstractButton *>(QStringLiteral("suggeriment"));
+        QVERIFY(boto);
+        boto->click();
+        SuggerimentView *full = nullptr;
+        QTRY_VERIFY((full = f->closa()->findChild<SuggerimentView *>()));
+        full->editor()->setPlainText(QStringLiteral("Hola"));
+        QTest::mouseClick(full->botoEnvia(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(f->login(), 30000);
+        QVERIFY(!m_app->session().isLoggedIn());
     }
 
     void tancaLaSessioDesDelMenu()
