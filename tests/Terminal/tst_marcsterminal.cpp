@@ -52,7 +52,7 @@ private Q_SLOTS:
         m_servidor.treuFalles();
         m_m = std::make_unique<MarcsTerminal>(m_s.api.get());
         QVERIFY(espera(m_m->carregaTemes()).ok());
-        QVERIFY(espera(m_m->aplicaTema(QStringLiteral("nit"), std::nullopt)).ok());
+        QVERIFY(espera(m_m->aplicaTema(QStringLiteral("fosc"), std::nullopt)).ok());
         QCOMPARE(m_m->tema().fonsHex, fonsNit);
         m_servidor.buidaRegistre();
     }
@@ -79,7 +79,7 @@ private Q_SLOTS:
             m_servidor.forcaEstat(
                 QStringLiteral("api/grafic-tema"), estatPrimer, "{}", "application/json", 1);
         m_servidor.retarda(QStringLiteral("api/grafic-tema"), 300, 1);
-        auto primer = m_m->aplicaTema(QStringLiteral("dia"), std::nullopt);
+        auto primer = m_m->aplicaTema(QStringLiteral("clar"), std::nullopt);
         QTest::qWait(50); // the slow request reaches the stand-in first
         QVERIFY(espera(m_m->aplicaTema(QStringLiteral("ocea"), std::nullopt)).ok());
         QCOMPARE(m_m->tema().fonsHex, QStringLiteral("#0b1b2b"));
@@ -95,7 +95,7 @@ private Q_SLOTS:
     {
         QSignalSpy fons(m_m.get(), &MarcsTerminal::fonsCanviat);
         m_servidor.retarda(QStringLiteral("api/grafic-tema"), 300, 1);
-        auto lenta = m_m->aplicaTema(QStringLiteral("dia"), std::nullopt);
+        auto lenta = m_m->aplicaTema(QStringLiteral("clar"), std::nullopt);
         m_m->setColorsTema(colors("#010203"));
         QCOMPARE(m_m->tema().fonsHex, QStringLiteral("#010203"));
         QCOMPARE(fons.count(), 1);
@@ -172,7 +172,7 @@ private Q_SLOTS:
             QVERIFY(espera(m.carregaTemes()).ok());
             if (vegada == 0) {
                 QVERIFY(espera(m.desaTema(QStringLiteral("Guardat"), QString(), colors("#0c0d0e"))).ok());
-                QVERIFY(espera(m.aplicaTema(QStringLiteral("dia"), std::nullopt)).ok());
+                QVERIFY(espera(m.aplicaTema(QStringLiteral("clar"), std::nullopt)).ok());
             } else {
                 QVERIFY(m.temes().propis().contains(QStringLiteral("Guardat")));
                 QCOMPARE(m.tema().fonsHex, fonsDia);
