@@ -429,6 +429,10 @@ void ClosaView::showEvent(QShowEvent *event)
     if (!m_arrencada) {
         m_arrencada = true;
         arrenca();
+        // The terminal lies under whatever screen the window opens on: it
+        // starts now and reports the applied theme, which the whole window
+        // takes, without waiting to be shown.
+        m_terminal->apareix();
     }
 }
 
