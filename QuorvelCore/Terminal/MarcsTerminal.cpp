@@ -84,9 +84,11 @@ QCoro::Task<void> MarcsTerminal::aplicaTema(QString nom, std::optional<TemaColor
         co_return;
     // A theme asked for that does not come must say why: the chart would
     // otherwise simply stay as it was.
-    if (r == EstatTemes::Aplicacio::fallida)
-        Q_EMIT error(m_temes.error());
-    else if (r == EstatTemes::Aplicacio::aplicada && m_temes.actuals())
+    if (r == EstatTemes::Aplicacio::fallida) {
+        const QString text = m_temes.error();
+        Q_EMIT error(text);
+        Q_EMIT aplicacioFallida(text);
+    } else if (r == EstatTemes::Aplicacio::aplicada && m_temes.actuals())
         comunica(*m_temes.actuals());
 }
 

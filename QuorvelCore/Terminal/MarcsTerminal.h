@@ -89,6 +89,9 @@ Q_SIGNALS:
     // A failure to show the user (applying a theme, saving or deleting an
     // own theme).
     void error(const QString &text);
+    // Applying a theme failed (also told on `error`): for whoever asked for
+    // it from outside the terminal.
+    void aplicacioFallida(const QString &text);
     // The backend applied these colours (a theme applied, or an own theme
     // saved). Their borders and wicks are not among the basic colours the
     // next start-up rebuilds the theme from: the terminal keeps them in its

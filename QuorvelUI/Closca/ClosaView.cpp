@@ -84,7 +84,10 @@ ClosaView::ClosaView(
     filaBarra->setSpacing(0);
     BarraLateralView::Accions accions;
     accions.onPlega = [this] { commutaBarraPlegada(); };
-    accions.onTema = [this](const QString &nom) { m_terminal->setTemaDemanat(nom); };
+    accions.onTema = [this](const QString &nom) {
+        m_barra->setAvisTema(std::nullopt);
+        m_terminal->setTemaDemanat(nom);
+    };
     accions.onSuggeriment = [this] { obreFull(new SuggerimentView(*m_api, m_navegacio->seleccio(), m_entorn->tema(), this)); };
     accions.onNovetats = [this] { obreFull(new NovetatsView(*m_api, m_entorn->tema(), FullNovetats{}, this)); };
     accions.onOrdre = [this](const std::optional<QList<OrdreGrup>> &o) { OrdreMenu::shared().desa(o, *m_api); };
@@ -127,6 +130,11 @@ ClosaView::ClosaView(
         actualitza();
     });
     connect(m_terminal, &TerminalView::tema, this, &ClosaView::aplicaTema);
+    // The terminal may lie hidden under another screen: the sidebar, where
+    // the appearance buttons are, says why a theme did not come.
+    connect(m_terminal, &TerminalView::temaNoAplicat, this, [this](const QString &text) {
+        m_barra->setAvisTema(::tr("No s'ha pogut aplicar el tema: %@", text));
+    });
     connect(m_terminal, &TerminalView::amagaMenu, this, [this] {
         QSettings s;
         s.setValue(clauMenuAmagat, !s.value(clauMenuAmagat, false).toBool());
@@ -170,6 +178,7 @@ QColor ClosaView::colorDivisor(bool fonsClar)
 
 void ClosaView::aplicaTema(const TemaAplicada &tema)
 {
+    m_barra->setAvisTema(std::nullopt);
     m_entorn->setTema(tema);
     // Light or dark for the whole application: every window, its menus and
     // dialogs take the palette, and with it the theme's background.

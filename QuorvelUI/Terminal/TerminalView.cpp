@@ -179,6 +179,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
         [this](const TemaColors &c) { posaVoresIMetxes(c, true); });
     connect(marcs, &MarcsTerminal::colorsSeguits, this,
         [this](const TemaColors &c) { posaVoresIMetxes(c, false); });
+    connect(marcs, &MarcsTerminal::aplicacioFallida, this, &TerminalView::temaNoAplicat);
     construeixReplay();
     connectaIndicadors();
 }

@@ -175,6 +175,8 @@ Q_SIGNALS:
     // The applied theme: when first shown and whenever its background
     // colour changes.
     void tema(const TemaAplicada &tema);
+    // A theme could not be applied: why, in one line (the badge shows it too).
+    void temaNoAplicat(const QString &text);
     // To the parts of the terminal.
     void canvasRefet(DrawingCanvasView *canvas);
     void activeToolChanged();

@@ -115,10 +115,14 @@ private Q_SLOTS:
         QSignalSpy error(m_m.get(), &MarcsTerminal::error);
         QSignalSpy sessio(m_m.get(), &MarcsTerminal::sessioCaducada);
         QSignalSpy aplicats(m_m.get(), &MarcsTerminal::colorsAplicats);
+        QSignalSpy fallides(m_m.get(), &MarcsTerminal::aplicacioFallida);
         QVERIFY(espera(m_m->aplicaTema(clau, std::nullopt)).ok());
         QCOMPARE(error.count(), text.isEmpty() ? 0 : 1);
-        if (!text.isEmpty())
+        QCOMPARE(fallides.count(), error.count());
+        if (!text.isEmpty()) {
             QCOMPARE(error.at(0).at(0).toString(), text);
+            QCOMPARE(fallides.at(0).at(0).toString(), text);
+        }
         QCOMPARE(sessio.count(), caducades);
         QCOMPARE(aplicats.count(), 0);
         QCOMPARE(m_m->tema().fonsHex, fonsNit);

@@ -14,6 +14,7 @@
 #include "Terminal/TerminalView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -89,18 +90,33 @@ private Q_SLOTS:
         QCOMPARE(QApplication::palette().color(QPalette::WindowText).lightness() < 128, clar);
     }
 
-    // The reason shows in the terminal's badge; the theme stays.
+    // The reason shows in the terminal's badge and under the sidebar's
+    // buttons, also while another screen covers the terminal; the theme
+    // stays, and the next choice clears the line.
+    void aplicacioFallidaEsMostra_data()
+    {
+        QTest::addColumn<QString>("pantalla");
+        QTest::newRow("terminal shown") << "terminal";
+        QTest::newRow("another screen") << "bons";
+    }
     void aplicacioFallidaEsMostra()
     {
-        auto c = finestra(QStringLiteral("terminal"));
+        QFETCH(QString, pantalla);
+        auto c = finestra(pantalla);
         aplica(*c, QStringLiteral("fosc"));
         QTRY_VERIFY(enTema(*c, QStringLiteral("#131722")));
         m_s.servidor.forcaEstat(QStringLiteral("api/grafic-tema"), 500, "{}", "application/json", 1);
         aplica(*c, QStringLiteral("clar"));
-        QTRY_VERIFY2(c->terminal()->estatView()->text().contains(QStringLiteral("HTTP 500")),
-            qPrintable(c->terminal()->estatView()->text()));
-        QVERIFY(c->terminal()->estatView()->isVisible());
+        const auto avis = [&c] { return c->barra()->findChild<QLabel *>(QStringLiteral("avisTema")); };
+        QTRY_VERIFY(avis() && avis()->isVisible());
+        QCOMPARE(avis()->text(), QStringLiteral("No s'ha pogut aplicar el tema: HTTP 500"));
+        QVERIFY(c->terminal()->estatView()->text().contains(QStringLiteral("HTTP 500")));
         QVERIFY(enTema(*c, QStringLiteral("#131722")));
+
+        aplica(*c, QStringLiteral("sepia"));
+        QVERIFY(!avis()->isVisible());
+        QTRY_VERIFY(enTema(*c, QStringLiteral("#e8e2d5")));
+        QVERIFY(!avis()->isVisible());
     }
 
     // A window that opens on another screen takes the applied theme without
