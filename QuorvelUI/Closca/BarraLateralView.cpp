@@ -600,6 +600,8 @@ void BarraLateralView::omplePeu()
                                  .arg(actiu ? tintaForta().name() : tintaApagada().name(),
                                      actiu ? farciment().name() : QStringLiteral("transparent")));
             connect(b, &QToolButton::clicked, this, [this, k] {
+                // A new choice: the last one's failure no longer applies.
+                setAvisTema(std::nullopt);
                 if (m_accions.onTema)
                     m_accions.onTema(k);
             });

@@ -84,10 +84,7 @@ ClosaView::ClosaView(
     filaBarra->setSpacing(0);
     BarraLateralView::Accions accions;
     accions.onPlega = [this] { commutaBarraPlegada(); };
-    accions.onTema = [this](const QString &nom) {
-        m_barra->setAvisTema(std::nullopt);
-        m_terminal->setTemaDemanat(nom);
-    };
+    accions.onTema = [this](const QString &nom) { m_terminal->setTemaDemanat(nom); };
     accions.onSuggeriment = [this] { obreFull(new SuggerimentView(*m_api, m_navegacio->seleccio(), m_entorn->tema(), this)); };
     accions.onNovetats = [this] { obreFull(new NovetatsView(*m_api, m_entorn->tema(), FullNovetats{}, this)); };
     accions.onOrdre = [this](const std::optional<QList<OrdreGrup>> &o) { OrdreMenu::shared().desa(o, *m_api); };
