@@ -45,10 +45,13 @@ struct PaletaSuggerida {
     Colors colors;
 };
 
-// The backend's themes, dark and light. Names are Catalan source texts.
+// The backend's themes, dark and light. Names are Catalan source texts. The
+// sidebar's appearance buttons ask for "clar", "fosc" and "sepia" by key and
+// recognise them by their backgrounds, which must stay as they are.
 const TemaPropi temesBackend[] = {
-    {"nit", "Nit", {"#131722", "#1f2733", "#26a69a", "#ef5350", "#9aa3b2", "#262c38", "#6b7688"}},
-    {"dia", "Dia", {"#ffffff", "#eef0f4", "#00897b", "#e53935", "#4a5263", "#dcdfe6", "#7d838f"}},
+    {"fosc", "Fosc", {"#131722", "#1f2733", "#26a69a", "#ef5350", "#9aa3b2", "#262c38", "#6b7688"}},
+    {"clar", "Clar", {"#ffffff", "#eef0f4", "#00897b", "#e53935", "#4a5263", "#dcdfe6", "#7d838f"}},
+    {"sepia", "Sèpia", {"#e8e2d5", "#dcd4c3", "#1f6f8b", "#c0392b", "#5b5140", "#d2c8b4", "#8a7d66"}},
     {"ocea", "Oceà", {"#0b1b2b", "#132638", "#4dd6c8", "#f2545b", "#a9bcd0", "#1d3550", "#6b89a8"}},
     {"paper", "Paper", {"#f7f3ea", "#ece6d8", "#1565c0", "#d84315", "#5d5446", "#ddd3bf", "#8c8068"}},
     {"grafit", "Grafit",

@@ -58,40 +58,47 @@ QCoro::Task<void> EstatTemes::carrega()
     }
 }
 
-QCoro::Task<void> EstatTemes::aplica(QString clau, std::optional<TemaColors> colors)
+QCoro::Task<EstatTemes::Aplicacio> EstatTemes::aplica(QString clau, std::optional<TemaColors> colors)
 {
     QPointer<EstatTemes> viu(this);
     const quint64 g = ++m_generacioTema;
     try {
         const TemaColors aplicats = co_await m_api->aplicaTema(clau, colors);
         if (!viu || g != m_generacioTema)
-            co_return;
+            co_return Aplicacio::descartada;
         aplicaColors(aplicats);
         m_error.clear();
         Q_EMIT canviat();
+        co_return Aplicacio::aplicada;
     } catch (const std::exception &e) {
-        if (viu && g == m_generacioTema)
-            anota(e);
+        if (!viu || g != m_generacioTema)
+            co_return Aplicacio::descartada;
+        if (const auto *x = dynamic_cast<const ErrorXarxa *>(&e); x && x->cancellada())
+            co_return Aplicacio::descartada;
+        anota(e);
+        co_return esSessioCaducada(e) ? Aplicacio::descartada : Aplicacio::fallida;
     }
 }
 
-QCoro::Task<void> EstatTemes::desa(QString nom, QString abans, TemaColors colors)
+QCoro::Task<bool> EstatTemes::desa(QString nom, QString abans, TemaColors colors)
 {
     QPointer<EstatTemes> viu(this);
     const quint64 g = ++m_generacioTema;
     try {
         const TemaColors aplicats = co_await m_api->desaTema(nom, abans, colors);
         if (!viu)
-            co_return;
+            co_return false;
         if (!abans.isEmpty() && abans != nom)
             m_propis.remove(abans);
         m_propis.insert(nom, colors);
         // The theme is saved either way; it is applied unless another was
         // asked for meanwhile.
-        if (g == m_generacioTema)
+        const bool aplicat = g == m_generacioTema;
+        if (aplicat)
             aplicaColors(aplicats);
         m_error.clear();
         Q_EMIT canviat();
+        co_return aplicat;
     } catch (const APIError &e) {
         // The editor shows the failure; an expired session still ends it.
         if (viu && e.cas() == APIError::Cas::notAuthenticated && m_onSessioCaducada)

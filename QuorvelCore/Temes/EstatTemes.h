@@ -40,18 +40,26 @@ public:
 
     // Loads the theme list; the applied theme comes from its basic colours.
     QCoro::Task<void> carrega();
+    // What became of one application.
+    enum class Aplicacio {
+        aplicada, // the backend's colours are applied
+        fallida, // a failure to show the user, noted on `error`
+        descartada, // superseded, cancelled, or the session expired (handled)
+    };
     // Applies a backend theme by key (no colours) or an own theme (with them).
     // Of several applications in quick succession the last one asked wins:
     // the reply (or failure) of one superseded meanwhile is dropped.
-    QCoro::Task<void> aplica(QString clau, std::optional<TemaColors> colors);
+    QCoro::Task<Aplicacio> aplica(QString clau, std::optional<TemaColors> colors);
     // Applies colours edited here at once, without a request (their save is
     // the caller's); an application still under way is superseded.
     void aplicaLocal(const TemaColors &colors);
     // Raised whenever the applied theme is replaced.
     quint64 versioTema() const { return m_versioTema; }
-    // Saves an own theme and applies it. Throws the failure after noting an
-    // expired session, so that the editor can show it and keep its edits.
-    QCoro::Task<void> desa(QString nom, QString abans, TemaColors colors);
+    // Saves an own theme and applies it; true when applied (false when
+    // another theme was asked for meanwhile). Throws the failure after
+    // noting an expired session, so that the editor can show it and keep its
+    // edits.
+    QCoro::Task<bool> desa(QString nom, QString abans, TemaColors colors);
     // Deletes an own theme; the applied theme stays.
     QCoro::Task<void> esborra(QString nom);
 

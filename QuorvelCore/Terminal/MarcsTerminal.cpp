@@ -7,6 +7,12 @@
 
 #include <QPointer>
 
+TemaDelCompte &TemaDelCompte::shared()
+{
+    static TemaDelCompte t;
+    return t;
+}
+
 MarcsTerminal::MarcsTerminal(QuorvelAPI *api, QObject *parent)
     : QObject(parent)
     , m_api(api)
@@ -16,6 +22,20 @@ MarcsTerminal::MarcsTerminal(QuorvelAPI *api, QObject *parent)
 {
     m_temes.setOnSessioCaducada([this] { Q_EMIT sessioCaducada(); });
     connect(&m_temes, &EstatTemes::canviat, this, &MarcsTerminal::segueixTemes);
+    connect(&TemaDelCompte::shared(), &TemaDelCompte::aplicat, this,
+        [this](const TemaColors &colors, const QObject *origen) {
+            if (origen == this)
+                return;
+            // Newer than any application of this terminal still under way.
+            m_temes.aplicaLocal(colors);
+            Q_EMIT colorsSeguits(colors);
+        });
+}
+
+void MarcsTerminal::comunica(const TemaColors &colors)
+{
+    Q_EMIT colorsAplicats(colors);
+    TemaDelCompte::shared().avisa(colors, this);
 }
 
 bool MarcsTerminal::caducada(const std::exception &e)
@@ -58,7 +78,18 @@ void MarcsTerminal::posaVoresIMetxes(const OpcionsGrafic &opcions)
 
 QCoro::Task<void> MarcsTerminal::aplicaTema(QString nom, std::optional<TemaColors> colors)
 {
-    co_await m_temes.aplica(std::move(nom), std::move(colors));
+    QPointer<MarcsTerminal> viu(this);
+    const EstatTemes::Aplicacio r = co_await m_temes.aplica(std::move(nom), std::move(colors));
+    if (!viu)
+        co_return;
+    // A theme asked for that does not come must say why: the chart would
+    // otherwise simply stay as it was.
+    if (r == EstatTemes::Aplicacio::fallida) {
+        const QString text = m_temes.error();
+        Q_EMIT error(text);
+        Q_EMIT aplicacioFallida(text);
+    } else if (r == EstatTemes::Aplicacio::aplicada && m_temes.actuals())
+        comunica(*m_temes.actuals());
 }
 
 void MarcsTerminal::demanaTema(const QString &nom)
@@ -71,7 +102,9 @@ QCoro::Task<void> MarcsTerminal::desaTema(QString nom, QString abans, TemaColors
     QPointer<MarcsTerminal> viu(this);
     QString text;
     try {
-        co_await m_temes.desa(std::move(nom), std::move(abans), std::move(colors));
+        const bool aplicat = co_await m_temes.desa(std::move(nom), std::move(abans), std::move(colors));
+        if (viu && aplicat && m_temes.actuals())
+            comunica(*m_temes.actuals());
     } catch (const APIError &e) {
         // An expired session has already been reported by the themes.
         if (e.cas() != APIError::Cas::notAuthenticated)

@@ -8,9 +8,9 @@
 // options' border and wick colours laid over it once they are known. Of two
 // theme applications in quick succession the one asked last wins.
 //
-// Failures: loading the themes or timeframes, applying a theme and any
-// timeframe action leave what shows as it was, silently; saving or deleting
-// an own theme reports its failure on `error`.
+// Failures: loading the themes or timeframes and any timeframe action leave
+// what shows as it was, silently; applying a theme, saving or deleting an own
+// theme report their failure on `error`.
 
 #include "Client/QuorvelAPI.h"
 #include "Grafic/OpcionsGrafic.h"
@@ -24,6 +24,20 @@
 #include <QStringList>
 
 #include <optional>
+
+// The account's applied theme is one for the whole process: what one
+// terminal applies through the backend is told here, and every other
+// terminal (one per main window) takes the same colours without a request.
+class TemaDelCompte : public QObject {
+    Q_OBJECT
+public:
+    static TemaDelCompte &shared();
+    void avisa(const TemaColors &colors, const QObject *origen) { Q_EMIT aplicat(colors, origen); }
+
+Q_SIGNALS:
+    // `origen` is the terminal's object that applied them.
+    void aplicat(const TemaColors &colors, const QObject *origen);
+};
 
 class MarcsTerminal : public QObject {
     Q_OBJECT
@@ -72,12 +86,25 @@ Q_SIGNALS:
     // The theme lists changed (themes, own themes, palettes).
     void temesCanviats();
     void marcsCanviats();
-    // A failure to show the user (saving or deleting an own theme).
+    // A failure to show the user (applying a theme, saving or deleting an
+    // own theme).
     void error(const QString &text);
+    // Applying a theme failed (also told on `error`): for whoever asked for
+    // it from outside the terminal.
+    void aplicacioFallida(const QString &text);
+    // The backend applied these colours (a theme applied, or an own theme
+    // saved). Their borders and wicks are not among the basic colours the
+    // next start-up rebuilds the theme from: the terminal keeps them in its
+    // chart options, so that the theme comes back as it was applied.
+    void colorsAplicats(const TemaColors &colors);
+    // Another terminal applied these colours: this one shows them too; its
+    // chart options' borders and wicks follow them without a save.
+    void colorsSeguits(const TemaColors &colors);
     void sessioCaducada();
 
 private:
     void segueixTemes();
+    void comunica(const TemaColors &colors);
     void posaTema(const TemaAplicada &t);
     void posaMarcs(QStringList barra, QStringList propis);
     bool caducada(const std::exception &e);

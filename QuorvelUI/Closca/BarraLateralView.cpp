@@ -358,6 +358,16 @@ void BarraLateralView::setTema(const TemaAplicada &tema)
     construeix();
 }
 
+void BarraLateralView::setAvisTema(const std::optional<QString> &avis)
+{
+    m_avisTema = avis;
+    // In place: it may be cleared from inside a button's own handler.
+    if (m_etiquetaAvisTema) {
+        m_etiquetaAvisTema->setText(avis.value_or(QString()));
+        m_etiquetaAvisTema->setVisible(avis.has_value());
+    }
+}
+
 void BarraLateralView::setSeleccio(const QString &id)
 {
     if (m_seleccio == id)
@@ -631,6 +641,8 @@ void BarraLateralView::omplePeu()
                                  .arg(actiu ? tintaForta().name() : tintaApagada().name(),
                                      actiu ? farciment().name() : QStringLiteral("transparent")));
             connect(b, &QToolButton::clicked, this, [this, k] {
+                // A new choice: the last one's failure no longer applies.
+                setAvisTema(std::nullopt);
                 if (m_accions.onTema)
                     m_accions.onTema(k);
             });
@@ -638,6 +650,19 @@ void BarraLateralView::omplePeu()
         }
         temes->addStretch(1);
         peu->addLayout(temes);
+    }
+    m_etiquetaAvisTema = nullptr;
+    if (!m_plegada) {
+        // The failure's text comes from the backend or the network layer.
+        m_etiquetaAvisTema = new QLabel(m_peu);
+        m_etiquetaAvisTema->setObjectName(QStringLiteral("avisTema"));
+        m_etiquetaAvisTema->setTextFormat(Qt::PlainText);
+        m_etiquetaAvisTema->setWordWrap(true);
+        m_etiquetaAvisTema->setFont(lletra(11));
+        m_etiquetaAvisTema->setContentsMargins(12, 0, 12, 10);
+        m_etiquetaAvisTema->setStyleSheet(QStringLiteral("color: #e5484d;"));
+        peu->addWidget(m_etiquetaAvisTema);
+        setAvisTema(m_avisTema);
     }
     m_columna->addWidget(m_peu);
 }

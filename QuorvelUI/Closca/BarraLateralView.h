@@ -50,6 +50,10 @@ public:
         Accions accions, OrdreMenu &ordreMenu, QWidget *parent = nullptr);
 
     void setTema(const TemaAplicada &tema);
+    // Why the theme asked for through the appearance buttons was not
+    // applied, shown under them; none clears it.
+    void setAvisTema(const std::optional<QString> &avis);
+    const std::optional<QString> &avisTema() const { return m_avisTema; }
     void setSeleccio(const QString &id);
     void setPlegada(bool plegada);
     const TemaAplicada &tema() const { return m_tema; }
@@ -119,6 +123,8 @@ private:
     QAbstractButton *m_plega = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_peu = nullptr;
+    std::optional<QString> m_avisTema;
+    QLabel *m_etiquetaAvisTema = nullptr; // in the expanded footer only
     QAbstractButton *m_novetats = nullptr;
     QAbstractButton *m_suggeriment = nullptr;
     int m_generacioLogo = 0;

@@ -136,6 +136,11 @@ ClosaView::ClosaView(
         actualitza();
     });
     connect(m_terminal, &TerminalView::tema, this, &ClosaView::aplicaTema);
+    // The terminal may lie hidden under another screen: the sidebar, where
+    // the appearance buttons are, says why a theme did not come.
+    connect(m_terminal, &TerminalView::temaNoAplicat, this, [this](const QString &text) {
+        m_barra->setAvisTema(::tr("No s'ha pogut aplicar el tema: %@", text));
+    });
     connect(m_terminal, &TerminalView::amagaMenu, this, [this] {
         QSettings s;
         s.setValue(clauMenuAmagat, !s.value(clauMenuAmagat, false).toBool());
@@ -179,6 +184,7 @@ QColor ClosaView::colorDivisor(bool fonsClar)
 
 void ClosaView::aplicaTema(const TemaAplicada &tema)
 {
+    m_barra->setAvisTema(std::nullopt);
     m_entorn->setTema(tema);
     // Light or dark for the whole application: every window, its menus and
     // dialogs take the palette, and with it the theme's background.
@@ -445,6 +451,10 @@ void ClosaView::showEvent(QShowEvent *event)
     if (!m_arrencada) {
         m_arrencada = true;
         arrenca();
+        // The terminal lies under whatever screen the window opens on: it
+        // starts now and reports the applied theme, which the whole window
+        // takes, without waiting to be shown.
+        m_terminal->apareix();
     }
 }
 

@@ -384,6 +384,14 @@ void EstatView::setAvisDibuixos(bool avis)
     refes();
 }
 
+void EstatView::setAvisTema(const std::optional<QString> &avis)
+{
+    if (m_avisTema == avis)
+        return;
+    m_avisTema = avis;
+    refes();
+}
+
 void EstatView::setTema(const TemaAplicada &t)
 {
     m_tema = t;
@@ -399,9 +407,11 @@ void EstatView::refes()
         const QString avis = ::tr("Els dibuixos no s'han pogut carregar: els canvis d'aquest gràfic no es desen.");
         t = t.isEmpty() ? avis : t + QLatin1Char('\n') + avis;
     }
+    if (m_avisTema)
+        t = t.isEmpty() ? *m_avisTema : t + QLatin1Char('\n') + *m_avisTema;
     setText(t);
     setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(rgb(m_error || m_avisDibuixos ? c.error : c.tenue)));
+        QStringLiteral("color: %1; background: transparent;").arg(rgb(teAvis() ? c.error : c.tenue)));
     setVisible(!t.isEmpty());
     adjustSize();
 }

@@ -126,8 +126,12 @@ public:
     // While the chart's drawings could not be loaded, edits are not saved:
     // the badge says so under its line.
     void setAvisDibuixos(bool avis);
+    // A warning about the applied theme, under the badge's line; none clears it.
+    void setAvisTema(const std::optional<QString> &avis);
     void setTema(const TemaAplicada &t);
     bool teError() const { return m_error.has_value(); }
+    // An error or a warning: shown even where the badge is narrow.
+    bool teAvis() const { return m_error || m_avisDibuixos || m_avisTema; }
 
 private:
     void refes();
@@ -137,6 +141,7 @@ private:
     bool m_enDirecte = false;
     std::optional<QString> m_error;
     bool m_avisDibuixos = false;
+    std::optional<QString> m_avisTema;
     TemaAplicada m_tema = TemaAplicada::defecte();
 };
 

@@ -3,14 +3,17 @@
 #include "Closca/NavegacioClosa.h"
 #include "Figures/FigureHitTest.h"
 #include "Figures/GrupsEines.h"
+#include "Fonaments/CodisColor.h"
 #include "Grafic/ChartTransform.h"
-#include "Terminal/DesaTerminal.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/Rendiment.h"
-#include "Terminal/LiniaEstat.h"
 #include "Grafic/TemaLlenc.h"
 #include "Kit/MonitorTeclat.h"
 #include "Kit/Paleta.h"
+#include "Temes/ComprovacionsTema.h"
+#include "Temes/EdicioTema.h"
+#include "Terminal/DesaTerminal.h"
+#include "Terminal/LiniaEstat.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -180,6 +183,12 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     alimentaEstat();
 
     m_desaTerminal = std::make_unique<DesaTerminal>(this);
+    MarcsTerminal *marcs = m_desaTerminal->marcs();
+    connect(marcs, &MarcsTerminal::colorsAplicats, this,
+        [this](const TemaColors &c) { posaVoresIMetxes(c, true); });
+    connect(marcs, &MarcsTerminal::colorsSeguits, this,
+        [this](const TemaColors &c) { posaVoresIMetxes(c, false); });
+    connect(marcs, &MarcsTerminal::aplicacioFallida, this, &TerminalView::temaNoAplicat);
     construeixReplay();
     connectaIndicadors();
 }
@@ -243,6 +252,11 @@ void TerminalView::showEvent(QShowEvent *e)
         m_finestra = w;
         w->installEventFilter(this);
     }
+    apareix();
+}
+
+void TerminalView::apareix()
+{
     if (m_mostrat)
         return;
     m_mostrat = true;
@@ -372,10 +386,61 @@ void TerminalView::alimentaTema()
     p.setColor(QPalette::WindowText, ColorsCrom::tinta(t.fonsClar));
     setPalette(p);
     setAutoFillBackground(true);
+    avisaColorsInvisibles();
     if (m_mostrat && t.fonsHex != m_fonsDit) {
         m_fonsDit = t.fonsHex;
         Q_EMIT tema(t);
     }
+}
+
+void TerminalView::posaVoresIMetxes(const TemaColors &colors, bool desa)
+{
+    OpcionsGrafic o = m_estat.opcions();
+    QMap<QString, AnyCodableValue> canvis;
+    const auto posa = [&canvis](QString &opcio, const QString &valor, const char *clau) {
+        if (opcio == valor)
+            return;
+        opcio = valor;
+        canvis.insert(QLatin1String(clau), AnyCodableValue(valor));
+    };
+    posa(o.voraPuja, colors.vora_puja, "vora_puja");
+    posa(o.voraBaixa, colors.vora_baixa, "vora_baixa");
+    posa(o.metxaPuja, colors.metxa_puja, "metxa_puja");
+    posa(o.metxaBaixa, colors.metxa_baixa, "metxa_baixa");
+    if (canvis.isEmpty())
+        return;
+    m_estat.setOpcions(o);
+    if (desa && desaOpcioGrafic)
+        desaOpcioGrafic(canvis);
+}
+
+void TerminalView::avisaColorsInvisibles()
+{
+    // The colours as drawn, borders and wicks resolved.
+    const TemaAplicada &t = temaAplicada();
+    TemaColors c;
+    c.fons = toHex(t.fons);
+    c.reixa = toHex(t.reixa);
+    c.puja = toHex(t.puja);
+    c.baixa = toHex(t.baixa);
+    c.text = toHex(t.text);
+    c.vora_puja = toHex(t.voraPuja);
+    c.vora_baixa = toHex(t.voraBaixa);
+    c.metxa_puja = toHex(t.metxaPuja);
+    c.metxa_baixa = toHex(t.metxaBaixa);
+    std::optional<QString> avis;
+    for (const RecomanacioTema &r : recomanacionsTema(c)) {
+        // Only what cannot be seen at all: a weak contrast is a matter of
+        // taste, a contrast of 1 is a candle or wick in the background colour.
+        const bool peca = r.codi == QLatin1String("puja") || r.codi == QLatin1String("baixa")
+            || r.codi == QLatin1String("metxa_puja") || r.codi == QLatin1String("metxa_baixa");
+        if (peca && r.nivell == QLatin1String("avis") && r.valor <= 1.0) {
+            avis = EdicioTemes::text(r);
+            break;
+        }
+    }
+    m_estatView->setAvisTema(avis);
+    colocaCapes();
 }
 
 void TerminalView::alimentaOpcions()
@@ -413,7 +478,7 @@ void TerminalView::colocaCapes()
     m_linia->raise();
     // Narrow: bottom-left, and only with an error; else top-right.
     const bool estreta = estret();
-    const bool mostra = !m_estatView->text().isEmpty() && (!estreta || m_estatView->teError());
+    const bool mostra = !m_estatView->text().isEmpty() && (!estreta || m_estatView->teAvis());
     m_estatView->setVisible(mostra);
     if (!mostra)
         return;

@@ -11,11 +11,12 @@
 // of other parts of the terminal go into the slots below; until they exist
 // a slot holds nothing.
 
-#include "Terminal/CarregaGrafic.h"
-#include "Terminal/IndicadorsTerminal.h"
 #include "Grafic/SerieEspelmes.h"
 #include "Grafic/Viewport.h"
+#include "Temes/Tema.h"
 #include "Temes/TemaAplicada.h"
+#include "Terminal/CarregaGrafic.h"
+#include "Terminal/IndicadorsTerminal.h"
 
 #include <QPointer>
 #include <QString>
@@ -73,6 +74,13 @@ public:
     void setTemaDemanat(const std::optional<QString> &nom);
     const std::optional<QString> &temaDemanat() const { return m_temaDemanat; }
     std::function<void(const QString &)> aplicaTemaDemanat;
+
+    // The window opened: the terminal starts (its options, themes and
+    // candles load) and reports its theme, even while another screen covers
+    // it, so that the whole window takes the applied theme at once. Showing
+    // the terminal does it too; it happens once.
+    void apareix();
+    bool aparegut() const { return m_mostrat; }
 
     // --- State and services the parts of the terminal share ---
     QuorvelAPI &api() const { return m_api; }
@@ -173,6 +181,8 @@ Q_SIGNALS:
     // The applied theme: when first shown and whenever its background
     // colour changes.
     void tema(const TemaAplicada &tema);
+    // A theme could not be applied: why, in one line (the badge shows it too).
+    void temaNoAplicat(const QString &text);
     // To the parts of the terminal.
     void canvasRefet(DrawingCanvasView *canvas);
     void activeToolChanged();
@@ -192,6 +202,12 @@ private:
     void alimentaEstat();
     void alimentaTema();
     void alimentaOpcions();
+    // The applied colours' borders and wicks become the chart options' (saved
+    // when this terminal applied them).
+    void posaVoresIMetxes(const TemaColors &colors, bool desa);
+    // A candle or wick drawn in the background colour is invisible: the
+    // theme checks' warning goes to the badge while the theme stays so.
+    void avisaColorsInvisibles();
     void colocaCapes();
     void obreDemanat();
     void aplicaDisposicio();
@@ -209,6 +225,7 @@ private:
     std::optional<QString> m_temaDemanat;
     bool m_mostrat = false;
     QString m_fonsDit; // the background colour last told to the window
+    std::optional<QString> m_avisTema; // the warning this view put in the badge
 
     std::optional<QString> m_activeTool;
     std::optional<int> m_editingIndexEstil;

@@ -93,7 +93,7 @@ private Q_SLOTS:
 
     void aplicaSenseIAmbColors()
     {
-        auto r = espera(m_api->aplicaTema(QStringLiteral("dia"), std::nullopt));
+        auto r = espera(m_api->aplicaTema(QStringLiteral("clar"), std::nullopt));
         QVERIFY(r.ok());
         QCOMPARE(r.valor->fons, QStringLiteral("#ffffff"));
         QCOMPARE(darrerCos(QStringLiteral("api/grafic-tema")).keys(), QStringList{QStringLiteral("tema")});
@@ -187,7 +187,7 @@ private Q_SLOTS:
         if (cami == QStringLiteral("api/temes"))
             e = errorAPI(espera(m_api->carregaTemes()));
         else if (cami == QStringLiteral("api/grafic-tema"))
-            e = errorAPI(espera(m_api->aplicaTema(QStringLiteral("nit"), std::nullopt)));
+            e = errorAPI(espera(m_api->aplicaTema(QStringLiteral("fosc"), std::nullopt)));
         else
             e = errorAPI(espera(m_api->esborraTema(QStringLiteral("x"))));
         QVERIFY(e);

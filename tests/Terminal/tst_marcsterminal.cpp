@@ -52,7 +52,7 @@ private Q_SLOTS:
         m_servidor.treuFalles();
         m_m = std::make_unique<MarcsTerminal>(m_s.api.get());
         QVERIFY(espera(m_m->carregaTemes()).ok());
-        QVERIFY(espera(m_m->aplicaTema(QStringLiteral("nit"), std::nullopt)).ok());
+        QVERIFY(espera(m_m->aplicaTema(QStringLiteral("fosc"), std::nullopt)).ok());
         QCOMPARE(m_m->tema().fonsHex, fonsNit);
         m_servidor.buidaRegistre();
     }
@@ -79,7 +79,8 @@ private Q_SLOTS:
             m_servidor.forcaEstat(
                 QStringLiteral("api/grafic-tema"), estatPrimer, "{}", "application/json", 1);
         m_servidor.retarda(QStringLiteral("api/grafic-tema"), 300, 1);
-        auto primer = m_m->aplicaTema(QStringLiteral("dia"), std::nullopt);
+        QSignalSpy error(m_m.get(), &MarcsTerminal::error);
+        auto primer = m_m->aplicaTema(QStringLiteral("clar"), std::nullopt);
         QTest::qWait(50); // the slow request reaches the stand-in first
         QVERIFY(espera(m_m->aplicaTema(QStringLiteral("ocea"), std::nullopt)).ok());
         QCOMPARE(m_m->tema().fonsHex, QStringLiteral("#0b1b2b"));
@@ -87,6 +88,74 @@ private Q_SLOTS:
         QCOMPARE(peticions("api/grafic-tema"), 2);
         QCOMPARE(m_m->tema().fonsHex, QStringLiteral("#0b1b2b"));
         QVERIFY(m_m->temes().error().isEmpty());
+        // A superseded failure is nothing to tell.
+        QCOMPARE(error.count(), 0);
+    }
+
+    // A theme that could not be applied says why; an expired session ends
+    // the session instead, and the chart keeps its theme in every case.
+    void aplicacioFallidaEsMostra_data()
+    {
+        QTest::addColumn<QString>("clau");
+        QTest::addColumn<int>("estat"); // forced on the stand-in; 0: none
+        QTest::addColumn<QString>("text"); // empty: nothing shown
+        QTest::addColumn<int>("caducades");
+        QTest::newRow("server error") << "clar" << 500 << "HTTP 500" << 0;
+        QTest::newRow("unknown key") << "no-existeix" << 0 << "HTTP 404" << 0;
+        QTest::newRow("session expired") << "clar" << 401 << "" << 1;
+    }
+    void aplicacioFallidaEsMostra()
+    {
+        QFETCH(QString, clau);
+        QFETCH(int, estat);
+        QFETCH(QString, text);
+        QFETCH(int, caducades);
+        if (estat)
+            m_servidor.forcaEstat(QStringLiteral("api/grafic-tema"), estat, "{}", "application/json", 1);
+        QSignalSpy error(m_m.get(), &MarcsTerminal::error);
+        QSignalSpy sessio(m_m.get(), &MarcsTerminal::sessioCaducada);
+        QSignalSpy aplicats(m_m.get(), &MarcsTerminal::colorsAplicats);
+        QSignalSpy fallides(m_m.get(), &MarcsTerminal::aplicacioFallida);
+        QVERIFY(espera(m_m->aplicaTema(clau, std::nullopt)).ok());
+        QCOMPARE(error.count(), text.isEmpty() ? 0 : 1);
+        QCOMPARE(fallides.count(), error.count());
+        if (!text.isEmpty()) {
+            QCOMPARE(error.at(0).at(0).toString(), text);
+            QCOMPARE(fallides.at(0).at(0).toString(), text);
+        }
+        QCOMPARE(sessio.count(), caducades);
+        QCOMPARE(aplicats.count(), 0);
+        QCOMPARE(m_m->tema().fonsHex, fonsNit);
+    }
+
+    // What one terminal applies through the backend, every other terminal
+    // of the process shows too, without asking the backend again; its
+    // borders and wicks travel with it.
+    void altresTerminalsSegueixen()
+    {
+        MarcsTerminal altre(m_s.api.get());
+        QSignalSpy aplicats(m_m.get(), &MarcsTerminal::colorsAplicats);
+        QSignalSpy seguitsAqui(m_m.get(), &MarcsTerminal::colorsSeguits);
+        QSignalSpy seguits(&altre, &MarcsTerminal::colorsSeguits);
+        QSignalSpy fonsAltre(&altre, &MarcsTerminal::fonsCanviat);
+        QVERIFY(espera(m_m->aplicaTema(QStringLiteral("grafit"), std::nullopt)).ok());
+        QCOMPARE(aplicats.count(), 1);
+        const auto grafit = aplicats.at(0).at(0).value<TemaColors>();
+        QCOMPARE(grafit.vora_baixa, QStringLiteral("#e0e3e8"));
+        QCOMPARE(seguitsAqui.count(), 0);
+        QCOMPARE(seguits.count(), 1);
+        QCOMPARE(seguits.at(0).at(0).value<TemaColors>(), grafit);
+        QCOMPARE(fonsAltre.count(), 1);
+        QCOMPARE(altre.tema().fonsHex, QStringLiteral("#101114"));
+        QCOMPARE(altre.tema().voraBaixa, QColor(QStringLiteral("#e0e3e8")));
+        QCOMPARE(peticions("api/grafic-tema"), 1);
+
+        // An own theme saved is applied everywhere the same way.
+        QVERIFY(espera(m_m->desaTema(QStringLiteral("Meu"), QString(), colors("#102030"))).ok());
+        QCOMPARE(aplicats.count(), 2);
+        QCOMPARE(seguits.count(), 2);
+        QCOMPARE(altre.tema().fonsHex, QStringLiteral("#102030"));
+        QVERIFY(espera(m_m->esborraTema(QStringLiteral("Meu"))).ok());
     }
 
     // Colours edited in the settings sheet recolour at once, send nothing,
@@ -95,7 +164,7 @@ private Q_SLOTS:
     {
         QSignalSpy fons(m_m.get(), &MarcsTerminal::fonsCanviat);
         m_servidor.retarda(QStringLiteral("api/grafic-tema"), 300, 1);
-        auto lenta = m_m->aplicaTema(QStringLiteral("dia"), std::nullopt);
+        auto lenta = m_m->aplicaTema(QStringLiteral("clar"), std::nullopt);
         m_m->setColorsTema(colors("#010203"));
         QCOMPARE(m_m->tema().fonsHex, QStringLiteral("#010203"));
         QCOMPARE(fons.count(), 1);
@@ -172,7 +241,7 @@ private Q_SLOTS:
             QVERIFY(espera(m.carregaTemes()).ok());
             if (vegada == 0) {
                 QVERIFY(espera(m.desaTema(QStringLiteral("Guardat"), QString(), colors("#0c0d0e"))).ok());
-                QVERIFY(espera(m.aplicaTema(QStringLiteral("dia"), std::nullopt)).ok());
+                QVERIFY(espera(m.aplicaTema(QStringLiteral("clar"), std::nullopt)).ok());
             } else {
                 QVERIFY(m.temes().propis().contains(QStringLiteral("Guardat")));
                 QCOMPARE(m.tema().fonsHex, fonsDia);

@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(caducades, 1);
         // A failed apply is noted for the terminal's error line.
         m_servidor.forcaEstat(QStringLiteral("api/grafic-tema"), 500);
-        QVERIFY(espera(estat.aplica(QStringLiteral("nit"), std::nullopt)).ok());
+        QVERIFY(espera(estat.aplica(QStringLiteral("fosc"), std::nullopt)).ok());
         QCOMPARE(estat.error(), QStringLiteral("HTTP 500"));
     }
 

@@ -52,7 +52,7 @@ private Q_SLOTS:
             f.p = {{double(ultim - 86400 * 14), 100}, {double(ultim), 200}};
             t->figureStore()->add(f);
             t->desaOpcioGrafic({{QStringLiteral("tipus_grafic"), QStringLiteral("linia")}});
-            t->desaTerminal()->marcs()->demanaTema(QStringLiteral("dia"));
+            t->desaTerminal()->marcs()->demanaTema(QStringLiteral("clar"));
             QTRY_COMPARE(t->temaAplicada().fonsHex, QStringLiteral("#ffffff"));
             QVERIFY(t->desaTerminal()->desa()->senseDesar());
             QTRY_VERIFY(!t->desaTerminal()->desa()->senseDesar());
