@@ -32,8 +32,8 @@ struct Fila {
 const QList<Fila> &files()
 {
     static const QList<Fila> r = [] {
-        static const char *sectors[]
-            = {"Energia", "Materials", "Indústria", "Consum", "Salut", "Finances", "Tecnologia", "Telecom"};
+        static const char *sectors[] = {"Energia", "Materials", "Indústria", "Consum", "Salut", "Finances",
+            "Tecnologia", "Telecom"};
         QList<Fila> f;
         f.reserve(nFiles);
         for (int i = 0; i < nFiles; ++i)
@@ -58,20 +58,10 @@ Cela cela(qsizetype f, int c)
     const Fila &r = files().at(f);
     Cela x;
     switch (c) {
-    case 0:
-        x.text = r.tiquer;
-        x.pes = QFont::DemiBold;
-        break;
-    case 1:
-        x.text = r.nom;
-        break;
-    case 2:
-        x.text = r.sector;
-        x.tenue = true;
-        break;
-    case 3:
-        x.text = formataFix(r.preu, 2);
-        break;
+    case 0: x.text = r.tiquer; x.pes = QFont::DemiBold; break;
+    case 1: x.text = r.nom; break;
+    case 2: x.text = r.sector; x.tenue = true; break;
+    case 3: x.text = formataFix(r.preu, 2); break;
     default:
         x.text = formataFix(r.canvi, 2);
         x.color = r.canvi >= 0 ? Color::puja() : Color::baixa();
@@ -84,16 +74,11 @@ ValorOrdre valorOrdre(qsizetype f, int c)
 {
     const Fila &r = files().at(f);
     switch (c) {
-    case 0:
-        return ValorOrdre::t(r.tiquer);
-    case 1:
-        return ValorOrdre::t(r.nom);
-    case 2:
-        return ValorOrdre::t(r.sector);
-    case 3:
-        return ValorOrdre::n(r.preu);
-    default:
-        return ValorOrdre::n(r.canvi);
+    case 0: return ValorOrdre::t(r.tiquer);
+    case 1: return ValorOrdre::t(r.nom);
+    case 2: return ValorOrdre::t(r.sector);
+    case 3: return ValorOrdre::n(r.preu);
+    default: return ValorOrdre::n(r.canvi);
     }
 }
 
@@ -162,16 +147,11 @@ void omple(TaulaParam &t)
         [](qsizetype f, int c) {
             const Fila &r = files().at(f);
             switch (c) {
-            case 0:
-                return ValorCela::text(r.tiquer);
-            case 1:
-                return ValorCela::text(r.nom);
-            case 2:
-                return ValorCela::text(r.sector);
-            case 3:
-                return ValorCela::numero(r.preu);
-            default:
-                return ValorCela::numero(r.canvi);
+            case 0: return ValorCela::text(r.tiquer);
+            case 1: return ValorCela::text(r.nom);
+            case 2: return ValorCela::text(r.sector);
+            case 3: return ValorCela::numero(r.preu);
+            default: return ValorCela::numero(r.canvi);
             }
         },
         [](qsizetype f) { return files().at(f).tiquer + QLatin1Char(' ') + files().at(f).nom; }, cela);

@@ -3,9 +3,9 @@
 // the charts' crosshair, picker and drag; the saved-views menu against the
 // local stand-in backend.
 
+#include "Closca/NavegacioClosa.h"
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
-#include "Closca/NavegacioClosa.h"
 #include "Comu/ImatgeProva.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
@@ -72,6 +72,7 @@ SerieTemporal dies(QDate d0, int n, double v0 = 100)
     return s;
 }
 
+
 } // namespace
 
 class TestKitWidgets : public QObject {
@@ -98,9 +99,7 @@ private Q_SLOTS:
         t.setFiles(valors.size(), [&](qsizetype f, int c) {
             return text(c == 0 ? QStringLiteral("f%1").arg(f) : QString::number(valors.at(f)));
         });
-        t.setValor([&](qsizetype f, int c) {
-            return c == 0 ? ValorOrdre::t(QStringLiteral("f%1").arg(f)) : ValorOrdre::n(valors.at(f));
-        });
+        t.setValor([&](qsizetype f, int c) { return c == 0 ? ValorOrdre::t(QStringLiteral("f%1").arg(f)) : ValorOrdre::n(valors.at(f)); });
         QCOMPARE(t.textCapcalera(1), QStringLiteral("VALOR"));
         t.clicaCapcalera(1);
         QCOMPARE(t.filesVistes(), (QList<qsizetype>{1, 3, 0, 2}));
@@ -143,8 +142,7 @@ private Q_SLOTS:
         t.setValor([](qsizetype f, int) { return ValorOrdre::n(double(f)); });
         QList<int> fora;
         t.setAlClicarCapcalera([&](int i) { fora << i; });
-        t.setOrdreDe(
-            [](int i) -> std::optional<int> { return i == 1 ? std::optional<int>(1) : std::nullopt; });
+        t.setOrdreDe([](int i) -> std::optional<int> { return i == 1 ? std::optional<int>(1) : std::nullopt; });
         t.clicaCapcalera(0);
         QCOMPARE(fora, QList<int>{0});
         QCOMPARE(t.filesVistes(), (QList<qsizetype>{0, 1, 2}));
@@ -155,9 +153,7 @@ private Q_SLOTS:
         s.setFiles(2, [](qsizetype, int) { return Cela{}; });
         QStringList demanats;
         OrdreServidor srv;
-        srv.clau = [](int i) -> std::optional<QString> {
-            return i == 0 ? std::optional(QStringLiteral("preu")) : std::nullopt;
-        };
+        srv.clau = [](int i) -> std::optional<QString> { return i == 0 ? std::optional(QStringLiteral("preu")) : std::nullopt; };
         srv.ordena = [&](const QString &k) { demanats << k; };
         s.setServidor(srv);
         s.clicaCapcalera(0);
@@ -223,14 +219,11 @@ private Q_SLOTS:
         t.setAgrupables({1});
         t.setSuma(2);
         t.setFiles(
-            101,
-            [](qsizetype f, int c) {
+            101, [](qsizetype f, int c) {
                 return c == 1 ? ValorCela::text(f % 2 ? QStringLiteral("senar") : QStringLiteral("parell"))
-                    : c == 2  ? ValorCela::numero(double(f))
-                              : ValorCela::text(QStringLiteral("f%1").arg(f));
+                              : c == 2 ? ValorCela::numero(double(f)) : ValorCela::text(QStringLiteral("f%1").arg(f));
             },
-            [](qsizetype f) { return QStringLiteral("f%1").arg(f); },
-            [](qsizetype f, int) { return text(QString::number(f)); });
+            [](qsizetype f) { return QStringLiteral("f%1").arg(f); }, [](qsizetype f, int) { return text(QString::number(f)); });
         QCOMPARE(t.taules().size(), 1);
         QCOMPARE(t.taules().first()->filesVistes().size(), 100);
         QVERIFY(t.botoTotes());
@@ -317,23 +310,19 @@ private Q_SLOTS:
         TaulaParam t(nullptr, nullptr, QStringLiteral("prova"));
         t.setColumnes({col("Nom", 100), col("Valor", 100, true)});
         t.setFiles(
-            3,
-            [](qsizetype f, int c) {
-                return c ? ValorCela::numero(double(f % 2)) : ValorCela::text(QString::number(f));
-            },
+            3, [](qsizetype f, int c) { return c ? ValorCela::numero(double(f % 2)) : ValorCela::text(QString::number(f)); },
             [](qsizetype) { return QString(); }, [](qsizetype f, int) { return text(QString::number(f)); });
         t.resize(500, 300);
         t.show();
         QVERIFY(QTest::qWaitForWindowExposed(&t));
         auto capcalera = [&t] { return t.taules().first()->vista()->horizontalHeader(); };
         auto titol = [&](int s) {
-            return QPoint(
-                capcalera()->sectionViewportPosition(s) + (s == 1 ? 95 : 5), capcalera()->height() / 2 - 2);
+            return QPoint(capcalera()->sectionViewportPosition(s) + (s == 1 ? 95 : 5), capcalera()->height() / 2 - 2);
         };
         QTest::mouseClick(capcalera()->viewport(), Qt::LeftButton, {}, titol(1));
         QTest::mouseClick(capcalera()->viewport(), Qt::LeftButton, Qt::ShiftModifier, titol(0));
-        QCOMPARE(
-            t.estat().ordre, (QList<CriteriOrdre>{{QStringLiteral("c1"), -1}, {QStringLiteral("c0"), -1}}));
+        QCOMPARE(t.estat().ordre,
+            (QList<CriteriOrdre>{{QStringLiteral("c1"), -1}, {QStringLiteral("c0"), -1}}));
         QCOMPARE(t.processades().mostrades, (QList<qsizetype>{1, 0, 2}));
         // Outside the title text the header does nothing.
         QTest::mouseClick(capcalera()->viewport(), Qt::LeftButton, {}, QPoint(60, capcalera()->height() / 2));
@@ -349,8 +338,7 @@ private Q_SLOTS:
         QVERIFY(m_servidor.inicia());
         m_servidor.registraCossos(true);
         QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_servidor.adreca(), QStringLiteral("login")));
-        req.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
             + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
         QVERIFY(QCoro::waitFor(senseError(Xarxa::envia(&m_nam, req, "POST", form))));
@@ -366,8 +354,8 @@ private Q_SLOTS:
         TaulaParam t(nullptr, m_api.get(), QStringLiteral("kit"));
         t.setColumnes({col("Nom"), col("Valor")});
         t.setFiles(
-            2, [](qsizetype f, int) { return ValorCela::numero(double(f)); },
-            [](qsizetype) { return QString(); }, [](qsizetype, int) { return Cela{}; });
+            2, [](qsizetype f, int) { return ValorCela::numero(double(f)); }, [](qsizetype) { return QString(); },
+            [](qsizetype, int) { return Cela{}; });
         t.show();
         QTRY_COMPARE(t.textMenuVistes(), QStringLiteral("Vista 2"));
         QCOMPARE(t.estat(), e);
@@ -380,8 +368,7 @@ private Q_SLOTS:
                 desa = a;
         QVERIFY(desa);
         desa->trigger();
-        QCOMPARE(
-            t.vistes().vistes.keys(), (QStringList{QStringLiteral("Vista 2"), QStringLiteral("Vista 3")}));
+        QCOMPARE(t.vistes().vistes.keys(), (QStringList{QStringLiteral("Vista 2"), QStringLiteral("Vista 3")}));
         QCOMPARE(t.textMenuVistes(), QStringLiteral("Vista 3"));
         QTRY_COMPARE(QCoro::waitFor(m_api->vistes(QStringLiteral("kit"))).vistes.size(), 2);
     }
@@ -396,8 +383,7 @@ private Q_SLOTS:
         QCOMPARE(s.text(), marcat);
         const QFontMetrics fm(s.lletra(16, QFont::DemiBold));
         QCOMPARE(s.sizeHint().width(), fm.horizontalAdvance(marcat) + 1);
-        TargetaKPI k(nullptr,
-            {QStringLiteral("titol <i>x</i>"), QStringLiteral("1"), {}, {}, false, false, {}, {}, 2});
+        TargetaKPI k(nullptr, {QStringLiteral("titol <i>x</i>"), QStringLiteral("1"), {}, {}, false, false, {}, {}, 2});
         QCOMPARE(k.linies().first(), QStringLiteral("titol <i>x</i>"));
         // A chip or ticker keeps an "&" as written (not a shortcut mark).
         Xip x(nullptr, QStringLiteral("S&P 500"), false, {});
@@ -406,22 +392,17 @@ private Q_SLOTS:
 
     void targetaKPI()
     {
-        TargetaKPI senseVariacio(
-            nullptr, {QStringLiteral("t"), QStringLiteral("1"), {}, {}, false, true, {}, {}, 2});
-        QCOMPARE(senseVariacio.linies(),
-            (QStringList{QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("—")}));
+        TargetaKPI senseVariacio(nullptr, {QStringLiteral("t"), QStringLiteral("1"), {}, {}, false, true, {}, {}, 2});
+        QCOMPARE(senseVariacio.linies(), (QStringList{QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("—")}));
         TargetaKPI amagada(nullptr,
-            {QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("d"), {}, true, false,
-                VariacioDia{1, 1}, {}, 2});
-        QCOMPARE(
-            amagada.linies(), (QStringList{QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("d")}));
+            {QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("d"), {}, true, false, VariacioDia{1, 1}, {}, 2});
+        QCOMPARE(amagada.linies(), (QStringList{QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("d")}));
     }
 
     void miniTaulaIXips()
     {
         MiniTaula m(nullptr, QString(),
-            {{QStringLiteral("Web"), QStringLiteral("lloc"), Qt::red,
-                QUrl(QStringLiteral("javascript:alert(1)"))}});
+            {{QStringLiteral("Web"), QStringLiteral("lloc"), Qt::red, QUrl(QStringLiteral("javascript:alert(1)"))}});
         QVERIFY(!m.taula()->ambCapcalera());
         XipAvis x(nullptr, QStringLiteral("avís"), Qt::red, QString(), {});
         QCOMPARE(x.toolTip(), QStringLiteral("avís"));
@@ -429,11 +410,9 @@ private Q_SLOTS:
         QCOMPARE(y.toolTip(), QStringLiteral("ajuda"));
         QVERIFY(EtiquetaSessio(nullptr, SessioTic::regular).isHidden());
         QCOMPARE(EtiquetaSessio::text(SessioTic::estesa), QStringLiteral("Post"));
-        QCOMPARE(RetolDirecte::text(EstatDirecte::tancat(QStringLiteral("dl.")), QStringLiteral("valors"),
-                     HorariDirecte::mixt, 4),
+        QCOMPARE(RetolDirecte::text(EstatDirecte::tancat(QStringLiteral("dl.")), QStringLiteral("valors"), HorariDirecte::mixt, 4),
             QStringLiteral("borses tancades · la cripto es mou · 4 valors"));
-        QCOMPARE(RetolDirecte::text(EstatDirecte::reconnectant(), {}, HorariDirecte::eua, 0),
-            QStringLiteral("reconnectant…"));
+        QCOMPARE(RetolDirecte::text(EstatDirecte::reconnectant(), {}, HorariDirecte::eua, 0), QStringLiteral("reconnectant…"));
         QCOMPARE(RetolDirecte::colorPunt(EstatDirecte::reconnectant()), EstilKit::groc());
     }
 
@@ -515,8 +494,8 @@ private Q_SLOTS:
 
     void creu()
     {
-        GraficLinia g(nullptr, {{QStringLiteral("a"), dies(QDate(2024, 1, 1), 11)}}, 220, {}, {},
-            std::nullopt, QStringLiteral("EUR"));
+        GraficLinia g(nullptr, {{QStringLiteral("a"), dies(QDate(2024, 1, 1), 11)}}, 220, {}, {}, std::nullopt,
+            QStringLiteral("EUR"));
         g.resize(500, 220);
         QVERIFY(!g.creu());
         const auto e = g.escala();
@@ -529,8 +508,7 @@ private Q_SLOTS:
         c = g.creu();
         QCOMPARE(c->etiqueta.left(), c->liniaX + 10);
         // A first value of 0 gives no change.
-        GraficLinia zero(
-            nullptr, {{QStringLiteral("a"), dies(QDate(2024, 1, 1), 3, 0)}}, 220, {}, {}, 1000.0, {});
+        GraficLinia zero(nullptr, {{QStringLiteral("a"), dies(QDate(2024, 1, 1), 3, 0)}}, 220, {}, {}, 1000.0, {});
         zero.resize(400, 220);
         QVERIFY(!zero.creu()->linies.value(1).contains(QLatin1Char('%')));
         GraficLinia buit(nullptr, {}, 220, {}, {}, {}, {});
