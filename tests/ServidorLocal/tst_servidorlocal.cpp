@@ -864,7 +864,8 @@ private Q_SLOTS:
         const QString dibuixos = QStringLiteral("api/dibuixos-de?s=NASDAQ:AAPL");
         QCOMPARE(c.get(dibuixos).json(), QJsonObject({{QStringLiteral("figures"), QJsonArray()}}));
         const QByteArray figures
-            = R"({"simbol":"NASDAQ:AAPL","figures":[{"id":"f1","tipus":"linia","extra":{"a":1}}]})";
+            = R"({"simbol":"NASDAQ:AAPL","figures":[{"mena":"linia","id":"f1",)"
+              R"("p":[{"t":1700000000,"preu":101.5},{"t":1700086400,"preu":99}],"extra":{"a":1}}]})";
         QCOMPARE(c.fes("POST", QStringLiteral("api/dibuixos"), figures, "application/json").estat, 200);
         const QJsonArray desades = c.get(dibuixos).json()[QStringLiteral("figures")].toArray();
         QCOMPARE(desades, QJsonDocument::fromJson(figures).object()[QStringLiteral("figures")].toArray());
@@ -876,6 +877,15 @@ private Q_SLOTS:
         QCOMPARE(c.fes("POST", QStringLiteral("api/dibuixos"), R"({"figures":[]})", "application/json").estat,
             400);
         QCOMPARE(c.fes("POST", QStringLiteral("api/dibuixos"), "no json", "application/json").estat, 400);
+        // Anything that is not a drawing is refused and the saved ones stay.
+        for (const char *figura : {R"(1)", R"({"p":[]})", R"({"mena":"","p":[]})", R"({"mena":"linia"})",
+                 R"({"mena":"linia","p":{}})", R"({"mena":"linia","p":[{"t":1}]})",
+                 R"({"mena":"linia","p":[{"t":"1","preu":2}]})", R"({"mena":"linia","p":[3]})"}) {
+            const QByteArray cos = R"({"simbol":"NASDAQ:AAPL","figures":[)" + QByteArray(figura) + "]}";
+            QVERIFY2(
+                c.fes("POST", QStringLiteral("api/dibuixos"), cos, "application/json").estat == 400, figura);
+        }
+        QCOMPARE(c.get(dibuixos).json()[QStringLiteral("figures")].toArray(), desades);
 
         // Another account sees none of it.
         s->afegeixCompte(QStringLiteral("altre@q.local"), QStringLiteral("clau-altra"));
