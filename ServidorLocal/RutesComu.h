@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cmath>
 #include <optional>
 
 // The body as a JSON object, or none.
@@ -29,13 +30,18 @@ inline bool teTipus(const QJsonObject &o, std::initializer_list<std::pair<const 
     return true;
 }
 
-// A whole number in a JSON value, or none.
+// A whole number in a JSON value, or none. The range is checked before the
+// conversion: converting a double outside the 64-bit range (or not finite)
+// is undefined.
 inline std::optional<qint64> enterDe(const QJsonValue &v)
 {
     if (!v.isDouble())
         return std::nullopt;
     const double d = v.toDouble();
-    if (d != double(qint64(d)))
+    // -2^63 is exact as a double; 2^63 is the first value above the range.
+    constexpr double minim = -9223372036854775808.0;
+    constexpr double sostre = 9223372036854775808.0;
+    if (!(d >= minim && d < sostre) || d != std::trunc(d))
         return std::nullopt;
     return qint64(d);
 }

@@ -1,4 +1,5 @@
 #include "Multipart.h"
+#include "RutesComu.h"
 #include "ServidorLocal.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -1029,6 +1032,57 @@ private Q_SLOTS:
         Client c(*s);
         QCOMPARE(c.entraDemo().estat, 200);
         QCOMPARE(c.get(QStringLiteral("api/pantalla/mercats")).estat, 200);
+    }
+
+    // Whole numbers read from JSON: anything outside the 64-bit range, not
+    // finite or with a fraction is none (converting it would be undefined).
+    void wholeNumbers_data()
+    {
+        QTest::addColumn<QJsonValue>("valor");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<qint64>("esperat");
+        const qint64 minim = std::numeric_limits<qint64>::min();
+        QTest::newRow("zero") << QJsonValue(0) << true << qint64(0);
+        QTest::newRow("negative") << QJsonValue(-42) << true << qint64(-42);
+        QTest::newRow("2^53") << QJsonValue(9007199254740992.0) << true << qint64(9007199254740992);
+        QTest::newRow("-2^63") << QJsonValue(-9223372036854775808.0) << true << minim;
+        QTest::newRow("largest double below 2^63")
+            << QJsonValue(9223372036854774784.0) << true << qint64(9223372036854774784);
+        QTest::newRow("2^63") << QJsonValue(9223372036854775808.0) << false << qint64(0);
+        QTest::newRow("1e300") << QJsonValue(1e300) << false << qint64(0);
+        QTest::newRow("-1e300") << QJsonValue(-1e300) << false << qint64(0);
+        QTest::newRow("infinity") << QJsonValue(std::numeric_limits<double>::infinity()) << false
+                                  << qint64(0);
+        QTest::newRow("not a number")
+            << QJsonValue(std::numeric_limits<double>::quiet_NaN()) << false << qint64(0);
+        QTest::newRow("fraction") << QJsonValue(1.5) << false << qint64(0);
+        QTest::newRow("text") << QJsonValue(QStringLiteral("1")) << false << qint64(0);
+        QTest::newRow("null") << QJsonValue() << false << qint64(0);
+    }
+    void wholeNumbers()
+    {
+        QFETCH(QJsonValue, valor);
+        QFETCH(bool, enter);
+        QFETCH(qint64, esperat);
+        const auto n = enterDe(valor);
+        QCOMPARE(n.has_value(), enter);
+        if (enter)
+            QCOMPARE(*n, esperat);
+    }
+
+    // A usage count beyond the 64-bit range is refused, not converted.
+    void usageCountsOutOfRange()
+    {
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        for (const char *n : {"1e300", "9223372036854775808", "-1", "1.5"}) {
+            const QByteArray cos = R"({"versio":"1","pantalles":{"inici":)" + QByteArray(n) + "}}";
+            QVERIFY2(c.fes("POST", QStringLiteral("api/us"), cos, "application/json").estat == 400, n);
+        }
+        QCOMPARE(c.fes("POST", QStringLiteral("api/us"), R"({"versio":"1","pantalles":{"inici":3}})",
+                      "application/json")
+                     .estat,
+            200);
     }
 
     void portTaken()
