@@ -1,4 +1,5 @@
 #include "Multipart.h"
+#include "Pantalles/PantallaConfiguracio.h"
 #include "RutesComu.h"
 #include "ServidorLocal.h"
 
@@ -1032,6 +1033,49 @@ private Q_SLOTS:
         Client c(*s);
         QCOMPARE(c.entraDemo().estat, 200);
         QCOMPARE(c.get(QStringLiteral("api/pantalla/mercats")).estat, 200);
+    }
+
+    // The settings screen's record, which the shell reads at start for the
+    // language stored on the backend: every required key with its type, and
+    // the language that was saved.
+    void settingsScreen()
+    {
+        Client c(*s);
+        QCOMPARE(c.get(QStringLiteral("api/pantalla/configuracio")).estat, 401);
+        QCOMPARE(c.entraDemo().estat, 200);
+        Rebuda r = c.get(QStringLiteral("api/pantalla/configuracio"));
+        QCOMPARE(r.estat, 200);
+        const QJsonObject o = r.json();
+        const QList<QPair<const char *, QJsonValue::Type>> claus{{"moneda_actual", QJsonValue::Object},
+            {"pwa_rutes", QJsonValue::Object}, {"pwa_inici", QJsonValue::String},
+            {"connectors", QJsonValue::Array}, {"moneders", QJsonValue::Array},
+            {"trade_actiu", QJsonValue::Bool}, {"operables", QJsonValue::Array},
+            {"avisos_actius", QJsonValue::Bool}, {"avisos_chat", QJsonValue::String},
+            {"avisos_estat", QJsonValue::String}, {"te_clau", QJsonValue::Bool},
+            {"idioma", QJsonValue::String}, {"idiomes", QJsonValue::Object}, {"monedes", QJsonValue::Array},
+            {"moneda", QJsonValue::Object}};
+        for (const auto &[clau, tipus] : claus)
+            QVERIFY2(o.value(QLatin1String(clau)).type() == tipus, clau);
+        for (const char *m : {"moneda", "moneda_actual"})
+            QVERIFY2(o.value(QLatin1String(m))[QStringLiteral("codi")].isString()
+                    && o.value(QLatin1String(m))[QStringLiteral("simbol")].isString(),
+                m);
+        QVERIFY(!o.value(QStringLiteral("connectors")).toArray().isEmpty());
+        for (const auto &k : o.value(QStringLiteral("connectors")).toArray()) {
+            for (const char *clau : {"id", "nom", "tipus", "estat"})
+                QVERIFY2(k[QLatin1String(clau)].isString(), clau);
+            QVERIFY(k[QStringLiteral("configurat")].isBool());
+            for (const auto &camp : k[QStringLiteral("camps")].toArray())
+                QVERIFY(camp.toArray().size() == 2 && camp[0].isString() && camp[1].isString());
+        }
+        // No language chosen yet: the application keeps its own.
+        QCOMPARE(PantallaConfiguracio::descodifica(Lector(QJsonValue(o))).idioma, QString());
+
+        QCOMPARE(
+            c.fes("POST", QStringLiteral("api/idioma"), R"({"codi":"en"})", "application/json").estat, 200);
+        r = c.get(QStringLiteral("api/pantalla/configuracio"));
+        QCOMPARE(
+            PantallaConfiguracio::descodifica(Lector(QJsonValue(r.json()))).idioma, QStringLiteral("en"));
     }
 
     // Whole numbers read from JSON: anything outside the 64-bit range, not
