@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <optional>
@@ -44,6 +45,17 @@ inline std::optional<qint64> enterDe(const QJsonValue &v)
     if (!(d >= minim && d < sostre) || d != std::trunc(d))
         return std::nullopt;
     return qint64(d);
+}
+
+// The user-perceived characters of a text (grapheme clusters): an emoji, a
+// flag or a letter with its accents counts once, as in the client's fields.
+inline qsizetype caracters(const QString &text)
+{
+    QTextBoundaryFinder grafemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    while (grafemes.toNextBoundary() != -1)
+        ++n;
+    return n;
 }
 
 // The request's body as a JSON object, or none.

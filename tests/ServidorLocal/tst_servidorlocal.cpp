@@ -2,6 +2,7 @@
 #include "Pantalles/PantallaConfiguracio.h"
 #include "RutesComu.h"
 #include "ServidorLocal.h"
+#include "Temes/EdicioTema.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -1076,6 +1077,50 @@ private Q_SLOTS:
         r = c.get(QStringLiteral("api/pantalla/configuracio"));
         QCOMPARE(
             PantallaConfiguracio::descodifica(Lector(QJsonValue(r.json()))).idioma, QStringLiteral("en"));
+    }
+
+    // An own theme's name: at most 30 user-perceived characters, counted as
+    // the theme editor counts them, so that every name the editor lets
+    // through is saved and a longer one is refused.
+    void themeNameLength_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("desat");
+        const QString cara = QStringLiteral("\U0001F600");
+        const QString bandera = QStringLiteral("\U0001F1EA\U0001F1F8");
+        const QString familia = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString accent = QStringLiteral("e\u0301");
+        QTest::newRow("30 letters") << QString(30, QLatin1Char('a')) << true;
+        QTest::newRow("31 letters") << QString(31, QLatin1Char('a')) << false;
+        QTest::newRow("16 emoji (32 UTF-16 units)") << cara.repeated(16) << true;
+        QTest::newRow("30 emoji") << cara.repeated(30) << true;
+        QTest::newRow("31 emoji") << cara.repeated(31) << false;
+        QTest::newRow("30 flags") << bandera.repeated(30) << true;
+        QTest::newRow("30 letters with a combining accent") << accent.repeated(30) << true;
+        QTest::newRow("31 letters with a combining accent") << accent.repeated(31) << false;
+        QTest::newRow("10 families of joined emoji") << familia.repeated(10) << true;
+        QTest::newRow("29 letters and an emoji") << QString(29, QLatin1Char('a')) + cara << true;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void themeNameLength()
+    {
+        QFETCH(QString, nom);
+        QFETCH(bool, desat);
+        // What the editor would send unchanged.
+        QCOMPARE(!nom.isEmpty() && EdicioTemes::nomNet(nom) == nom, desat);
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        QJsonObject colors;
+        for (const char *clau : {"fons", "reixa", "puja", "baixa", "text", "separadors", "creuat",
+                 "vora_puja", "vora_baixa", "metxa_puja", "metxa_baixa"})
+            colors.insert(QLatin1String(clau), QStringLiteral("#102030"));
+        const QJsonObject cos{{QStringLiteral("tema"), nom}, {QStringLiteral("nom"), nom},
+            {QStringLiteral("desa"), 1}, {QStringLiteral("colors"), colors}};
+        const Rebuda r = c.fes("POST", QStringLiteral("api/grafic-tema"),
+            QJsonDocument(cos).toJson(QJsonDocument::Compact), "application/json");
+        QCOMPARE(r.estat == 200, desat);
+        QCOMPARE(c.get(QStringLiteral("api/temes")).json()[QStringLiteral("propis")].toObject().contains(nom),
+            desat);
     }
 
     // Whole numbers read from JSON: anything outside the 64-bit range, not
