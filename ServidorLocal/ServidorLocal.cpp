@@ -523,6 +523,15 @@ void ServidorLocal::afegeixPantalla(const QString &nom, Gestor gestor)
     m_pantalles.insert(nom, std::move(gestor));
 }
 
+Resposta ServidorLocal::respostaInterna(const QString &cami, const QString &correu)
+{
+    Peticio p;
+    p.metode = "GET";
+    p.cami = cami;
+    p.correu = correu;
+    return encamina(p);
+}
+
 // ---------------------------------------------------------------------------
 // Requests
 

@@ -568,6 +568,60 @@ private Q_SLOTS:
         QCOMPARE(c.get(QStringLiteral("api/no-existeix")).json().contains(QStringLiteral("error")), true);
     }
 
+    // A page of the web application is a plain page that names its screen,
+    // in the colours of the account's theme, with no link anywhere (least of
+    // all out of the application or to the log-out).
+    void webPlaceholder_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QByteArray>("nom");
+        QTest::newRow("a screen") << "mapa" << QByteArray("<h1>Mapa del S&amp;P 500</h1>");
+        QTest::newRow("the home screen") << "" << QByteArray("<h1>Avui</h1>");
+        QTest::newRow("no screen: the route") << "noticies" << QByteArray("<h1>noticies</h1>");
+        QTest::newRow("markup in the route") << "%3Cb%3Ex" << QByteArray("<h1>&lt;b&gt;x</h1>");
+    }
+    void webPlaceholder()
+    {
+        QFETCH(QString, ruta);
+        QFETCH(QByteArray, nom);
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        const Rebuda r = c.get(ruta);
+        QCOMPARE(r.estat, 200);
+        QVERIFY2(r.cos.contains(nom), r.cos.constData());
+        QVERIFY(!r.cos.contains("<a ") && !r.cos.contains("href") && !r.cos.contains("<script"));
+        // The default theme is dark.
+        QVERIFY(r.cos.contains("background:#131722"));
+        QVERIFY(r.cos.contains("content=\"dark\""));
+    }
+
+    void webPlaceholderFollowsTheTheme()
+    {
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        QCOMPARE(
+            c.fes("POST", QStringLiteral("api/grafic-tema"), R"({"tema":"dia"})", "application/json").estat,
+            200);
+        Rebuda r = c.get(QStringLiteral("mapa"));
+        QVERIFY(r.cos.contains("background:#ffffff;color:#4a5263"));
+        QVERIFY(r.cos.contains("content=\"light\""));
+        // A stored colour that is not a colour code never reaches the style sheet.
+        QJsonObject colors;
+        for (const char *clau : {"fons", "reixa", "puja", "baixa", "text", "separadors", "creuat",
+                 "vora_puja", "vora_baixa", "metxa_puja", "metxa_baixa"})
+            colors.insert(QLatin1String(clau), QStringLiteral("red}</style><script>x()</script>"));
+        QCOMPARE(c.fes("POST", QStringLiteral("api/grafic-tema"),
+                      QJsonDocument(QJsonObject{{QStringLiteral("tema"), QStringLiteral("x")},
+                                        {QStringLiteral("colors"), colors}})
+                          .toJson(QJsonDocument::Compact),
+                      "application/json")
+                     .estat,
+            200);
+        r = c.get(QStringLiteral("mapa"));
+        QVERIFY(!r.cos.contains("<script"));
+        QVERIFY(r.cos.contains("background:#131722"));
+    }
+
     void screens()
     {
         Client c(*s);
