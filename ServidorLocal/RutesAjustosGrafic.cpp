@@ -153,6 +153,10 @@ void registraRutesAjustosGrafic(ServidorLocal &s)
         if (cos->size() == 1 && cos->contains(QStringLiteral("indicadors"))) {
             if (!cos->value(QStringLiteral("indicadors")).isArray())
                 return Resposta::error(400, QStringLiteral("Els indicadors han de ser una llista"));
+            // Each an indicator: an object named by a non-empty key.
+            for (const auto &v : cos->value(QStringLiteral("indicadors")).toArray())
+                if (!v.isObject() || v.toObject().value(QStringLiteral("clau")).toString().isEmpty())
+                    return Resposta::error(400, QStringLiteral("Els indicadors no són vàlids"));
             c.insert(QStringLiteral("indicadors"), cos->value(QStringLiteral("indicadors")));
         } else {
             QJsonObject opcions = c.value(QStringLiteral("opcions")).toObject();

@@ -436,27 +436,34 @@ void registraRutesCarteres(ServidorLocal &s)
         });
     });
 
-    s.afegeixRuta("POST", QStringLiteral("api/cartera-fitxer"), Acces::Sessio, [](const Peticio &p) {
-        const auto parts = llegeixMultipart(p.capcalera("Content-Type"), p.cos);
-        if (!parts || parts->size() != 1 || parts->first().camp != QLatin1String("fitxer"))
-            return Resposta::error(400, QStringLiteral("Falta el fitxer"));
-        return Resposta::json(propostaDeCsv(parts->first().dades));
-    });
+    s.afegeixRuta(
+        "POST", QStringLiteral("api/cartera-fitxer"), Acces::Sessio,
+        [](const Peticio &p) {
+            const auto parts = llegeixMultipart(p.capcalera("Content-Type"), p.cos);
+            if (!parts || parts->size() != 1 || parts->first().camp != QLatin1String("fitxer"))
+                return Resposta::error(400, QStringLiteral("Falta el fitxer"));
+            return Resposta::json(propostaDeCsv(parts->first().dades));
+        },
+        ServidorLocal::maxCosFitxer);
 
-    s.afegeixRuta("POST", QStringLiteral("api/cartera-imatge"), Acces::Sessio, [](const Peticio &p) {
-        const auto parts = llegeixMultipart(p.capcalera("Content-Type"), p.cos);
-        if (!parts || parts->size() != 1 || parts->first().camp != QLatin1String("imatge"))
-            return Resposta::error(400, QStringLiteral("Falta la imatge"));
-        if (parts->first().dades.isEmpty())
-            return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("La imatge és buida.")}});
-        // The stand-in reads no image: a screenshot always gives these rows.
-        const QJsonArray files{filaProposada(QStringLiteral("NVDA"), QStringLiteral("NVIDIA Corp."), 12, 118.3,
-                                   QStringLiteral("USD"), QStringLiteral("Captura")),
-            filaProposada(QStringLiteral("SAN.MC"), QStringLiteral("Banco Santander"), 900, 4.62,
-                QStringLiteral("EUR"), QStringLiteral("Captura"))};
-        return Resposta::json(QJsonObject{{QStringLiteral("files"), files},
-            {QStringLiteral("font"), QStringLiteral("captura")}, {QStringLiteral("petits"), 0}});
-    });
+    s.afegeixRuta(
+        "POST", QStringLiteral("api/cartera-imatge"), Acces::Sessio,
+        [](const Peticio &p) {
+            const auto parts = llegeixMultipart(p.capcalera("Content-Type"), p.cos);
+            if (!parts || parts->size() != 1 || parts->first().camp != QLatin1String("imatge"))
+                return Resposta::error(400, QStringLiteral("Falta la imatge"));
+            if (parts->first().dades.isEmpty())
+                return Resposta::json(
+                    QJsonObject{{QStringLiteral("error"), QStringLiteral("La imatge és buida.")}});
+            // The stand-in reads no image: a screenshot always gives these rows.
+            const QJsonArray files{filaProposada(QStringLiteral("NVDA"), QStringLiteral("NVIDIA Corp."), 12,
+                                       118.3, QStringLiteral("USD"), QStringLiteral("Captura")),
+                filaProposada(QStringLiteral("SAN.MC"), QStringLiteral("Banco Santander"), 900, 4.62,
+                    QStringLiteral("EUR"), QStringLiteral("Captura"))};
+            return Resposta::json(QJsonObject{{QStringLiteral("files"), files},
+                {QStringLiteral("font"), QStringLiteral("captura")}, {QStringLiteral("petits"), 0}});
+        },
+        ServidorLocal::maxCosImatge);
 
     s.afegeixRuta("POST", QStringLiteral("api/connector-sincronitza"), Acces::Sessio, [](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
@@ -480,34 +487,40 @@ void registraRutesCarteres(ServidorLocal &s)
             {QStringLiteral("font"), QStringLiteral("moneders")}, {QStringLiteral("petits"), 0}});
     });
 
-    s.afegeixRuta("POST", QStringLiteral("api/cartera-importa"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o || !o->value(QStringLiteral("files")).isArray())
-            return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("No hi ha files per desar.")}});
-        Compte &c = compte(*estat, p.correu);
-        Cartera *desti = cartera(c, enterDe(o->value(QStringLiteral("cartera"))).value_or(c.activa));
-        if (!desti)
-            desti = cartera(c, c.activa);
-        qint64 desades = 0;
-        for (const auto &v : o->value(QStringLiteral("files")).toArray()) {
-            const QJsonObject f = v.toObject();
-            const QString ticker = f.value(QStringLiteral("ticker")).toString();
-            const double q = f.value(QStringLiteral("quantity")).toDouble(-1);
-            const double preu = f.value(QStringLiteral("avg_price")).toDouble(-1);
-            if (ticker.isEmpty() || q <= 0 || preu < 0)
-                continue;
-            const QString moneda = f.value(QStringLiteral("currency")).toString(QStringLiteral("EUR"));
-            Posicio pos{++estat->seguent,
-                camp(f.value(QStringLiteral("platform")).toString(QStringLiteral("Importat")), ticker,
-                    f.value(QStringLiteral("label")).toString(ticker), q, preu, moneda, QStringLiteral("accio")),
-                {}};
-            pos.moviments.append(
-                {++estat->seguent, QDate::currentDate().toString(Qt::ISODate), QStringLiteral("compra"), q, preu});
-            desti->posicions.append(pos);
-            ++desades;
-        }
-        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("desades"), desades}});
-    });
+    s.afegeixRuta(
+        "POST", QStringLiteral("api/cartera-importa"), Acces::Sessio,
+        [estat](const Peticio &p) {
+            const auto o = objecteDelCos(p.cos);
+            if (!o || !o->value(QStringLiteral("files")).isArray())
+                return Resposta::json(
+                    QJsonObject{{QStringLiteral("error"), QStringLiteral("No hi ha files per desar.")}});
+            Compte &c = compte(*estat, p.correu);
+            Cartera *desti = cartera(c, enterDe(o->value(QStringLiteral("cartera"))).value_or(c.activa));
+            if (!desti)
+                desti = cartera(c, c.activa);
+            qint64 desades = 0;
+            for (const auto &v : o->value(QStringLiteral("files")).toArray()) {
+                const QJsonObject f = v.toObject();
+                const QString ticker = f.value(QStringLiteral("ticker")).toString();
+                const double q = f.value(QStringLiteral("quantity")).toDouble(-1);
+                const double preu = f.value(QStringLiteral("avg_price")).toDouble(-1);
+                if (ticker.isEmpty() || q <= 0 || preu < 0)
+                    continue;
+                const QString moneda = f.value(QStringLiteral("currency")).toString(QStringLiteral("EUR"));
+                Posicio pos{++estat->seguent,
+                    camp(f.value(QStringLiteral("platform")).toString(QStringLiteral("Importat")), ticker,
+                        f.value(QStringLiteral("label")).toString(ticker), q, preu, moneda,
+                        QStringLiteral("accio")),
+                    {}};
+                pos.moviments.append({++estat->seguent, QDate::currentDate().toString(Qt::ISODate),
+                    QStringLiteral("compra"), q, preu});
+                desti->posicions.append(pos);
+                ++desades;
+            }
+            return Resposta::json(
+                QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("desades"), desades}});
+        },
+        ServidorLocal::maxCosFitxer);
 
     s.afegeixRuta("GET", QStringLiteral("api/benvinguda"), Acces::Sessio, [estat](const Peticio &p) {
         const Compte &c = compte(*estat, p.correu);

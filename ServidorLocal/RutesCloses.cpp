@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 // The shell's and the UI kit's calls: the account's sidebar order, the
@@ -150,12 +152,15 @@ void registraRutesCloses(ServidorLocal &s)
             return Resposta::error(400, QStringLiteral("Informe no vàlid"));
         const QJsonObject pantalles = o->value(QStringLiteral("pantalles")).toObject();
         for (auto it = pantalles.begin(); it != pantalles.end(); ++it) {
-            const double n = it.value().toDouble(-1);
-            if (!it.value().isDouble() || n < 0 || n != double(qint64(n)))
+            const auto n = enterDe(it.value());
+            if (!n || *n < 0)
                 return Resposta::error(400, QStringLiteral("Informe no vàlid"));
         }
-        for (auto it = pantalles.begin(); it != pantalles.end(); ++it)
-            estat->us[p.correu][it.key()] += qint64(it.value().toDouble());
+        for (auto it = pantalles.begin(); it != pantalles.end(); ++it) {
+            qint64 &total = estat->us[p.correu][it.key()];
+            total = qint64(std::min<quint64>(
+                quint64(total) + quint64(*enterDe(it.value())), quint64(std::numeric_limits<qint64>::max())));
+        }
         return Resposta::json(ok());
     });
 }

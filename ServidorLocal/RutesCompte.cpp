@@ -29,7 +29,10 @@ struct Connector {
 };
 
 struct Config {
-    QString idioma = QStringLiteral("ca");
+    // Empty until the account chooses one: the shell adopts the stored
+    // language at every start, and a default here would override the
+    // language the user runs the application in.
+    QString idioma;
     QString moneda = QStringLiteral("EUR");
     QString pwaInici = QStringLiteral("cartera");
     QList<Connector> connectors;
@@ -174,11 +177,77 @@ QJsonObject taula(const QString &simbol, int periodes)
         {QStringLiteral("mediana"), mediana}};
 }
 
+// The exchanges the settings screen offers, each with its key fields.
+struct Exchange {
+    const char *id, *nom, *tipus;
+    bool oficial;
+};
+const Exchange exchanges[] = {
+    {"binance", "Binance", "cex", true},
+    {"kraken", "Kraken", "cex", true},
+    {"bitvavo", "Bitvavo", "cex", false},
+};
+
+QJsonObject moneda(const QString &codi)
+{
+    static const QHash<QString, QString> simbols{{QStringLiteral("EUR"), QStringLiteral("€")},
+        {QStringLiteral("USD"), QStringLiteral("$")}, {QStringLiteral("GBP"), QStringLiteral("£")}};
+    return QJsonObject{{QStringLiteral("codi"), codi}, {QStringLiteral("simbol"), simbols.value(codi, codi)}};
+}
+
+// The settings screen's record: what the account has chosen, read by the
+// settings screen and, for its language, by the shell at start.
+QJsonObject pantalla(const Config &c)
+{
+    QJsonArray connectors;
+    for (const auto &e : exchanges) {
+        const QString id = QString::fromLatin1(e.id);
+        const auto k = std::find_if(
+            c.connectors.cbegin(), c.connectors.cend(), [&](const Connector &x) { return x.ident == id; });
+        connectors.append(QJsonObject{{QStringLiteral("id"), id},
+            {QStringLiteral("nom"), QString::fromLatin1(e.nom)},
+            {QStringLiteral("tipus"), QString::fromLatin1(e.tipus)}, {QStringLiteral("oficial"), e.oficial},
+            {QStringLiteral("camps"),
+                QJsonArray{QJsonArray{QStringLiteral("api_key"), QStringLiteral("Clau de l'API")},
+                    QJsonArray{QStringLiteral("api_secret"), QStringLiteral("Secret de l'API")}}},
+            {QStringLiteral("configurat"), k != c.connectors.cend() && !k->claus.isEmpty()},
+            {QStringLiteral("estat"), k != c.connectors.cend() ? k->estat : QString()}});
+    }
+    QJsonArray moneders;
+    for (const auto &m : c.moneders)
+        moneders.append(m);
+    QJsonArray operables;
+    for (auto it = c.tradePerExchange.begin(); it != c.tradePerExchange.end(); ++it)
+        if (it.value().toBool())
+            operables.append(it.key());
+    return QJsonObject{{QStringLiteral("moneda_actual"), moneda(c.moneda)},
+        {QStringLiteral("pwa_rutes"),
+            QJsonObject{{QStringLiteral("cartera"), QStringLiteral("Cartera")},
+                {QStringLiteral("avui"), QStringLiteral("Avui")},
+                {QStringLiteral("mercats"), QStringLiteral("Mercats")}}},
+        {QStringLiteral("pwa_inici"), c.pwaInici}, {QStringLiteral("connectors"), connectors},
+        {QStringLiteral("moneders"), moneders}, {QStringLiteral("trade_actiu"), c.tradeActiu},
+        {QStringLiteral("sostre"), c.tradeMaxEur}, {QStringLiteral("operables"), operables},
+        {QStringLiteral("avisos_actius"), !c.tokenBot.isEmpty() && !c.xatBot.isEmpty()},
+        {QStringLiteral("avisos_chat"), c.xatBot}, {QStringLiteral("avisos_estat"), c.avisosEstat},
+        {QStringLiteral("te_clau"), !c.clauIa.isEmpty()}, {QStringLiteral("idioma"), c.idioma},
+        {QStringLiteral("idiomes"),
+            QJsonObject{{QStringLiteral("ca"), QStringLiteral("Català")},
+                {QStringLiteral("en"), QStringLiteral("English")}}},
+        {QStringLiteral("monedes"),
+            QJsonArray{
+                QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("CHF")}},
+        {QStringLiteral("moneda"), moneda(c.moneda)}, {QStringLiteral("pols_eur"), c.pols}};
+}
+
 } // namespace
 
 void registraRutesCompte(ServidorLocal &s)
 {
     auto estat = std::make_shared<Estat>();
+
+    s.afegeixPantalla(QStringLiteral("configuracio"),
+        [estat](const Peticio &p) { return Resposta::json(pantalla(estat->configs.value(p.correu))); });
 
     s.afegeixRuta("POST", QStringLiteral("api/idioma"), Acces::Sessio,
         ajust(estat, [](Config &c, const QJsonObject &o) -> std::optional<QString> {

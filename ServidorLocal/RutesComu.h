@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTextBoundaryFinder>
 
+#include <cmath>
 #include <optional>
 
 // The body as a JSON object, or none.
@@ -29,15 +31,31 @@ inline bool teTipus(const QJsonObject &o, std::initializer_list<std::pair<const 
     return true;
 }
 
-// A whole number in a JSON value, or none.
+// A whole number in a JSON value, or none. The range is checked before the
+// conversion: converting a double outside the 64-bit range (or not finite)
+// is undefined.
 inline std::optional<qint64> enterDe(const QJsonValue &v)
 {
     if (!v.isDouble())
         return std::nullopt;
     const double d = v.toDouble();
-    if (d != double(qint64(d)))
+    // -2^63 is exact as a double; 2^63 is the first value above the range.
+    constexpr double minim = -9223372036854775808.0;
+    constexpr double sostre = 9223372036854775808.0;
+    if (!(d >= minim && d < sostre) || d != std::trunc(d))
         return std::nullopt;
     return qint64(d);
+}
+
+// The user-perceived characters of a text (grapheme clusters): an emoji, a
+// flag or a letter with its accents counts once, as in the client's fields.
+inline qsizetype caracters(const QString &text)
+{
+    QTextBoundaryFinder grafemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    while (grafemes.toNextBoundary() != -1)
+        ++n;
+    return n;
 }
 
 // The request's body as a JSON object, or none.

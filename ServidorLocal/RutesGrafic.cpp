@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -123,6 +124,28 @@ QJsonObject grupPropi(const QJsonObject &seccio)
 
 } // namespace
 
+namespace {
+
+// A drawing as the chart keeps it: its kind and its anchor points, each a
+// finite time and price; its other keys are the drawing's own.
+bool esFigura(const QJsonValue &v)
+{
+    const QJsonObject f = v.toObject();
+    if (!v.isObject() || f.value(QStringLiteral("mena")).toString().isEmpty()
+        || !f.value(QStringLiteral("p")).isArray())
+        return false;
+    const auto finit = [](const QJsonValue &x) { return x.isDouble() && std::isfinite(x.toDouble()); };
+    for (const auto &punt : f.value(QStringLiteral("p")).toArray()) {
+        const QJsonObject o = punt.toObject();
+        if (!punt.isObject() || !finit(o.value(QStringLiteral("t")))
+            || !finit(o.value(QStringLiteral("preu"))))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void registraRutesGrafic(ServidorLocal &s)
 {
     // Per account: "dibuixos" (symbol -> drawings), "seccions", "ordres".
@@ -174,9 +197,12 @@ void registraRutesGrafic(ServidorLocal &s)
         if (!cos || !cos->value(QStringLiteral("simbol")).isString()
             || !cos->value(QStringLiteral("figures")).isArray())
             return Resposta::error(400, QStringLiteral("Cal el símbol i la llista de figures"));
+        const QJsonArray figures = cos->value(QStringLiteral("figures")).toArray();
+        // Only drawings are kept: the file is rewritten on every save.
+        if (!std::all_of(figures.begin(), figures.end(), [](const QJsonValue &f) { return esFigura(f); }))
+            return Resposta::error(400, QStringLiteral("Les figures no són dibuixos"));
         QJsonObject compte = estat->compte(p.correu);
         QJsonObject dibuixos = compte.value(QStringLiteral("dibuixos")).toObject();
-        const QJsonArray figures = cos->value(QStringLiteral("figures")).toArray();
         if (figures.isEmpty())
             dibuixos.remove(cos->value(QStringLiteral("simbol")).toString());
         else

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr qsizetype midaMaxima = 5 * 1024 * 1024;
-
 struct Imatge {
     QString correu;
     QByteArray tipus;
@@ -43,35 +41,38 @@ void registraRutesImatges(ServidorLocal &s)
 {
     auto imatges = std::make_shared<QHash<QString, Imatge>>();
 
-    s.afegeixRuta("POST", QStringLiteral("api/grafic-imatge"), Acces::Sessio, [imatges](const Peticio &p) {
-        if (p.cos.size() > midaMaxima)
-            return Resposta::error(413, QStringLiteral("La imatge és massa gran"));
-        const auto parts = llegeixMultipart(p.capcalera("content-type"), p.cos);
-        if (!parts)
-            return Resposta::error(400, QStringLiteral("Formulari incorrecte"));
-        const PartMultipart *fitxer = nullptr;
-        int fitxers = 0;
-        for (const auto &part : *parts) {
-            if (part.esFitxer) {
-                ++fitxers;
-                fitxer = &part;
+    s.afegeixRuta(
+        "POST", QStringLiteral("api/grafic-imatge"), Acces::Sessio,
+        [imatges](const Peticio &p) {
+            const auto parts = llegeixMultipart(p.capcalera("content-type"), p.cos);
+            if (!parts)
+                return Resposta::error(400, QStringLiteral("Formulari incorrecte"));
+            const PartMultipart *fitxer = nullptr;
+            int fitxers = 0;
+            for (const auto &part : *parts) {
+                if (part.esFitxer) {
+                    ++fitxers;
+                    fitxer = &part;
+                }
             }
-        }
-        if (fitxers != 1 || fitxer->camp != QLatin1String("fitxer"))
-            return Resposta::error(400, QStringLiteral("Cal exactament un fitxer al camp «fitxer»"));
-        const QByteArray tipus = tipusImatge(fitxer->dades);
-        if (tipus.isEmpty())
-            return Resposta::error(415, QStringLiteral("El fitxer no és una imatge"));
-        // The name is the content's digest: the same image uploaded twice is
-        // stored once.
-        const QString id = QString::fromLatin1(
-            QCryptographicHash::hash(p.correu.toUtf8() + '\0' + fitxer->dades, QCryptographicHash::Sha256)
-                .toHex()
-                .left(32));
-        const QString cami = QStringLiteral("imatges/grafic/%1.%2").arg(id, extensio(tipus));
-        imatges->insert(cami, Imatge{p.correu, tipus, fitxer->dades});
-        return Resposta::json(QJsonObject{{QStringLiteral("url"), cami}});
-    });
+            if (fitxers != 1 || fitxer->camp != QLatin1String("fitxer"))
+                return Resposta::error(400, QStringLiteral("Cal exactament un fitxer al camp «fitxer»"));
+            if (fitxer->dades.size() > ServidorLocal::maxImatge)
+                return Resposta::error(413, QStringLiteral("La imatge és massa gran"));
+            const QByteArray tipus = tipusImatge(fitxer->dades);
+            if (tipus.isEmpty())
+                return Resposta::error(415, QStringLiteral("El fitxer no és una imatge"));
+            // The name is the content's digest: the same image uploaded twice is
+            // stored once.
+            const QString id = QString::fromLatin1(
+                QCryptographicHash::hash(p.correu.toUtf8() + '\0' + fitxer->dades, QCryptographicHash::Sha256)
+                    .toHex()
+                    .left(32));
+            const QString cami = QStringLiteral("imatges/grafic/%1.%2").arg(id, extensio(tipus));
+            imatges->insert(cami, Imatge{p.correu, tipus, fitxer->dades});
+            return Resposta::json(QJsonObject{{QStringLiteral("url"), cami}});
+        },
+        ServidorLocal::maxCosImatge);
 
     // Images are served like the web application's files: without a session
     // the answer is the redirect to the log-in page.

@@ -191,7 +191,7 @@ void registraRutesTemes(ServidorLocal &s)
                 const QString abans = o->value(QStringLiteral("abans")).toString();
                 if (!colors)
                     return Resposta::error(400, QStringLiteral("Colors no vàlids"));
-                if (nom.isEmpty() || nom.size() > 30)
+                if (nom.isEmpty() || caracters(nom) > 30)
                     return Resposta::error(400, QStringLiteral("Cal un nom de fins a 30 caràcters"));
                 if (!abans.isEmpty() && abans != nom)
                     c.propis.remove(abans);

@@ -1,14 +1,45 @@
+#include "Closca/RegistrePantalles.h"
 #include "Rutes.h"
 #include "ServidorLocal.h"
 
+#include <QColor>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
 namespace {
 
-QString pagina(const QString &titol, const QString &cos)
+QString pagina(const QString &titol, const QString &cos, const QString &cap = {})
 {
     return QStringLiteral(
-        "<!doctype html><html lang=\"ca\"><head><meta charset=\"utf-8\"><title>%1</title></head>"
+        "<!doctype html><html lang=\"ca\"><head><meta charset=\"utf-8\"><title>%1</title>%3</head>"
         "<body>%2</body></html>")
-        .arg(titol.toHtmlEscaped(), cos);
+        .arg(titol.toHtmlEscaped(), cos, cap);
+}
+
+// A colour of the stored theme goes into the page's style sheet only when
+// it is a plain colour code; anything else gives the default.
+QString colorSegur(const QJsonValue &v, const QString &perDefecte)
+{
+    static const QRegularExpression codi(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+    const QString c = v.toString();
+    return codi.match(c).hasMatch() ? c : perDefecte;
+}
+
+bool esFosc(const QString &codi)
+{
+    const QColor c(codi);
+    return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF() < 0.5;
+}
+
+// The screen whose web route this is, by its title; else the route itself.
+QString nomPantalla(const QString &ruta)
+{
+    for (const auto &g : grupsPantalles())
+        for (const auto &p : g.pantalles)
+            if (!p.ruta.isEmpty() && (p.ruta == ruta || (p.ruta == QLatin1String(".") && ruta.isEmpty())))
+                return p.titol;
+    return ruta.isEmpty() ? QStringLiteral("Quorvel") : ruta;
 }
 
 } // namespace
@@ -25,36 +56,29 @@ void registraRutesWeb(ServidorLocal &s)
                 "<button type=\"submit\">Entra</button></form>")));
     });
 
-    // Every other page of the web application, for a logged-in user: a
-    // placeholder that names the route, with the web application's menus
-    // (which the client hides) and one link of each kind the client tells
-    // apart: its own pages, pages it shows natively, other sites, other
-    // schemes, new windows and the log-in page.
-    s.afegeixRuta("GET", QStringLiteral("*"), Acces::Web, [](const Peticio &p) {
-        const QString ruta = p.cami.isEmpty() ? QStringLiteral("/") : p.cami;
-        const QString host = QString::fromLatin1(p.capcalera("Host")).toHtmlEscaped();
-        return Resposta::html(pagina(QStringLiteral("Quorvel"),
-            QStringLiteral(
-                "<nav class=\"lateral\" id=\"lateral\">Menú</nav>"
-                "<div class=\"barra-mobil\" id=\"barra-mobil\">Quorvel</div>"
-                "<div class=\"fons-menu\" id=\"fons-menu\"></div><button class=\"plega\" id=\"plega\">«</button>"
-                "<button class=\"obre-menu\" id=\"obre-menu\">☰</button>"
-                "<main id=\"contingut\"><h1>Quorvel</h1><p id=\"ruta\">%1</p><ul>"
-                "<li><a id=\"pagina\" href=\"/noticies?n=1\">Notícies</a></li>"
-                "<li><a id=\"finestra\" href=\"/noticies?n=2\" target=\"_blank\">Notícies (nova)</a></li>"
-                "<li><a id=\"valor\" href=\"/valor?t=aapl&amp;x=1\">AAPL</a></li>"
-                "<li><a id=\"grafic\" href=\"/grafic\">Gràfic</a></li>"
-                "<li><a id=\"fons\" href=\"/fons-fitxa?t=F1\">Fons</a></li>"
-                "<li><a id=\"extern\" href=\"https://example.org/info\">Extern</a></li>"
-                "<li><a id=\"externHttp\" href=\"http://example.org/\">Extern (http)</a></li>"
-                "<li><a id=\"finestraExterna\" href=\"https://example.org/nova\" target=\"_blank\">Extern (nova)</a></li>"
-                "<li><a id=\"senseXifrat\" href=\"http://%2/noticies\">Sense xifrat</a></li>"
-                "<li><a id=\"dades\" href=\"data:text/html,hola\">Dades</a></li>"
-                "<li><a id=\"fitxer\" href=\"file:///etc/hostname\">Fitxer</a></li>"
-                "<li><a id=\"propi\" href=\"quorvel-prova:obre\">Esquema propi</a></li>"
-                "<li><a id=\"login\" href=\"/login\">Entra</a></li>"
-                "</ul></main>")
-                .arg(ruta.toHtmlEscaped(), host)));
+    // Every other page of the web application, for a logged-in user: until
+    // the application shows those screens natively, a plain page in the
+    // colours of the account's theme that names the screen, with no link.
+    ServidorLocal *servidor = &s;
+    s.afegeixRuta("GET", QStringLiteral("*"), Acces::Web, [servidor](const Peticio &p) {
+        const QJsonObject colors
+            = QJsonDocument::fromJson(servidor->respostaInterna(QStringLiteral("api/temes"), p.correu).cos)
+                  .object()
+                  .value(QStringLiteral("colors"))
+                  .toObject();
+        const QString fons = colorSegur(colors.value(QStringLiteral("fons")), QStringLiteral("#131722"));
+        const QString text = colorSegur(colors.value(QStringLiteral("text")), QStringLiteral("#9aa3b2"));
+        const QString nom = nomPantalla(p.cami);
+        return Resposta::html(pagina(nom,
+            QStringLiteral("<main id=\"contingut\"><h1>%1</h1>"
+                           "<p>Aquesta pantalla encara no es mostra en aquesta versi\u00f3.</p></main>")
+                .arg(nom.toHtmlEscaped()),
+            QStringLiteral("<meta name=\"color-scheme\" content=\"%3\"><style>"
+                           "html,body{margin:0;background:%1;color:%2;font-family:sans-serif}"
+                           "main{display:block;padding:48px 32px}"
+                           "h1{font-size:22px;font-weight:600;margin:0 0 8px}"
+                           "p{font-size:13px;margin:0;opacity:.75}</style>")
+                .arg(fons, text, esFosc(fons) ? QStringLiteral("dark") : QStringLiteral("light"))));
     });
 
     // An unknown api/ path is a JSON 404 (not the web redirect above).

@@ -3,10 +3,10 @@
 #include "CaminsBuild.h"
 #include "Rutes.h"
 
-#include <QAbstractHttpServer>
+#include "ConnexioHttp.h"
+
 #include <QCryptographicHash>
 #include <QFile>
-#include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QPasswordDigestor>
@@ -14,7 +14,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSslKey>
-#include <QTcpSocket>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -111,28 +112,6 @@ QByteArray frase(int estat)
         return "Gateway Timeout";
     default:
         return "Status";
-    }
-}
-
-QByteArray nomMetode(QHttpServerRequest::Method m)
-{
-    switch (m) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "UNKNOWN";
     }
 }
 
@@ -292,25 +271,34 @@ struct ServidorLocal::Ruta {
     QString cami;
     Acces acces;
     Gestor gestor;
+    qint64 maxCos;
 };
 
-class ServidorLocal::Http : public QAbstractHttpServer {
+// The listening socket: each encrypted connection gets its own reader.
+class ServidorLocal::Http : public QObject {
 public:
     explicit Http(ServidorLocal *amo)
         : m_amo(amo)
+        , m_servidor(new QSslServer(this))
     {
+        connect(m_servidor, &QTcpServer::pendingConnectionAvailable, this, [this] { accepta(); });
     }
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        m_amo->atén(request, socket);
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override { }
+    QSslServer *servidor() const { return m_servidor; }
 
 private:
+    void accepta()
+    {
+        while (auto *socket = qobject_cast<QSslSocket *>(m_servidor->nextPendingConnection())) {
+            ServidorLocal *amo = m_amo;
+            new ConnexioHttp(
+                socket, amo->adreca(), [amo](const PeticioHttp &p) { return amo->admet(p); },
+                [amo](const PeticioHttp &p) { return amo->atén(p); }, this);
+        }
+    }
+
     ServidorLocal *m_amo;
+    QSslServer *m_servidor;
 };
 
 // ---------------------------------------------------------------------------
@@ -339,11 +327,14 @@ bool ServidorLocal::inicia(quint16 port)
         triada = QSslKey(pem, QSsl::Rsa, QSsl::Pem);
     if (triada.isNull())
         return false;
-    m_http->sslSetup(certs.first(), triada);
-    const quint16 obert = m_http->listen(QHostAddress::LocalHost, port);
-    if (obert == 0)
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setLocalCertificate(certs.first());
+    ssl.setPrivateKey(triada);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_http->servidor()->setSslConfiguration(ssl);
+    if (!m_http->servidor()->listen(QHostAddress::LocalHost, port))
         return false;
-    m_port = obert;
+    m_port = m_http->servidor()->serverPort();
     return true;
 }
 
@@ -521,9 +512,10 @@ void ServidorLocal::registraCossos(bool si)
     m_registraCossos = si;
 }
 
-void ServidorLocal::afegeixRuta(const QByteArray &metode, const QString &cami, Acces acces, Gestor gestor)
+void ServidorLocal::afegeixRuta(
+    const QByteArray &metode, const QString &cami, Acces acces, Gestor gestor, qint64 maxCos)
 {
-    m_rutes.append(std::make_shared<Ruta>(Ruta{metode, cami, acces, std::move(gestor)}));
+    m_rutes.append(std::make_shared<Ruta>(Ruta{metode, cami, acces, std::move(gestor), maxCos}));
 }
 
 void ServidorLocal::afegeixPantalla(const QString &nom, Gestor gestor)
@@ -531,25 +523,38 @@ void ServidorLocal::afegeixPantalla(const QString &nom, Gestor gestor)
     m_pantalles.insert(nom, std::move(gestor));
 }
 
+Resposta ServidorLocal::respostaInterna(const QString &cami, const QString &correu)
+{
+    Peticio p;
+    p.metode = "GET";
+    p.cami = cami;
+    p.correu = correu;
+    return encamina(p);
+}
+
 // ---------------------------------------------------------------------------
 // Requests
 
-void ServidorLocal::atén(const QHttpServerRequest &request, QTcpSocket *socket)
+Peticio ServidorLocal::peticioDe(const PeticioHttp &h) const
 {
     Peticio p;
-    p.metode = nomMetode(request.method());
-    p.cami = request.url().path();
+    p.metode = h.metode;
+    p.cami = h.url.path();
     if (p.cami.startsWith(QLatin1Char('/')))
         p.cami.remove(0, 1);
-    p.consulta = request.query();
-    p.capcaleres = request.headers();
-    p.cos = request.body();
+    p.consulta = QUrlQuery(h.url);
+    p.capcaleres = h.capcaleres;
+    p.cos = h.cos;
     p.correu = correuDeSessio(p.galetes().value(nomGaleta));
+    return p;
+}
 
+void ServidorLocal::registra(const Peticio &p, const PeticioHttp &h, int estat)
+{
     PeticioRegistrada entrada;
     entrada.metode = p.metode;
     entrada.cami = p.cami;
-    entrada.consulta = request.url().query(QUrl::FullyEncoded);
+    entrada.consulta = h.url.query(QUrl::FullyEncoded);
     for (auto it = p.capcaleres.cbegin(); it != p.capcaleres.cend(); ++it) {
         if (it->first.compare("cookie", Qt::CaseInsensitive) == 0
             || it->first.compare("authorization", Qt::CaseInsensitive) == 0)
@@ -564,6 +569,45 @@ void ServidorLocal::atén(const QHttpServerRequest &request, QTcpSocket *socket)
     if (m_registraCossos)
         entrada.cos = p.cos;
     entrada.ambSessio = !p.correu.isEmpty();
+    entrada.estat = estat;
+    m_registre.append(entrada);
+    if (m_registre.size() > maxRegistre)
+        m_registre.removeFirst();
+    emit peticioRebuda(entrada);
+}
+
+std::optional<QByteArray> ServidorLocal::admet(const PeticioHttp &h)
+{
+    const Peticio p = peticioDe(h);
+    bool metode = false;
+    const auto ruta = triaRuta(p, metode);
+    std::optional<Resposta> refus;
+    // The body's limit is the route's (a path without a route, or a method
+    // the route does not take, gets the smallest); it is checked before a
+    // byte of the body is read.
+    if (h.llargada > (ruta && metode ? ruta->maxCos : maxCosJson))
+        refus = Resposta::error(413, QStringLiteral("La petició és massa gran"));
+    // A body for a route that needs a session is refused unread when there
+    // is none, unless a fault switch answers that path anyway.
+    else if (h.llargada > 0 && ruta && metode && ruta->acces == Acces::Sessio && p.correu.isEmpty()
+        && !ambRespostaForcada(p.cami))
+        refus = Resposta::error(401, QStringLiteral("Sessió caducada"));
+    if (!refus)
+        return std::nullopt;
+    refus->capcaleres.append({QByteArray("Connection"), QByteArray("close")});
+    registra(p, h, refus->estat);
+    return serialitza(*refus);
+}
+
+bool ServidorLocal::ambRespostaForcada(const QString &cami) const
+{
+    return std::any_of(m_falles.cbegin(), m_falles.cend(),
+        [&](const auto &f) { return f->resposta && coincideix(f->patro, cami); });
+}
+
+SortidaHttp ServidorLocal::atén(const PeticioHttp &h)
+{
+    Peticio p = peticioDe(h);
 
     // Fault switches: the newest matching one of each kind applies.
     std::optional<Resposta> forcada;
@@ -587,33 +631,17 @@ void ServidorLocal::atén(const QHttpServerRequest &request, QTcpSocket *socket)
     }
 
     const Resposta r = forcada ? *forcada : encamina(p);
-    entrada.estat = r.estat;
-    m_registre.append(entrada);
-    if (m_registre.size() > maxRegistre)
-        m_registre.removeFirst();
-
-    const QByteArray bytes = serialitza(r);
-    if (retard > 0) {
-        QPointer<QTcpSocket> guard(socket);
-        // The socket is the timer's context: a client that gave up and closed
-        // the connection cancels the answer.
-        QTimer::singleShot(retard, socket, [guard, bytes] {
-            if (guard && guard->isOpen())
-                guard->write(bytes);
-        });
-    } else {
-        socket->write(bytes);
-    }
-    emit peticioRebuda(entrada);
+    registra(p, h, r.estat);
+    return {serialitza(r), retard};
 }
 
-Resposta ServidorLocal::encamina(Peticio &p)
+std::shared_ptr<ServidorLocal::Ruta> ServidorLocal::triaRuta(const Peticio &p, bool &metodeTrobat) const
 {
-    // The most specific path wins (exact, then the longest prefix); when no
-    // route of that path takes this method, the answer is 405.
+    // The most specific path wins (exact, then the longest prefix); among
+    // the routes of that path, the one that takes this method.
     std::shared_ptr<Ruta> triada;
     qsizetype millorLlargada = -1;
-    bool metodeTrobat = false;
+    metodeTrobat = false;
     for (const auto &ruta : m_rutes) {
         if (!coincideix(ruta->cami, p.cami))
             continue;
@@ -627,6 +655,14 @@ Resposta ServidorLocal::encamina(Peticio &p)
             metodeTrobat = metode;
         }
     }
+    return triada;
+}
+
+Resposta ServidorLocal::encamina(Peticio &p)
+{
+    // When no route of the path takes this method, the answer is 405.
+    bool metodeTrobat = false;
+    const auto triada = triaRuta(p, metodeTrobat);
     if (!triada)
         return Resposta::error(404, QStringLiteral("No trobat"));
     if (!metodeTrobat)

@@ -70,8 +70,8 @@
 #include <memory>
 #include <optional>
 
-class QTcpSocket;
-class QHttpServerRequest;
+struct PeticioHttp;
+struct SortidaHttp;
 
 using Capcaleres = QList<QPair<QByteArray, QByteArray>>;
 
@@ -208,11 +208,26 @@ public:
     void registraCossos(bool si);
 
     // --- Routes (for the RutesXxx.cpp families) ---
+    // The largest request body a route takes, in bytes: JSON and forms,
+    // uploaded images (an 8 MiB file and its multipart framing), and files
+    // exported by brokers. A longer Content-Length is answered 413 before
+    // the body is read; a body for an Acces::Sessio route without a valid
+    // session is answered 401 unread.
+    static constexpr qint64 maxCosJson = 1024 * 1024;
+    static constexpr qint64 maxImatge = 8 * 1024 * 1024;
+    static constexpr qint64 maxCosImatge = maxImatge + 64 * 1024;
+    static constexpr qint64 maxCosFitxer = 20 * 1024 * 1024;
+
     // `cami` is a path without the leading "/", or a prefix ending in "*".
     // An exact path wins over a prefix, a longer prefix over a shorter one.
-    void afegeixRuta(const QByteArray &metode, const QString &cami, Acces acces, Gestor gestor);
+    void afegeixRuta(const QByteArray &metode, const QString &cami, Acces acces, Gestor gestor,
+        qint64 maxCos = maxCosJson);
     // A screen record served by GET api/pantalla/<nom> (session needed).
     void afegeixPantalla(const QString &nom, Gestor gestor);
+    // The answer a route gives the account to a GET of `cami`, without going
+    // through the network, the request log or the fault switches: how one
+    // route family reads what another keeps.
+    Resposta respostaInterna(const QString &cami, const QString &correu);
 
 signals:
     void peticioRebuda(const PeticioRegistrada &peticio);
@@ -225,7 +240,12 @@ private:
     struct Falla;
     struct Ruta;
 
-    void atén(const QHttpServerRequest &request, QTcpSocket *socket);
+    Peticio peticioDe(const PeticioHttp &h) const;
+    void registra(const Peticio &p, const PeticioHttp &h, int estat);
+    std::optional<QByteArray> admet(const PeticioHttp &h);
+    bool ambRespostaForcada(const QString &cami) const;
+    SortidaHttp atén(const PeticioHttp &h);
+    std::shared_ptr<Ruta> triaRuta(const Peticio &p, bool &metodeTrobat) const;
     Resposta login(const Peticio &p);
     Resposta oblidat(const Peticio &p);
     Resposta logout(const Peticio &p);

@@ -3,10 +3,15 @@
 //
 //   quorvel-sonda                  starts a stand-in of its own on a free port
 //   quorvel-sonda --url <address>  uses a stand-in that is already running
+//   quorvel-sonda --url <address> --all
+//                                  also makes the calls that cannot be undone
 //
 // Saves write back what they read, or undo themselves, so that a running
-// demo keeps its data. The exit status is the number of failed calls (at
-// most 100).
+// demo keeps its data. Two calls cannot be undone there: a dry-run order
+// stays in the order history, and an alerts webhook address that was
+// already saved cannot be read back to restore it. Against a running
+// stand-in they are skipped unless --all is given. The exit status is the
+// number of failed calls (at most 100).
 
 #include "Calaix/Calaix.h"
 #include "Calaix/HistorialExchanges.h"
@@ -138,7 +143,13 @@ PeticioOrdre ordreSonda()
         QStringLiteral("market"), 0.001, std::nullopt, true, std::nullopt};
 }
 
-QCoro::Task<void> sonda(QuorvelAPI &api)
+void omesa(const QString &crida, const QString &perQue)
+{
+    linia(crida, QStringLiteral("skipped  ") + perQue + QStringLiteral("; --all to make it"));
+}
+
+// `irreversibles`: also the calls that leave a trace in the stand-in's data.
+QCoro::Task<void> sonda(QuorvelAPI &api, bool irreversibles)
 {
     const QString accio = QStringLiteral("NASDAQ:AAPL");
     const QString cripto = QStringLiteral("BINANCEF:BTCUSDT");
@@ -286,11 +297,14 @@ QCoro::Task<void> sonda(QuorvelAPI &api)
                 ? QStringLiteral("%1 € to confirm").arg(p.confirma ? p.confirma->euros : 0)
                 : QStringLiteral("refused: ") + p.error;
         });
-    co_await prova<Enviament>(
-        QStringLiteral("enviaOrdre (dry run)"), api.enviaOrdre(ordre), [](const Enviament &e) {
-            return e.error.isEmpty() ? (e.fet ? e.fet->resposta : QString())
-                                     : QStringLiteral("refused: ") + e.error;
-        });
+    if (irreversibles)
+        co_await prova<Enviament>(
+            QStringLiteral("enviaOrdre (dry run)"), api.enviaOrdre(ordre), [](const Enviament &e) {
+                return e.error.isEmpty() ? (e.fet ? e.fet->resposta : QString())
+                                         : QStringLiteral("refused: ") + e.error;
+            });
+    else
+        omesa(QStringLiteral("enviaOrdre (dry run)"), QStringLiteral("it would stay in the order history"));
 
     // ---- alerts ----
     co_await prova<QList<AvisPreu>>(QStringLiteral("carregaAvisosPreu"), api.carregaAvisosPreu(cripto),
@@ -317,8 +331,8 @@ QCoro::Task<void> sonda(QuorvelAPI &api)
         api.posaCondicioAvis(accio, QStringLiteral("indicador"), def, QStringLiteral("amunt"),
             QStringLiteral("RSI(14) 1D creua per sobre 70")),
         [](const QList<AvisPreu> &a) { return n(a.size()) + QStringLiteral(" alerts on the symbol"); });
-    co_await prova<CondicionsAvis>(QStringLiteral("carregaCondicionsAvis"), api.carregaCondicionsAvis(accio),
-        [](const CondicionsAvis &c) {
+    const auto condicions = co_await prova<CondicionsAvis>(QStringLiteral("carregaCondicionsAvis"),
+        api.carregaCondicionsAvis(accio), [](const CondicionsAvis &c) {
             return QStringLiteral("%1 conditions, webhook %2")
                 .arg(n(c.avisos.size()), c.webhook ? QStringLiteral("set") : QStringLiteral("not set"));
         });
@@ -326,13 +340,23 @@ QCoro::Task<void> sonda(QuorvelAPI &api)
         co_await prova<QList<AvisPreu>>(QStringLiteral("treuAvisPreu (condition)"),
             api.treuAvisPreu(condicio->last().id, accio),
             [](const QList<AvisPreu> &a) { return n(a.size()) + QStringLiteral(" alerts left"); });
-    co_await provaBuida(QStringLiteral("desaWebhookAvisos"),
-        api.desaWebhookAvisos(QStringLiteral("https://example.com/quorvel-sonda")),
-        QStringLiteral("saved (never called by the stand-in)"));
+    // A saved address cannot be read back: without one before, the save is
+    // undone by clearing it; over one, it would be lost.
+    const bool senseWebhook = condicions && !condicions->webhook;
+    bool desat = false;
+    if (irreversibles || senseWebhook)
+        desat = co_await provaBuida(QStringLiteral("desaWebhookAvisos"),
+            api.desaWebhookAvisos(QStringLiteral("https://example.com/quorvel-sonda")),
+            QStringLiteral("saved (never called by the stand-in)"));
+    else
+        omesa(QStringLiteral("desaWebhookAvisos"), QStringLiteral("it would replace the saved address"));
     co_await prova<QMap<QString, AnyCodableValue>>(
         QStringLiteral("provaAvis"), api.provaAvis(), [](const QMap<QString, AnyCodableValue> &c) {
             return QStringLiteral("channels: ") + c.keys().join(QStringLiteral(", "));
         });
+    if (desat && senseWebhook)
+        co_await provaBuida(QStringLiteral("desaWebhookAvisos (undo)"), api.desaWebhookAvisos(QString()),
+            QStringLiteral("cleared again"));
 }
 
 QCoro::Task<bool> entra(QNetworkAccessManager *nam, QUrl base)
@@ -361,6 +385,10 @@ int main(int argc, char **argv)
     const QCommandLineOption url(
         QStringLiteral("url"), QStringLiteral("Address of a running stand-in."), QStringLiteral("address"));
     opcions.addOption(url);
+    const QCommandLineOption totes(QStringLiteral("all"),
+        QStringLiteral("With --url, also send a dry-run order and replace a saved alerts webhook: "
+                       "neither can be undone on the running stand-in."));
+    opcions.addOption(totes);
     opcions.process(app);
 
     std::unique_ptr<ServidorLocal> servidor;
@@ -384,7 +412,8 @@ int main(int argc, char **argv)
         linia(QStringLiteral("client"), QStringLiteral("FAIL ") + QString::fromUtf8(e.what()));
         return 1;
     }
-    QCoro::waitFor(sonda(*api));
+    // A stand-in of its own goes away with the probe: everything may run.
+    QCoro::waitFor(sonda(*api, !opcions.isSet(url) || opcions.isSet(totes)));
     linia(QStringLiteral("done"), QStringLiteral("%1 failed").arg(fallades));
     return std::min(fallades, 100);
 }

@@ -1,5 +1,8 @@
 #include "Multipart.h"
+#include "Pantalles/PantallaConfiguracio.h"
+#include "RutesComu.h"
 #include "ServidorLocal.h"
+#include "Temes/EdicioTema.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -19,6 +22,8 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -563,6 +568,60 @@ private Q_SLOTS:
         QCOMPARE(c.get(QStringLiteral("api/no-existeix")).json().contains(QStringLiteral("error")), true);
     }
 
+    // A page of the web application is a plain page that names its screen,
+    // in the colours of the account's theme, with no link anywhere (least of
+    // all out of the application or to the log-out).
+    void webPlaceholder_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QByteArray>("nom");
+        QTest::newRow("a screen") << "mapa" << QByteArray("<h1>Mapa del S&amp;P 500</h1>");
+        QTest::newRow("the home screen") << "" << QByteArray("<h1>Avui</h1>");
+        QTest::newRow("no screen: the route") << "noticies" << QByteArray("<h1>noticies</h1>");
+        QTest::newRow("markup in the route") << "%3Cb%3Ex" << QByteArray("<h1>&lt;b&gt;x</h1>");
+    }
+    void webPlaceholder()
+    {
+        QFETCH(QString, ruta);
+        QFETCH(QByteArray, nom);
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        const Rebuda r = c.get(ruta);
+        QCOMPARE(r.estat, 200);
+        QVERIFY2(r.cos.contains(nom), r.cos.constData());
+        QVERIFY(!r.cos.contains("<a ") && !r.cos.contains("href") && !r.cos.contains("<script"));
+        // The default theme is dark.
+        QVERIFY(r.cos.contains("background:#131722"));
+        QVERIFY(r.cos.contains("content=\"dark\""));
+    }
+
+    void webPlaceholderFollowsTheTheme()
+    {
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        QCOMPARE(
+            c.fes("POST", QStringLiteral("api/grafic-tema"), R"({"tema":"dia"})", "application/json").estat,
+            200);
+        Rebuda r = c.get(QStringLiteral("mapa"));
+        QVERIFY(r.cos.contains("background:#ffffff;color:#4a5263"));
+        QVERIFY(r.cos.contains("content=\"light\""));
+        // A stored colour that is not a colour code never reaches the style sheet.
+        QJsonObject colors;
+        for (const char *clau : {"fons", "reixa", "puja", "baixa", "text", "separadors", "creuat",
+                 "vora_puja", "vora_baixa", "metxa_puja", "metxa_baixa"})
+            colors.insert(QLatin1String(clau), QStringLiteral("red}</style><script>x()</script>"));
+        QCOMPARE(c.fes("POST", QStringLiteral("api/grafic-tema"),
+                      QJsonDocument(QJsonObject{{QStringLiteral("tema"), QStringLiteral("x")},
+                                        {QStringLiteral("colors"), colors}})
+                          .toJson(QJsonDocument::Compact),
+                      "application/json")
+                     .estat,
+            200);
+        r = c.get(QStringLiteral("mapa"));
+        QVERIFY(!r.cos.contains("<script"));
+        QVERIFY(r.cos.contains("background:#131722"));
+    }
+
     void screens()
     {
         Client c(*s);
@@ -864,7 +923,8 @@ private Q_SLOTS:
         const QString dibuixos = QStringLiteral("api/dibuixos-de?s=NASDAQ:AAPL");
         QCOMPARE(c.get(dibuixos).json(), QJsonObject({{QStringLiteral("figures"), QJsonArray()}}));
         const QByteArray figures
-            = R"({"simbol":"NASDAQ:AAPL","figures":[{"id":"f1","tipus":"linia","extra":{"a":1}}]})";
+            = R"({"simbol":"NASDAQ:AAPL","figures":[{"mena":"linia","id":"f1",)"
+              R"("p":[{"t":1700000000,"preu":101.5},{"t":1700086400,"preu":99}],"extra":{"a":1}}]})";
         QCOMPARE(c.fes("POST", QStringLiteral("api/dibuixos"), figures, "application/json").estat, 200);
         const QJsonArray desades = c.get(dibuixos).json()[QStringLiteral("figures")].toArray();
         QCOMPARE(desades, QJsonDocument::fromJson(figures).object()[QStringLiteral("figures")].toArray());
@@ -876,6 +936,15 @@ private Q_SLOTS:
         QCOMPARE(c.fes("POST", QStringLiteral("api/dibuixos"), R"({"figures":[]})", "application/json").estat,
             400);
         QCOMPARE(c.fes("POST", QStringLiteral("api/dibuixos"), "no json", "application/json").estat, 400);
+        // Anything that is not a drawing is refused and the saved ones stay.
+        for (const char *figura : {R"(1)", R"({"p":[]})", R"({"mena":"","p":[]})", R"({"mena":"linia"})",
+                 R"({"mena":"linia","p":{}})", R"({"mena":"linia","p":[{"t":1}]})",
+                 R"({"mena":"linia","p":[{"t":"1","preu":2}]})", R"({"mena":"linia","p":[3]})"}) {
+            const QByteArray cos = R"({"simbol":"NASDAQ:AAPL","figures":[)" + QByteArray(figura) + "]}";
+            QVERIFY2(
+                c.fes("POST", QStringLiteral("api/dibuixos"), cos, "application/json").estat == 400, figura);
+        }
+        QCOMPARE(c.get(dibuixos).json()[QStringLiteral("figures")].toArray(), desades);
 
         // Another account sees none of it.
         s->afegeixCompte(QStringLiteral("altre@q.local"), QStringLiteral("clau-altra"));
@@ -1019,6 +1088,144 @@ private Q_SLOTS:
         Client c(*s);
         QCOMPARE(c.entraDemo().estat, 200);
         QCOMPARE(c.get(QStringLiteral("api/pantalla/mercats")).estat, 200);
+    }
+
+    // The settings screen's record, which the shell reads at start for the
+    // language stored on the backend: every required key with its type, and
+    // the language that was saved.
+    void settingsScreen()
+    {
+        Client c(*s);
+        QCOMPARE(c.get(QStringLiteral("api/pantalla/configuracio")).estat, 401);
+        QCOMPARE(c.entraDemo().estat, 200);
+        Rebuda r = c.get(QStringLiteral("api/pantalla/configuracio"));
+        QCOMPARE(r.estat, 200);
+        const QJsonObject o = r.json();
+        const QList<QPair<const char *, QJsonValue::Type>> claus{{"moneda_actual", QJsonValue::Object},
+            {"pwa_rutes", QJsonValue::Object}, {"pwa_inici", QJsonValue::String},
+            {"connectors", QJsonValue::Array}, {"moneders", QJsonValue::Array},
+            {"trade_actiu", QJsonValue::Bool}, {"operables", QJsonValue::Array},
+            {"avisos_actius", QJsonValue::Bool}, {"avisos_chat", QJsonValue::String},
+            {"avisos_estat", QJsonValue::String}, {"te_clau", QJsonValue::Bool},
+            {"idioma", QJsonValue::String}, {"idiomes", QJsonValue::Object}, {"monedes", QJsonValue::Array},
+            {"moneda", QJsonValue::Object}};
+        for (const auto &[clau, tipus] : claus)
+            QVERIFY2(o.value(QLatin1String(clau)).type() == tipus, clau);
+        for (const char *m : {"moneda", "moneda_actual"})
+            QVERIFY2(o.value(QLatin1String(m))[QStringLiteral("codi")].isString()
+                    && o.value(QLatin1String(m))[QStringLiteral("simbol")].isString(),
+                m);
+        QVERIFY(!o.value(QStringLiteral("connectors")).toArray().isEmpty());
+        for (const auto &k : o.value(QStringLiteral("connectors")).toArray()) {
+            for (const char *clau : {"id", "nom", "tipus", "estat"})
+                QVERIFY2(k[QLatin1String(clau)].isString(), clau);
+            QVERIFY(k[QStringLiteral("configurat")].isBool());
+            for (const auto &camp : k[QStringLiteral("camps")].toArray())
+                QVERIFY(camp.toArray().size() == 2 && camp[0].isString() && camp[1].isString());
+        }
+        // No language chosen yet: the application keeps its own.
+        QCOMPARE(PantallaConfiguracio::descodifica(Lector(QJsonValue(o))).idioma, QString());
+
+        QCOMPARE(
+            c.fes("POST", QStringLiteral("api/idioma"), R"({"codi":"en"})", "application/json").estat, 200);
+        r = c.get(QStringLiteral("api/pantalla/configuracio"));
+        QCOMPARE(
+            PantallaConfiguracio::descodifica(Lector(QJsonValue(r.json()))).idioma, QStringLiteral("en"));
+    }
+
+    // An own theme's name: at most 30 user-perceived characters, counted as
+    // the theme editor counts them, so that every name the editor lets
+    // through is saved and a longer one is refused.
+    void themeNameLength_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("desat");
+        const QString cara = QStringLiteral("\U0001F600");
+        const QString bandera = QStringLiteral("\U0001F1EA\U0001F1F8");
+        const QString familia = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString accent = QStringLiteral("e\u0301");
+        QTest::newRow("30 letters") << QString(30, QLatin1Char('a')) << true;
+        QTest::newRow("31 letters") << QString(31, QLatin1Char('a')) << false;
+        QTest::newRow("16 emoji (32 UTF-16 units)") << cara.repeated(16) << true;
+        QTest::newRow("30 emoji") << cara.repeated(30) << true;
+        QTest::newRow("31 emoji") << cara.repeated(31) << false;
+        QTest::newRow("30 flags") << bandera.repeated(30) << true;
+        QTest::newRow("30 letters with a combining accent") << accent.repeated(30) << true;
+        QTest::newRow("31 letters with a combining accent") << accent.repeated(31) << false;
+        QTest::newRow("10 families of joined emoji") << familia.repeated(10) << true;
+        QTest::newRow("29 letters and an emoji") << QString(29, QLatin1Char('a')) + cara << true;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void themeNameLength()
+    {
+        QFETCH(QString, nom);
+        QFETCH(bool, desat);
+        // What the editor would send unchanged.
+        QCOMPARE(!nom.isEmpty() && EdicioTemes::nomNet(nom) == nom, desat);
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        QJsonObject colors;
+        for (const char *clau : {"fons", "reixa", "puja", "baixa", "text", "separadors", "creuat",
+                 "vora_puja", "vora_baixa", "metxa_puja", "metxa_baixa"})
+            colors.insert(QLatin1String(clau), QStringLiteral("#102030"));
+        const QJsonObject cos{{QStringLiteral("tema"), nom}, {QStringLiteral("nom"), nom},
+            {QStringLiteral("desa"), 1}, {QStringLiteral("colors"), colors}};
+        const Rebuda r = c.fes("POST", QStringLiteral("api/grafic-tema"),
+            QJsonDocument(cos).toJson(QJsonDocument::Compact), "application/json");
+        QCOMPARE(r.estat == 200, desat);
+        QCOMPARE(c.get(QStringLiteral("api/temes")).json()[QStringLiteral("propis")].toObject().contains(nom),
+            desat);
+    }
+
+    // Whole numbers read from JSON: anything outside the 64-bit range, not
+    // finite or with a fraction is none (converting it would be undefined).
+    void wholeNumbers_data()
+    {
+        QTest::addColumn<QJsonValue>("valor");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<qint64>("esperat");
+        const qint64 minim = std::numeric_limits<qint64>::min();
+        QTest::newRow("zero") << QJsonValue(0) << true << qint64(0);
+        QTest::newRow("negative") << QJsonValue(-42) << true << qint64(-42);
+        QTest::newRow("2^53") << QJsonValue(9007199254740992.0) << true << qint64(9007199254740992);
+        QTest::newRow("-2^63") << QJsonValue(-9223372036854775808.0) << true << minim;
+        QTest::newRow("largest double below 2^63")
+            << QJsonValue(9223372036854774784.0) << true << qint64(9223372036854774784);
+        QTest::newRow("2^63") << QJsonValue(9223372036854775808.0) << false << qint64(0);
+        QTest::newRow("1e300") << QJsonValue(1e300) << false << qint64(0);
+        QTest::newRow("-1e300") << QJsonValue(-1e300) << false << qint64(0);
+        QTest::newRow("infinity") << QJsonValue(std::numeric_limits<double>::infinity()) << false
+                                  << qint64(0);
+        QTest::newRow("not a number")
+            << QJsonValue(std::numeric_limits<double>::quiet_NaN()) << false << qint64(0);
+        QTest::newRow("fraction") << QJsonValue(1.5) << false << qint64(0);
+        QTest::newRow("text") << QJsonValue(QStringLiteral("1")) << false << qint64(0);
+        QTest::newRow("null") << QJsonValue() << false << qint64(0);
+    }
+    void wholeNumbers()
+    {
+        QFETCH(QJsonValue, valor);
+        QFETCH(bool, enter);
+        QFETCH(qint64, esperat);
+        const auto n = enterDe(valor);
+        QCOMPARE(n.has_value(), enter);
+        if (enter)
+            QCOMPARE(*n, esperat);
+    }
+
+    // A usage count beyond the 64-bit range is refused, not converted.
+    void usageCountsOutOfRange()
+    {
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        for (const char *n : {"1e300", "9223372036854775808", "-1", "1.5"}) {
+            const QByteArray cos = R"({"versio":"1","pantalles":{"inici":)" + QByteArray(n) + "}}";
+            QVERIFY2(c.fes("POST", QStringLiteral("api/us"), cos, "application/json").estat == 400, n);
+        }
+        QCOMPARE(c.fes("POST", QStringLiteral("api/us"), R"({"versio":"1","pantalles":{"inici":3}})",
+                      "application/json")
+                     .estat,
+            200);
     }
 
     void portTaken()

@@ -81,6 +81,36 @@ private Q_SLOTS:
     {
         QVERIFY(m_servidor.inicia());
         QVERIFY(entraDemo(m_servidor, m_nam));
+        // A page with the web application's menus and one link of each kind
+        // the view tells apart: its own pages, pages it shows natively, other
+        // sites, other schemes, new windows and the log-in page.
+        m_servidor.afegeixRuta("GET", QStringLiteral("prova-enllacos"), Acces::Web, [](const Peticio &p) {
+            const QString host = QString::fromLatin1(p.capcalera("Host")).toHtmlEscaped();
+            return Resposta::html(QStringLiteral(
+                "<!doctype html><html><head><meta charset=\"utf-8\"><title>Quorvel</title></head><body>"
+                "<nav class=\"lateral\" id=\"lateral\">Menú</nav>"
+                "<div class=\"barra-mobil\" id=\"barra-mobil\">Quorvel</div>"
+                "<div class=\"fons-menu\" id=\"fons-menu\"></div><button class=\"plega\" "
+                "id=\"plega\">«</button>"
+                "<button class=\"obre-menu\" id=\"obre-menu\">☰</button>"
+                "<main id=\"contingut\"><ul>"
+                "<li><a id=\"pagina\" href=\"/noticies?n=1\">Notícies</a></li>"
+                "<li><a id=\"finestra\" href=\"/noticies?n=2\" target=\"_blank\">Notícies (nova)</a></li>"
+                "<li><a id=\"valor\" href=\"/valor?t=aapl&amp;x=1\">AAPL</a></li>"
+                "<li><a id=\"grafic\" href=\"/grafic\">Gràfic</a></li>"
+                "<li><a id=\"fons\" href=\"/fons-fitxa?t=F1\">Fons</a></li>"
+                "<li><a id=\"extern\" href=\"https://example.org/info\">Extern</a></li>"
+                "<li><a id=\"externHttp\" href=\"http://example.org/\">Extern (http)</a></li>"
+                "<li><a id=\"finestraExterna\" href=\"https://example.org/nova\" target=\"_blank\">Extern "
+                "(nova)</a></li>"
+                "<li><a id=\"senseXifrat\" href=\"http://%1/noticies\">Sense xifrat</a></li>"
+                "<li><a id=\"dades\" href=\"data:text/html,hola\">Dades</a></li>"
+                "<li><a id=\"fitxer\" href=\"file:///etc/hostname\">Fitxer</a></li>"
+                "<li><a id=\"propi\" href=\"quorvel-prova:obre\">Esquema propi</a></li>"
+                "<li><a id=\"login\" href=\"/login\">Entra</a></li>"
+                "</ul></main></body></html>")
+                                      .arg(host));
+        });
     }
 
     void adreces_data()
@@ -187,9 +217,9 @@ private Q_SLOTS:
     {
         m_servidor.buidaRegistre();
         Peticions p;
-        auto v = carregada(QStringLiteral("mercats-web?x=1&y=%C3%A0"), p);
+        auto v = carregada(QStringLiteral("prova-enllacos?x=1&y=%C3%A0"), p);
         QVERIFY(v);
-        const PeticioRegistrada r = m_servidor.darrera(QStringLiteral("mercats-web"));
+        const PeticioRegistrada r = m_servidor.darrera(QStringLiteral("prova-enllacos"));
         QCOMPARE(r.consulta, QStringLiteral("x=1&y=%C3%A0"));
         QVERIFY(r.galetes.contains(QStringLiteral("kol_session")));
         QVERIFY(r.ambSessio);
@@ -207,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(p.caducades, 0);
     }
 
-    // Clicking each kind of link on a stand-in page.
+    // Clicking each kind of link on a page served by the stand-in.
     void enllacos_data()
     {
         QTest::addColumn<QString>("id");
@@ -237,7 +267,7 @@ private Q_SLOTS:
         QFETCH(QString, navegador);
         QFETCH(int, caducades);
         Peticions p;
-        auto v = carregada(QStringLiteral("inici"), p);
+        auto v = carregada(QStringLiteral("prova-enllacos"), p);
         QVERIFY(v);
         // Links that ask for a new window are followed without a user's click.
         v->web()->page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
