@@ -52,6 +52,13 @@ void captura(QWidget *w, const char *nom)
     QVERIFY(w->grab().save(QDir(carpeta).filePath(QString::fromLatin1(nom))));
 }
 
+// The editor waits on the save alone; whether it was applied is the
+// terminal's business.
+QCoro::Task<void> desaSenseResultat(EstatTemes *estat, QString nom, QString abans, TemaColors c)
+{
+    co_await estat->desa(std::move(nom), std::move(abans), std::move(c));
+}
+
 // A picker handed the lists of a theme state and refreshed from it.
 struct Selector {
     QWidget finestra;
@@ -67,7 +74,8 @@ struct Selector {
                 if (estat)
                     estat->aplica(clau, c);
             },
-            [estat](QString nom, QString abans, TemaColors c) { return estat->desa(nom, abans, c); },
+            [estat](
+                QString nom, QString abans, TemaColors c) { return desaSenseResultat(estat, nom, abans, c); },
             [this, estat](QString nom) {
                 esborrats.append(nom);
                 if (estat)
