@@ -127,8 +127,8 @@ private Q_SLOTS:
         // Open the picker from its button and apply a backend theme.
         QTest::mouseClick(s.picker->boto(), Qt::LeftButton);
         QVERIFY(s.picker->obert());
-        QVERIFY(mostra(*s.picker, QStringLiteral("Day")));
-        QTest::mouseClick(mostra(*s.picker, QStringLiteral("Day")), Qt::LeftButton);
+        QVERIFY(mostra(*s.picker, QStringLiteral("Light")));
+        QTest::mouseClick(mostra(*s.picker, QStringLiteral("Light")), Qt::LeftButton);
         QVERIFY(!s.picker->obert());
         QTRY_VERIFY(estat.tema().fonsClar);
         QCOMPARE(estat.tema().fonsHex, QStringLiteral("#ffffff"));
