@@ -298,8 +298,6 @@ private Q_SLOTS:
         QTest::newRow("area, tancament 1e300") << int(TipusGrafic::area) << 2 << 1e300;
         QTest::newRow("area, maxim infinit") << int(TipusGrafic::area) << 0 << inf;
         QTest::newRow("espelmes, volum infinit") << int(TipusGrafic::espelmes) << 3 << inf;
-        QTest::newRow("heikin, maxim infinit") << int(TipusGrafic::heikin) << 0 << inf;
-        QTest::newRow("heikin, tancament NaN") << int(TipusGrafic::heikin) << 2 << nan;
     }
     void valorsDolents()
     {

@@ -52,6 +52,13 @@ void captura(QWidget *w, const char *nom)
     QVERIFY(w->grab().save(QDir(carpeta).filePath(QString::fromLatin1(nom))));
 }
 
+// The editor waits on the save alone; whether it was applied is the
+// terminal's business.
+QCoro::Task<void> desaSenseResultat(EstatTemes *estat, QString nom, QString abans, TemaColors c)
+{
+    co_await estat->desa(std::move(nom), std::move(abans), std::move(c));
+}
+
 // A picker handed the lists of a theme state and refreshed from it.
 struct Selector {
     QWidget finestra;
@@ -67,7 +74,8 @@ struct Selector {
                 if (estat)
                     estat->aplica(clau, c);
             },
-            [estat](QString nom, QString abans, TemaColors c) { return estat->desa(nom, abans, c); },
+            [estat](
+                QString nom, QString abans, TemaColors c) { return desaSenseResultat(estat, nom, abans, c); },
             [this, estat](QString nom) {
                 esborrats.append(nom);
                 if (estat)
@@ -119,8 +127,8 @@ private Q_SLOTS:
         // Open the picker from its button and apply a backend theme.
         QTest::mouseClick(s.picker->boto(), Qt::LeftButton);
         QVERIFY(s.picker->obert());
-        QVERIFY(mostra(*s.picker, QStringLiteral("Day")));
-        QTest::mouseClick(mostra(*s.picker, QStringLiteral("Day")), Qt::LeftButton);
+        QVERIFY(mostra(*s.picker, QStringLiteral("Light")));
+        QTest::mouseClick(mostra(*s.picker, QStringLiteral("Light")), Qt::LeftButton);
         QVERIFY(!s.picker->obert());
         QTRY_VERIFY(estat.tema().fonsClar);
         QCOMPARE(estat.tema().fonsHex, QStringLiteral("#ffffff"));
