@@ -600,7 +600,7 @@ private Q_SLOTS:
         Client c(*s);
         QCOMPARE(c.entraDemo().estat, 200);
         QCOMPARE(
-            c.fes("POST", QStringLiteral("api/grafic-tema"), R"({"tema":"dia"})", "application/json").estat,
+            c.fes("POST", QStringLiteral("api/grafic-tema"), R"({"tema":"clar"})", "application/json").estat,
             200);
         Rebuda r = c.get(QStringLiteral("mapa"));
         QVERIFY(r.cos.contains("background:#ffffff;color:#4a5263"));
