@@ -1,5 +1,6 @@
 // The keyboard monitor and the small platform helpers.
 
+#include "Comu/ComptaTecles.h"
 #include "Kit/AjudesPlataforma.h"
 #include "Kit/MonitorTeclat.h"
 
@@ -11,20 +12,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
-namespace {
-// Counts the key presses that reach a widget.
-class ComptaTecles : public QObject {
-public:
-    int n = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress)
-            ++n;
-        return false;
-    }
-};
-} // namespace
 
 class TestMonitorTeclat : public QObject {
     Q_OBJECT

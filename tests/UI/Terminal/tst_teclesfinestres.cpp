@@ -3,6 +3,7 @@
 // window it was typed in; a key typed into any text field reaches the field
 // and no terminal.
 
+#include "Comu/ComptaTecles.h"
 #include "Comu/IdiomaProva.h"
 #include "Comu/TerminalProva.h"
 #include "Figures/FigureStore.h"
@@ -14,18 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Counts the key presses that reach a widget.
-class ComptaTecles : public QObject {
-public:
-    int n = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress)
-            ++n;
-        return false;
-    }
-};
 
 enum class On { terminalA, campDialeg, terminalB, campA };
 
