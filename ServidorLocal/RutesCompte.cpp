@@ -1,3 +1,4 @@
+#include "LogosCripto.h"
 #include "RutesComu.h"
 #include "Rutes.h"
 #include "ServidorLocal.h"
@@ -425,6 +426,15 @@ void registraRutesCompte(ServidorLocal &s)
                                 {QStringLiteral("inicial"), s.left(1)}});
         }
         return Resposta::json(QJsonObject{{QStringLiteral("logos"), logos}});
+    });
+
+    // The pictures those records name, made here; any other name is unknown,
+    // and never a file on disk.
+    s.afegeixRuta("GET", QStringLiteral("api/imatge/logos/*"), Acces::Sessio, [](const Peticio &p) {
+        const auto dades = LogosCripto::png(p.resta);
+        if (!dades)
+            return Resposta::error(404, QStringLiteral("No trobada"));
+        return Resposta{200, "image/png", *dades, {}};
     });
 
     s.afegeixRuta("GET", QStringLiteral("api/rendiments-cripto"), Acces::Sessio, [](const Peticio &p) {
