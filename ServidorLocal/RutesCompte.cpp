@@ -421,8 +421,8 @@ void registraRutesCompte(ServidorLocal &s)
         const QString llista = p.consulta.queryItemValue(QStringLiteral("s"), QUrl::FullyDecoded);
         for (const QString &simbol : llista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString s = simbol.trimmed().toUpper();
-            logos.insert(s, QJsonObject{{QStringLiteral("logo"), QStringLiteral("api/imatge/logos/%1.png").arg(s.toLower())},
-                                {QStringLiteral("logo2"), QStringLiteral("api/imatge/logos/%1-2.png").arg(s.toLower())},
+            logos.insert(s, QJsonObject{{QStringLiteral("logo"), QStringLiteral("/api/imatge/logos/%1.png").arg(s.toLower())},
+                                {QStringLiteral("logo2"), QStringLiteral("/api/imatge/logos/%1-2.png").arg(s.toLower())},
                                 {QStringLiteral("inicial"), s.left(1)}});
         }
         return Resposta::json(QJsonObject{{QStringLiteral("logos"), logos}});

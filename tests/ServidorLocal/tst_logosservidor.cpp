@@ -5,6 +5,7 @@
 #include "Client/Xarxa.h"
 #include "Comu/EntradaDemo.h"
 #include "Comu/EsperaTasca.h"
+#include "Kit/CarregadorLogos.h"
 #include "LogosCripto.h"
 #include "ServidorLocal.h"
 
@@ -21,14 +22,17 @@ class TestLogosServidor : public QObject {
     std::unique_ptr<ServidorLocal> s;
     std::unique_ptr<QNetworkAccessManager> nam;
 
-    // A GET of `cami`, a path as sent (percent-encoded as given).
-    Xarxa::RespostaHttp get(const QByteArray &cami)
+    Xarxa::RespostaHttp get(const QUrl &url)
     {
-        const QUrl url = QUrl::fromEncoded(s->adreca().toEncoded() + cami, QUrl::StrictMode);
         const auto r = espera(Xarxa::envia(nam.get(), Xarxa::peticio(url), "GET"));
         if (!r.ok())
             return {};
         return *r.valor;
+    }
+    // A GET of `cami`, a path as sent (percent-encoded as given).
+    Xarxa::RespostaHttp get(const QByteArray &cami)
+    {
+        return get(QUrl::fromEncoded(s->adreca().toEncoded() + cami, QUrl::StrictMode));
     }
 
 private Q_SLOTS:
@@ -45,7 +49,8 @@ private Q_SLOTS:
         s.reset();
     }
 
-    // Every address the logo records give is a 64×64 picture with something
+    // Every address the logo records give is one the application's logo
+    // loader takes, on the stand-in itself, and a 64×64 picture with something
     // drawn in its middle; the two pictures of a symbol differ, and asking
     // again gives the very same bytes.
     void lesAdrecesDelsRegistresSonImatges()
@@ -59,7 +64,9 @@ private Q_SLOTS:
             for (const char *camp : {"logo", "logo2"}) {
                 const QString cami = it->toObject().value(QLatin1String(camp)).toString();
                 const QByteArray fila = (it.key() + ' ' + camp).toUtf8();
-                const Xarxa::RespostaHttp r = get(cami.toUtf8());
+                const auto url = urlDeLogo(cami, s->adreca());
+                QVERIFY2(url && url->host() == s->adreca().host() && url->port() == s->adreca().port(), fila);
+                const Xarxa::RespostaHttp r = get(*url);
                 QVERIFY2(r.status == 200, fila);
                 QCOMPARE(r.tipusMime(), QStringLiteral("image/png"));
                 const QImage img = QImage::fromData(r.cos, "PNG");
@@ -70,7 +77,7 @@ private Q_SLOTS:
                 QVERIFY2(qAlpha(img.pixel(0, 0)) == 0, fila);
                 QVERIFY2(r.cos != anterior, fila);
                 anterior = r.cos;
-                QCOMPARE(get(cami.toUtf8()).cos, r.cos);
+                QCOMPARE(get(*url).cos, r.cos);
             }
         }
     }
