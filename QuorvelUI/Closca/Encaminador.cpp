@@ -16,9 +16,12 @@ const QSet<QString> &pantallesNatives()
     return s;
 }
 
-QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, QWidget *parent)
+QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &navegacio, Entorn &entorn, QWidget *parent)
 {
+    // The placeholder needs none of them; each screen's own view takes them.
     Q_UNUSED(api);
+    Q_UNUSED(navegacio);
+    Q_UNUSED(entorn);
     if (!pantallesNatives().contains(id))
         return new QWidget(parent);
     // The screens' own views replace these one by one; until then each

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+class Entorn;
+class NavegacioClosa;
 class QWidget;
 class QuorvelAPI;
 
@@ -13,9 +15,12 @@ class QuorvelAPI;
 // Compared exactly, letter case included.
 const QSet<QString> &pantallesNatives();
 
-// A new view of screen `id` built over `api`, owned by `parent`. An id that
-// is not native gives an empty widget.
-QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, QWidget *parent = nullptr);
+// A new view of screen `id` built over `api`, owned by `parent`. Every screen
+// gets the window's navigation state (to open sheets and overlays) and its
+// environment (theme, palette, text size) instead of reaching for globals. An
+// id that is not native gives an empty widget.
+QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &navegacio, Entorn &entorn,
+    QWidget *parent = nullptr);
 
 // Whether the native view of `id` is drawn yet. Until it is, the window shows
 // the screen's web page instead of the placeholder.

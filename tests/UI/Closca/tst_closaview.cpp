@@ -74,11 +74,13 @@ private Q_SLOTS:
             for (const auto &p : g.pantalles)
                 QCOMPARE(pantallesNatives().contains(p.id), p.id != QLatin1String("terminal"));
         QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9/")), &m_nam);
-        std::unique_ptr<QWidget> cripto(vistaPantalla(QStringLiteral("cripto"), api));
+        NavegacioClosa navegacio;
+        Entorn entorn;
+        std::unique_ptr<QWidget> cripto(vistaPantalla(QStringLiteral("cripto"), api, navegacio, entorn));
         auto *p = qobject_cast<PantallaPendent *>(cripto.get());
         QVERIFY(p);
         QCOMPARE(p->titol(), ::tr("Cripto"));
-        std::unique_ptr<QWidget> altre(vistaPantalla(QStringLiteral("CRIPTO"), api));
+        std::unique_ptr<QWidget> altre(vistaPantalla(QStringLiteral("CRIPTO"), api, navegacio, entorn));
         QVERIFY(!qobject_cast<PantallaPendent *>(altre.get()));
     }
 
