@@ -148,13 +148,20 @@ private Q_SLOTS:
         const QStringList c = camins();
         const qsizetype veles = c.indexOf(QStringLiteral("api/veles"));
         QVERIFY(veles >= 0);
-        for (const char *abans : {"api/marcs", "api/grafic-opcions", "api/grafic-plantilles", "api/marques",
-                 "api/avisos-preu", "api/simbol-info"}) {
+        for (const char *abans : {"api/marcs", "api/grafic-opcions", "api/grafic-plantilles", "api/simbol-info"}) {
             const qsizetype i = c.indexOf(QString::fromLatin1(abans));
             QVERIFY2(i >= 0 && i < veles, abans);
         }
         const qsizetype dibuixos = c.indexOf(QStringLiteral("api/dibuixos-de"));
         QVERIFY(dibuixos > veles);
+        // The level and alert loops are sent before the candles but not
+        // awaited, so on another connection the server may log them just
+        // after the candles; the drawings wait for the candles' answer, a
+        // whole round trip later, so the loops always come before them.
+        for (const char *abans : {"api/marques", "api/avisos-preu"}) {
+            const qsizetype i = c.indexOf(QString::fromLatin1(abans));
+            QVERIFY2(i >= 0 && i < dibuixos, abans);
+        }
         QVERIFY(c.indexOf(QStringLiteral("api/veles+")) > dibuixos);
         QVERIFY(c.contains(QStringLiteral("api/llista-grafic")));
         QCOMPARE(temes, 1);
