@@ -389,49 +389,71 @@ void ClosaView::actualitza()
     NavegacioClosa &n = *m_navegacio;
     const QString clau = clauContingut();
     if (clau != m_clauContingut || (clau.isEmpty() != m_contingut.isNull())) {
+        const bool esPantalla = clau.startsWith(QLatin1String("pantalla:"));
         m_clauContingut = clau;
         if (m_contingut) {
-            m_capes->removeWidget(m_contingut);
-            m_contingut->deleteLater();
+            if (!esPantalla && !clau.isEmpty()
+                && m_contingut->property("clau").toString().startsWith(QLatin1String("pantalla:"))) {
+                // An overlay opens over a screen: the screen stays, hidden.
+                m_pantallaTapada = m_contingut;
+            } else {
+                m_capes->removeWidget(m_contingut);
+                m_contingut->deleteLater();
+            }
             m_contingut = nullptr;
         }
+        if (m_pantallaTapada && (esPantalla || clau.isEmpty())
+            && m_pantallaTapada->property("clau").toString() != clau) {
+            // Another screen, or the terminal, took its place.
+            m_capes->removeWidget(m_pantallaTapada);
+            m_pantallaTapada->deleteLater();
+            m_pantallaTapada = nullptr;
+        }
         QWidget *nou = nullptr;
-        switch (n.capaVisible()) {
-        case NavegacioClosa::Capa::web:
-            nou = capaSobreposada(
-                *n.rutaWeb(), [this] { m_navegacio->setRutaWeb(std::nullopt); }, web(*n.rutaWeb()));
-            break;
-        case NavegacioClosa::Capa::valor:
-            nou = capaSobreposada(*n.valorObert(), [this] { m_navegacio->setValorObert(std::nullopt); });
-            break;
-        case NavegacioClosa::Capa::fons:
-            nou = capaSobreposada(n.fonsObert()->t, [this] { m_navegacio->setFonsObert(std::nullopt); });
-            break;
-        case NavegacioClosa::Capa::risc:
-            nou = capaSobreposada(n.riscObert()->mena + QStringLiteral(" · ") + n.riscObert()->clau,
-                [this] { m_navegacio->setRiscObert(std::nullopt); });
-            break;
-        case NavegacioClosa::Capa::moviments:
-            nou = capaSobreposada(QString::number(*n.movimentsObert()),
-                [this] { m_navegacio->setMovimentsObert(std::nullopt); });
-            break;
-        case NavegacioClosa::Capa::diagnostic:
-            nou = capaSobreposada(::tr("Diagnòstic"), [this] { m_navegacio->setDiagnosticObert(false); });
-            break;
-        case NavegacioClosa::Capa::cap:
-            if (!clau.isEmpty()) {
-                // A screen whose own view is not drawn yet shows its web page.
-                const Pantalla p = *pantalla(n.seleccio());
-                nou = teVistaNativa(p.id) ? vistaPantalla(p.id, *m_api, *m_navegacio, *m_entorn) : web(p.ruta);
+        if (m_pantallaTapada && esPantalla) {
+            // The overlay closed: the covered screen comes back as it was.
+            m_contingut = m_pantallaTapada;
+            m_pantallaTapada = nullptr;
+            m_capes->setCurrentWidget(m_contingut);
+        } else {
+            switch (n.capaVisible()) {
+            case NavegacioClosa::Capa::web:
+                nou = capaSobreposada(
+                    *n.rutaWeb(), [this] { m_navegacio->setRutaWeb(std::nullopt); }, web(*n.rutaWeb()));
+                break;
+            case NavegacioClosa::Capa::valor:
+                nou = capaSobreposada(*n.valorObert(), [this] { m_navegacio->setValorObert(std::nullopt); });
+                break;
+            case NavegacioClosa::Capa::fons:
+                nou = capaSobreposada(n.fonsObert()->t, [this] { m_navegacio->setFonsObert(std::nullopt); });
+                break;
+            case NavegacioClosa::Capa::risc:
+                nou = capaSobreposada(n.riscObert()->mena + QStringLiteral(" · ") + n.riscObert()->clau,
+                    [this] { m_navegacio->setRiscObert(std::nullopt); });
+                break;
+            case NavegacioClosa::Capa::moviments:
+                nou = capaSobreposada(QString::number(*n.movimentsObert()),
+                    [this] { m_navegacio->setMovimentsObert(std::nullopt); });
+                break;
+            case NavegacioClosa::Capa::diagnostic:
+                nou = capaSobreposada(::tr("Diagnòstic"), [this] { m_navegacio->setDiagnosticObert(false); });
+                break;
+            case NavegacioClosa::Capa::cap:
+                if (!clau.isEmpty()) {
+                    // A screen whose own view is not drawn yet shows its web page.
+                    const Pantalla p = *pantalla(n.seleccio());
+                    nou = teVistaNativa(p.id) ? vistaPantalla(p.id, *m_api, *m_navegacio, *m_entorn)
+                                              : web(p.ruta);
+                }
+                break;
             }
-            break;
         }
         if (nou) {
             nou->setProperty("clau", clau);
             m_contingut = nou;
             m_capes->addWidget(nou);
             m_capes->setCurrentWidget(nou);
-        } else {
+        } else if (!m_contingut) {
             m_capes->setCurrentWidget(m_terminal);
         }
     } else if (n.capaVisible() == NavegacioClosa::Capa::web && m_contingut) {

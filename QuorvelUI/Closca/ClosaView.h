@@ -123,5 +123,8 @@ private:
     TerminalView *m_terminal = nullptr;
     QPointer<QWidget> m_contingut;
     QString m_clauContingut;
+    // The screen an overlay covers: kept, hidden (which pauses its refreshes
+    // and live prices), and shown again as it was when the overlay closes.
+    QPointer<QWidget> m_pantallaTapada;
     QVariantAnimation *m_animacio = nullptr;
 };

@@ -152,6 +152,54 @@ private Q_SLOTS:
         QCOMPARE(web->findChild<PantallaWebView *>()->rutaCarregada(), QStringLiteral("b"));
     }
 
+    // A screen under an overlay is kept, hidden, and comes back as it was;
+    // choosing another screen or the terminal meanwhile lets it go.
+    void pantallaSotaCapa_data()
+    {
+        QTest::addColumn<QStringList>("capes");
+        QTest::addColumn<QString>("despres"); // where the overlays lead: "" closes them
+        QTest::addColumn<bool>("tornaLaMateixa");
+        QTest::newRow("one overlay") << QStringList{"valor"} << QString() << true;
+        QTest::newRow("two overlays") << QStringList{"risc", "valor"} << QString() << true;
+        QTest::newRow("web page") << QStringList{"web"} << QString() << true;
+        QTest::newRow("another screen") << QStringList{"valor"} << QStringLiteral("bons") << false;
+        QTest::newRow("the terminal") << QStringList{"valor"} << QStringLiteral("terminal") << false;
+    }
+    void pantallaSotaCapa()
+    {
+        QFETCH(QStringList, capes);
+        QFETCH(QString, despres);
+        QFETCH(bool, tornaLaMateixa);
+        nav().setSeleccio(QStringLiteral("fons"));
+        QPointer<QWidget> pantalla = m_closa->contingut();
+        QVERIFY(pantalla);
+        for (const QString &c : capes) {
+            if (c == QLatin1String("valor"))
+                nav().setValorObert(QStringLiteral("MSFT"));
+            else if (c == QLatin1String("risc"))
+                nav().obreRisc(QStringLiteral("pes"), QStringLiteral("AAPL"));
+            else
+                nav().setRutaWeb(QStringLiteral("a"));
+            QVERIFY(m_closa->contingut() != pantalla.data());
+            QTest::qWait(0);
+            QVERIFY2(pantalla, "the covered screen was deleted");
+            QVERIFY(!pantalla->isVisibleTo(m_closa.get()));
+        }
+        if (!despres.isEmpty())
+            nav().setSeleccio(despres);
+        nav().setValorObert(std::nullopt);
+        nav().setRiscObert(std::nullopt);
+        nav().setRutaWeb(std::nullopt);
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (tornaLaMateixa) {
+            QCOMPARE(m_closa->contingut(), pantalla.data());
+            QCOMPARE(clau(), QStringLiteral("pantalla:fons"));
+        } else {
+            QVERIFY(pantalla.isNull());
+        }
+    }
+
     void rutes_data()
     {
         QTest::addColumn<QString>("ruta");
