@@ -9,6 +9,7 @@
 // well under 0.1 ms.
 
 #include "Fonaments/Rellotge.h"
+#include "HistoriaBench.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Terminal/TerminalGrafic.h"
 
@@ -21,18 +22,9 @@ namespace {
 // Weekly bars: a live price never starts a new weekly bar, so every write
 // lands in the last one however long the benchmark runs.
 constexpr qint64 setmana = 7 * 86400;
-constexpr qint64 fi = 1700000000 - 1700000000 % setmana;
+constexpr qint64 fi = darreraBarraBench(setmana);
 
-QList<Candle> historia(qsizetype n)
-{
-    QList<Candle> r;
-    r.reserve(n);
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        const double p = 100 + double(i % 977) / 100;
-        r.append({fi - i * setmana, p, p + 0.5, p - 0.5, p + 0.1, 10});
-    }
-    return r;
-}
+QList<Candle> historia(qsizetype n) { return historiaBench(n, setmana); }
 
 void escripturaViva(benchmark::State &state)
 {

@@ -4,6 +4,7 @@
 // merged pass, flat as the history grows, and memory at the end).
 
 #include "Fonaments/Rellotge.h"
+#include "HistoriaBench.h"
 #include "Terminal/TerminalGrafic.h"
 
 #include <QCoreApplication>
@@ -17,18 +18,9 @@
 namespace {
 
 constexpr qint64 minut = 60;
-constexpr qint64 fi = 1700000000 - 1700000000 % minut;
+constexpr qint64 fi = darreraBarraBench(minut);
 
-QList<Candle> historia(qsizetype n)
-{
-    QList<Candle> r;
-    r.reserve(n);
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        const double p = 100 + double(i % 977) / 100;
-        r.append({fi - i * minut, p, p + 0.5, p - 0.5, p + 0.1, 10});
-    }
-    return r;
-}
+QList<Candle> historia(qsizetype n) { return historiaBench(n, minut); }
 
 // Replies at once (no event-loop turn): every pass then runs start to end
 // inside one call, and the time measured is the model's own work.

@@ -85,6 +85,19 @@ class TestSortidaAmbEdicions : public QObject {
     std::unique_ptr<QNetworkAccessManager> m_nam;
     std::unique_ptr<QuorvelApp> m_app;
 
+    // A fresh log-in of the demo account and an application over it, the
+    // stand-in's faults cleared and no screen remembered.
+    void entraIObre()
+    {
+        m_servidor.treuFalles();
+        QSettings().remove(NavegacioClosa::clauSeleccio);
+        m_nam = std::make_unique<QNetworkAccessManager>();
+        QVERIFY(entraDemo(m_servidor, *m_nam));
+        m_app = std::make_unique<QuorvelApp>(m_servidor.adreca(),
+            QStringLiteral("prova.sortida.") + QUuid::createUuid().toString(QUuid::WithoutBraces),
+            m_nam.get());
+    }
+
     // Position in the request log of the last POST to `cami` whose body
     // holds `marca` (and that the stand-in accepted, unless `intentada`);
     // -1 when none.
@@ -185,13 +198,9 @@ private Q_SLOTS:
         QFETCH(Cas, cas);
 
         // A logged-in window on the terminal, its drawings and options loaded.
-        m_servidor.treuFalles();
-        QSettings().remove(NavegacioClosa::clauSeleccio);
-        m_nam = std::make_unique<QNetworkAccessManager>();
-        QVERIFY(entraDemo(m_servidor, *m_nam));
-        m_app = std::make_unique<QuorvelApp>(m_servidor.adreca(),
-            QStringLiteral("prova.sortida.") + QUuid::createUuid().toString(QUuid::WithoutBraces),
-            m_nam.get());
+        entraIObre();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(m_app->loggedIn());
         QPointer<FinestraQuorvel> f = m_app->novaFinestra();
         QPointer<ClosaView> closa = f->closa();
@@ -271,13 +280,9 @@ private Q_SLOTS:
     // another window than the one logging out is saved first too.
     void tancaSessioEsperaLesAltresFinestres()
     {
-        m_servidor.treuFalles();
-        QSettings().remove(NavegacioClosa::clauSeleccio);
-        m_nam = std::make_unique<QNetworkAccessManager>();
-        QVERIFY(entraDemo(m_servidor, *m_nam));
-        m_app = std::make_unique<QuorvelApp>(m_servidor.adreca(),
-            QStringLiteral("prova.sortida.") + QUuid::createUuid().toString(QUuid::WithoutBraces),
-            m_nam.get());
+        entraIObre();
+        if (QTest::currentTestFailed())
+            return;
         QPointer<FinestraQuorvel> a = m_app->novaFinestra();
         QPointer<FinestraQuorvel> b = m_app->novaFinestra();
         TerminalView *t = b->closa()->terminal();
@@ -304,13 +309,9 @@ private Q_SLOTS:
     void quedarse()
     {
         QFETCH(Sortida, sortida);
-        m_servidor.treuFalles();
-        QSettings().remove(NavegacioClosa::clauSeleccio);
-        m_nam = std::make_unique<QNetworkAccessManager>();
-        QVERIFY(entraDemo(m_servidor, *m_nam));
-        m_app = std::make_unique<QuorvelApp>(m_servidor.adreca(),
-            QStringLiteral("prova.sortida.") + QUuid::createUuid().toString(QUuid::WithoutBraces),
-            m_nam.get());
+        entraIObre();
+        if (QTest::currentTestFailed())
+            return;
         QPointer<FinestraQuorvel> f = m_app->novaFinestra();
         QPointer<ClosaView> closa = f->closa();
         TerminalView *t = closa->terminal();
