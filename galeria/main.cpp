@@ -13,8 +13,13 @@
 #include "Kit/Disposicions.h"
 #include "Kit/Entorn.h"
 #include "Kit/FormatsKit.h"
+#include "Kit/GraellaAdaptable.h"
+#include "Kit/GraficBarres.h"
 #include "Kit/Grafics.h"
+#include "Kit/GrupPlegable.h"
+#include "Kit/IconesSimbol.h"
 #include "Kit/PaletaWidgets.h"
+#include "Kit/SelectorSegmentat.h"
 #include "Kit/TaulaParam.h"
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
@@ -24,6 +29,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -31,6 +37,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -360,6 +368,104 @@ QWidget *paginaAnella(const Entorn *e)
         new Anella(e, {{QStringLiteral("Res"), {}, 0.0, {}}}, 120, false, {})});
 }
 
+QWidget *paginaControls(const Entorn *e)
+{
+    const QList<SelectorSegmentat::Segment> periodes{{QStringLiteral("Dia"), QStringLiteral("dia")},
+        {QStringLiteral("Setmana"), QStringLiteral("setmana")},
+        {QStringLiteral("Mes"), QStringLiteral("mes")}, {QStringLiteral("Any"), QStringLiteral("any")}};
+    auto *selectors = new FilaAdaptable(Qt::AlignVCenter, 16);
+    selectors->afegeix(new SelectorSegmentat(e, periodes, QStringLiteral("setmana")));
+    selectors->afegeix(new SelectorSegmentat(e,
+        {{QStringLiteral("Resultats 12"), QStringLiteral("resultats")},
+            {QStringLiteral("Dividends 4"), QStringLiteral("dividends")},
+            {QStringLiteral("Splits"), QStringLiteral("splits")},
+            {QStringLiteral("OPV"), QStringLiteral("opv")}},
+        QStringLiteral("resultats"), SelectorSegmentat::Mida::gran));
+    selectors->afegeix(new QWidget(), 1);
+    auto *anys = new FilaAdaptable(Qt::AlignVCenter, 16);
+    anys->afegeix(new SelectorSegmentat(e,
+        {{QStringLiteral("2022"), QStringLiteral("2022")}, {QStringLiteral("2023"), QStringLiteral("2023")},
+            {QStringLiteral("2024"), QStringLiteral("2024")}},
+        QStringLiteral("2021")));
+    anys->afegeix(new Pista(e, QStringLiteral("Cap segment triat: l'etiqueta no és a la llista.")), 1);
+
+    const auto formulari = [e] {
+        auto *w = new QWidget();
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(20, 0, 0, 0);
+        l->setSpacing(4);
+        l->addWidget(new Pista(e, QStringLiteral("Correu: inversor@quorvel.example")));
+        l->addWidget(new Pista(e, QStringLiteral("Els avisos arriben un cop al dia, a les 8 del matí.")));
+        return w;
+    };
+    auto *grups = new QWidget();
+    auto *gl = new QVBoxLayout(grups);
+    gl->setContentsMargins(0, 0, 0, 0);
+    gl->setSpacing(10);
+    gl->addWidget(new GrupPlegable(e, QStringLiteral("Correu de contacte (tancat)"), formulari(), false));
+    gl->addWidget(new GrupPlegable(e, QStringLiteral("Correu de contacte (obert)"), formulari(), true));
+
+    auto *icones = new FilaAdaptable(Qt::AlignVCenter, 14);
+    const Paleta &pal = Entorn::paletaDe(e);
+    for (const auto &[simbol, color] : QList<std::pair<QString, QColor>>{{QStringLiteral("pin"), pal.tenue},
+             {QStringLiteral("pin.fill"), EstilKit::accent()}, {QStringLiteral("star"), pal.tenue},
+             {QStringLiteral("star.fill"), EstilKit::accent()}}) {
+        for (int costat : {14, 24}) {
+            auto *l = new QLabel();
+            l->setPixmap(iconaSimbol(simbol, color, costat).pixmap(costat, costat));
+            l->setToolTip(simbol);
+            icones->afegeix(l);
+        }
+    }
+    icones->afegeix(new QWidget(), 1);
+
+    return pagina({new Seccio(e, QStringLiteral("Selectors segmentats")), selectors, anys,
+        new Seccio(e, QStringLiteral("Grups plegables")), grups,
+        new Seccio(e, QStringLiteral("Icones: fixa i estrella")), icones});
+}
+
+QWidget *paginaBarres(const Entorn *e)
+{
+    const auto files = [](const QList<std::pair<const char *, double>> &v) {
+        QList<FilaBarra> r;
+        for (const auto &[t, c] : v)
+            r.append({QString::fromUtf8(t), QStringLiteral("Aurora Systems"),
+                std::isnan(c) ? std::nullopt : std::optional(c),
+                std::isnan(c) ? QStringLiteral("—") : formataFix(c, 1) + QStringLiteral(" %"),
+                QStringLiteral("%1").arg(formataFix(40 + std::abs(c) * 7, 2)), QString::fromUtf8(t)});
+        return r;
+    };
+    auto *graella = new QWidget();
+    auto *g = new GraellaAdaptable(340, 28, 18, Qt::AlignLeft | Qt::AlignTop, graella);
+    g->addWidget(new GraficBarres(e, QStringLiteral("El que més puja"),
+        files({{"AUR", 6.2}, {"BRW", 4.1}, {"COB", 2.9}, {"DLT", 1.2}, {"EVG", 0.3}}), false, 140));
+    g->addWidget(new GraficBarres(e, QStringLiteral("El que més baixa"),
+        files({{"FJT", -5.4}, {"GRB", -3.3}, {"HRB", -1.9}, {"ION", -0.8}, {"JNP", qQNaN()}}), false, 140));
+    QList<FilaBarra> sectors;
+    for (const auto &[nom, n, c] : QList<std::tuple<const char *, int, double>>{{"Tecnologia", 68, 1.8},
+             {"Salut", 61, 0.9}, {"Finances", 72, 0.2}, {"Energia", 22, 0.0}, {"Consum", 54, -0.6},
+             {"Materials", 28, -1.4}, {"Indústria", 77, -2.2}})
+        sectors.append({QString::fromUtf8(nom), QStringLiteral("%1 valors").arg(n), c,
+            (c > 0 ? QStringLiteral("+") : QString()) + formataFix(c, 1) + QStringLiteral(" %"), {},
+            QStringLiteral("Mapa del S&P 500 · ") + QString::fromUtf8(nom)});
+    g->addWidget(new GraficBarres(e, QStringLiteral("Sectors"), sectors, true, 64));
+
+    auto *estreta = new QWidget();
+    estreta->setFixedWidth(430);
+    auto *ge = new GraellaAdaptable(190, 8, 8, Qt::AlignLeft | Qt::AlignTop, estreta);
+    auto *ampla = new QWidget();
+    auto *ga = new GraellaAdaptable(190, 8, 8, Qt::AlignLeft | Qt::AlignTop, ampla);
+    const char *divises[] = {"EUR", "USD", "GBP", "CHF", "JPY"};
+    for (int i = 0; i < 5; ++i)
+        for (GraellaAdaptable *gg : {ge, ga})
+            gg->addWidget(new TargetaKPI(e,
+                {QStringLiteral("Efectiu en %1").arg(QString::fromLatin1(divises[i])),
+                    formataFix(1250.0 * (i + 1), 2), {}, {}, false, false, {}, {}, 2}));
+    return pagina({new Seccio(e, QStringLiteral("Barres horitzontals en una graella adaptable")), graella,
+        new Seccio(e, QStringLiteral("Graella adaptable: 430 punts, columnes d'almenys 190")), estreta,
+        new Seccio(e, QStringLiteral("La mateixa graella a tota l'amplada")), ampla});
+}
+
 struct Pagina {
     const char *nom;
     std::function<QWidget *(const Entorn *, NavegacioClosa *)> fes;
@@ -372,7 +478,9 @@ QList<Pagina> pagines()
         {"targetes", [](const Entorn *e, NavegacioClosa *) { return paginaTargetes(e); }},
         {"xips", [](const Entorn *e, NavegacioClosa *n) { return paginaXips(e, n); }},
         {"grafics", [](const Entorn *e, NavegacioClosa *) { return paginaGrafics(e); }},
-        {"anella", [](const Entorn *e, NavegacioClosa *) { return paginaAnella(e); }}};
+        {"anella", [](const Entorn *e, NavegacioClosa *) { return paginaAnella(e); }},
+        {"controls", [](const Entorn *e, NavegacioClosa *) { return paginaControls(e); }},
+        {"barres", [](const Entorn *e, NavegacioClosa *) { return paginaBarres(e); }}};
 }
 
 // Sample logos, drawn here: no network in the gallery.
@@ -451,6 +559,9 @@ int main(int argc, char **argv)
                 w->show();
                 espera(120); // logos load through the event loop
                 w->resize(900, alt());
+                // The picture shows the widgets at rest, without a focus ring.
+                if (QWidget *f = QApplication::focusWidget())
+                    f->clearFocus();
                 espera(30);
                 const QString fitxer = desti.filePath(
                     QStringLiteral("kit-%1-%2.png").arg(QString::fromLatin1(pg.nom), clar ? QStringLiteral("clar") : QStringLiteral("fosc")));

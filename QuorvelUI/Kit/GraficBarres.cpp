@@ -40,14 +40,17 @@ void duesParts(QPainter &p, const QRectF &r, const QString &primer, const QStrin
     p.drawText(QRectF(x, r.top(), r.right() - x, r.height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, n);
     x += fmN.horizontalAdvance(n);
-    // A muted part that would show as a lone ellipsis is left out.
-    if (resta.isEmpty() || r.right() - x < fmB.horizontalAdvance(resta.left(4)))
+    // A muted part cut down to a letter or two and an ellipsis says
+    // nothing: it is left out.
+    if (resta.isEmpty() || x >= r.right())
+        return;
+    const QString tallat = fmB.elidedText(resta, Qt::ElideRight, r.right() - x);
+    if (tallat.trimmed().size() < 4 && tallat.trimmed() != resta.trimmed())
         return;
     p.setFont(base);
     p.setPen(tenue);
     p.drawText(QRectF(x, r.top(), r.right() - x, r.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        fmB.elidedText(resta, Qt::ElideRight, r.right() - x));
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tallat);
 }
 
 } // namespace
