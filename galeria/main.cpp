@@ -427,7 +427,7 @@ QWidget *paginaControls(const Entorn *e)
 QWidget *paginaBarres(const Entorn *e)
 {
     const auto files = [](const QList<std::pair<const char *, double>> &v) {
-        QList<FilaBarra> r;
+        QList<FilaGraficBarres> r;
         for (const auto &[t, c] : v)
             r.append({QString::fromUtf8(t), QStringLiteral("Aurora Systems"),
                 std::isnan(c) ? std::nullopt : std::optional(c),
@@ -441,7 +441,7 @@ QWidget *paginaBarres(const Entorn *e)
         files({{"AUR", 6.2}, {"BRW", 4.1}, {"COB", 2.9}, {"DLT", 1.2}, {"EVG", 0.3}}), false, 140));
     g->addWidget(new GraficBarres(e, QStringLiteral("El que més baixa"),
         files({{"FJT", -5.4}, {"GRB", -3.3}, {"HRB", -1.9}, {"ION", -0.8}, {"JNP", qQNaN()}}), false, 140));
-    QList<FilaBarra> sectors;
+    QList<FilaGraficBarres> sectors;
     for (const auto &[nom, n, c] : QList<std::tuple<const char *, int, double>>{{"Tecnologia", 68, 1.8},
              {"Salut", 61, 0.9}, {"Finances", 72, 0.2}, {"Energia", 22, 0.0}, {"Consum", 54, -0.6},
              {"Materials", 28, -1.4}, {"Indústria", 77, -2.2}})

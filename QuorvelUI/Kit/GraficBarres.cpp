@@ -139,7 +139,7 @@ void BarraProporcional::paintEvent(QPaintEvent *)
 
 // ---- the bar chart ----
 
-GraficBarres::GraficBarres(const Entorn *entorn, const QString &titol, const QList<FilaBarra> &files,
+GraficBarres::GraficBarres(const Entorn *entorn, const QString &titol, const QList<FilaGraficBarres> &files,
     bool doble, double ampleValor, QWidget *parent)
     : WidgetKit(entorn, parent)
     , m_titol(titol)
@@ -152,7 +152,7 @@ GraficBarres::GraficBarres(const Entorn *entorn, const QString &titol, const QLi
     setFiles(files);
 }
 
-void GraficBarres::setFiles(const QList<FilaBarra> &files)
+void GraficBarres::setFiles(const QList<FilaGraficBarres> &files)
 {
     m_files = files;
     QList<std::optional<double>> valors;
@@ -263,7 +263,7 @@ void GraficBarres::paintEvent(QPaintEvent *e)
         const QRectF fila = rectFila(i);
         if (!fila.intersects(QRectF(e->rect())))
             continue;
-        const FilaBarra &r = m_files.at(i);
+        const FilaGraficBarres &r = m_files.at(i);
         p.setOpacity(i == m_premut ? 0.8 : 1.0);
         if (i == m_sobre) {
             p.setPen(Qt::NoPen);

@@ -48,7 +48,7 @@ private:
     bool m_doble;
 };
 
-struct FilaBarra {
+struct FilaGraficBarres {
     QString nom; // bold
     QString detall; // after the name, muted
     std::optional<double> valor; // the bar's value and the value text's colour
@@ -62,11 +62,11 @@ class GraficBarres : public WidgetKit {
 public:
     // `titol` may be empty; `ampleValor` is the width of the value column,
     // widened to the widest value text when a font needs more.
-    GraficBarres(const Entorn *entorn, const QString &titol, const QList<FilaBarra> &files, bool doble,
+    GraficBarres(const Entorn *entorn, const QString &titol, const QList<FilaGraficBarres> &files, bool doble,
         double ampleValor, QWidget *parent = nullptr);
 
-    void setFiles(const QList<FilaBarra> &files);
-    const QList<FilaBarra> &files() const { return m_files; }
+    void setFiles(const QList<FilaGraficBarres> &files);
+    const QList<FilaGraficBarres> &files() const { return m_files; }
     double maxim() const { return m_maxim; }
 
     // In the widget's coordinates at its current size.
@@ -96,7 +96,7 @@ private:
     void mouSobre(qsizetype fila);
 
     QString m_titol;
-    QList<FilaBarra> m_files;
+    QList<FilaGraficBarres> m_files;
     bool m_doble;
     double m_ampleValor;
     double m_maxim = 0;

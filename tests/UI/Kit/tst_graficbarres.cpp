@@ -17,9 +17,9 @@ bool semblant(QColor a, QColor b)
         && std::abs(a.blue() - b.blue()) < 14;
 }
 
-FilaBarra fila(const QString &nom, std::optional<double> v)
+FilaGraficBarres fila(const QString &nom, std::optional<double> v)
 {
-    return FilaBarra{
+    return FilaGraficBarres{
         nom, QStringLiteral("Nom llarg"), v, v ? QString::number(*v) : QStringLiteral("—"), {}, nom};
 }
 
@@ -139,7 +139,7 @@ private Q_SLOTS:
     // bar gives way, the value is never cut.
     void columnaValor()
     {
-        const FilaBarra r{
+        const FilaGraficBarres r{
             QStringLiteral("AAA"), {}, 5.0, QStringLiteral("+12.345 %"), QStringLiteral("1,234.56"), {}};
         GraficBarres g(nullptr, {}, {r}, false, 20);
         g.resize(500, g.sizeHint().height());
