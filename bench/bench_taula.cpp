@@ -215,6 +215,58 @@ void BM_TaulaSimpleDesplacaPlana(benchmark::State &state)
 }
 BENCHMARK(BM_TaulaSimpleDesplacaPlana)->Unit(benchmark::kMillisecond);
 
+// The cells of a screen's list: a logo (its initial: no loader answers
+// here), the ticker with the name as a second line, a chip on some rows, a
+// price with its currency as a note, a sign-coloured change and a hover text.
+Cela celaRica(qsizetype f, int c)
+{
+    const Valor &v = valors().at(f);
+    Cela x;
+    switch (c) {
+    case 0:
+        x.text = v.tiquer;
+        x.pes = QFont::DemiBold;
+        x.segona = v.nom;
+        x.inicial = v.tiquer.left(1);
+        if (f % 3 == 0)
+            x.xips = {XipCela{QStringLiteral("preu vell"), QColor(0xff, 0x9f, 0x0a), QStringLiteral("ajuda"),
+                false, QFont::Normal}};
+        break;
+    case 1:
+        x.text = v.sector;
+        x.tenue = true;
+        break;
+    case 2:
+        x.text = formataFix(v.preu, 2);
+        x.nota = QStringLiteral("USD");
+        break;
+    case 3:
+        x.text = formataFix(v.canvi, 2);
+        x.signe = v.canvi;
+        x.ajuda = QStringLiteral("variació del dia");
+        break;
+    default:
+        x.text = formataFix(v.volum / 1e6, 1) + QLatin1Char('M');
+        break;
+    }
+    return x;
+}
+
+void BM_TaulaSimpleDesplacaRica(benchmark::State &state)
+{
+    desplaca(state, celaRica);
+    state.SetLabel("logo, second line, chip, note, sign; DPR 2");
+}
+BENCHMARK(BM_TaulaSimpleDesplacaRica)->Unit(benchmark::kMillisecond);
+
+// The frame without cells: what the view, the dividers and the image cost.
+void BM_TaulaSimpleDesplacaBuida(benchmark::State &state)
+{
+    desplaca(state, [](qsizetype, int) { return Cela{}; });
+    state.SetLabel("empty cells, DPR 2");
+}
+BENCHMARK(BM_TaulaSimpleDesplacaBuida)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 using ReglesTaula::Clic;
 using ReglesTaula::OrdreLocal;
@@ -41,6 +42,15 @@ constexpr double marcFons = 6; // inside a heat tint
 // cells are alike down a column, so these tell whether rows need room for
 // logos or second lines.
 constexpr qsizetype filesMesurades = 64;
+
+// The keys of the fonts of textFix: the cells' by weight and face, and two
+// of their own.
+int clauLletra(QFont::Weight pes, bool numerica)
+{
+    return int(pes) * 2 + (numerica ? 1 : 0);
+}
+constexpr int clauSegona = -1;
+constexpr int clauInicial = -2;
 
 QColor colorSigne(double v, const Paleta &pal)
 {
@@ -283,6 +293,9 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
     // from the release the event filter saw just before.
     connect(m_vista, &QTableView::clicked, this, [this](const QModelIndex &) { clicaCela(m_posClic); });
     m_logos.setMaxCost(16 * 1024 * 1024);
+    // A few screens of rows' texts, in every font.
+    m_textos.setMaxCost(4000);
+    m_imatges.setMaxCost(8 * 1024 * 1024);
     entornCanviat();
 }
 
@@ -716,17 +729,20 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     const QFontMetricsF fm(lt);
     const bool ambLogo = !c.logo.isEmpty() || !c.inicial.isEmpty();
     const bool ambSimbol = !c.simbol.isEmpty();
-    double wText = c.text.isEmpty() ? 0 : fm.horizontalAdvance(c.text);
-    double wNota = 0;
-    if (!c.nota.isEmpty())
-        wNota = QFontMetricsF(lletraCela(QFont::Normal, co.numerica)).horizontalAdvance(c.nota);
-    const double wSegona = c.segona.isEmpty() ? 0 : QFontMetricsF(m_lletraSegona).horizontalAdvance(c.segona);
+    auto ample = [this](const QString &t, int clau, const QFont &f) {
+        return t.isEmpty() ? 0.0 : textFix(t, clau, f).size().width();
+    };
+    double wText = ample(c.text, clauLletra(c.pes, co.numerica), lt);
+    const QFont ln = lletraCela(QFont::Normal, co.numerica);
+    double wNota = ample(c.nota, clauLletra(QFont::Normal, co.numerica), ln);
+    const double wSegona = ample(c.segona, clauSegona, m_lletraSegona);
     QList<double> wXips, wAccions;
     for (const XipCela &x : c.xips)
-        wXips.append(QFontMetricsF(lletraCela(x.pes)).horizontalAdvance(x.text) + 2 * margeXip);
-    const QFontMetricsF fa(lletraCela(QFont::Normal));
+        wXips.append(ample(x.text, clauLletra(x.pes, false), lletraCela(x.pes)) + 2 * margeXip);
+    const QFont la = lletraCela(QFont::Normal);
+    const QFontMetricsF fa(la);
     for (const AccioCela &a : c.accions)
-        wAccions.append(fa.horizontalAdvance(a.text));
+        wAccions.append(ample(a.text, clauLletra(QFont::Normal, false), la));
 
     // The widths of the pieces other than the text block, with their gaps.
     double altres = 0;
@@ -779,7 +795,7 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
         }
         const double perNota = std::max(0.0, lliure - wText - gapNota);
         if (wNota > perNota) {
-            const QFontMetricsF fn(lletraCela(QFont::Normal, co.numerica));
+            const QFontMetricsF fn(ln);
             d.notaMostrada = fn.elidedText(c.nota, Qt::ElideRight, perNota);
             wNota = d.notaMostrada.isEmpty() ? 0 : fn.horizontalAdvance(d.notaMostrada);
         }
@@ -810,8 +826,8 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     if (ambSimbol)
         d.simbol = peca(midaSimbol, midaSimbol);
     if (ambBloc) {
-        const double h1 = QFontMetricsF(lletraText).height();
-        const double h2 = c.segona.isEmpty() ? 0 : QFontMetricsF(m_lletraSegona).height();
+        const double h1 = d.escalaText < 1 ? QFontMetricsF(lletraText).height() : fm.height();
+        const double h2 = c.segona.isEmpty() ? 0 : double(m_alturaSegona);
         const double dalt = cy - (h1 + h2) / 2;
         // Within a block wider than its first line (a long second line),
         // the first line keeps the column's alignment.
@@ -860,24 +876,34 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         p.setBrush(c.fons);
         p.drawRoundedRect(d.cela.adjusted(0, -2, 0, 2), 4, 4);
     }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // Pictures go on whole device pixels, copied rather than resampled.
+    auto aDispositiu
+        = [dpr](QPointF q) { return QPointF(std::round(q.x() * dpr) / dpr, std::round(q.y() * dpr) / dpr); };
     if (!d.logo.isNull()) {
-        p.save();
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        QPainterPath cercle;
-        cercle.addEllipse(d.logo);
-        p.setClipPath(cercle, Qt::IntersectClip);
-        p.fillRect(d.logo, EstilKit::ambOpacitat(pal.tenue, 0.15));
-        if (const QImage *img = c.logo.isEmpty() ? nullptr : logoDe(c.logo)) {
-            const QSizeF s = QSizeF(img->size()).scaled(d.logo.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(d.logo.center().x() - s.width() / 2, d.logo.center().y() - s.height() / 2,
-                            s.width(), s.height()),
-                *img);
-        } else {
-            p.setPen(pal.tenue);
-            p.setFont(::lletra(midaLogo * 0.5));
-            p.drawText(d.logo, Qt::AlignCenter, c.inicial);
+        const QColor disc = EstilKit::ambOpacitat(pal.tenue, 0.15);
+        const QImage *img = c.logo.isEmpty() ? nullptr : logoDe(c.logo);
+        // The disc, with the initial when no logo shows.
+        const QString inicial = img ? QString() : c.inicial;
+        const QString clau
+            = QStringLiteral("logo|") + disc.name(QColor::HexArgb) + QLatin1Char('|') + inicial;
+        p.drawImage(aDispositiu(d.logo.topLeft()), imatgeFixa(clau, d.logo.size(), dpr, [&](QPainter &q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(Qt::NoPen);
+            q.setBrush(disc);
+            q.drawEllipse(QRectF(QPointF(0, 0), d.logo.size()));
+            if (!inicial.isEmpty()) {
+                q.setFont(m_lletraInicial);
+                q.setPen(pal.tenue);
+                q.drawText(QRectF(QPointF(0, 0), d.logo.size()), Qt::AlignCenter, inicial);
+            }
+        }));
+        if (img) {
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(aDispositiu(d.logo.topLeft()), d.logo.size()), *img);
+            p.restore();
         }
-        p.restore();
     }
     const QColor tinta = c.enllac.isValid() ? EstilKit::accent()
         : c.signe                           ? colorSigne(*c.signe, pal)
@@ -886,52 +912,68 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
                                             : pal.tinta;
     if (!d.simbol.isNull())
         iconaDe(c.simbol, tinta).paint(&p, d.simbol.toAlignedRect());
+    // A text as laid out: the shaped copy when whole, else the cut or
+    // shrunk form drawn directly (rare: only overflowing cells).
+    auto escriu = [&](const QRectF &r, const QString &mostrat, const QString &sencer, int clau, QFont f) {
+        p.setFont(f);
+        if (mostrat == sencer && clau != std::numeric_limits<int>::min()) {
+            p.drawStaticText(r.topLeft(), textFix(sencer, clau, f));
+            return;
+        }
+        p.drawText(QPointF(r.left(), r.top() + QFontMetricsF(f).ascent()), mostrat);
+    };
     if (!d.textMostrat.isEmpty()) {
         QFont f = lletraCela(c.pes, numerica);
-        if (d.escalaText < 1)
+        int clau = clauLletra(c.pes, numerica);
+        if (d.escalaText < 1 || c.enllac.isValid()) {
             f.setPointSizeF(f.pointSizeF() * d.escalaText);
-        if (c.enllac.isValid())
-            f.setUnderline(true);
-        p.setFont(f);
+            f.setUnderline(c.enllac.isValid());
+            clau = std::numeric_limits<int>::min();
+        }
         p.setPen(tinta);
-        p.drawText(QPointF(d.text.left(), d.text.top() + QFontMetricsF(f).ascent()), d.textMostrat);
+        escriu(d.text, d.textMostrat, c.text, clau, f);
     }
     if (!d.notaMostrada.isEmpty() && !d.nota.isNull()) {
-        const QFont f = lletraCela(QFont::Normal, numerica);
-        p.setFont(f);
         p.setPen(pal.tenue);
-        p.drawText(QPointF(d.nota.left(), d.nota.top() + QFontMetricsF(f).ascent()), d.notaMostrada);
+        escriu(d.nota, d.notaMostrada, c.nota, clauLletra(QFont::Normal, numerica),
+            lletraCela(QFont::Normal, numerica));
     }
     if (!d.segonaMostrada.isEmpty() && !d.segona.isNull()) {
-        p.setFont(m_lletraSegona);
         p.setPen(pal.tenue);
-        p.drawText(QPointF(d.segona.left(), d.segona.top() + QFontMetricsF(m_lletraSegona).ascent()),
-            d.segonaMostrada);
+        escriu(d.segona, d.segonaMostrada, c.segona, clauSegona, m_lletraSegona);
     }
     for (qsizetype k = 0; k < d.xips.size(); ++k) {
         const XipCela &x = c.xips.at(k);
         const QRectF &q = d.xips.at(k);
         const QColor color = x.color.isValid() ? x.color : pal.tenue;
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(EstilKit::ambOpacitat(color, x.capsula ? 0.14 : 0.15));
-        const double radi = x.capsula ? q.height() / 2 : 4;
-        p.drawRoundedRect(q, radi, radi);
-        const QFont f = lletraCela(x.pes);
-        p.setFont(f);
-        p.setPen(color);
-        const QFontMetricsF fm(f);
-        p.drawText(QPointF(q.left() + margeXip, q.center().y() - fm.height() / 2 + fm.ascent()), x.text);
+        const QString clau = QStringLiteral("xip|%1|%2|%3|%4|%5")
+                                 .arg(color.name(QColor::HexArgb))
+                                 .arg(int(x.pes))
+                                 .arg(x.capsula)
+                                 .arg(q.width())
+                                 .arg(x.text);
+        p.drawImage(aDispositiu(q.topLeft()), imatgeFixa(clau, q.size(), dpr, [&](QPainter &g) {
+            const QRectF r(QPointF(0, 0), q.size());
+            g.setRenderHint(QPainter::Antialiasing);
+            g.setPen(Qt::NoPen);
+            g.setBrush(EstilKit::ambOpacitat(color, x.capsula ? 0.14 : 0.15));
+            const double radi = x.capsula ? r.height() / 2 : 4;
+            g.drawRoundedRect(r, radi, radi);
+            const QFont f = lletraCela(x.pes);
+            const QFontMetricsF fm(f);
+            g.setFont(f);
+            g.setPen(color);
+            g.drawText(QPointF(margeXip, r.height() / 2 - fm.height() / 2 + fm.ascent()), x.text);
+        }));
     }
     if (!d.accions.isEmpty()) {
         const QFont f = lletraCela(QFont::Normal);
-        const QFontMetricsF fm(f);
         p.setFont(f);
         for (qsizetype k = 0; k < d.accions.size(); ++k) {
             const AccioCela &a = c.accions.at(k);
             const QColor color = a.color.isValid() ? a.color : EstilKit::accent();
             p.setPen(a.activa ? color : EstilKit::ambOpacitat(pal.tenue, 0.5));
-            p.drawText(QPointF(d.accions.at(k).left(), d.accions.at(k).top() + fm.ascent()), a.text);
+            p.drawStaticText(d.accions.at(k).topLeft(), textFix(a.text, clauLletra(QFont::Normal, false), f));
         }
     }
     if (!d.espurna.isNull() && c.espurna.size() >= 2) {
@@ -953,6 +995,46 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(punts);
     }
+}
+
+const QStaticText &TaulaSimple::textFix(const QString &text, int clau, const QFont &f) const
+{
+    QString k = QString::number(clau);
+    k += QChar(0x1f);
+    k += text;
+    if (const QStaticText *t = m_textos.object(k))
+        return *t;
+    auto *t = new QStaticText(text);
+    // Backend texts are plain: never read as markup.
+    t->setTextFormat(Qt::PlainText);
+    t->setPerformanceHint(QStaticText::AggressiveCaching);
+    t->prepare(QTransform(), f);
+    m_textos.insert(k, t);
+    return *m_textos.object(k);
+}
+
+const QImage &TaulaSimple::imatgeFixa(
+    const QString &clau, QSizeF mida, qreal dpr, const std::function<void(QPainter &)> &pinta) const
+{
+    const QString k = clau + QLatin1Char('|') + QString::number(dpr);
+    if (const QImage *img = m_imatges.object(k))
+        return *img;
+    const QSize px(int(std::ceil(mida.width() * dpr)), int(std::ceil(mida.height() * dpr)));
+    auto *img = new QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img->setDevicePixelRatio(dpr);
+    img->fill(Qt::transparent);
+    {
+        QPainter p(img);
+        pinta(p);
+    }
+    if (img->sizeInBytes() > m_imatges.maxCost() / 4) {
+        // Too large to keep (a chip as wide as a screen): drawn this once.
+        m_imatgeSolta = std::move(*img);
+        delete img;
+        return m_imatgeSolta;
+    }
+    m_imatges.insert(k, img, int(img->sizeInBytes()));
+    return *m_imatges.object(k);
 }
 
 const QIcon &TaulaSimple::iconaDe(const QString &simbol, const QColor &color) const
@@ -982,10 +1064,24 @@ const QImage *TaulaSimple::logoDe(const QString &ref) const
             t->m_logosFallits.insert(ref);
             co_return;
         }
-        // Kept at twice the drawn size: sharp at a device pixel ratio of 2.
+        // Kept at twice the drawn size (sharp at a device pixel ratio of
+        // 2), centred and cut round once, so that painting a row only
+        // draws an image.
         const int costat = int(std::ceil(midaLogo * 2));
-        auto *petita = new QImage(img.scaled(costat, costat, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        t->m_logos.insert(ref, petita, int(petita->sizeInBytes()));
+        const QImage escalada = img.scaled(costat, costat, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        auto *rodona = new QImage(costat, costat, QImage::Format_ARGB32_Premultiplied);
+        rodona->fill(Qt::transparent);
+        {
+            QPainter p(rodona);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            QPainterPath cercle;
+            cercle.addEllipse(QRectF(0, 0, costat, costat));
+            p.setClipPath(cercle);
+            p.drawImage(
+                QPointF((costat - escalada.width()) / 2.0, (costat - escalada.height()) / 2.0), escalada);
+        }
+        rodona->setDevicePixelRatio(2);
+        t->m_logos.insert(ref, rodona, int(rodona->sizeInBytes()));
         t->m_vista->viewport()->update();
     };
     auto *jo = const_cast<TaulaSimple *>(this);
@@ -1022,6 +1118,9 @@ void TaulaSimple::entornCanviat()
     m_lletraSegona = lletra(11);
     m_alturaSegona = QFontMetrics(m_lletraSegona).height();
     m_icones.clear();
+    m_textos.clear();
+    m_imatges.clear();
+    m_lletraInicial = ::lletra(midaLogo * 0.5); // half the diameter, not scaled with the text size
     mesuraContingut();
     m_lletraCap = lletra(14, QFont::DemiBold);
     m_alturaCap = QFontMetrics(m_lletraCap).height();

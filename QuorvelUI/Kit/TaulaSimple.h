@@ -30,6 +30,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QSet>
+#include <QStaticText>
 #include <QUrl>
 
 #include <functional>
@@ -147,6 +148,14 @@ private:
     void pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d, int col) const;
     const QIcon &iconaDe(const QString &simbol, const QColor &color) const;
     const QImage *logoDe(const QString &ref) const;
+    // A text shaped once in a font (named by `clau`): its width lays the
+    // cell out and it draws without being shaped again, as rows come back
+    // into view while scrolling.
+    const QStaticText &textFix(const QString &text, int clau, const QFont &f) const;
+    // A small picture (a disc, a chip) drawn once per key and pixel ratio:
+    // antialiased shapes cost far more to fill than to copy.
+    const QImage &imatgeFixa(
+        const QString &clau, QSizeF mida, qreal dpr, const std::function<void(QPainter &)> &pinta) const;
     QRectF caixaCela(const QRect &rectCela, int col) const;
     // The cell under a point of the viewport: its view row and column.
     std::optional<std::pair<int, int>> celaA(QPoint p) const;
@@ -181,6 +190,10 @@ private:
     mutable QCache<QString, QImage> m_logos;
     mutable QSet<QString> m_logosDemanats, m_logosFallits;
     mutable QHash<QString, QIcon> m_icones;
+    mutable QCache<QString, QStaticText> m_textos;
+    mutable QCache<QString, QImage> m_imatges;
+    mutable QImage m_imatgeSolta;
+    QFont m_lletraInicial;
     ReglesTaula::OrdreLocal m_ordre;
     QList<qsizetype> m_vistes;
     QList<CapGrupTaula> m_caps;
