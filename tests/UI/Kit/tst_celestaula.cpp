@@ -6,6 +6,7 @@
 
 #include "Comu/ImatgeProva.h"
 #include "Kit/CarregadorLogos.h"
+#include "Kit/Entorn.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/LletraXifres.h"
 #include "Kit/TaulaSimple.h"
@@ -276,6 +277,33 @@ private Q_SLOTS:
         // Every piece is centred on the row.
         QCOMPARE(p.logo.center().y(), p.cela.center().y());
         QCOMPARE(p.xips.at(1).center().y(), p.cela.center().y());
+    }
+
+    // A new text size reaches cells already drawn: nothing shaped for the
+    // old size is reused.
+    void escalaDelText()
+    {
+        Entorn e;
+        TaulaSimple t(&e);
+        t.setColumnes({col("Nom"), col("Preu", 200, true)});
+        t.setFiles(1, [](qsizetype, int c) {
+            Cela x = text(c ? QStringLiteral("12,50") : QStringLiteral("Aurora"));
+            x.xips = {XipCela{QStringLiteral("nou"), Qt::red, {}, false, QFont::Normal}};
+            return x;
+        });
+        t.resize(500, 200);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        imatgeDe(t);
+        const DisposicioCela abans = t.disposicio(0, 0);
+        const double preu = t.disposicio(0, 1).text.width();
+        e.setEscalaText(1.5);
+        imatgeDe(t);
+        const DisposicioCela despres = t.disposicio(0, 0);
+        QVERIFY(despres.text.width() > abans.text.width() * 1.3);
+        QVERIFY(despres.xips.first().width() > abans.xips.first().width() * 1.2);
+        QVERIFY(t.disposicio(0, 1).text.width() > preu * 1.3);
+        QVERIFY(t.alturaFila() > QFontMetrics(t.lletra(13)).height() * 0.9);
     }
 
     // Rows make room for what their cells show: a second line, a logo.
