@@ -279,6 +279,30 @@ private Q_SLOTS:
         QCOMPARE(p.xips.at(1).center().y(), p.cela.center().y());
     }
 
+    // Texts from the backend are plain: markup in a cell, a note, a second
+    // line or a chip is laid out and drawn as written.
+    void textPla()
+    {
+        const QString marcat = QStringLiteral("<b>Negreta</b> &amp; <i>x</i>");
+        Cela c = text(marcat);
+        c.nota = marcat;
+        c.segona = marcat;
+        c.xips = {XipCela{marcat, Qt::red, {}, false, QFont::Normal}};
+        TaulaSimple t(nullptr);
+        t.setColumnes({col("Nom")});
+        t.setFiles(1, [&](qsizetype, int) { return c; });
+        t.resize(1200, 200);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        const DisposicioCela d = t.disposicio(0, 0);
+        QCOMPARE(d.textMostrat, marcat);
+        const QFontMetricsF fm(t.lletraCela(QFont::Normal));
+        QCOMPARE(d.text.width(), fm.horizontalAdvance(marcat));
+        QCOMPARE(d.nota.width(), fm.horizontalAdvance(marcat));
+        QCOMPARE(d.segona.width(), QFontMetricsF(t.lletraSegona()).horizontalAdvance(marcat));
+        QCOMPARE(d.xips.first().width(), fm.horizontalAdvance(marcat) + 12);
+    }
+
     // A new text size reaches cells already drawn: nothing shaped for the
     // old size is reused.
     void escalaDelText()
