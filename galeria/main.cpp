@@ -106,19 +106,30 @@ QWidget *paginaTaules(const Entorn *e)
     t->setColumnes({Columna{QStringLiteral("Tiquer"), 70, Alineacio::inici, false, {}},
         Columna{QStringLiteral("Nom"), {}, Alineacio::inici, false, {}},
         Columna{QStringLiteral("Sector"), 110, Alineacio::inici, false, {}},
-        Columna{QStringLiteral("Preu"), 90, Alineacio::inici, true, {}},
+        Columna{QStringLiteral("Preu"), 120, Alineacio::inici, true, {}},
         Columna{QStringLiteral("Canvi"), 80, Alineacio::inici, true, {}}});
     t->setFiles(dades.size(), [](qsizetype f, int c) {
         const Accio &a = dades.at(f);
         Cela cela;
         switch (c) {
-        case 0: cela.text = a.tiquer; cela.pes = QFont::DemiBold; cela.color = EstilKit::accent(); break;
-        case 1: cela.text = a.nom; break;
+        case 0:
+            cela.text = a.tiquer;
+            cela.pes = QFont::DemiBold;
+            cela.logo = f % 4 == 3 ? QString() : QStringLiteral("/logo/%1.png").arg(a.tiquer);
+            cela.inicial = a.tiquer.left(1);
+            break;
+        case 1:
+            cela.text = a.nom;
+            cela.segona = a.sector;
+            if (f % 5 == 1)
+                cela.xips = {XipCela{QStringLiteral("preu vell"), EstilKit::taronja(),
+                    QStringLiteral("Preu de fa més d'un dia"), false, QFont::Normal}};
+            break;
         case 2: cela.text = a.sector; cela.tenue = true; break;
-        case 3: cela.text = formataFix(a.preu, 2); break;
+        case 3: cela.text = formataFix(a.preu, 2); cela.nota = QStringLiteral("USD"); break;
         case 4:
             cela.text = formataFix(a.canvi, 2) + QStringLiteral(" %");
-            cela.color = a.canvi >= 0 ? Color::puja() : Color::baixa();
+            cela.signe = a.canvi;
             break;
         }
         return cela;

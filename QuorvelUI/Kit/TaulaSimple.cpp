@@ -1,18 +1,66 @@
 #include "Kit/TaulaSimple.h"
 
+#include "Kit/CarregadorLogos.h"
+#include "Kit/FormatsKit.h"
+#include "Kit/IconesSimbol.h"
+#include "Kit/LletraXifres.h"
 #include "Kit/PaletaWidgets.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
 
 using ReglesTaula::Clic;
 using ReglesTaula::OrdreLocal;
+
+namespace {
+// The pieces' sizes, in points.
+constexpr double midaLogo = 20;
+constexpr double midaSimbol = 16;
+constexpr double ampleEspurna = 56;
+constexpr double altEspurna = 18;
+constexpr double espaiPeces = 6; // between logo, text, chips, actions, sparkline
+constexpr double espaiNota = 4;
+constexpr double espaiXips = 4;
+constexpr double espaiAccions = 8;
+constexpr double margeXip = 6; // left and right of a chip's text
+constexpr double marcFons = 6; // inside a heat tint
+// How many of the caller's first rows are read to size the rows: a screen's
+// cells are alike down a column, so these tell whether rows need room for
+// logos or second lines.
+constexpr qsizetype filesMesurades = 64;
+
+// The keys of the fonts of textFix: the cells' by weight and face, and two
+// of their own.
+int clauLletra(QFont::Weight pes, bool numerica)
+{
+    return int(pes) * 2 + (numerica ? 1 : 0);
+}
+constexpr int clauSegona = -1;
+constexpr int clauInicial = -2;
+
+QColor colorSigne(double v, const Paleta &pal)
+{
+    if (v > 0)
+        return Color::puja();
+    if (v < 0)
+        return Color::baixa();
+    return pal.tenue; // zero, or not a number
+}
+} // namespace
 
 bool enllacSegur(const QUrl &url)
 {
@@ -85,7 +133,6 @@ public:
     {
         const Paleta &pal = m_t->paleta();
         const int col = i.column();
-        const int n = int(m_t->m_columnes.size());
         p->save();
         if (const qsizetype k = m_t->capDeFila(i.row()); k >= 0) {
             // The caption runs across the whole row from the view's left edge;
@@ -108,34 +155,7 @@ public:
             return;
         }
         const Cela c = m_t->m_cel(fila, col);
-        QRectF r = opt.rect;
-        if (col < n - 1)
-            r.setRight(r.right() - ReglesTaula::espaiColumnes);
-        r.adjust(0, 1 + m_t->m_pad, 0, -m_t->m_pad);
-        const Columna &co = m_t->m_columnes.at(col);
-        Qt::Alignment al = Qt::AlignVCenter;
-        if (co.numerica || co.alineacio == Alineacio::final)
-            al |= Qt::AlignRight;
-        else if (co.alineacio == Alineacio::centre)
-            al |= Qt::AlignHCenter;
-        else
-            al |= Qt::AlignLeft;
-        if (c.fons.isValid() && c.fons.alpha() > 0) {
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(Qt::NoPen);
-            p->setBrush(c.fons);
-            p->drawRoundedRect(r.adjusted(0, -2, 0, 2), 4, 4);
-            r.adjust(6, 0, -6, 0);
-        }
-        QColor color = c.enllac.isValid() ? EstilKit::accent()
-            : c.color.isValid()           ? c.color
-            : c.tenue                     ? pal.tenue
-                                          : pal.tinta;
-        p->setPen(color);
-        QFont f = m_t->lletraCela(c.pes);
-        if (c.enllac.isValid())
-            f.setUnderline(true);
-        EstilKit::textAjustat(*p, r, c.text, f, co.numerica ? 0.8 : 1.0, al);
+        m_t->pintaCela(*p, c, m_t->disposa(c, m_t->caixaCela(opt.rect, col), col), col);
         p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
@@ -269,20 +289,13 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
     m_vista->setMouseTracking(true);
     // The widths follow the width the rows really get (less a scroll bar).
     m_vista->viewport()->installEventFilter(this);
-    connect(m_vista, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        const qsizetype fila = i.isValid() ? filaDeVista(i.row()) : -1;
-        if (fila < 0)
-            return;
-        if (m_cel) {
-            const Cela c = m_cel(fila, i.column());
-            if (c.enllac.isValid()) {
-                obreEnllacSegur(c.enllac);
-                return;
-            }
-        }
-        if (m_alClicar)
-            m_alClicar(fila);
-    });
+    // The view reports the click of a cell; where in the cell it fell comes
+    // from the release the event filter saw just before.
+    connect(m_vista, &QTableView::clicked, this, [this](const QModelIndex &) { clicaCela(m_posClic); });
+    m_logos.setMaxCost(16 * 1024 * 1024);
+    // A few screens of rows' texts, in every font.
+    m_textos.setMaxCost(4000);
+    m_imatges.setMaxCost(8 * 1024 * 1024);
     entornCanviat();
 }
 
@@ -315,7 +328,16 @@ void TaulaSimple::setFiles(qsizetype n, CelFn cel)
 {
     m_n = n;
     m_cel = std::move(cel);
+    mesuraContingut();
     reordena();
+}
+
+void TaulaSimple::setCarregador(CarregadorLogos *c)
+{
+    m_carregador = c;
+    m_logos.clear();
+    m_logosFallits.clear();
+    m_vista->viewport()->update();
 }
 
 void TaulaSimple::setValor(ValorFn valor)
@@ -439,7 +461,27 @@ bool TaulaSimple::ambCapcalera() const
 
 int TaulaSimple::alturaFila() const
 {
-    return m_alturaLletra + int(std::ceil(2 * m_pad)) + 1;
+    return m_alturaContingut + int(std::ceil(2 * m_pad)) + 1;
+}
+
+void TaulaSimple::mesuraContingut()
+{
+    m_duesLinies = false;
+    m_ambLogo = false;
+    if (m_cel)
+        for (qsizetype f = 0; f < std::min(m_n, filesMesurades); ++f)
+            for (int c = 0; c < m_columnes.size(); ++c) {
+                const Cela x = m_cel(f, c);
+                m_duesLinies = m_duesLinies || !x.segona.isEmpty();
+                m_ambLogo = m_ambLogo || !x.logo.isEmpty() || !x.inicial.isEmpty();
+            }
+    const int abans = m_alturaContingut;
+    m_alturaContingut = std::max(
+        m_alturaLletra + (m_duesLinies ? m_alturaSegona : 0), m_ambLogo ? int(std::ceil(midaLogo)) : 0);
+    if (m_alturaContingut != abans) {
+        m_vista->verticalHeader()->setDefaultSectionSize(alturaFila());
+        ajustaCaps();
+    }
 }
 
 void TaulaSimple::reordena()
@@ -537,11 +579,514 @@ QSize TaulaSimple::sizeHint() const
 
 bool TaulaSimple::eventFilter(QObject *o, QEvent *e)
 {
-    if (m_vista && o == m_vista->viewport() && e->type() == QEvent::Resize) {
+    if (!m_vista || o != m_vista->viewport())
+        return WidgetKit::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::Resize:
         m_mesurat = true;
         ajustaAmples();
+        break;
+    case QEvent::MouseButtonRelease:
+        m_posClic = static_cast<QMouseEvent *>(e)->position().toPoint();
+        break;
+    case QEvent::MouseMove:
+        actualitzaCursor(static_cast<QMouseEvent *>(e)->position().toPoint());
+        break;
+    case QEvent::ToolTip: {
+        auto *h = static_cast<QHelpEvent *>(e);
+        const QString t = ajudaA(h->pos());
+        if (t.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(h->globalPos(), t, m_vista->viewport());
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto *m = static_cast<QContextMenuEvent *>(e);
+        const auto c = celaA(m->pos());
+        const qsizetype fila = c ? filaDeVista(c->first) : -1;
+        if (fila < 0)
+            break;
+        Q_EMIT menuCela(fila, c->second, m->globalPos());
+        return true;
+    }
+    default:
+        break;
     }
     return WidgetKit::eventFilter(o, e);
+}
+
+std::optional<std::pair<int, int>> TaulaSimple::celaA(QPoint p) const
+{
+    const QModelIndex i = m_vista->indexAt(p);
+    if (!i.isValid())
+        return std::nullopt;
+    return std::pair{i.row(), i.column()};
+}
+
+QRectF TaulaSimple::caixaCela(const QRect &rectCela, int col) const
+{
+    QRectF r = rectCela;
+    if (col < m_columnes.size() - 1)
+        r.setRight(r.right() - ReglesTaula::espaiColumnes);
+    return r.adjusted(0, 1 + m_pad, 0, -m_pad);
+}
+
+DisposicioCela TaulaSimple::disposicio(int filaVista, int col) const
+{
+    const qsizetype fila = filaDeVista(filaVista);
+    if (fila < 0 || !m_cel || col < 0 || col >= m_columnes.size())
+        return {};
+    const QRect r = m_vista->visualRect(m_model->index(filaVista, col));
+    return disposa(m_cel(fila, col), caixaCela(r, col), col);
+}
+
+QString TaulaSimple::ajudaA(QPoint p) const
+{
+    const auto c = celaA(p);
+    const qsizetype fila = c ? filaDeVista(c->first) : -1;
+    if (fila < 0 || !m_cel)
+        return {};
+    const Cela x = m_cel(fila, c->second);
+    const DisposicioCela d = disposa(
+        x, caixaCela(m_vista->visualRect(m_model->index(c->first, c->second)), c->second), c->second);
+    for (qsizetype k = 0; k < d.xips.size(); ++k)
+        if (d.xips.at(k).contains(p) && !x.xips.at(k).ajuda.isEmpty())
+            return x.xips.at(k).ajuda;
+    for (qsizetype k = 0; k < d.accions.size(); ++k)
+        if (d.accions.at(k).contains(p) && !x.accions.at(k).ajuda.isEmpty())
+            return x.accions.at(k).ajuda;
+    return x.ajuda;
+}
+
+void TaulaSimple::clicaCela(QPoint p)
+{
+    const auto c = celaA(p);
+    const qsizetype fila = c ? filaDeVista(c->first) : -1;
+    if (fila < 0)
+        return;
+    const int col = c->second;
+    if (m_cel) {
+        const Cela x = m_cel(fila, col);
+        if (!x.accions.isEmpty()) {
+            const DisposicioCela d
+                = disposa(x, caixaCela(m_vista->visualRect(m_model->index(c->first, col)), col), col);
+            for (qsizetype k = 0; k < d.accions.size(); ++k)
+                if (d.accions.at(k).contains(p)) {
+                    // A disabled action swallows its click: the row under
+                    // it was not the target.
+                    if (x.accions.at(k).activa)
+                        Q_EMIT accioCela(fila, col, int(k));
+                    return;
+                }
+        }
+        if (x.enllac.isValid()) {
+            obreEnllacSegur(x.enllac);
+            return;
+        }
+        if (x.clicable) {
+            Q_EMIT celaClicada(fila, col);
+            return;
+        }
+    }
+    if (m_alClicar)
+        m_alClicar(fila);
+}
+
+void TaulaSimple::actualitzaCursor(QPoint p)
+{
+    bool ma = bool(m_alClicar);
+    const auto c = celaA(p);
+    const qsizetype fila = c ? filaDeVista(c->first) : -1;
+    if (fila >= 0 && m_cel) {
+        const Cela x = m_cel(fila, c->second);
+        ma = ma || x.clicable || x.enllac.isValid();
+        if (!x.accions.isEmpty()) {
+            const DisposicioCela d = disposa(
+                x, caixaCela(m_vista->visualRect(m_model->index(c->first, c->second)), c->second), c->second);
+            for (qsizetype k = 0; k < d.accions.size(); ++k)
+                if (d.accions.at(k).contains(p))
+                    ma = x.accions.at(k).activa;
+        }
+    }
+    const Qt::CursorShape forma = ma ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (m_vista->viewport()->cursor().shape() != forma)
+        m_vista->viewport()->setCursor(forma);
+}
+
+DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col) const
+{
+    DisposicioCela d;
+    d.cela = caixa;
+    if (col < 0 || col >= m_columnes.size())
+        return d;
+    const Columna &co = m_columnes.at(col);
+    QRectF r = caixa;
+    if (c.fons.isValid() && c.fons.alpha() > 0)
+        r.adjust(marcFons, 0, -marcFons, 0);
+
+    const QFont lt = lletraCela(c.pes, co.numerica);
+    const QFontMetricsF fm(lt);
+    const bool ambLogo = !c.logo.isEmpty() || !c.inicial.isEmpty();
+    const bool ambSimbol = !c.simbol.isEmpty();
+    auto ample = [this](const QString &t, int clau, const QFont &f) {
+        return t.isEmpty() ? 0.0 : textFix(t, clau, f).size().width();
+    };
+    double wText = ample(c.text, clauLletra(c.pes, co.numerica), lt);
+    const QFont ln = lletraCela(QFont::Normal, co.numerica);
+    double wNota = ample(c.nota, clauLletra(QFont::Normal, co.numerica), ln);
+    const double wSegona = ample(c.segona, clauSegona, m_lletraSegona);
+    QList<double> wXips, wAccions;
+    for (const XipCela &x : c.xips)
+        wXips.append(ample(x.text, clauLletra(x.pes, false), lletraCela(x.pes)) + 2 * margeXip);
+    const QFont la = lletraCela(QFont::Normal);
+    const QFontMetricsF fa(la);
+    for (const AccioCela &a : c.accions)
+        wAccions.append(ample(a.text, clauLletra(QFont::Normal, false), la));
+
+    // The widths of the pieces other than the text block, with their gaps.
+    double altres = 0;
+    int peces = 0;
+    auto afegeix = [&](double w) { altres += w + (peces++ > 0 ? espaiPeces : 0); };
+    if (ambLogo)
+        afegeix(midaLogo);
+    if (ambSimbol)
+        afegeix(midaSimbol);
+    if (!c.xips.isEmpty()) {
+        double w = 0;
+        for (double x : wXips)
+            w += x;
+        afegeix(w + espaiXips * (wXips.size() - 1));
+    }
+    if (!c.accions.isEmpty()) {
+        double w = 0;
+        for (double x : wAccions)
+            w += x;
+        afegeix(w + espaiAccions * (wAccions.size() - 1));
+    }
+    if (!c.espurna.isEmpty())
+        afegeix(ampleEspurna);
+    const bool ambBloc = !c.text.isEmpty() || !c.nota.isEmpty() || !c.segona.isEmpty();
+    const double gapBloc = ambBloc && peces > 0 ? espaiPeces : 0;
+
+    // The text block gets what the other pieces leave; the text shrinks
+    // (numbers down to 80 %) and is then cut, the note and second line cut.
+    const double lliure = std::max(0.0, r.width() - altres - gapBloc);
+    const double gapNota = wText > 0 && wNota > 0 ? espaiNota : 0;
+    double linia1 = wText + gapNota + wNota;
+    d.textMostrat = c.text;
+    d.notaMostrada = c.nota;
+    d.segonaMostrada = c.segona;
+    QFont lletraText = lt;
+    if (linia1 > lliure) {
+        const double perText = std::max(0.0, lliure - gapNota - wNota);
+        if (wText > perText) {
+            const double minim = co.numerica ? 0.8 : 1.0;
+            if (minim < 1 && perText > 0) {
+                d.escalaText = std::max(minim, 0.97 * perText / wText);
+                lletraText.setPointSizeF(lt.pointSizeF() * d.escalaText);
+            }
+            const QFontMetricsF fe(lletraText);
+            wText = fe.horizontalAdvance(c.text);
+            if (wText > perText) {
+                d.textMostrat = fe.elidedText(c.text, Qt::ElideRight, perText);
+                wText = d.textMostrat.isEmpty() ? 0 : fe.horizontalAdvance(d.textMostrat);
+            }
+        }
+        const double perNota = std::max(0.0, lliure - wText - gapNota);
+        if (wNota > perNota) {
+            const QFontMetricsF fn(ln);
+            d.notaMostrada = fn.elidedText(c.nota, Qt::ElideRight, perNota);
+            wNota = d.notaMostrada.isEmpty() ? 0 : fn.horizontalAdvance(d.notaMostrada);
+        }
+        linia1 = wText + gapNota + wNota;
+    }
+    double wSeg = wSegona;
+    if (wSeg > lliure) {
+        d.segonaMostrada = QFontMetricsF(m_lletraSegona).elidedText(c.segona, Qt::ElideRight, lliure);
+        wSeg = lliure;
+    }
+    const double bloc = ambBloc ? std::max(linia1, wSeg) : 0;
+    const double total = altres + gapBloc + bloc;
+
+    double x = r.left();
+    if (co.numerica || co.alineacio == Alineacio::final)
+        x = r.right() - total;
+    else if (co.alineacio == Alineacio::centre)
+        x = r.center().x() - total / 2;
+    x = std::max(x, r.left());
+    const double cy = r.center().y();
+    auto peca = [&](double w, double h) {
+        const QRectF q(x, cy - h / 2, w, h);
+        x += w + espaiPeces;
+        return q;
+    };
+    if (ambLogo)
+        d.logo = peca(midaLogo, midaLogo);
+    if (ambSimbol)
+        d.simbol = peca(midaSimbol, midaSimbol);
+    if (ambBloc) {
+        const double h1 = d.escalaText < 1 ? QFontMetricsF(lletraText).height() : fm.height();
+        const double h2 = c.segona.isEmpty() ? 0 : double(m_alturaSegona);
+        const double dalt = cy - (h1 + h2) / 2;
+        // Within a block wider than its first line (a long second line),
+        // the first line keeps the column's alignment.
+        double x1 = x;
+        if (co.numerica || co.alineacio == Alineacio::final)
+            x1 = x + bloc - linia1;
+        d.text = QRectF(x1, dalt, wText, h1);
+        if (wNota > 0)
+            d.nota = QRectF(x1 + wText + gapNota, dalt, wNota, h1);
+        if (h2 > 0) {
+            double x2 = x;
+            if (co.numerica || co.alineacio == Alineacio::final)
+                x2 = x + bloc - wSeg;
+            d.segona = QRectF(x2, dalt + h1, wSeg, h2);
+        }
+        x += bloc + espaiPeces;
+    }
+    if (!c.xips.isEmpty()) {
+        const double h = fm.height() + 2;
+        for (double w : wXips) {
+            d.xips.append(QRectF(x, cy - h / 2, w, h));
+            x += w + espaiXips;
+        }
+        x += espaiPeces - espaiXips;
+    }
+    if (!c.accions.isEmpty()) {
+        const double h = fa.height();
+        for (double w : wAccions) {
+            d.accions.append(QRectF(x, cy - h / 2, w, h));
+            x += w + espaiAccions;
+        }
+        x += espaiPeces - espaiAccions;
+    }
+    if (!c.espurna.isEmpty())
+        d.espurna = peca(ampleEspurna, altEspurna);
+    return d;
+}
+
+void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d, int col) const
+{
+    const Paleta &pal = paleta();
+    const bool numerica = col >= 0 && col < m_columnes.size() && m_columnes.at(col).numerica;
+    if (c.fons.isValid() && c.fons.alpha() > 0) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.fons);
+        p.drawRoundedRect(d.cela.adjusted(0, -2, 0, 2), 4, 4);
+    }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // Pictures go on whole device pixels, copied rather than resampled.
+    auto aDispositiu
+        = [dpr](QPointF q) { return QPointF(std::round(q.x() * dpr) / dpr, std::round(q.y() * dpr) / dpr); };
+    if (!d.logo.isNull()) {
+        const QColor disc = EstilKit::ambOpacitat(pal.tenue, 0.15);
+        const QImage *img = c.logo.isEmpty() ? nullptr : logoDe(c.logo);
+        // The disc, with the initial when no logo shows.
+        const QString inicial = img ? QString() : c.inicial;
+        const QString clau
+            = QStringLiteral("logo|") + disc.name(QColor::HexArgb) + QLatin1Char('|') + inicial;
+        p.drawImage(aDispositiu(d.logo.topLeft()), imatgeFixa(clau, d.logo.size(), dpr, [&](QPainter &q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(Qt::NoPen);
+            q.setBrush(disc);
+            q.drawEllipse(QRectF(QPointF(0, 0), d.logo.size()));
+            if (!inicial.isEmpty()) {
+                q.setFont(m_lletraInicial);
+                q.setPen(pal.tenue);
+                q.drawText(QRectF(QPointF(0, 0), d.logo.size()), Qt::AlignCenter, inicial);
+            }
+        }));
+        if (img) {
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(aDispositiu(d.logo.topLeft()), d.logo.size()), *img);
+            p.restore();
+        }
+    }
+    const QColor tinta = c.enllac.isValid() ? EstilKit::accent()
+        : c.signe                           ? colorSigne(*c.signe, pal)
+        : c.color.isValid()                 ? c.color
+        : c.tenue                           ? pal.tenue
+                                            : pal.tinta;
+    if (!d.simbol.isNull())
+        iconaDe(c.simbol, tinta).paint(&p, d.simbol.toAlignedRect());
+    // A text as laid out: the shaped copy when whole, else the cut or
+    // shrunk form drawn directly (rare: only overflowing cells).
+    auto escriu = [&](const QRectF &r, const QString &mostrat, const QString &sencer, int clau, QFont f) {
+        p.setFont(f);
+        if (mostrat == sencer && clau != std::numeric_limits<int>::min()) {
+            p.drawStaticText(r.topLeft(), textFix(sencer, clau, f));
+            return;
+        }
+        p.drawText(QPointF(r.left(), r.top() + QFontMetricsF(f).ascent()), mostrat);
+    };
+    if (!d.textMostrat.isEmpty()) {
+        QFont f = lletraCela(c.pes, numerica);
+        int clau = clauLletra(c.pes, numerica);
+        if (d.escalaText < 1 || c.enllac.isValid()) {
+            f.setPointSizeF(f.pointSizeF() * d.escalaText);
+            f.setUnderline(c.enllac.isValid());
+            clau = std::numeric_limits<int>::min();
+        }
+        p.setPen(tinta);
+        escriu(d.text, d.textMostrat, c.text, clau, f);
+    }
+    if (!d.notaMostrada.isEmpty() && !d.nota.isNull()) {
+        p.setPen(pal.tenue);
+        escriu(d.nota, d.notaMostrada, c.nota, clauLletra(QFont::Normal, numerica),
+            lletraCela(QFont::Normal, numerica));
+    }
+    if (!d.segonaMostrada.isEmpty() && !d.segona.isNull()) {
+        p.setPen(pal.tenue);
+        escriu(d.segona, d.segonaMostrada, c.segona, clauSegona, m_lletraSegona);
+    }
+    for (qsizetype k = 0; k < d.xips.size(); ++k) {
+        const XipCela &x = c.xips.at(k);
+        const QRectF &q = d.xips.at(k);
+        const QColor color = x.color.isValid() ? x.color : pal.tenue;
+        const QString clau = QStringLiteral("xip|%1|%2|%3|%4|%5")
+                                 .arg(color.name(QColor::HexArgb))
+                                 .arg(int(x.pes))
+                                 .arg(x.capsula)
+                                 .arg(q.width())
+                                 .arg(x.text);
+        p.drawImage(aDispositiu(q.topLeft()), imatgeFixa(clau, q.size(), dpr, [&](QPainter &g) {
+            const QRectF r(QPointF(0, 0), q.size());
+            g.setRenderHint(QPainter::Antialiasing);
+            g.setPen(Qt::NoPen);
+            g.setBrush(EstilKit::ambOpacitat(color, x.capsula ? 0.14 : 0.15));
+            const double radi = x.capsula ? r.height() / 2 : 4;
+            g.drawRoundedRect(r, radi, radi);
+            const QFont f = lletraCela(x.pes);
+            const QFontMetricsF fm(f);
+            g.setFont(f);
+            g.setPen(color);
+            g.drawText(QPointF(margeXip, r.height() / 2 - fm.height() / 2 + fm.ascent()), x.text);
+        }));
+    }
+    if (!d.accions.isEmpty()) {
+        const QFont f = lletraCela(QFont::Normal);
+        p.setFont(f);
+        for (qsizetype k = 0; k < d.accions.size(); ++k) {
+            const AccioCela &a = c.accions.at(k);
+            const QColor color = a.color.isValid() ? a.color : EstilKit::accent();
+            p.setPen(a.activa ? color : EstilKit::ambOpacitat(pal.tenue, 0.5));
+            p.drawStaticText(d.accions.at(k).topLeft(), textFix(a.text, clauLletra(QFont::Normal, false), f));
+        }
+    }
+    if (!d.espurna.isNull() && c.espurna.size() >= 2) {
+        const auto [lo, hi] = std::minmax_element(c.espurna.cbegin(), c.espurna.cend());
+        const double n = double(c.espurna.size() - 1);
+        QPolygonF punts;
+        punts.reserve(c.espurna.size());
+        for (qsizetype i = 0; i < c.espurna.size(); ++i) {
+            const double v = c.espurna.at(i);
+            const double y
+                = *hi > *lo ? d.espurna.height() * (1 - (v - *lo) / (*hi - *lo)) : d.espurna.height() * 0.5;
+            punts.append(QPointF(d.espurna.left() + i * d.espurna.width() / n, d.espurna.top() + y));
+        }
+        const QColor color = !c.puja ? pal.tenue : *c.puja ? Color::puja() : Color::baixa();
+        QPen llapis(color, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        llapis.setMiterLimit(10);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(llapis);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(punts);
+    }
+}
+
+const QStaticText &TaulaSimple::textFix(const QString &text, int clau, const QFont &f) const
+{
+    QString k = QString::number(clau);
+    k += QChar(0x1f);
+    k += text;
+    if (const QStaticText *t = m_textos.object(k))
+        return *t;
+    auto *t = new QStaticText(text);
+    // Backend texts are plain: never read as markup.
+    t->setTextFormat(Qt::PlainText);
+    t->setPerformanceHint(QStaticText::AggressiveCaching);
+    t->prepare(QTransform(), f);
+    m_textos.insert(k, t);
+    return *m_textos.object(k);
+}
+
+const QImage &TaulaSimple::imatgeFixa(
+    const QString &clau, QSizeF mida, qreal dpr, const std::function<void(QPainter &)> &pinta) const
+{
+    const QString k = clau + QLatin1Char('|') + QString::number(dpr);
+    if (const QImage *img = m_imatges.object(k))
+        return *img;
+    const QSize px(int(std::ceil(mida.width() * dpr)), int(std::ceil(mida.height() * dpr)));
+    auto *img = new QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img->setDevicePixelRatio(dpr);
+    img->fill(Qt::transparent);
+    {
+        QPainter p(img);
+        pinta(p);
+    }
+    if (img->sizeInBytes() > m_imatges.maxCost() / 4) {
+        // Too large to keep (a chip as wide as a screen): drawn this once.
+        m_imatgeSolta = std::move(*img);
+        delete img;
+        return m_imatgeSolta;
+    }
+    m_imatges.insert(k, img, int(img->sizeInBytes()));
+    return *m_imatges.object(k);
+}
+
+const QIcon &TaulaSimple::iconaDe(const QString &simbol, const QColor &color) const
+{
+    const QString clau = simbol + QLatin1Char('|') + color.name(QColor::HexArgb);
+    auto it = m_icones.constFind(clau);
+    if (it == m_icones.constEnd())
+        it = m_icones.insert(clau, iconaSimbol(simbol, color, int(midaSimbol)));
+    return it.value();
+}
+
+const QImage *TaulaSimple::logoDe(const QString &ref) const
+{
+    if (const QImage *img = m_logos.object(ref))
+        return img;
+    if (m_logosFallits.contains(ref) || m_logosDemanats.contains(ref))
+        return nullptr;
+    m_logosDemanats.insert(ref);
+    // The loader keeps every image it fetched: asking again after this
+    // table dropped its copy costs no fetch.
+    auto tasca = [](QPointer<TaulaSimple> t, CarregadorLogos *c, QString ref) -> QCoro::Task<void> {
+        const QImage img = co_await c->imatge(ref);
+        if (!t)
+            co_return;
+        t->m_logosDemanats.remove(ref);
+        if (img.isNull()) {
+            t->m_logosFallits.insert(ref);
+            co_return;
+        }
+        // Kept at twice the drawn size (sharp at a device pixel ratio of
+        // 2), centred and cut round once, so that painting a row only
+        // draws an image.
+        const int costat = int(std::ceil(midaLogo * 2));
+        const QImage escalada = img.scaled(costat, costat, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        auto *rodona = new QImage(costat, costat, QImage::Format_ARGB32_Premultiplied);
+        rodona->fill(Qt::transparent);
+        {
+            QPainter p(rodona);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            QPainterPath cercle;
+            cercle.addEllipse(QRectF(0, 0, costat, costat));
+            p.setClipPath(cercle);
+            p.drawImage(
+                QPointF((costat - escalada.width()) / 2.0, (costat - escalada.height()) / 2.0), escalada);
+        }
+        rodona->setDevicePixelRatio(2);
+        t->m_logos.insert(ref, rodona, int(rodona->sizeInBytes()));
+        t->m_vista->viewport()->update();
+    };
+    auto *jo = const_cast<TaulaSimple *>(this);
+    tasca(QPointer<TaulaSimple>(jo), m_carregador ? m_carregador : &CarregadorLogos::shared(), ref);
+    return m_logos.object(ref); // a loader that answers at once
 }
 
 void TaulaSimple::resizeEvent(QResizeEvent *e)
@@ -551,18 +1096,32 @@ void TaulaSimple::resizeEvent(QResizeEvent *e)
     ajustaAmples();
 }
 
-QFont TaulaSimple::lletraCela(QFont::Weight pes) const
+QFont TaulaSimple::lletraCela(QFont::Weight pes, bool numerica) const
 {
-    auto it = m_lletres.constFind(int(pes));
+    const int clau = int(pes) * 2 + (numerica ? 1 : 0);
+    auto it = m_lletres.constFind(clau);
     if (it == m_lletres.constEnd())
-        it = m_lletres.insert(int(pes), lletra(13, pes));
+        it = m_lletres.insert(clau, numerica ? lletraXifres(entorn(), 13, pes) : lletra(13, pes));
     return it.value();
+}
+
+QFont TaulaSimple::lletraSegona() const
+{
+    return m_lletraSegona;
 }
 
 void TaulaSimple::entornCanviat()
 {
     m_lletres.clear();
-    m_alturaLletra = QFontMetrics(lletraCela(QFont::Normal)).height();
+    m_alturaLletra = std::max(QFontMetrics(lletraCela(QFont::Normal)).height(),
+        QFontMetrics(lletraCela(QFont::Normal, true)).height());
+    m_lletraSegona = lletra(11);
+    m_alturaSegona = QFontMetrics(m_lletraSegona).height();
+    m_icones.clear();
+    m_textos.clear();
+    m_imatges.clear();
+    m_lletraInicial = ::lletra(midaLogo * 0.5); // half the diameter, not scaled with the text size
+    mesuraContingut();
     m_lletraCap = lletra(14, QFont::DemiBold);
     m_alturaCap = QFontMetrics(m_lletraCap).height();
     // The rows lie on the surface around the table.

@@ -15,12 +15,22 @@
 // Three ways to order rows on a header click: local (the caller gives a
 // sort value per cell), server (an OrdreServidor asks the owner to reload)
 // or outside (the caller takes every click and says which arrow to show).
+//
+// Cells paint (Cela): logos, icons, second lines, chips, actions and
+// sparklines are drawn by the delegate, never by widgets; hover texts,
+// clicks and context menus are found by the same layout that paints.
 
+#include "Kit/Cela.h"
 #include "Kit/EstilKit.h"
 #include "Kit/ReglesTaula.h"
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QSet>
+#include <QStaticText>
 #include <QUrl>
 
 #include <functional>
@@ -29,15 +39,16 @@
 class QTableView;
 class ModelTaulaSimple;
 class CapcaleraTaula;
+class CarregadorLogos;
 
-// What one cell shows. Texts are plain.
-struct Cela {
-    QString text;
-    QColor color; // invalid: ink
-    bool tenue = false; // secondary colour (when `color` is invalid)
-    QFont::Weight pes = QFont::Normal;
-    QUrl enllac; // shown as a link; opened only when http or https
-    QColor fons; // a rounded tint behind the text (heat cells); invalid: none
+// Where the pieces of one cell lie, in the view's coordinates, and the
+// texts as drawn (cut to fit).
+struct DisposicioCela {
+    QRectF cela; // the cell's box, less the gap and the row's padding
+    QRectF logo, simbol, text, nota, segona, espurna;
+    QList<QRectF> xips, accions;
+    QString textMostrat, notaMostrada, segonaMostrada;
+    double escalaText = 1; // the text's font scale after shrinking to fit
 };
 
 // A group's caption, shown above the row at position `inici` of the rows
@@ -70,6 +81,8 @@ public:
     void setOrdreDe(std::function<std::optional<int>(int)> f);
     void setAlClicar(std::function<void(qsizetype)> f);
     void setPadVertical(double pad);
+    // The loader of the cells' logos (the shared one when not set).
+    void setCarregador(CarregadorLogos *c);
     // Grows to show every row instead of scrolling (mini tables).
     void setAlCompletAlContingut(bool b);
     // Group captions, by position in the rows shown; none: no groups. Rows
@@ -86,8 +99,15 @@ public:
     bool ambCapcalera() const;
     bool desplaca() const { return m_desplaca; }
     int alturaFila() const;
-    // The cells' font (13 points) by weight, kept until the environment changes.
-    QFont lletraCela(QFont::Weight pes) const;
+    // The cells' font (13 points) by weight, kept until the environment
+    // changes; number columns take the bundled face with equal-width digits.
+    QFont lletraCela(QFont::Weight pes, bool numerica = false) const;
+    QFont lletraSegona() const; // second lines: 11 points
+    // The layout of a cell of the view (row of the view, column), as painted.
+    DisposicioCela disposicio(int filaVista, int col) const;
+    // The hover text at a point of the rows' viewport: a chip's or an
+    // action's own, else the cell's; empty outside any.
+    QString ajudaA(QPoint p) const;
     // The group captions' font (14 points, semibold) and the height of the
     // caption row of group k (space above all but the first).
     QFont lletraCap() const;
@@ -100,6 +120,14 @@ public:
 
     QTableView *vista() const { return m_vista; }
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // A click on a cell marked clicable (the caller's row, the column).
+    void celaClicada(qsizetype fila, int col);
+    // A click on a cell's action `accio` (its position in Cela::accions).
+    void accioCela(qsizetype fila, int col, int accio);
+    // A context-menu request over a cell, at a global position.
+    void menuCela(qsizetype fila, int col, QPoint global);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -115,6 +143,24 @@ private:
     void ajustaAmples();
     void ajustaAltura();
     void ajustaCaps();
+    void mesuraContingut();
+    DisposicioCela disposa(const Cela &c, const QRectF &caixa, int col) const;
+    void pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d, int col) const;
+    const QIcon &iconaDe(const QString &simbol, const QColor &color) const;
+    const QImage *logoDe(const QString &ref) const;
+    // A text shaped once in a font (named by `clau`): its width lays the
+    // cell out and it draws without being shaped again, as rows come back
+    // into view while scrolling.
+    const QStaticText &textFix(const QString &text, int clau, const QFont &f) const;
+    // A small picture (a disc, a chip) drawn once per key and pixel ratio:
+    // antialiased shapes cost far more to fill than to copy.
+    const QImage &imatgeFixa(
+        const QString &clau, QSizeF mida, qreal dpr, const std::function<void(QPainter &)> &pinta) const;
+    QRectF caixaCela(const QRect &rectCela, int col) const;
+    // The cell under a point of the viewport: its view row and column.
+    std::optional<std::pair<int, int>> celaA(QPoint p) const;
+    void clicaCela(QPoint p);
+    void actualitzaCursor(QPoint p);
 
     QList<Columna> m_columnes;
     qsizetype m_n = 0;
@@ -129,7 +175,25 @@ private:
     bool m_desplaca = false;
     bool m_mesurat = false;
     mutable QHash<int, QFont> m_lletres;
+    QFont m_lletraSegona;
     int m_alturaLletra = 16;
+    int m_alturaSegona = 13;
+    // The tallest cell content seen in the rows measured (logos, second
+    // lines); the rows' height follows it.
+    int m_alturaContingut = 16;
+    bool m_duesLinies = false;
+    bool m_ambLogo = false;
+    QPoint m_posClic;
+    CarregadorLogos *m_carregador = nullptr;
+    // Logos at twice their drawn size, by reference; failed ones are
+    // remembered so that a repaint never asks again.
+    mutable QCache<QString, QImage> m_logos;
+    mutable QSet<QString> m_logosDemanats, m_logosFallits;
+    mutable QHash<QString, QIcon> m_icones;
+    mutable QCache<QString, QStaticText> m_textos;
+    mutable QCache<QString, QImage> m_imatges;
+    mutable QImage m_imatgeSolta;
+    QFont m_lletraInicial;
     ReglesTaula::OrdreLocal m_ordre;
     QList<qsizetype> m_vistes;
     QList<CapGrupTaula> m_caps;

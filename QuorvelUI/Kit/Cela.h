@@ -1,0 +1,64 @@
+#pragma once
+
+// What one cell of the kit's tables shows. The table paints every cell
+// itself, with no widget per cell, so that a list of ten thousand rows costs
+// only the rows on screen. A cell lays out, left to right: a round logo or a
+// symbol icon, its text (with a muted note after it and a muted second line
+// under it), tinted chips, link-styled actions and a sparkline. Texts are
+// plain.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// A small tinted label inside a cell: a tag, a warning, a price level.
+struct XipCela {
+    QString text;
+    QColor color; // text, and tint behind it; invalid: the muted colour
+    QString ajuda; // hover text; empty: the cell's
+    bool capsula = false; // round ends; otherwise corners of radius 4
+    QFont::Weight pes = QFont::Normal;
+    bool operator==(const XipCela &) const = default;
+};
+
+// A link-styled action inside a cell ("edit", "delete"), reported by the
+// table with its position in the cell's list.
+struct AccioCela {
+    QString text;
+    QString ajuda; // hover text
+    QColor color; // invalid: the accent colour
+    bool activa = true; // a disabled action is drawn faint and ignores clicks
+    bool operator==(const AccioCela &) const = default;
+};
+
+struct Cela {
+    QString text;
+    QColor color; // invalid: ink
+    bool tenue = false; // secondary colour (when `color` is invalid)
+    QFont::Weight pes = QFont::Normal;
+    QUrl enllac; // shown as a link; opened only when http or https
+    QColor fons; // a rounded tint behind the text (heat cells); invalid: none
+
+    // A number whose sign colours the text: rise above zero, fall below,
+    // muted at zero or when not a number. Wins over `color`.
+    std::optional<double> signe;
+    QString nota; // muted text after `text`, on the same line
+    QString segona; // a second line under the text, smaller and muted
+    QString logo; // a logo reference: a round badge, `inicial` until it loads
+    QString inicial;
+    QString simbol; // the kit's icon of a symbol name, in the text's colour
+    QList<XipCela> xips;
+    QList<AccioCela> accions;
+    QList<double> espurna; // a sparkline of these points, oldest first
+    std::optional<bool> puja; // the sparkline's colour: rise, fall, muted when absent
+    QString ajuda; // hover text of the cell
+    // A click on the cell is reported as the cell's (celaClicada) instead
+    // of as a click on its row.
+    bool clicable = false;
+
+    bool operator==(const Cela &) const = default;
+};
