@@ -7,6 +7,7 @@
 // every drawing from its record.
 
 #include "Figures/Figure.h"
+#include "Figures/Geometria.h"
 
 #include <QColor>
 #include <QFont>
@@ -49,12 +50,6 @@ struct TextFigura {
     QColor color;
     QPointF punt;
     QPointF ancorat;
-};
-
-// One segment to stroke, in pixels.
-struct SegmentPx {
-    QPointF a;
-    QPointF b;
 };
 
 // Paints one drawing. The painter's state (clip, opacity, transform) is
