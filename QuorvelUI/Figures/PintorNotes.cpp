@@ -41,14 +41,11 @@ QPainterPath cami(const QList<SegmentPx> &segments, const QRectF &z)
     return camí;
 }
 
+// Far-off corners are cut to the pane first, so that the rasteriser never
+// sees them.
 void ompleCami(QPainter &p, const QList<QPointF> &poligon, const QColor &color, const QRectF &z)
 {
-    const QList<QPointF> dins = retallaPoligon(poligon, z);
-    if (dins.isEmpty())
-        return;
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawPolygon(dins.constData(), int(dins.size()), Qt::WindingFill);
+    omplePoligon(p, retallaPoligon(poligon, z), color);
 }
 
 void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada, QPainter &p,
@@ -140,7 +137,7 @@ void caixaDins(const CaixaNota &caixa, const Figure &figura, const QColor &color
             p, {punta, capsa.topLeft(), capsa.topRight(), capsa.bottomRight(), capsa.bottomLeft()}, ple, z);
     } else {
         // A plain box: the device rectangle fill.
-        p.fillRect(capsa, ple);
+        ompleCaixa(p, capsa, ple);
     }
     if (taula) {
         QPen vora(color, 1);

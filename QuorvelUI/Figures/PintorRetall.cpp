@@ -1,7 +1,7 @@
 #include "Figures/PintorRetall.h"
 
+#include "Figures/FontsLlenc.h"
 #include "Grafic/ChartTransform.h"
-#include "Grafic/PintorLlenc.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -97,14 +97,13 @@ QList<QPointF> retallaPoligon(const QList<QPointF> &poligon, const QRectF &zona)
 
 const Lletra &lletra(double mida, bool negreta, bool cursiva, bool emoji)
 {
-    const int px = std::isfinite(mida) ? std::clamp(int(std::lround(mida)), 1, 512) : 11;
+    const int px = std::isfinite(mida) ? int(std::lround(std::clamp(mida, 1.0, 400.0))) : 11;
     const int clau = px * 8 + (negreta ? 1 : 0) + (cursiva ? 2 : 0) + (emoji ? 4 : 0);
     static QHash<int, std::shared_ptr<Lletra>> cau;
     if (const auto it = cau.constFind(clau); it != cau.cend())
         return **it;
     auto ll = std::make_shared<Lletra>();
-    ll->font = FontsLlenc::font(px, negreta);
-    ll->font.setItalic(cursiva);
+    ll->font = FontsLlenc::fontFigura(px, negreta, cursiva);
     // A colour emoji face first, when the machine has one: the bundled
     // face holds only a few monochrome pictographs.
     if (emoji)

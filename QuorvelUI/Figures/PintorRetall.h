@@ -41,7 +41,7 @@ std::optional<SegmentPx> retalla(const SegmentPx &s, const QRectF &zona);
 QList<QPointF> retallaPoligon(const QList<QPointF> &poligon, const QRectF &zona);
 
 // A face at a size in points, with the metrics the painters place text
-// by. Sizes are kept between 1 and 512 points so that a stray value cannot
+// by. Sizes are kept between 1 and 400 points so that a stray value cannot
 // ask for a glyph larger than any screen.
 struct Lletra {
     QFont font;
