@@ -7,6 +7,8 @@
 #include "Kit/AjudesPlataforma.h"
 #include "Temes/TemaAplicada.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -69,19 +71,55 @@ void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada
     QList<QPointF> punts{inici};
     for (const SegmentPx &s : g.linies)
         punts.append(s.b);
-    // All the pieces in one path filled once: where the stroke crosses
-    // itself the ink does not build up.
-    QPainterPath traç;
-    traç.setFillRule(Qt::WindingFill);
+    QList<QList<QPointF>> peces;
+    QRectF caixa;
     for (const QList<QPointF> &peça : traçRetolador(punts, ample)) {
-        const QList<QPointF> dins = retallaPoligon(peça, z);
+        QList<QPointF> dins = retallaPoligon(peça, z);
         if (dins.isEmpty())
             continue;
-        traç.addPolygon(QPolygonF(dins));
+        caixa |= QPolygonF(dins).boundingRect();
+        peces.append(std::move(dins));
+    }
+    if (peces.isEmpty())
+        return;
+    // The stroke is one translucent shape: where it crosses itself the ink
+    // must not build up. On a raster device the pieces are laid opaque on a
+    // layer of the stroke's size in device pixels, which is then blended
+    // once: about eight times cheaper than filling the overlapping pieces as
+    // one winding path. Vector devices (print, PDF) and strokes larger than
+    // a screenful get that path.
+    const QRectF area = caixa.intersected(areaPintable(p, 2));
+    const QRect dispositiu = p.deviceTransform().mapRect(area).toAlignedRect();
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && !dispositiu.isEmpty()
+        && double(dispositiu.width()) * dispositiu.height() <= 4'000'000 && dpr > 0) {
+        QImage capa(dispositiu.size(), QImage::Format_ARGB32_Premultiplied);
+        capa.setDevicePixelRatio(dpr);
+        capa.fill(Qt::transparent);
+        const QPointF origen = QPointF(dispositiu.topLeft()) / dpr;
+        {
+            QPainter q(&capa);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setWorldTransform(p.worldTransform() * QTransform::fromTranslate(-origen.x(), -origen.y()));
+            q.setPen(Qt::NoPen);
+            q.setBrush(color);
+            for (const QList<QPointF> &peça : std::as_const(peces))
+                q.drawPolygon(peça.constData(), int(peça.size()));
+        }
+        p.save();
+        p.setWorldTransform(QTransform());
+        p.setOpacity(p.opacity() * 0.4);
+        p.drawImage(origen, capa);
+        p.restore();
+        return;
+    }
+    QPainterPath traç;
+    traç.setFillRule(Qt::WindingFill);
+    for (const QList<QPointF> &peça : std::as_const(peces)) {
+        traç.addPolygon(QPolygonF(peça));
         traç.closeSubpath();
     }
-    if (!traç.isEmpty())
-        p.fillPath(traç, tinta);
+    p.fillPath(traç, tinta);
 }
 
 bool esTaula(const Figure &f)

@@ -111,28 +111,55 @@ private slots:
         const CridaPintura &c = g.crides().first();
         QVERIFY(c.omple() && !c.traca());
         const QRectF r = c.cami.boundingRect();
-        QVERIFY2(prop(r.width(), diametre) && prop(r.height(), diametre), qPrintable(QString::number(r.width())));
+        QVERIFY2(
+            prop(r.width(), diametre) && prop(r.height(), diametre), qPrintable(QString::number(r.width())));
         QVERIFY(prop(r.center(), QPointF(300, 200)));
         QVERIFY(prop(opacitat(c), 0.4, 0.005));
         QCOMPARE(c.brush.color().rgb(), colorDibuix.rgb());
     }
 
     // A stroke that crosses itself is one translucent shape: one fill, and
-    // no darker where it overlaps.
+    // no darker where it overlaps, whatever the pixel ratio and wherever the
+    // pane sits on the device.
+    void retoladorOmpleUnCop_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<QPointF>("desplaçament");
+        QTest::newRow("ratio 1") << 1.0 << QPointF();
+        QTest::newRow("ratio 2, pane moved") << 2.0 << QPointF(10.5, 7);
+    }
     void retoladorOmpleUnCop()
     {
-        Figure f = figuraEnPx(QStringLiteral("fluorescent"), {{100, 100}, {300, 300}, {300, 100}, {100, 300}});
+        QFETCH(double, dpr);
+        QFETCH(QPointF, desplaçament);
+        Figure f
+            = figuraEnPx(QStringLiteral("fluorescent"), {{100, 100}, {300, 300}, {300, 100}, {100, 300}});
         GravadorPintura g(1000, 500);
         pinta(f, g);
         QCOMPARE(g.crides().size(), 1);
         QVERIFY(g.crides().first().omple() && !g.crides().first().traca());
         QCOMPARE(g.crides().first().cami.fillRule(), Qt::WindingFill);
 
-        const QImage img = imatgeDe(f, {1000, 500}, panellProva(), false);
-        const int sol = qAlpha(img.pixel(150, 150));
-        QVERIFY(sol > 90 && sol < 115); // 40 % of 255
-        QCOMPARE(qAlpha(img.pixel(200, 200)), sol); // where the stroke crosses itself
-        QCOMPARE(qAlpha(img.pixel(300, 290)), sol); // at a bend
+        QImage img(int(1000 * dpr), int(500 * dpr), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(desplaçament);
+            dibuixaNota(f, false, p, panellProva(), Qt::red, estilTrac(std::nullopt, 1, Qt::red),
+                TemaAplicada::defecte());
+        }
+        const auto alfa = [&](double x, double y) {
+            const QPointF d = (QPointF(x, y) + desplaçament) * dpr;
+            return qAlpha(img.pixel(int(d.x()), int(d.y())));
+        };
+        const int sol = alfa(150, 150);
+        QVERIFY2(sol > 90 && sol < 115, qPrintable(QString::number(sol))); // 40 % of 255
+        QCOMPARE(alfa(200, 200), sol); // where the stroke crosses itself
+        QCOMPARE(alfa(300, 290), sol); // at a bend
+        QCOMPARE(alfa(200, 120), 0); // between the strokes
+        QCOMPARE(alfa(120, 200), 0);
     }
 
     // A path whose segments meet is one polyline with joins; a stretch
@@ -143,7 +170,8 @@ private slots:
         QTest::addColumn<QList<QPointF>>("punts");
         QTest::addColumn<int>("peces");
         QTest::newRow("joined") << QList<QPointF>{{100, 100}, {200, 300}, {300, 150}, {400, 250}} << 1;
-        QTest::newRow("far off the top") << QList<QPointF>{{100, 100}, {200, -1e9}, {300, 150}, {400, 250}} << 2;
+        QTest::newRow("far off the top")
+            << QList<QPointF>{{100, 100}, {200, -1e9}, {300, 150}, {400, 250}} << 2;
     }
     void camiDeSegments()
     {
@@ -276,8 +304,8 @@ private slots:
         QTest::newRow("light box") << "nota" << QColor(0xf0, 0xe0, 0x60) << cap << fosca;
         QTest::newRow("grey 139") << "nota" << QColor(139, 139, 139) << cap << clara;
         QTest::newRow("grey 140") << "nota" << QColor(140, 140, 140) << cap << fosca;
-        QTest::newRow("own text colour") << "nota" << colorDibuix << std::optional<QColor>(Qt::red)
-                                         << QColor(Qt::red);
+        QTest::newRow("own text colour")
+            << "nota" << colorDibuix << std::optional<QColor>(Qt::red) << QColor(Qt::red);
         QTest::newRow("table") << "taula" << colorDibuix << cap << colorDibuix;
         QTest::newRow("table, own text colour")
             << "taula" << colorDibuix << std::optional<QColor>(Qt::red) << QColor(Qt::red);
@@ -293,8 +321,8 @@ private slots:
         GravadorPintura g(1000, 500);
         {
             QPainter p(&g);
-            dibuixaCaixa(caixaDe(QStringLiteral("rect"), std::nullopt, QStringLiteral("x")), figuraDe(mena), color,
-                colorText, tema, p);
+            dibuixaCaixa(caixaDe(QStringLiteral("rect"), std::nullopt, QStringLiteral("x")), figuraDe(mena),
+                color, colorText, tema, p);
         }
         QCOMPARE(g.textos().size(), 1);
         QCOMPARE(g.textos().first().pen.color().rgba(), tinta.rgba());
@@ -407,10 +435,12 @@ private slots:
     {
         QTest::addColumn<QString>("mena");
         QTest::addColumn<double>("preu");
-        for (const char *m : {"fluorescent", "cami", "arc", "corba", "globus", "nota_preu", "comentari", "taula"}) {
+        for (const char *m :
+            {"fluorescent", "cami", "arc", "corba", "globus", "nota_preu", "comentari", "taula"}) {
             QTest::addRow("%s at 1e12", m) << QString::fromLatin1(m) << 1e12;
             QTest::addRow("%s at -1e12", m) << QString::fromLatin1(m) << -1e12;
-            QTest::addRow("%s at infinity", m) << QString::fromLatin1(m) << std::numeric_limits<double>::infinity();
+            QTest::addRow("%s at infinity", m)
+                << QString::fromLatin1(m) << std::numeric_limits<double>::infinity();
         }
     }
     void preusAbsurdsQuedenFora()
@@ -427,7 +457,8 @@ private slots:
         for (const CridaPintura &o : g.crides()) {
             const QRectF r = o.tipus == CridaPintura::Tipus::text ? o.rect : o.cami.boundingRect();
             QVERIFY2(dins.contains(r.topLeft()) && dins.contains(r.bottomRight()),
-                qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+                qPrintable(
+                    QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
         }
     }
 
@@ -435,9 +466,9 @@ private slots:
     void cadaMenaPinta_data()
     {
         QTest::addColumn<QString>("mena");
-        for (const char *m : {"fluorescent", "marcador_fletxa", "marca_amunt", "marca_avall", "cami", "arc", "corba",
-                 "corba_doble", "text_ancorat", "nota", "nota_preu", "xinxeta", "taula", "globus", "comentari",
-                 "etiqueta_preu", "senyal", "bandera", "emoji"})
+        for (const char *m : {"fluorescent", "marcador_fletxa", "marca_amunt", "marca_avall", "cami", "arc",
+                 "corba", "corba_doble", "text_ancorat", "nota", "nota_preu", "xinxeta", "taula", "globus",
+                 "comentari", "etiqueta_preu", "senyal", "bandera", "emoji"})
             QTest::newRow(m) << QString::fromLatin1(m);
     }
     void cadaMenaPinta()
