@@ -27,6 +27,15 @@ QColor ambOpacitat(QColor c, double opacitat)
     return c;
 }
 
+// Shaded bands are filled without antialiasing: neighbouring bands then
+// tile without a faint seam along their shared edge, each edge lies under a
+// level's antialiased stroke anyway, and a translucent band that can cover
+// the whole pane fills three to six times faster.
+void senseVores(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
 // A level label: its bottom-left corner on the point. Placed, not measured.
 void etiqueta(QPainter &p, const QString &text, QPointF punt, const QColor &color, const QRectF &z)
 {
@@ -57,12 +66,15 @@ void dibuixaFib(const Figure &f, QPainter &p, const ChartTransform &t, const QCo
 
     if (f.ombra && *f.ombra > 0) {
         const double opacitat = *f.ombra / 100;
+        p.save();
+        senseVores(p);
         for (const FranjaFib &franja : franjesFib(nivells)) {
             const double ya = t.y(franja.a), yb = t.y(franja.b);
             // A plain rectangle: the device fill, far cheaper than a path.
             ompleCaixa(p, QRectF(esquerra, std::min(ya, yb), dreta - esquerra, std::abs(ya - yb)),
                 ambOpacitat(colorNivell(franja.color, color, tema.fonsClar), opacitat));
         }
+        p.restore();
     }
 
     const bool preus = f.preus.value_or(true), numeros = f.numeros.value_or(true);
@@ -92,6 +104,8 @@ void dibuixaFibs(const Figure &f, QPainter &p, const ChartTransform &t, const QC
 
     const double opacitat = f.ombra ? *f.ombra / 100 : 0;
     if (opacitat > 0) {
+        p.save();
+        senseVores(p);
         for (const BandaFib &banda : std::as_const(g->bandes)) {
             const QList<QPointF> poligon = retallaPoligon(banda.poligon, z);
             if (poligon.isEmpty())
@@ -102,8 +116,13 @@ void dibuixaFibs(const Figure &f, QPainter &p, const ChartTransform &t, const QC
                     c = colorFigura(n.color, tema.fonsClar);
                     break;
                 }
-            omplePoligon(p, poligon, ambOpacitat(c, opacitat));
+            // Time zones and box rows are rectangles: device fills.
+            if (const auto r = rectangleDe(poligon))
+                ompleCaixa(p, *r, ambOpacitat(c, opacitat));
+            else
+                omplePoligon(p, poligon, ambOpacitat(c, opacitat));
         }
+        p.restore();
     }
 
     for (const NivellGeometria &n : std::as_const(g->nivells)) {

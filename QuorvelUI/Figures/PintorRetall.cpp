@@ -95,6 +95,26 @@ QList<QPointF> retallaPoligon(const QList<QPointF> &poligon, const QRectF &zona)
     return r.size() >= 3 ? r : QList<QPointF>{};
 }
 
+std::optional<QRectF> rectangleDe(const QList<QPointF> &poligon)
+{
+    qsizetype n = poligon.size();
+    if (n == 5 && poligon.first() == poligon.last())
+        n = 4;
+    if (n != 4)
+        return std::nullopt;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const QPointF a = poligon.at(i), b = poligon.at((i + 1) % 4);
+        if (!finit(a) || (a.x() != b.x() && a.y() != b.y()))
+            return std::nullopt;
+    }
+    // Sides alternate between level and upright, or it is no rectangle.
+    const bool primerDret = poligon.at(0).x() == poligon.at(1).x();
+    const bool segonDret = poligon.at(1).x() == poligon.at(2).x();
+    if (primerDret == segonDret)
+        return std::nullopt;
+    return QRectF(poligon.at(0), poligon.at(2)).normalized();
+}
+
 const Lletra &lletra(double mida, bool negreta, bool cursiva, bool emoji)
 {
     const int px = std::isfinite(mida) ? int(std::lround(std::clamp(mida, 1.0, 400.0))) : 11;

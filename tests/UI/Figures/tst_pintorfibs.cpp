@@ -46,12 +46,14 @@ QList<CridaPintura> farciments(const GravadorPintura &g)
 void pintaFib(const Figure &f, GravadorPintura &g, const ChartTransform &t = panellProva())
 {
     QPainter p(&g);
+    p.setRenderHint(QPainter::Antialiasing); // as the dispatch paints
     dibuixaFib(f, p, t, colorDibuix, estilDe(f), TemaAplicada::defecte());
 }
 
 void pintaFibs(const Figure &f, GravadorPintura &g, bool seleccionada = false)
 {
     QPainter p(&g);
+    p.setRenderHint(QPainter::Antialiasing);
     dibuixaFibs(f, p, panellProva(), colorDibuix, estilDe(f, seleccionada), TemaAplicada::defecte());
 }
 
@@ -295,6 +297,34 @@ private slots:
                 QCOMPARE(o.brush.color().rgb(), colorDibuix.rgb());
         }
         QCOMPARE(algunVerd, colorDelNivell);
+    }
+
+    // Time zones are shaded as device rectangles, fans as polygons; both at
+    // the shading's opacity, and without antialiasing so that neighbouring
+    // bands leave no seam; the levels over them stay antialiased.
+    void bandesRectangulars_data()
+    {
+        QTest::addColumn<QString>("mena");
+        QTest::addColumn<bool>("rectangles");
+        QTest::newRow("time zones") << "fib_temps" << true;
+        QTest::newRow("fan") << "fib_ventall" << false;
+    }
+    void bandesRectangulars()
+    {
+        QFETCH(QString, mena);
+        QFETCH(bool, rectangles);
+        Figure f = figuraEnPx(mena, {{105, 250}, {305, 100}});
+        f.ombra = 25;
+        GravadorPintura g(1000, 500);
+        pintaFibs(f, g);
+        const QList<CridaPintura> fills = farciments(g);
+        QVERIFY(fills.size() >= 2);
+        QVERIFY(!traços(g).isEmpty() && traços(g).first().antialias);
+        for (const CridaPintura &o : fills) {
+            QCOMPARE(!o.rect.isNull(), rectangles);
+            QVERIFY(!o.antialias);
+            QVERIFY(std::abs(o.brush.color().alphaF() * o.opacitat - 0.25) < 0.01);
+        }
     }
 
     // Prices the pane cannot show (≤ 0 on a log pane, 1e12, infinity) must
