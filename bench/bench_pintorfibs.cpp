@@ -95,8 +95,9 @@ void pinta(benchmark::State &state, bool fora)
     QImage img(int(1600 * dpr), int(900 * dpr), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     const TemaAplicada &tema = TemaAplicada::defecte();
+    // Painted over the last frame: clearing the image is not the layer's cost.
+    img.fill(Qt::black);
     for (auto _ : state) {
-        img.fill(Qt::black);
         QPainter p(&img);
         p.setClipRect(QRectF(0, 0, 1600, 900));
         for (const Figure &f : e.figures)

@@ -57,9 +57,21 @@ std::optional<SegmentPx> retalla(const SegmentPx &s, const QRectF &zona)
 
 QList<QPointF> retallaPoligon(const QList<QPointF> &poligon, const QRectF &zona)
 {
-    if (!std::all_of(poligon.begin(), poligon.end(), finit))
+    if (poligon.isEmpty())
         return {};
-    if (std::all_of(poligon.begin(), poligon.end(), [&](QPointF q) { return zona.contains(q); }))
+    double x0 = poligon.first().x(), x1 = x0, y0 = poligon.first().y(), y1 = y0;
+    for (const QPointF &q : poligon) {
+        if (!finit(q))
+            return {};
+        x0 = std::min(x0, q.x());
+        x1 = std::max(x1, q.x());
+        y0 = std::min(y0, q.y());
+        y1 = std::max(y1, q.y());
+    }
+    // Most polygons are wholly inside or wholly outside: no cutting then.
+    if (x1 < zona.left() || x0 > zona.right() || y1 < zona.top() || y0 > zona.bottom())
+        return {};
+    if (x0 >= zona.left() && x1 <= zona.right() && y0 >= zona.top() && y1 <= zona.bottom())
         return poligon;
     // Sutherland-Hodgman against each side in turn.
     QList<QPointF> r = poligon;
