@@ -83,16 +83,19 @@ void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada
     if (peces.isEmpty())
         return;
     // The stroke is one translucent shape: where it crosses itself the ink
-    // must not build up. On a raster device the pieces are laid opaque on a
-    // layer of the stroke's size in device pixels, which is then blended
-    // once: about eight times cheaper than filling the overlapping pieces as
-    // one winding path. Vector devices (print, PDF) and strokes larger than
-    // a screenful get that path.
+    // must not build up. On a raster device the pieces can be laid opaque on
+    // a layer of the stroke's size in device pixels, blended once. The
+    // layer costs about a nanosecond and a half per pixel, the winding path
+    // about seven microseconds per piece (an 80-point stroke: 0.15 ms
+    // against 1.15 ms), so the layer is taken when it is the cheaper; a long
+    // straight sweep, a vector device (print, PDF) or more than a screenful
+    // fills the path.
     const QRectF area = caixa.intersected(areaPintable(p, 2));
     const QRect dispositiu = p.deviceTransform().mapRect(area).toAlignedRect();
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    const double pixels = double(dispositiu.width()) * dispositiu.height();
     if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && !dispositiu.isEmpty()
-        && double(dispositiu.width()) * dispositiu.height() <= 4'000'000 && dpr > 0) {
+        && pixels <= std::min(4'000'000.0, 4'000.0 * double(peces.size())) && dpr > 0) {
         QImage capa(dispositiu.size(), QImage::Format_ARGB32_Premultiplied);
         capa.setDevicePixelRatio(dpr);
         capa.fill(Qt::transparent);

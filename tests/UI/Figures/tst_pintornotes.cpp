@@ -125,15 +125,22 @@ private slots:
     {
         QTest::addColumn<double>("dpr");
         QTest::addColumn<QPointF>("desplaçament");
-        QTest::newRow("ratio 1") << 1.0 << QPointF();
-        QTest::newRow("ratio 2, pane moved") << 2.0 << QPointF(10.5, 7);
+        QTest::addColumn<int>("trossos"); // points per side of the Z, as a drag records them
+        QTest::newRow("ratio 1, three strokes") << 1.0 << QPointF() << 1;
+        QTest::newRow("ratio 1, dragged") << 1.0 << QPointF() << 20;
+        QTest::newRow("ratio 2, pane moved, dragged") << 2.0 << QPointF(10.5, 7) << 20;
     }
     void retoladorOmpleUnCop()
     {
         QFETCH(double, dpr);
         QFETCH(QPointF, desplaçament);
-        Figure f
-            = figuraEnPx(QStringLiteral("fluorescent"), {{100, 100}, {300, 300}, {300, 100}, {100, 300}});
+        QFETCH(int, trossos);
+        const QList<QPointF> z{{100, 100}, {300, 300}, {300, 100}, {100, 300}};
+        QList<QPointF> punts{z.first()};
+        for (qsizetype i = 1; i < z.size(); ++i)
+            for (int k = 1; k <= trossos; ++k)
+                punts.append(z.at(i - 1) + (z.at(i) - z.at(i - 1)) * double(k) / trossos);
+        const Figure f = figuraEnPx(QStringLiteral("fluorescent"), punts);
         GravadorPintura g(1000, 500);
         pinta(f, g);
         QCOMPARE(g.crides().size(), 1);
