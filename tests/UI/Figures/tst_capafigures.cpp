@@ -267,6 +267,40 @@ private Q_SLOTS:
         QVERIFY2(amb > sense + 100, qPrintable(QStringLiteral("%1 %2").arg(sense).arg(amb)));
     }
 
+    // A picture that arrives after the first frames shows on the next one:
+    // a layer painted while it was missing is not kept.
+    void imatgeQueArribaMesTard()
+    {
+        class Imatges : public FontImatges {
+        public:
+            bool carregada = false;
+            std::optional<QImage> imatge(const QString &) override
+            {
+                if (!carregada)
+                    return std::nullopt;
+                QImage i(8, 8, QImage::Format_ARGB32);
+                i.fill(QColor(0xff, 0x00, 0xff));
+                return i;
+            }
+        } imatges;
+        FiguresProva fs;
+        auto c = nou(fs);
+        c->setImatges(&imatges);
+        Figure f;
+        f.mena = QStringLiteral("imatge");
+        f.p = {{double(H * 1850), 112}, {double(H * 1900), 104}};
+        f.src = QStringLiteral("logo.png");
+        fs.posa({f});
+        const auto x = c->transformActual().x(double(H * 1875));
+        const int y = int(c->transformActual().y(108));
+        QVERIFY(x);
+        frame(*c);
+        frame(*c);
+        QCOMPARE(comptaColor(frame(*c), 0xff00ff, y - 5, y + 5, int(*x) - 5, int(*x) + 5), 0);
+        imatges.carregada = true;
+        QVERIFY(comptaColor(frame(*c), 0xff00ff, y - 5, y + 5, int(*x) - 5, int(*x) + 5) > 50);
+    }
+
     // The sketch and the magnet ring are drawn over the kept layer.
     void esbosIImant()
     {
