@@ -81,7 +81,8 @@ private Q_SLOTS:
         Figure f = figuraEnPx(QStringLiteral("tendencia"), {{300, 300}, {300, 300}});
         f.prolonga = QStringLiteral("totes");
         // A zero-length segment (with butt caps, no pixels), never extended.
-        for (const CridaPintura &c : pinta(f).crides())
+        const Gravacio g = pinta(f);
+        for (const CridaPintura &c : g.crides())
             QVERIFY(QRectF(299, 299, 2, 2).contains(c.cami.boundingRect()));
     }
 
