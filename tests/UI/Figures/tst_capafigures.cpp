@@ -73,9 +73,10 @@ Figure horitzontal(double preu, const QString &color)
     return f;
 }
 
-QImage frame(DrawingCanvasView &c)
+QImage frame(DrawingCanvasView &c, int dpr = 1)
 {
-    QImage img(c.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage img(c.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
     img.fill(Qt::white);
     QPainter p(&img);
     c.pinta(p);
@@ -191,8 +192,15 @@ private Q_SLOTS:
 
     // The kept layer is the same picture as a fresh one, and a change of
     // the drawings or of the view is never hidden behind it.
+    void capaGuardada_data()
+    {
+        QTest::addColumn<int>("dpr");
+        QTest::newRow("dpr 1") << 1;
+        QTest::newRow("dpr 2") << 2;
+    }
     void capaGuardada()
     {
+        QFETCH(int, dpr);
         FiguresProva fs;
         auto c = nou(fs);
         Figure rect;
@@ -201,9 +209,13 @@ private Q_SLOTS:
         rect.color = QStringLiteral("#2962ff");
         fs.posa({rect, horitzontal(110, QStringLiteral("#ff00ff"))});
         fs.setSeleccionada(0);
-        const QImage directe = frame(*c);
-        const QImage guardant = frame(*c); // second frame: the layer is kept
-        const QImage guardada = frame(*c); // laid down from the kept layer
+        const QImage directe = frame(*c, dpr);
+        const QImage guardant = frame(*c, dpr); // second frame: the layer is kept
+        const QImage guardada = frame(*c, dpr); // laid down from the kept layer
+        // The line sits where the pane puts it, at the device's resolution.
+        const double y110 = c->transformActual().y(110) * dpr;
+        QVERIFY(comptaColor(guardada, 0xff00ff, int(y110) - 2 * dpr, int(y110) + 2 * dpr, 0, 800 * dpr)
+            > 500 * dpr);
         // Blending through a transparent layer rounds a little differently
         // on antialiased edges, never more than a step or two.
         QVERIFY2(
