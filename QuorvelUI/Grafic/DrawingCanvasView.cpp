@@ -869,7 +869,9 @@ public:
     bool falta = false;
     std::optional<QImage> imatge(const QString &src) override
     {
-        std::optional<QImage> i = m_font ? m_font->imatge(src) : std::nullopt;
+        if (!m_font)
+            return std::nullopt; // no source: the placeholder for good
+        std::optional<QImage> i = m_font->imatge(src);
         falta = falta || !i;
         return i;
     }

@@ -73,9 +73,10 @@ Figure horitzontal(double preu, const QString &color)
     return f;
 }
 
-QImage frame(DrawingCanvasView &c)
+QImage frame(DrawingCanvasView &c, int dpr = 1)
 {
-    QImage img(c.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage img(c.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
     img.fill(Qt::white);
     QPainter p(&img);
     c.pinta(p);
@@ -191,8 +192,15 @@ private Q_SLOTS:
 
     // The kept layer is the same picture as a fresh one, and a change of
     // the drawings or of the view is never hidden behind it.
+    void capaGuardada_data()
+    {
+        QTest::addColumn<int>("dpr");
+        QTest::newRow("dpr 1") << 1;
+        QTest::newRow("dpr 2") << 2;
+    }
     void capaGuardada()
     {
+        QFETCH(int, dpr);
         FiguresProva fs;
         auto c = nou(fs);
         Figure rect;
@@ -201,9 +209,13 @@ private Q_SLOTS:
         rect.color = QStringLiteral("#2962ff");
         fs.posa({rect, horitzontal(110, QStringLiteral("#ff00ff"))});
         fs.setSeleccionada(0);
-        const QImage directe = frame(*c);
-        const QImage guardant = frame(*c); // second frame: the layer is kept
-        const QImage guardada = frame(*c); // laid down from the kept layer
+        const QImage directe = frame(*c, dpr);
+        const QImage guardant = frame(*c, dpr); // second frame: the layer is kept
+        const QImage guardada = frame(*c, dpr); // laid down from the kept layer
+        // The line sits where the pane puts it, at the device's resolution.
+        const double y110 = c->transformActual().y(110) * dpr;
+        QVERIFY(comptaColor(guardada, 0xff00ff, int(y110) - 2 * dpr, int(y110) + 2 * dpr, 0, 800 * dpr)
+            > 500 * dpr);
         // Blending through a transparent layer rounds a little differently
         // on antialiased edges, never more than a step or two.
         QVERIFY2(
@@ -265,6 +277,40 @@ private Q_SLOTS:
         fs.posa({h});
         const int amb = comptaColor(frame(*c), 0xff00ff, int(y) - 8, int(y) + 8, 800, 870);
         QVERIFY2(amb > sense + 100, qPrintable(QStringLiteral("%1 %2").arg(sense).arg(amb)));
+    }
+
+    // A picture that arrives after the first frames shows on the next one:
+    // a layer painted while it was missing is not kept.
+    void imatgeQueArribaMesTard()
+    {
+        class Imatges : public FontImatges {
+        public:
+            bool carregada = false;
+            std::optional<QImage> imatge(const QString &) override
+            {
+                if (!carregada)
+                    return std::nullopt;
+                QImage i(8, 8, QImage::Format_ARGB32);
+                i.fill(QColor(0xff, 0x00, 0xff));
+                return i;
+            }
+        } imatges;
+        FiguresProva fs;
+        auto c = nou(fs);
+        c->setImatges(&imatges);
+        Figure f;
+        f.mena = QStringLiteral("imatge");
+        f.p = {{double(H * 1850), 112}, {double(H * 1900), 104}};
+        f.src = QStringLiteral("logo.png");
+        fs.posa({f});
+        const auto x = c->transformActual().x(double(H * 1875));
+        const int y = int(c->transformActual().y(108));
+        QVERIFY(x);
+        frame(*c);
+        frame(*c);
+        QCOMPARE(comptaColor(frame(*c), 0xff00ff, y - 5, y + 5, int(*x) - 5, int(*x) + 5), 0);
+        imatges.carregada = true;
+        QVERIFY(comptaColor(frame(*c), 0xff00ff, y - 5, y + 5, int(*x) - 5, int(*x) + 5) > 50);
     }
 
     // The sketch and the magnet ring are drawn over the kept layer.
