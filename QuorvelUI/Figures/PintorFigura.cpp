@@ -84,6 +84,42 @@ std::optional<std::pair<QPointF, QPointF>> retallaSegment(
     return std::pair{QPointF(a.x() + t0 * dx, a.y() + t0 * dy), QPointF(a.x() + t1 * dx, a.y() + t1 * dy)};
 }
 
+// Sutherland–Hodgman against each side of a rectangle: the part of a
+// polygon inside it. Inside a convex window the cut keeps what the non-zero
+// fill covers there, and a polygon reaching 1e12 points off the pane is
+// filled as a polygon the size of the pane.
+QPolygonF retallaPoligon(const QPolygonF &poligon, const QRectF &r)
+{
+    QPolygonF actual = poligon;
+    const auto costat = [&actual](auto dins, auto tall) {
+        QPolygonF nou;
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            const QPointF a = actual.at(i), b = actual.at((i + 1) % actual.size());
+            const bool da = dins(a), db = dins(b);
+            if (da)
+                nou << a;
+            if (da != db)
+                nou << tall(a, b);
+        }
+        actual = nou;
+    };
+    const auto enX = [](QPointF a, QPointF b, double x) {
+        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    };
+    const auto enY = [](QPointF a, QPointF b, double y) {
+        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+    costat([&](QPointF q) { return q.x() >= r.left(); },
+        [&](QPointF a, QPointF b) { return enX(a, b, r.left()); });
+    costat([&](QPointF q) { return q.x() <= r.right(); },
+        [&](QPointF a, QPointF b) { return enX(a, b, r.right()); });
+    costat([&](QPointF q) { return q.y() >= r.top(); },
+        [&](QPointF a, QPointF b) { return enY(a, b, r.top()); });
+    costat([&](QPointF q) { return q.y() <= r.bottom(); },
+        [&](QPointF a, QPointF b) { return enY(a, b, r.bottom()); });
+    return actual;
+}
+
 // A figure bigger than this is no drawing anyone can see the outline of; a
 // path of that size would only make the stroker work for nothing.
 constexpr double mesuraMaxima = 1e6;
@@ -608,12 +644,19 @@ void omplePoligon(QPainter &p, const QList<QPointF> &punts, const QColor &color)
     for (const QPointF &q : punts)
         if (!finit(q))
             return;
+    const QRectF area = areaPintable(p, 4);
+    QPolygonF poligon(punts);
+    const QRectF caixa = poligon.boundingRect();
+    if (!area.intersects(caixa))
+        return;
+    if (!area.contains(caixa))
+        poligon = retallaPoligon(poligon, area);
+    if (poligon.size() < 3)
+        return;
     QPainterPath cami;
     cami.setFillRule(Qt::WindingFill);
-    cami.addPolygon(QPolygonF(punts));
+    cami.addPolygon(poligon);
     cami.closeSubpath();
-    if (!areaPintable(p).intersects(cami.boundingRect()))
-        return;
     p.fillPath(cami, color);
 }
 

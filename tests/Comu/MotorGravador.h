@@ -206,18 +206,10 @@ private:
     bool m_antialias = false;
 };
 
-// The device to paint on: a size in points at 96 dpi, device pixel ratio 1.
-class GravadorPintura : public QPaintDevice {
-public:
-    GravadorPintura(int ample = 800, int alt = 600)
-        : m_ample(ample)
-        , m_alt(alt)
-    {
-    }
-    QPaintEngine *paintEngine() const override { return &m_motor; }
-    const QList<CridaPintura> &crides() const { return m_motor.crides; }
-    void buida() { m_motor.crides.clear(); }
-    // The calls that stroked, filled or wrote text.
+// What was recorded, as a value, with the calls sorted by what they did.
+struct Gravacio {
+    QList<CridaPintura> totes;
+    const QList<CridaPintura> &crides() const { return totes; }
     QList<CridaPintura> tracos() const
     {
         return filtra([](const CridaPintura &c) { return c.traca(); });
@@ -230,6 +222,38 @@ public:
     {
         return filtra([](const CridaPintura &c) { return c.tipus == CridaPintura::Tipus::text; });
     }
+    QList<CridaPintura> imatges() const
+    {
+        return filtra([](const CridaPintura &c) { return c.tipus == CridaPintura::Tipus::imatge; });
+    }
+
+private:
+    template <typename F> QList<CridaPintura> filtra(F f) const
+    {
+        QList<CridaPintura> r;
+        for (const CridaPintura &c : totes)
+            if (f(c))
+                r << c;
+        return r;
+    }
+};
+
+// The device to paint on: a size in points at 96 dpi, device pixel ratio 1.
+class GravadorPintura : public QPaintDevice {
+public:
+    GravadorPintura(int ample = 800, int alt = 600)
+        : m_ample(ample)
+        , m_alt(alt)
+    {
+    }
+    QPaintEngine *paintEngine() const override { return &m_motor; }
+    // Read once the painter has ended.
+    Gravacio gravacio() const { return {m_motor.crides}; }
+    const QList<CridaPintura> &crides() const { return m_motor.crides; }
+    QList<CridaPintura> tracos() const { return gravacio().tracos(); }
+    QList<CridaPintura> ompliments() const { return gravacio().ompliments(); }
+    QList<CridaPintura> textos() const { return gravacio().textos(); }
+    void buida() { m_motor.crides.clear(); }
 
 protected:
     int metric(PaintDeviceMetric m) const override
@@ -261,14 +285,6 @@ protected:
     }
 
 private:
-    template <typename F> QList<CridaPintura> filtra(F f) const
-    {
-        QList<CridaPintura> r;
-        for (const CridaPintura &c : m_motor.crides)
-            if (f(c))
-                r << c;
-        return r;
-    }
     int m_ample;
     int m_alt;
     mutable MotorGravador m_motor;
