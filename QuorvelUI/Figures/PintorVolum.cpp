@@ -4,8 +4,10 @@
 #include "Grafic/ColorHex.h"
 #include "Temes/TemaAplicada.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -43,32 +45,82 @@ std::optional<std::pair<QPointF, QPointF>> dinsArea(QPointF a, QPointF b, const 
     return std::pair{a + t0 * QPointF(dx, dy), a + t1 * QPointF(dx, dy)};
 }
 
-// A line through the points as one path, so that a dash pattern runs on
-// along it rather than restarting at every point. A point that is not
-// finite breaks the line; stretches out of sight are cut to the painted area.
+// Segments per stroke call of a thick line. Qt's antialiased rasterizer
+// keeps the cells of one scanline in a sorted list, so a long, nearly flat
+// line of many points stroked in one call costs time quadratic in its
+// length: 400 points at a device width of 2 took about 9 ms. Stroked eight
+// segments at a time the same line takes under 0.5 ms.
+constexpr qsizetype segmentsPerTrac = 8;
+
+// The pen's width on the device; thin pens take Qt's fast path.
+double ampleDispositiu(const QPainter &p, const QPen &pen)
+{
+    const QTransform &m = p.deviceTransform();
+    return pen.widthF() * std::sqrt(std::abs(m.determinant()));
+}
+
+// One unbroken run of points. A thick pen strokes it in short pieces, each
+// overlapping the next by one segment so that no join is lost, with the dash
+// pattern carried on from where the piece begins.
+void tracaTram(QPainter &p, const QList<QPointF> &tram, const QPen &pen, bool perTrossos)
+{
+    if (tram.size() < 2)
+        return;
+    if (!perTrossos) {
+        QPainterPath cami;
+        cami.moveTo(tram.first());
+        for (qsizetype i = 1; i < tram.size(); ++i)
+            cami.lineTo(tram.at(i));
+        p.strokePath(cami, pen);
+        return;
+    }
+    const bool guions = pen.style() != Qt::SolidLine;
+    const double unitat = pen.widthF() > 0 ? pen.widthF() : 1;
+    QPen llapis = pen;
+    double recorregut = 0; // length from the run's start to the piece's start
+    const qsizetype darrer = tram.size() - 1;
+    for (qsizetype ini = 0, fi = 0; fi < darrer; ini += segmentsPerTrac) {
+        fi = std::min(darrer, ini + segmentsPerTrac + 1);
+        QPainterPath cami;
+        cami.moveTo(tram.at(ini));
+        for (qsizetype i = ini + 1; i <= fi; ++i)
+            cami.lineTo(tram.at(i));
+        if (guions)
+            llapis.setDashOffset(pen.dashOffset() + recorregut / unitat);
+        p.strokePath(cami, llapis);
+        for (qsizetype i = ini + 1; i <= std::min(fi, ini + segmentsPerTrac); ++i)
+            recorregut += QLineF(tram.at(i - 1), tram.at(i)).length();
+    }
+}
+
+// A line through the points, its dash pattern running on along it rather
+// than restarting at every point. A point that is not finite breaks the
+// line; stretches out of sight are cut to the painted area.
 void polilinia(QPainter &p, const QList<QPointF> &punts, const QPen &pen)
 {
     if (punts.size() < 2)
         return;
     const QRectF area = areaPintable(p, margeTall);
-    QPainterPath cami;
-    bool obert = false;
-    QPointF darrer;
+    const bool perTrossos = ampleDispositiu(p, pen) > 1;
+    QList<QPointF> tram;
+    tram.reserve(punts.size());
     for (qsizetype i = 1; i < punts.size(); ++i) {
         const QPointF a = punts.at(i - 1), b = punts.at(i);
         const auto s = finit(a) && finit(b) ? dinsArea(a, b, area) : std::nullopt;
         if (!s) {
-            obert = false;
+            tracaTram(p, tram, pen, perTrossos);
+            tram.clear();
             continue;
         }
-        if (!obert || s->first != darrer)
-            cami.moveTo(s->first);
-        cami.lineTo(s->second);
-        darrer = s->second;
-        obert = true;
+        if (!tram.isEmpty() && s->first != tram.last()) {
+            tracaTram(p, tram, pen, perTrossos);
+            tram.clear();
+        }
+        if (tram.isEmpty())
+            tram.append(s->first);
+        tram.append(s->second);
     }
-    if (!cami.isEmpty())
-        p.strokePath(cami, pen);
+    tracaTram(p, tram, pen, perTrossos);
 }
 
 // A rising or falling colour of the theme, made readable on the background.

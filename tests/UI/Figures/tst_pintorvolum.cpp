@@ -253,7 +253,6 @@ private Q_SLOTS:
         Figure dues = figuraVwap();
         dues.bandes = QList<double>{1, 2};
         dues.trac = QStringLiteral("discontinu");
-        dues.gruix = 2;
         QTest::newRow("dues bandes, discontinu") << dues << 4 << true;
         Figure ultima = figuraVwap(995);
         ultima.bandes = QList<double>{1};
@@ -286,6 +285,60 @@ private Q_SLOTS:
             QCOMPARE(b.pen.widthF(), estil.widthF());
             QCOMPARE(b.pen.color(), estil.color());
         }
+    }
+
+    // A thick line is stroked in short pieces that overlap by one segment,
+    // each carrying the dash pattern on from the length before it, so the
+    // line looks as if stroked at once.
+    void liniaGruixudaPerTrossos_data()
+    {
+        QTest::addColumn<std::optional<QString>>("trac");
+        QTest::addColumn<bool>("seleccionada");
+        QTest::newRow("solida, triada") << std::optional<QString>() << true;
+        QTest::newRow("discontinua") << std::optional<QString>(QStringLiteral("discontinu")) << false;
+        QTest::newRow("de punts, triada") << std::optional<QString>(QStringLiteral("punts")) << true;
+    }
+    void liniaGruixudaPerTrossos()
+    {
+        QFETCH(std::optional<QString>, trac);
+        QFETCH(bool, seleccionada);
+        Figure f = figuraVwap();
+        f.gruix = 2;
+        f.trac = trac;
+        f.bandes = QList<double>{1};
+        const GeometriaVolum geo = *geometriaVolum(f, panell());
+        const Gravacio g = pinta(f, seleccionada);
+        const double ample = seleccionada ? 2.7 : 2;
+        const QList<QList<QPointF>> linies = QList<QList<QPointF>>{geo.principal} + geo.bandes;
+        QList<CridaPintura> tracos = g.tracos();
+        for (qsizetype l = 0; l < linies.size(); ++l) {
+            const QList<QPointF> &punts = linies.at(l);
+            QVERIFY(punts.size() > 20);
+            // The pieces of this line, in order, rebuild its points.
+            QList<QPointF> refet;
+            double recorregut = 0;
+            qsizetype usat = 0;
+            while (!tracos.isEmpty() && refet.size() < punts.size()) {
+                const CridaPintura c = tracos.takeFirst();
+                QCOMPARE(c.pen.widthF(), ample);
+                QVERIFY(c.cami.elementCount() <= 10);
+                const QPointF inici = c.cami.elementAt(0);
+                if (!refet.isEmpty()) {
+                    // overlaps the previous piece by its last segment
+                    QCOMPARE(inici, refet.at(refet.size() - 2));
+                    refet.resize(refet.size() - 2);
+                }
+                for (; usat < punts.size() && punts.at(usat) != inici; ++usat)
+                    recorregut += QLineF(punts.at(usat), punts.at(usat + 1)).length();
+                if (c.pen.style() != Qt::SolidLine)
+                    QVERIFY2(std::abs(c.pen.dashOffset() * ample - recorregut) < 1e-6,
+                        qPrintable(QStringLiteral("%1 %2").arg(c.pen.dashOffset() * ample).arg(recorregut)));
+                for (int i = 0; i < c.cami.elementCount(); ++i)
+                    refet << QPointF(c.cami.elementAt(i));
+            }
+            QCOMPARE(refet, punts);
+        }
+        QVERIFY(tracos.isEmpty());
     }
 
     // A price range so narrow that rows and lines reach far beyond the pane:
