@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QSizeF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -61,24 +62,52 @@ void horitzontal(QPainter &p, double esquerra, double dreta, double y, const QPe
     traca(p, {SegmentPx{{esquerra, y}, {dreta, y}}}, pen);
 }
 
-// One shaded zone between the entry and a level: filled as a device
-// rectangle, outlined 1 point wide. A level far off the pane is cut to the
-// painted area first, so the cut sides stay out of sight.
+// Qt hands the rows of a fill or stroke taller than about 96 device lines to
+// its thread pool; for a zone of a few thousand pixels waking the pool costs
+// more than the work (40 zones: 3.9 ms against 0.2 ms in bands, more on a
+// busy machine). Filled in bands lower than that, whose edges fall on whole
+// device rows so that no seam shows, the work stays on the painting thread.
+constexpr double alcadaFranja = 64;
+
+void ompleEnFranges(QPainter &p, const QRectF &caixa, const QColor &color)
+{
+    const QRectF r = caixa.normalized().intersected(areaPintable(p, 2));
+    if (r.isEmpty())
+        return;
+    const QTransform &m = p.deviceTransform();
+    if (m.type() > QTransform::TxScale || !(m.m22() > 0)) {
+        ompleCaixa(p, r, color);
+        return;
+    }
+    const double s = m.m22(), dy = m.dy();
+    double dalt = r.top();
+    double fila = std::floor(s * dalt + dy) + alcadaFranja;
+    while (dalt < r.bottom()) {
+        const double fi = std::min(r.bottom(), (fila - dy) / s);
+        ompleCaixa(p, QRectF(r.left(), dalt, r.width(), fi - dalt), color);
+        dalt = fi;
+        fila += alcadaFranja;
+    }
+}
+
+// One shaded zone between the entry and a level, outlined 1 point wide. Both
+// are device rectangles: the outline is four thin ones centred on the box's
+// edges, the picture of a stroke at the cost of fills. What reaches far off
+// the pane is cut to the painted area, its cut sides out of sight.
 void zona(QPainter &p, double esquerra, double dreta, double yE, double yNivell, const QColor &ple,
     const QColor &vora)
 {
     if (!std::isfinite(yE) || !std::isfinite(yNivell))
         return;
-    const QRectF caixa(esquerra, std::min(yE, yNivell), dreta - esquerra, std::abs(yNivell - yE));
-    ompleCaixa(p, caixa, ple);
-    const QRectF area = areaPintable(p, 17);
-    const double dalt = std::max(caixa.top(), area.top()), baix = std::min(caixa.bottom(), area.bottom());
-    const double l = std::max(caixa.left(), area.left()), r = std::min(caixa.right(), area.right());
-    if (dalt > baix || l > r)
-        return;
-    QPainterPath vores;
-    vores.addRect(QRectF(QPointF(l, dalt), QPointF(r, baix)));
-    p.strokePath(vores, llapisFi(vora));
+    const double l = esquerra, r = dreta, t = std::min(yE, yNivell), b = std::max(yE, yNivell);
+    ompleEnFranges(p, QRectF(l, t, r - l, b - t), ple);
+    ompleEnFranges(p, QRectF(l - 0.5, t - 0.5, r - l + 1, 1), vora);
+    if (b > t)
+        ompleEnFranges(p, QRectF(l - 0.5, b - 0.5, r - l + 1, 1), vora);
+    if (b - t > 1) {
+        ompleEnFranges(p, QRectF(l - 0.5, t + 0.5, 1, b - t - 1), vora);
+        ompleEnFranges(p, QRectF(r - 0.5, t + 0.5, 1, b - t - 1), vora);
+    }
 }
 
 } // namespace

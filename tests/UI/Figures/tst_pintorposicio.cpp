@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 const TemaAplicada clar = TemaLlenc::clar();
@@ -69,16 +70,6 @@ bool aprop(const QRectF &a, const QRectF &b)
         && std::abs(a.width() - b.width()) < 0.01 && std::abs(a.height() - b.height()) < 0.01;
 }
 
-// The fill calls that covered exactly that box.
-QList<CridaPintura> omplenCaixa(const Gravacio &g, const QRectF &caixa)
-{
-    QList<CridaPintura> r;
-    for (const CridaPintura &c : g.ompliments())
-        if (aprop(c.cami.boundingRect(), caixa))
-            r << c;
-    return r;
-}
-
 // The strokes of a horizontal line at y.
 QList<CridaPintura> liniesA(const Gravacio &g, double y)
 {
@@ -99,6 +90,61 @@ QList<CridaPintura> capses(const Gravacio &g)
         if (std::abs(c.brush.color().alphaF() - 0.88) < 0.01)
             r << c;
     return r;
+}
+
+// What was painted of one zone: its translucent fill (perhaps in bands) and
+// then its 1-point frame of opaque thin rectangles, with the call order of
+// each.
+struct ZonaPintada {
+    QRectF ple;
+    QList<QColor> colorsPle;
+    QRectF marc;
+    double areaMarc = 0;
+    bool marcPrim = true;
+    QList<QColor> colorsMarc;
+    int primerPle = -1, darrerPle = -1, primerMarc = -1, darrerMarc = -1;
+};
+
+bool dins(const QRectF &gran, const QRectF &r)
+{
+    return r.left() >= gran.left() - 1e-6 && r.right() <= gran.right() + 1e-6 && r.top() >= gran.top() - 1e-6
+        && r.bottom() <= gran.bottom() + 1e-6;
+}
+
+ZonaPintada zonaDe(const Gravacio &g, const QRectF &z)
+{
+    ZonaPintada r;
+    for (int i = 0; i < g.totes.size(); ++i) {
+        const CridaPintura &c = g.totes.at(i);
+        if (!c.omple())
+            continue;
+        const QRectF b = c.cami.boundingRect();
+        const double alfa = c.brush.color().alphaF();
+        if (alfa < 0.87 && dins(z, b) && r.primerMarc < 0) {
+            r.ple |= b;
+            r.colorsPle << c.brush.color();
+            r.primerPle = r.primerPle < 0 ? i : r.primerPle;
+            r.darrerPle = i;
+        } else if (r.primerPle >= 0 && alfa > 0.99 && dins(z.adjusted(-0.5, -0.5, 0.5, 0.5), b)) {
+            r.marc |= b;
+            r.areaMarc += b.width() * b.height();
+            r.marcPrim &= std::abs(std::min(b.width(), b.height()) - 1) < 1e-6;
+            r.colorsMarc << c.brush.color();
+            r.primerMarc = r.primerMarc < 0 ? i : r.primerMarc;
+            r.darrerMarc = i;
+        } else if (r.primerMarc >= 0) {
+            break; // the zone's frame ends where another shape begins
+        }
+    }
+    return r;
+}
+
+// A frame 1 point wide centred on the box's edges, not a filled box.
+bool esMarc(const ZonaPintada &z, const QRectF &caixa)
+{
+    const double perimetre = 2 * (caixa.width() + 1) + 2 * (caixa.height() - 1);
+    return z.marcPrim && aprop(z.marc, caixa.adjusted(-0.5, -0.5, 0.5, 0.5))
+        && std::abs(z.areaMarc - perimetre) < 1e-6;
 }
 
 struct Camps {
@@ -180,43 +226,59 @@ private Q_SLOTS:
         camps.posa(f);
         const Gravacio g = pinta(f, false, panellProva(), fonsClar ? clar : fosc);
         const QRectF zonaO(105, 150, 200, 100), zonaS(105, 250, 200, 50);
-        const auto plens = [&](const QRectF &z) {
-            QList<CridaPintura> r;
-            for (const CridaPintura &c : omplenCaixa(g, z))
-                if (c.pen.style() == Qt::NoPen)
-                    r << c;
-            return r;
-        };
-        const QList<CridaPintura> pO = plens(zonaO), pS = plens(zonaS);
-        QCOMPARE(pO.size(), 1);
-        QCOMPARE(pS.size(), 1);
-        QVERIFY2(
-            mateixColor(pO[0].brush.color(), plenO), qPrintable(pO[0].brush.color().name(QColor::HexArgb)));
-        QVERIFY2(
-            mateixColor(pS[0].brush.color(), plenS), qPrintable(pS[0].brush.color().name(QColor::HexArgb)));
-        // The fill comes before its outline, target zone before stop zone.
-        int iO = -1, iS = -1, vO = -1, vS = -1;
-        for (int i = 0; i < g.totes.size(); ++i) {
-            const CridaPintura &c = g.totes[i];
-            const QRectF b = c.cami.boundingRect();
-            if (c.omple() && aprop(b, zonaO))
-                iO = i;
-            if (c.omple() && aprop(b, zonaS))
-                iS = i;
-            if (c.traca() && aprop(b, zonaO) && c.cami.elementCount() >= 5) {
-                vO = i;
-                QCOMPARE(c.pen.widthF(), 1.0);
-                QVERIFY(mateixColor(c.pen.color(), voraO));
-                QCOMPARE(c.pen.style(), Qt::SolidLine);
-            }
-            if (c.traca() && aprop(b, zonaS) && c.cami.elementCount() >= 5) {
-                vS = i;
-                QCOMPARE(c.pen.widthF(), 1.0);
-                QVERIFY(mateixColor(c.pen.color(), voraS));
-            }
+        const ZonaPintada o = zonaDe(g, zonaO), st = zonaDe(g, zonaS);
+        QVERIFY(aprop(o.ple, zonaO));
+        QVERIFY(aprop(st.ple, zonaS));
+        for (const QColor &c : o.colorsPle)
+            QVERIFY2(mateixColor(c, plenO), qPrintable(c.name(QColor::HexArgb)));
+        for (const QColor &c : st.colorsPle)
+            QVERIFY2(mateixColor(c, plenS), qPrintable(c.name(QColor::HexArgb)));
+        QVERIFY(esMarc(o, zonaO));
+        QVERIFY(esMarc(st, zonaS));
+        for (const QColor &c : o.colorsMarc)
+            QVERIFY2(mateixColor(c, voraO), qPrintable(c.name(QColor::HexArgb)));
+        for (const QColor &c : st.colorsMarc)
+            QVERIFY2(mateixColor(c, voraS), qPrintable(c.name(QColor::HexArgb)));
+        // Each fill comes before its frame, the target zone before the stop
+        // zone.
+        QVERIFY(o.darrerPle < o.primerMarc);
+        QVERIFY(o.darrerMarc < st.primerPle);
+        QVERIFY(st.darrerPle < st.primerMarc);
+    }
+
+    // Tall zones are filled in bands (off Qt's thread pool) that meet on
+    // whole device rows: the shade is even, with no seam where bands meet.
+    void zonaAltaSenseCostures_data()
+    {
+        QTest::addColumn<int>("dpr");
+        QTest::newRow("dpr 1") << 1;
+        QTest::newRow("dpr 2") << 2;
+    }
+    void zonaAltaSenseCostures()
+    {
+        QFETCH(int, dpr);
+        Figure f = figuraEnPx(QStringLiteral("llarg"), {{105, 250.3}, {305, 451.7}, {305, 25.6}});
+        f.preus = false;
+        QImage img(1000 * dpr, 500 * dpr, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(clar.fons);
+        {
+            QPainter p(&img);
+            dibuixaFigura(f, false, p, panellProva(), clar, nullptr);
         }
-        QVERIFY(iO >= 0 && vO > iO);
-        QVERIFY(iS > vO && vS > iS);
+        for (const auto &[dalt, baix] : {std::pair{27.0, 249.0}, std::pair{252.0, 450.0}}) {
+            const QRgb primer = img.pixel(200 * dpr, int(dalt * dpr));
+            QVERIFY(primer != QColor(clar.fons).rgb());
+            for (int y = int(dalt * dpr); y < int(baix * dpr); ++y)
+                QVERIFY2(img.pixel(200 * dpr, y) == primer, qPrintable(QString::number(y)));
+        }
+        GravadorPintura g(1000, 500);
+        {
+            QPainter p(&g);
+            dibuixaFigura(f, false, p, panellProva(), clar, nullptr);
+        }
+        for (const CridaPintura &c : g.gravacio().ompliments())
+            QVERIFY(c.cami.boundingRect().height() <= 64);
     }
 
     // Selecting the drawing thickens the entry line only; zone outlines and
@@ -248,9 +310,8 @@ private Q_SLOTS:
         const QList<CridaPintura> parcial = liniesA(g, 200);
         QCOMPARE(parcial.size(), 1);
         QCOMPARE(parcial[0].pen.widthF(), 1.0);
-        for (const CridaPintura &c : g.tracos())
-            if (c.cami.elementCount() >= 5)
-                QCOMPARE(c.pen.widthF(), 1.0);
+        QVERIFY(esMarc(zonaDe(g, QRectF(105, 150, 200, 100)), QRectF(105, 150, 200, 100)));
+        QVERIFY(esMarc(zonaDe(g, QRectF(105, 250, 200, 50)), QRectF(105, 250, 200, 50)));
     }
 
     // A partial target: a [5, 4] dashed line in the colour of its side, and
@@ -369,10 +430,9 @@ private Q_SLOTS:
         QCOMPARE(liniesA(g, 250).size(), 1);
         QCOMPARE(liniesA(g, 200).size(), 1);
         QCOMPARE(liniesA(g, 175).size(), 1);
-        int zona = 0; // its fill and its outline
-        for (const CridaPintura &c : g.crides())
-            zona += aprop(c.cami.boundingRect(), QRectF(105, 150, 200, 100));
-        QCOMPARE(zona, 2);
+        const ZonaPintada z = zonaDe(g, QRectF(105, 150, 200, 100));
+        QVERIFY(aprop(z.ple, QRectF(105, 150, 200, 100)));
+        QVERIFY(esMarc(z, QRectF(105, 150, 200, 100)));
     }
 
     // The middle block follows the open profit or loss at the last close.
