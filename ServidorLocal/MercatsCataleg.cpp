@@ -530,6 +530,23 @@ double logUniforme(Sintetic &g, double min, double max)
     return std::exp(g.entre(std::log(min), std::log(max)));
 }
 
+// The market value of the US company of a rank (1 the largest), in dollars:
+// straight lines in log-log between a few points of the real index's curve.
+double valorPerRang(int rang)
+{
+    static const std::pair<double, double> punts[]
+        = {{1, 3.4e12}, {10, 8e11}, {50, 2e11}, {100, 1.2e11}, {250, 4e10}, {520, 6e9}};
+    for (qsizetype k = 1; k < qsizetype(std::size(punts)); ++k) {
+        const auto [r0, v0] = punts[k - 1];
+        const auto [r1, v1] = punts[k];
+        if (rang <= r1 || k + 1 == qsizetype(std::size(punts))) {
+            const double f = (std::log(double(rang)) - std::log(r0)) / (std::log(r1) - std::log(r0));
+            return std::exp(std::log(v0) + f * (std::log(v1) - std::log(v0)));
+        }
+    }
+    return punts[0].second;
+}
+
 double arrodonitA(double v, double pas)
 {
     return std::round(v / pas) * pas;
@@ -581,6 +598,13 @@ public:
             tickersEua.insert(QString::fromLatin1(e.ticker));
         for (const DadesIndex &d : indexos)
             tickersEua.insert(QString::fromLatin1(d.ticker));
+        // Nor a ticker that is another instrument's elsewhere.
+        for (const Europea &e : europees)
+            tickersEua.insert(QString::fromLatin1(e.ticker));
+        for (const Cripto &c : criptos)
+            tickersEua.insert(QString::fromLatin1(c.ticker));
+        for (const char *t : criptosMenors)
+            tickersEua.insert(QString::fromLatin1(t));
         for (int rang = 0; rang < total; ++rang) {
             Instrument i;
             const Sector *sector;
@@ -620,9 +644,8 @@ public:
             i.sector = QString::fromUtf8(sector->nom);
             i.industria = QString::fromUtf8(ind.nom);
             i.pais = QStringLiteral("Estats Units");
-            // Market values fall with the rank as they do in the real index:
-            // the largest about 3.4 trillion dollars, the 500th about 5 billion.
-            i.capitalitzacio = arrodonitA(3.4e12 * std::pow(rang + 1.0, -1.05) * gi.entre(0.92, 1.08), 1e6);
+            // Market values fall with the rank as they do in the real index.
+            i.capitalitzacio = arrodonitA(valorPerRang(rang + 1) * gi.entre(0.94, 1.06), 1e6);
             i.accions = std::round(i.capitalitzacio / i.base);
             i.volumDia = std::round(i.accions * gi.entre(0.003, 0.012));
             i.beta = std::round(sector->beta * gi.entre(0.7, 1.3) * 100) / 100;
