@@ -104,6 +104,26 @@ static void BM_paginesHttps(benchmark::State &state)
 }
 BENCHMARK(BM_paginesHttps)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The whole market catalogue, built as the first question about a symbol
+// builds it.
+static void BM_cataleg(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const Mercats::Cataleg c;
+        benchmark::DoNotOptimize(c.busca(QStringLiteral("NASDAQ:AAPL")));
+    }
+}
+BENCHMARK(BM_cataleg)->Unit(benchmark::kMillisecond);
+
+// A search through the whole catalogue, as the symbol search asks it.
+static void BM_cerca(benchmark::State &state)
+{
+    const Mercats::Cataleg &c = Mercats::cataleg();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.cerca(QStringLiteral("a"), c.instruments().size()));
+}
+BENCHMARK(BM_cerca)->Unit(benchmark::kMillisecond);
+
 // A stand-in from nothing to its first answer, as a test starts one.
 static void BM_arrencada(benchmark::State &state)
 {
