@@ -204,6 +204,13 @@ std::optional<std::pair<qint64, qint64>> sessio(const Instrument &i, qint64 d)
     return std::make_pair(obre, obre + llargadaSessio(i));
 }
 
+PreuDia cotitza(const Instrument &i, qint64 t)
+{
+    const double actual = preu(i, darrerMoment(i, t));
+    const double canvi = (actual / referenciaDia(i, t) - 1) * 100;
+    return {actual, std::round(canvi * 100) / 100};
+}
+
 std::pair<qint64, int> horaNovaYork(qint64 t)
 {
     const qint64 local = t + desfasNovaYork(divInf(t, dia));

@@ -138,6 +138,14 @@ qint64 darrerMoment(const Instrument &i, qint64 t);
 // The price that a day change is measured against: the previous session's
 // close, or for markets that never close the price at 00:00 UTC.
 double referenciaDia(const Instrument &i, qint64 t);
+// What a quote says at `t`: the last traded price and its change in percent
+// against referenciaDia, rounded to two decimals. Every record that shows a
+// price takes it from here, so that it matches the candles and the streams.
+struct PreuDia {
+    double preu = 0;
+    double canvi = 0;
+};
+PreuDia cotitza(const Instrument &i, qint64 t);
 // New York time of day in seconds and weekday (0 Monday … 6 Sunday) of `t`.
 std::pair<qint64, int> horaNovaYork(qint64 t);
 

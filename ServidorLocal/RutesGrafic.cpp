@@ -263,11 +263,9 @@ void registraRutesGrafic(ServidorLocal &s)
                     continue;
                 }
                 // Outside trading hours, the last close: what the candles end on.
-                const double actual = Mercats::preu(*sim, Mercats::darrerMoment(*sim, ara));
-                const double referencia = Mercats::referenciaDia(*sim, ara);
+                const Mercats::PreuDia q = Mercats::cotitza(*sim, ara);
                 preus.insert(simbol,
-                    QJsonObject{{QStringLiteral("preu"), actual},
-                        {QStringLiteral("canvi"), Sintetic::arrodoneix((actual / referencia - 1) * 100, 2)},
+                    QJsonObject{{QStringLiteral("preu"), q.preu}, {QStringLiteral("canvi"), q.canvi},
                         {QStringLiteral("moneda"), sim->moneda}});
             }
             Resposta r = Resposta::json(preus);

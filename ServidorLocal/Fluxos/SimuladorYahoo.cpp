@@ -108,11 +108,8 @@ QString SimuladorYahoo::framePreu(const QString &id, double preu, double t) cons
 {
     // The day's change as the quotes give it, against the previous close.
     const Mercats::Instrument *i = Mercats::busca(simbolCami(id));
-    const float canvi = i ? float((Mercats::preu(*i, Mercats::darrerMoment(*i, qint64(std::floor(t))))
-                                          / Mercats::referenciaDia(*i, qint64(std::floor(t)))
-                                      - 1)
-                            * 100)
-                          : float(CamiPreus::canviDia(id, t));
+    const float canvi
+        = i ? float(Mercats::cotitza(*i, qint64(std::floor(t))).canvi) : float(CamiPreus::canviDia(id, t));
     return frame(codificaMissatge(id, float(preu), canvi, m_sessio, qint64(t * 1000)));
 }
 

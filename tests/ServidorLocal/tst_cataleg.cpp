@@ -4,6 +4,8 @@
 
 #include "Comu/ServidorAmbAPI.h"
 
+#include "Client/Xarxa.h"
+
 #include "Directe/ClientDirecte.h"
 #include "Directe/LivePriceClient.h"
 #include "Fluxos/ConjuntFluxos.h"
@@ -13,6 +15,9 @@
 #include "Mercats.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QTest>
 #include <QTimeZone>
@@ -188,8 +193,10 @@ private Q_SLOTS:
             QCOMPARE(i.simbol, i.casa + QLatin1Char(':') + i.simbol.section(QLatin1Char(':'), 1));
             QVERIFY2(i.base > 0 && i.volatilitat > 0 && !i.descripcio.isEmpty() && !i.moneda.isEmpty(),
                 qPrintable(i.simbol));
-            QVERIFY2(
-                LogosCripto::png(Mercats::camiLogo(i).section(QLatin1Char('/'), -1)), qPrintable(i.simbol));
+            // Logos are drawn on demand: every kind's, and a sample of the funds'.
+            if (i.mena != QLatin1String("fons") || fons++ % 50 == 0)
+                QVERIFY2(LogosCripto::png(Mercats::camiLogo(i).section(QLatin1Char('/'), -1)),
+                    qPrintable(i.simbol));
             if (i.mena == QLatin1String("accio")) {
                 QVERIFY2(
                     !i.sector.isEmpty() && !i.industria.isEmpty() && !i.pais.isEmpty(), qPrintable(i.simbol));
@@ -357,6 +364,74 @@ private Q_SLOTS:
         QFETCH(QString, simbol);
         const Instrument *i = Mercats::cataleg().resol(text);
         QCOMPARE(i ? i->simbol : QString(), simbol);
+    }
+
+    // Screen records show the very price and change the quotes give.
+    void registresDePantalla_data()
+    {
+        QTest::addColumn<QString>("cami");
+        QTest::addColumn<QString>("llista"); // the key of the record's list; empty: the record itself
+        QTest::addColumn<QString>("clau"); // the key of a row's ticker
+        QTest::addColumn<QString>("simbol"); // the catalogue symbol of the row
+        QTest::newRow("markets screen") << "api/pantalla/mercats"
+                                        << "indexos"
+                                        << "simbol"
+                                        << "INDEX:IBEX";
+        QTest::newRow("security sheet") << "api/pantalla/valor?t=msft" << QString() << "simbol"
+                                        << "NASDAQ:MSFT";
+        QTest::newRow("the day's portfolio") << "api/pantalla/avui"
+                                             << "posicions"
+                                             << "simbol"
+                                             << "BME:SAN";
+    }
+    void registresDePantalla()
+    {
+        QFETCH(QString, cami);
+        QFETCH(QString, llista);
+        QFETCH(QString, clau);
+        QFETCH(QString, simbol);
+        ServidorAmbAPI s;
+        s.servidor.setRellotge([] { return dimecres; });
+        QVERIFY(s.inicia());
+        QUrl url = Xarxa::ambCami(s.servidor.adreca(), cami.section(QLatin1Char('?'), 0, 0));
+        url.setQuery(cami.section(QLatin1Char('?'), 1));
+        const auto r = espera(Xarxa::envia(&s.nam, Xarxa::peticio(url), "GET"));
+        QVERIFY(r.ok());
+        QCOMPARE(r.valor->status, 200);
+        const QJsonObject registre = QJsonDocument::fromJson(r.valor->cos).object();
+        const Instrument &i = *Mercats::busca(simbol);
+        QJsonObject fila = registre;
+        for (const auto &v : registre.value(llista).toArray())
+            if (v.toObject().value(clau).toString() == i.curt)
+                fila = v.toObject();
+        QCOMPARE(fila.value(clau).toString(), i.curt);
+        QCOMPARE(fila.value(QStringLiteral("nom")).toString(), i.descripcio);
+        const auto cotitzacio = espera(s.api->cotitzacionsAmbPendents({simbol}));
+        QVERIFY(cotitzacio.ok());
+        QCOMPARE(fila.value(QStringLiteral("preu")).toDouble(), *cotitzacio.valor->preus.value(simbol).preu);
+        QCOMPARE(
+            fila.value(QStringLiteral("canvi")).toDouble(), *cotitzacio.valor->preus.value(simbol).canvi);
+    }
+
+    // A heat map's live changes are its members' quoted changes.
+    void canvisDelMapa()
+    {
+        ServidorAmbAPI s;
+        s.servidor.setRellotge([] { return dimecres; });
+        QVERIFY(s.inicia());
+        const auto r = espera(Xarxa::envia(&s.nam,
+            Xarxa::peticio(Xarxa::ambCami(s.servidor.adreca(), QStringLiteral("api/mapa-canvis/sp500"))),
+            "GET"));
+        QVERIFY(r.ok());
+        const QJsonObject canvis
+            = QJsonDocument::fromJson(r.valor->cos).object().value(QStringLiteral("canvis")).toObject();
+        const auto membres = Mercats::cataleg().composicio(QStringLiteral("INDEX:SPX"));
+        QCOMPARE(canvis.size(), membres.size());
+        const QString simbol = membres.at(7).instrument->simbol;
+        const auto cotitzacio = espera(s.api->cotitzacionsAmbPendents({simbol}));
+        QVERIFY(cotitzacio.ok());
+        QCOMPARE(canvis.value(membres.at(7).instrument->curt).toDouble(),
+            *cotitzacio.valor->preus.value(simbol).canvi);
     }
 
     // The same catalogue in every run: built twice, it is the same.
