@@ -95,6 +95,8 @@ const Cataleg &cataleg();
 const QList<Instrument> &instruments();
 const Instrument *busca(const QString &simbol);
 bool esBorsa(const Instrument &i); // stocks and ETFs
+// The first fund of a category, as records that name "a fund of this kind" take it.
+const Instrument *primerFons(const QString &categoria);
 // The path on the stand-in of its logo, a picture the stand-in makes.
 QString camiLogo(const Instrument &i);
 // Decimals an instrument's price is quoted with at this level.

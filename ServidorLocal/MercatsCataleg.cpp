@@ -1047,6 +1047,14 @@ bool esBorsa(const Instrument &i)
     return i.mena == QLatin1String("accio") || i.mena == QLatin1String("etf");
 }
 
+const Instrument *primerFons(const QString &categoria)
+{
+    for (const Instrument &i : instruments())
+        if (i.mena == QLatin1String("fons") && i.categoria == categoria)
+            return &i;
+    return nullptr;
+}
+
 QString camiLogo(const Instrument &i)
 {
     // The picture's name holds only what the logo route accepts.

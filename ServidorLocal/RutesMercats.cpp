@@ -153,10 +153,11 @@ void registraRutesMercats(ServidorLocal &s)
             {QStringLiteral("vista"), o->value(QStringLiteral("vista"))}});
     });
     s.afegeixRuta("GET", QStringLiteral("api/fons-perfil/ia"), Acces::Sessio, [](const Peticio &) {
+        // Funds of the catalogue, the first of the demo portfolio's among them.
         return Resposta::json(QJsonObject{{QStringLiteral("ia"),
-            QJsonObject{{QStringLiteral("IE00B4L5Y983"),
+            QJsonObject{{Mercats::primerFons(QStringLiteral("Indexat global"))->isin,
                             QStringLiteral("Un fons indexat mundial de cost baix que encaixa amb un perfil moderat.")},
-                {QStringLiteral("LU0996182563"),
+                {Mercats::primerFons(QStringLiteral("Renda fixa global"))->isin,
                     QStringLiteral("Renda fixa global cobrint la divisa: redueix la volatilitat de la cartera.")}}}});
     });
 
