@@ -27,7 +27,7 @@ const char *const arrels[] = {"Al", "Bel", "Cor", "Dar", "El", "Fen", "Gal", "Ha
 const char *const enllacos[] = {"", "", "a", "e", "i", "o", "an", "en", "ar", "is"};
 const char *const cues[] = {"dor", "mere", "vale", "ton", "field", "wick", "ridge", "mont", "crest", "stone",
     "brook", "gate", "haven", "ford", "more", "line", "port", "ley", "wood", "hurst", "vik", "dal"};
-const char *const formes[] = {"Inc.", "Corp.", "Holdings", "Group", "Co.", "Inc.", "Corp.", "plc"};
+const char *const formes[] = {"Inc.", "Corp.", "Holdings", "Group", "Co.", "Inc.", "Corp.", "Inc."};
 const char *const nomsPila[] = {"Laia", "Arnau", "Marta", "Pol", "Nuria", "Oriol", "Clara", "Biel", "Irene",
     "Jana", "Hugo", "Elsa", "Victor", "Dana", "Curtis", "Renata", "Miles", "Joanna", "Tamsin", "Grant"};
 
@@ -854,7 +854,7 @@ public:
         QStringList gestores;
         for (int k = 0; k < 60; ++k)
             gestores.append(arrel(g) + QLatin1Char(' ')
-                + QString::fromLatin1(formesGestora[g.seguent() % std::size(formesGestora)]));
+                + QString::fromUtf8(formesGestora[g.seguent() % std::size(formesGestora)]));
         QSet<QString> isins;
         for (int n = 0; n < total; ++n) {
             Sintetic gi(QStringLiteral("cataleg|fons|%1").arg(n));

@@ -193,6 +193,9 @@ private Q_SLOTS:
             QCOMPARE(i.simbol, i.casa + QLatin1Char(':') + i.simbol.section(QLatin1Char(':'), 1));
             QVERIFY2(i.base > 0 && i.volatilitat > 0 && !i.descripcio.isEmpty() && !i.moneda.isEmpty(),
                 qPrintable(i.simbol));
+            // Names are text, never bytes read in the wrong encoding.
+            for (const QString &nom : {i.descripcio, i.nomCasa, i.gestora, i.sector, i.categoria})
+                QVERIFY2(!nom.contains(QChar(0xC3)), qPrintable(nom));
             // Logos are drawn on demand: every kind's, and a sample of the funds'.
             if (i.mena != QLatin1String("fons") || fons++ % 50 == 0)
                 QVERIFY2(LogosCripto::png(Mercats::camiLogo(i).section(QLatin1Char('/'), -1)),
