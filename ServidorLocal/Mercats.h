@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -64,14 +66,17 @@ struct Membre {
 
 // Every instrument the stand-in knows, generated from fixed seeds: the same
 // catalogue in every run. Built on first use, so that a stand-in that never
-// asks about markets pays nothing for it.
+// asks about markets pays nothing for it; the funds, most of the catalogue,
+// only when something asks about funds, searches or walks all of it.
 class Cataleg {
 public:
     Cataleg();
     Cataleg(const Cataleg &) = delete;
     Cataleg &operator=(const Cataleg &) = delete;
 
-    const QList<Instrument> &instruments() const { return m_instruments; }
+    // All of it, funds included. Instruments never move: pointers to them
+    // stay valid as long as the catalogue.
+    const std::deque<Instrument> &instruments() const;
     // By its full symbol, exactly.
     const Instrument *busca(const QString &simbol) const;
     // By its full symbol, or by a bare ticker as a quote stream names it
@@ -84,15 +89,22 @@ public:
     // ignored): exact tickers first, then tickers that begin with it, then
     // the rest; within each, the largest first. At most `maxim`.
     QList<const Instrument *> cerca(const QString &text, qsizetype maxim) const;
+    // The featured few, in catalogue order, for the server's own lists.
+    QList<const Instrument *> destacats() const;
 
 private:
-    QList<Instrument> m_instruments;
+    void ambFons() const;
+
+    // Written only by the constructor and, once, by ambFons().
+    mutable std::deque<Instrument> m_instruments;
     QHash<QString, qsizetype> m_perSimbol;
     QHash<QString, qsizetype> m_perCurt;
+    mutable QHash<QString, qsizetype> m_fonsPerSimbol;
+    mutable std::once_flag m_fons;
 };
 
 const Cataleg &cataleg();
-const QList<Instrument> &instruments();
+const std::deque<Instrument> &instruments();
 const Instrument *busca(const QString &simbol);
 bool esBorsa(const Instrument &i); // stocks and ETFs
 // The first fund of a category, as records that name "a fund of this kind" take it.

@@ -906,30 +906,55 @@ Cataleg::Cataleg()
     c.accionsEuropees();
     c.criptoactius();
     c.divisesIFuturs();
-    c.fons();
-    m_instruments = std::move(c.llista);
-    m_perSimbol.reserve(m_instruments.size());
-    for (qsizetype k = 0; k < m_instruments.size(); ++k) {
-        const Instrument &i = m_instruments.at(k);
+    m_perSimbol.reserve(c.llista.size());
+    for (Instrument &i : c.llista) {
+        const qsizetype k = qsizetype(m_instruments.size());
         m_perSimbol.insert(i.simbol, k);
         // The first listing of a ticker wins: US listings come first.
         if (!m_perCurt.contains(i.curt))
             m_perCurt.insert(i.curt, k);
+        m_instruments.push_back(std::move(i));
     }
+}
+
+void Cataleg::ambFons() const
+{
+    std::call_once(m_fons, [this] {
+        Constructor c;
+        c.fons();
+        m_fonsPerSimbol.reserve(c.llista.size());
+        for (Instrument &i : c.llista) {
+            m_fonsPerSimbol.insert(i.simbol, qsizetype(m_instruments.size()));
+            m_instruments.push_back(std::move(i));
+        }
+    });
+}
+
+const std::deque<Instrument> &Cataleg::instruments() const
+{
+    ambFons();
+    return m_instruments;
 }
 
 const Instrument *Cataleg::busca(const QString &simbol) const
 {
-    const auto it = m_perSimbol.constFind(simbol);
-    return it == m_perSimbol.cend() ? nullptr : &m_instruments.at(*it);
+    if (const auto it = m_perSimbol.constFind(simbol); it != m_perSimbol.cend())
+        return &m_instruments.at(size_t(*it));
+    if (!simbol.startsWith(QLatin1String("FONS:")))
+        return nullptr;
+    ambFons();
+    const auto it = m_fonsPerSimbol.constFind(simbol);
+    return it == m_fonsPerSimbol.cend() ? nullptr : &m_instruments.at(size_t(*it));
 }
 
 const Instrument *Cataleg::resol(const QString &text) const
 {
     if (const Instrument *i = busca(text))
         return i;
-    const auto it = m_perCurt.constFind(text);
-    return it == m_perCurt.cend() ? nullptr : &m_instruments.at(*it);
+    if (const auto it = m_perCurt.constFind(text); it != m_perCurt.cend())
+        return &m_instruments.at(size_t(*it));
+    // A fund's ticker is its ISIN.
+    return text.size() == 12 ? busca(QStringLiteral("FONS:") + text) : nullptr;
 }
 
 QList<Membre> Cataleg::composicio(const QString &index) const
@@ -974,7 +999,7 @@ QList<Membre> Cataleg::composicio(const QString &index) const
         return {};
     }
     QList<const Instrument *> membres;
-    for (const Instrument &x : m_instruments)
+    for (const Instrument &x : m_instruments) // funds are in no index
         if (entra(x))
             membres.append(&x);
     // Membership by market value, as the real indices choose theirs.
@@ -1004,7 +1029,7 @@ QList<const Instrument *> Cataleg::cerca(const QString &text, qsizetype maxim) c
         const Instrument *i;
     };
     QList<Trobat> trobats;
-    for (const Instrument &i : m_instruments) {
+    for (const Instrument &i : instruments()) {
         int grau;
         if (i.curt.compare(q, Qt::CaseInsensitive) == 0 || i.simbol.compare(q, Qt::CaseInsensitive) == 0)
             grau = 0;
@@ -1026,13 +1051,22 @@ QList<const Instrument *> Cataleg::cerca(const QString &text, qsizetype maxim) c
     return r;
 }
 
+QList<const Instrument *> Cataleg::destacats() const
+{
+    QList<const Instrument *> r;
+    for (const Instrument &i : m_instruments) // no fund is featured
+        if (i.destacat)
+            r.append(&i);
+    return r;
+}
+
 const Cataleg &cataleg()
 {
     static const Cataleg c;
     return c;
 }
 
-const QList<Instrument> &instruments()
+const std::deque<Instrument> &instruments()
 {
     return cataleg().instruments();
 }

@@ -78,9 +78,9 @@ QJsonArray grupsServidor(const QJsonObject &ordres)
         const QString titol = QString::fromUtf8(g.titol);
         QStringList simbols;
         // The catalogue's featured instruments: a list of thousands helps nobody.
-        for (const auto &s : Mercats::instruments())
-            if (s.destacat && g.menes.contains(s.mena))
-                simbols.append(s.simbol);
+        for (const Simbol *s : Mercats::cataleg().destacats())
+            if (g.menes.contains(s->mena))
+                simbols.append(s->simbol);
         const QJsonArray ordre = ordres.value(titol).toArray();
         QStringList ordenats;
         for (const auto &v : ordre)

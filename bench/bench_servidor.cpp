@@ -104,16 +104,27 @@ static void BM_paginesHttps(benchmark::State &state)
 }
 BENCHMARK(BM_paginesHttps)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The whole market catalogue, built as the first question about a symbol
-// builds it.
+// The market catalogue as the first question about a symbol builds it
+// (funds left for later), and whole, funds included.
 static void BM_cataleg(benchmark::State &state)
 {
+    const bool ambFons = state.range(0) != 0;
     for (auto _ : state) {
         const Mercats::Cataleg c;
         benchmark::DoNotOptimize(c.busca(QStringLiteral("NASDAQ:AAPL")));
+        if (ambFons)
+            benchmark::DoNotOptimize(c.instruments().size());
     }
 }
-BENCHMARK(BM_cataleg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cataleg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first question about a symbol in a process, which builds the catalogue.
+static void BM_primeraPregunta(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Mercats::busca(QStringLiteral("NASDAQ:AAPL")));
+}
+BENCHMARK(BM_primeraPregunta)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A search through the whole catalogue, as the symbol search asks it.
 static void BM_cerca(benchmark::State &state)
@@ -141,9 +152,11 @@ static void BM_arrencada(benchmark::State &state)
             state.SkipWithError("no log-in");
             return;
         }
+        const double entrat = double(rellotge.nsecsElapsed()) / 1e6;
         QuorvelAPI api(servidor.adreca(), &nam);
         QCoro::waitFor(api.cotitzacionsAmbPendents({QStringLiteral("NASDAQ:AAPL")}));
         state.counters["ms_escoltant"] = escoltant;
+        state.counters["ms_entrat"] = entrat;
         state.counters["ms_primera_cotitzacio"] = double(rellotge.nsecsElapsed()) / 1e6;
     }
 }

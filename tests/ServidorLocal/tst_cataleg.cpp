@@ -442,7 +442,7 @@ private Q_SLOTS:
     {
         const Mercats::Cataleg altre;
         QCOMPARE(altre.instruments().size(), Mercats::instruments().size());
-        for (qsizetype k = 0; k < altre.instruments().size(); k += 97) {
+        for (size_t k = 0; k < altre.instruments().size(); k += 97) {
             const Instrument &a = altre.instruments().at(k);
             const Instrument &b = Mercats::instruments().at(k);
             QCOMPARE(a.simbol, b.simbol);
