@@ -22,8 +22,8 @@ namespace Mercats {
 enum class Horari {
     sempre, // crypto: around the clock
     setmana, // currencies and futures: Sunday 17:00 to Friday 17:00, New York time
-    novaYork, // US stocks, funds and indices: weekdays 09:30 to 16:00, New York time
-    madrid, // European stocks, funds and indices: weekdays 09:00 to 17:30, Madrid time
+    novaYork, // US stocks, ETFs and indices: weekdays 09:30 to 16:00, New York time
+    madrid, // European stocks and indices, funds: weekdays 09:00 to 17:30, Madrid time
 };
 
 // One instrument of the catalogue. Company, fund and manager names are made
