@@ -80,9 +80,8 @@ quint64 barreja(quint64 x)
 // the close of a session, and when the bar moves more than usual.
 double volum(const Instrument &i, qint64 a, double fraccio, double forma, double alt, double baix)
 {
-    const double soroll = 0.6
-        + 0.8 * double(barreja(CamiPreus::llavor(QLatin1String(i.simbol)) ^ quint64(a)) >> 11)
-            / double(1ull << 53);
+    const double soroll
+        = 0.6 + 0.8 * double(barreja(CamiPreus::llavor(i.simbol) ^ quint64(a)) >> 11) / double(1ull << 53);
     const double esperat = i.volatilitat * std::sqrt(std::max(fraccio, 1e-6));
     const double moviment = baix > 0 ? (alt - baix) / baix : 0;
     const double intensitat = 0.5 + 0.5 * std::min(moviment / esperat, 3.0);
@@ -97,7 +96,7 @@ Candle vela(const Instrument &i, qint64 temps, qint64 a, qint64 b, double fracci
         const double p = preu(i, a);
         return {temps, p, p, p, p, 0};
     }
-    const auto e = CamiPreus::espelma(QLatin1String(i.simbol), a, b - a);
+    const auto e = CamiPreus::espelma(i.simbol, a, b - a);
     Candle c{temps, arrodonit(e.o), arrodonit(e.h), arrodonit(e.l), arrodonit(e.c), 0};
     c.volume = volum(i, a, fraccio, forma, e.h, e.l);
     return c;
@@ -134,56 +133,6 @@ std::optional<std::pair<std::pair<qint64, qint64>, double>> tram(
 }
 
 } // namespace
-
-const QList<Instrument> &instruments()
-{
-    static const QList<Instrument> llista{
-        {"BINANCEF:BTCUSDT", "BTC", "BINANCEF", "Binance Futures", "Bitcoin / Tether (perpetu)", "cripto",
-            65000, "USDT", Horari::sempre, 0.03, 250000},
-        {"BINANCEF:ETHUSDT", "ETH", "BINANCEF", "Binance Futures", "Ether / Tether (perpetu)", "cripto", 3400,
-            "USDT", Horari::sempre, 0.035, 3e6},
-        {"BINANCE:BTCUSDT", "BTC", "BINANCE", "Binance", "Bitcoin / Tether", "cripto", 65000, "USDT",
-            Horari::sempre, 0.03, 30000},
-        {"BINANCE:SOLUSDT", "SOL", "BINANCE", "Binance", "Solana / Tether", "cripto", 150, "USDT",
-            Horari::sempre, 0.045, 4e6},
-        {"BYBIT:XRPUSDT", "XRP", "BYBIT", "Bybit", "XRP / Tether", "cripto", 0.55, "USDT", Horari::sempre,
-            0.04, 3e8},
-        {"NASDAQ:AAPL", "AAPL", "NASDAQ", "Nasdaq", "Apple Inc.", "accio", 190, "USD", Horari::novaYork,
-            0.015, 5.5e7},
-        {"NASDAQ:MSFT", "MSFT", "NASDAQ", "Nasdaq", "Microsoft Corporation", "accio", 420, "USD",
-            Horari::novaYork, 0.014, 2.2e7},
-        {"NASDAQ:NVDA", "NVDA", "NASDAQ", "Nasdaq", "NVIDIA Corporation", "accio", 900, "USD",
-            Horari::novaYork, 0.03, 4.5e7},
-        {"NYSE:JPM", "JPM", "NYSE", "NYSE", "JPMorgan Chase & Co.", "accio", 195, "USD", Horari::novaYork,
-            0.012, 9e6},
-        {"BME:SAN", "SAN", "BME", "Borsa de Madrid", "Banco Santander, S.A.", "accio", 4.5, "EUR",
-            Horari::madrid, 0.016, 2.5e7},
-        {"AMEX:SPY", "SPY", "AMEX", "NYSE American", "SPDR S&P 500 ETF Trust", "etf", 520, "USD",
-            Horari::novaYork, 0.009, 7e7},
-        {"INDEX:SPX", "SPX", "INDEX", "Índexs", "S&P 500", "index", 5200, "USD", Horari::novaYork, 0.009,
-            2.5e9},
-        {"FX:EURUSD", "EURUSD", "FX", "Divises", "Euro / Dòlar dels EUA", "divisa", 1.08, "USD",
-            Horari::setmana, 0.004, 1e5},
-        {"COMEX:GC1!", "GC1!", "COMEX", "COMEX", "Or (futur continu)", "futur", 2350, "USD", Horari::setmana,
-            0.009, 2e5},
-        {"NYMEX:CL1!", "CL1!", "NYMEX", "NYMEX", "Petroli WTI (futur continu)", "futur", 78, "USD",
-            Horari::setmana, 0.02, 3e5},
-    };
-    return llista;
-}
-
-const Instrument *busca(const QString &simbol)
-{
-    for (const Instrument &i : instruments())
-        if (simbol == QLatin1String(i.simbol))
-            return &i;
-    return nullptr;
-}
-
-bool esBorsa(const Instrument &i)
-{
-    return qstrcmp(i.mena, "accio") == 0 || qstrcmp(i.mena, "etf") == 0;
-}
 
 qint64 Marc::segons() const
 {
@@ -253,6 +202,13 @@ std::optional<std::pair<qint64, qint64>> sessio(const Instrument &i, qint64 d)
     }
     const qint64 obre = d * dia + 9 * hora + 30 * 60 - desfasNovaYork(d);
     return std::make_pair(obre, obre + llargadaSessio(i));
+}
+
+PreuDia cotitza(const Instrument &i, qint64 t)
+{
+    const double actual = preu(i, darrerMoment(i, t));
+    const double canvi = (actual / referenciaDia(i, t) - 1) * 100;
+    return {actual, std::round(canvi * 100) / 100};
 }
 
 std::pair<qint64, int> horaNovaYork(qint64 t)
@@ -335,7 +291,7 @@ Pagina veles(const Instrument &i, const Marc &m, qint64 limit, qint64 ara, int m
 
 double preu(const Instrument &i, qint64 t)
 {
-    return arrodonit(CamiPreus::preu(QLatin1String(i.simbol), double(t)));
+    return arrodonit(CamiPreus::preu(i.simbol, double(t)));
 }
 
 qint64 darrerMoment(const Instrument &i, qint64 t)
@@ -365,11 +321,15 @@ double referenciaDia(const Instrument &i, qint64 t)
     return preu(i, m);
 }
 
-double arrodonit(double valor)
+int decimals(double valor)
 {
     const int magnitud = int(std::floor(std::log10(std::max(std::abs(valor), 1e-9))));
-    const int decimals = std::clamp(5 - magnitud, 2, 8);
-    const double escala = std::pow(10.0, decimals);
+    return std::clamp(5 - magnitud, 2, 8);
+}
+
+double arrodonit(double valor)
+{
+    const double escala = std::pow(10.0, decimals(valor));
     return std::round(valor * escala) / escala;
 }
 

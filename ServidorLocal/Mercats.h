@@ -1,15 +1,19 @@
 #pragma once
 
-// The stand-in's markets: the instruments it knows, their trading hours, and
-// their candles at any timeframe, generated on demand from the price path of
-// CamiPreus (so that candles, quotes and the stream simulators agree). Nothing
-// is stored: the same question always gets the same bars.
+// The stand-in's markets: the one catalogue of instruments from which every
+// record, quote, candle, stream, search and logo is drawn, their trading
+// hours, and their candles at any timeframe, generated on demand from the
+// price path of CamiPreus (so that candles, quotes and the stream simulators
+// agree). Nothing is stored: the same question always gets the same answer.
 
 #include "Grafic/Candle.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -18,27 +22,97 @@ namespace Mercats {
 enum class Horari {
     sempre, // crypto: around the clock
     setmana, // currencies and futures: Sunday 17:00 to Friday 17:00, New York time
-    novaYork, // US stocks and indices: weekdays 09:30 to 16:00, New York time
-    madrid, // Spanish stocks: weekdays 09:00 to 17:30, Madrid time
+    novaYork, // US stocks, ETFs and indices: weekdays 09:30 to 16:00, New York time
+    madrid, // European stocks and indices, funds: weekdays 09:00 to 17:30, Madrid time
 };
 
+// One instrument of the catalogue. Company, fund and manager names are made
+// up; tickers and index names look like the market's own.
 struct Instrument {
-    const char *simbol;
-    const char *curt;
-    const char *casa;
-    const char *nomCasa;
-    const char *descripcio;
-    const char *mena; // a search kind: cripto, accio, etf, index, divisa, futur
-    double base; // the reference level of its price
-    const char *moneda;
-    Horari horari;
-    double volatilitat; // a typical day's move, as a fraction of the price
-    double volumDia; // a typical day's volume, in units of the instrument
+    QString simbol; // "NASDAQ:AAPL": exchange, colon, ticker
+    QString curt; // the ticker
+    QString casa; // the exchange code
+    QString nomCasa;
+    QString descripcio; // the instrument's name
+    QString mena; // a search kind: cripto, accio, etf, index, divisa, futur, fons
+    double base = 1; // the reference level of its price
+    QString moneda;
+    Horari horari = Horari::sempre;
+    double volatilitat = 0.02; // a typical day's move, as a fraction of the price
+    double volumDia = 0; // a typical day's volume, in units of the instrument
+
+    // What the screens show about it; empty or zero where its kind has none.
+    QString sector;
+    QString industria;
+    QString pais;
+    double capitalitzacio = 0; // market value, in its currency (crypto: in dollars)
+    double accions = 0; // units outstanding
+    double beta = 0;
+    QString isin;
+    QString categoria; // funds and ETFs: their category
+    QString gestora; // funds and ETFs: the management company
+    QString responsable; // funds: the fund manager
+    double ter = 0; // funds and ETFs: yearly costs, percent
+    double patrimoni = 0; // funds and ETFs: assets, in its currency
+    bool destacat = false; // in the chart's own lists of the server
 };
 
-const QList<Instrument> &instruments();
+// An index member and its weight in percent (the weights of an index add up
+// to 100).
+struct Membre {
+    const Instrument *instrument = nullptr;
+    double pes = 0;
+};
+
+// Every instrument the stand-in knows, generated from fixed seeds: the same
+// catalogue in every run. Built on first use, so that a stand-in that never
+// asks about markets pays nothing for it; the funds, most of the catalogue,
+// only when something asks about funds, searches or walks all of it.
+class Cataleg {
+public:
+    Cataleg();
+    Cataleg(const Cataleg &) = delete;
+    Cataleg &operator=(const Cataleg &) = delete;
+
+    // All of it, funds included. Instruments never move: pointers to them
+    // stay valid as long as the catalogue.
+    const std::deque<Instrument> &instruments() const;
+    // By its full symbol, exactly.
+    const Instrument *busca(const QString &simbol) const;
+    // By its full symbol, or by a bare ticker as a quote stream names it
+    // ("AAPL"): a US listing first, then the first listing of that ticker.
+    const Instrument *resol(const QString &text) const;
+    // The members of an index with their weights, heaviest first; none for an
+    // index without members in the catalogue or for anything else.
+    QList<Membre> composicio(const QString &index) const;
+    // Instruments whose ticker, symbol, name or ISIN holds `text` (case
+    // ignored): exact tickers first, then tickers that begin with it, then
+    // the rest; within each, the largest first. At most `maxim`.
+    QList<const Instrument *> cerca(const QString &text, qsizetype maxim) const;
+    // The featured few, in catalogue order, for the server's own lists.
+    QList<const Instrument *> destacats() const;
+
+private:
+    void ambFons() const;
+
+    // Written only by the constructor and, once, by ambFons().
+    mutable std::deque<Instrument> m_instruments;
+    QHash<QString, qsizetype> m_perSimbol;
+    QHash<QString, qsizetype> m_perCurt;
+    mutable QHash<QString, qsizetype> m_fonsPerSimbol;
+    mutable std::once_flag m_fons;
+};
+
+const Cataleg &cataleg();
+const std::deque<Instrument> &instruments();
 const Instrument *busca(const QString &simbol);
 bool esBorsa(const Instrument &i); // stocks and ETFs
+// The first fund of a category, as records that name "a fund of this kind" take it.
+const Instrument *primerFons(const QString &categoria);
+// The path on the stand-in of its logo, a picture the stand-in makes.
+QString camiLogo(const Instrument &i);
+// Decimals an instrument's price is quoted with at this level.
+int decimals(double valor);
 
 // The oldest bar of any history: 1 January 2010, 00:00 UTC (long enough for
 // a stock to have a million one-minute bars).
@@ -78,6 +152,14 @@ qint64 darrerMoment(const Instrument &i, qint64 t);
 // The price that a day change is measured against: the previous session's
 // close, or for markets that never close the price at 00:00 UTC.
 double referenciaDia(const Instrument &i, qint64 t);
+// What a quote says at `t`: the last traded price and its change in percent
+// against referenciaDia, rounded to two decimals. Every record that shows a
+// price takes it from here, so that it matches the candles and the streams.
+struct PreuDia {
+    double preu = 0;
+    double canvi = 0;
+};
+PreuDia cotitza(const Instrument &i, qint64 t);
 // New York time of day in seconds and weekday (0 Monday … 6 Sunday) of `t`.
 std::pair<qint64, int> horaNovaYork(qint64 t);
 

@@ -1,3 +1,4 @@
+#include "Mercats.h"
 #include "RutesComu.h"
 #include "Multipart.h"
 #include "Rutes.h"
@@ -75,15 +76,18 @@ Compte compteDemo(Estat &e)
 {
     Compte c;
     Cartera principal{++e.seguent, QStringLiteral("Principal"), {}};
+    // Names as the market catalogue gives them.
+    const auto nom = [](const char *simbol) { return Mercats::busca(QString::fromLatin1(simbol))->descripcio; };
+    const Mercats::Instrument &fons = *Mercats::primerFons(QStringLiteral("Indexat global"));
     const QList<QJsonObject> files{
-        camp(QStringLiteral("Interactive"), QStringLiteral("AAPL"), QStringLiteral("Apple Inc."), 40, 171.2,
+        camp(QStringLiteral("Interactive"), QStringLiteral("AAPL"), nom("NASDAQ:AAPL"), 40, 171.2,
             QStringLiteral("USD"), QStringLiteral("accio")),
-        camp(QStringLiteral("Interactive"), QStringLiteral("MSFT"), QStringLiteral("Microsoft Corp."), 15, 402.5,
+        camp(QStringLiteral("Interactive"), QStringLiteral("MSFT"), nom("NASDAQ:MSFT"), 15, 402.5,
             QStringLiteral("USD"), QStringLiteral("accio")),
         camp(QStringLiteral("Binance"), QStringLiteral("BTC"), QStringLiteral("Bitcoin"), 0.35, 61250,
             QStringLiteral("USD"), QStringLiteral("cripto")),
-        camp(QStringLiteral("MyInvestor"), QStringLiteral("IE00B4L5Y983"), QStringLiteral("iShares Core MSCI World"),
-            120, 88.4, QStringLiteral("EUR"), QStringLiteral("fons")),
+        camp(QStringLiteral("MyInvestor"), fons.isin, fons.descripcio, 120, 88.4, QStringLiteral("EUR"),
+            QStringLiteral("fons")),
     };
     for (const auto &f : files) {
         Posicio p{++e.seguent, f, {}};
@@ -456,10 +460,11 @@ void registraRutesCarteres(ServidorLocal &s)
                 return Resposta::json(
                     QJsonObject{{QStringLiteral("error"), QStringLiteral("La imatge és buida.")}});
             // The stand-in reads no image: a screenshot always gives these rows.
-            const QJsonArray files{filaProposada(QStringLiteral("NVDA"), QStringLiteral("NVIDIA Corp."), 12,
-                                       118.3, QStringLiteral("USD"), QStringLiteral("Captura")),
-                filaProposada(QStringLiteral("SAN.MC"), QStringLiteral("Banco Santander"), 900, 4.62,
-                    QStringLiteral("EUR"), QStringLiteral("Captura"))};
+            const QJsonArray files{filaProposada(QStringLiteral("NVDA"),
+                                       Mercats::busca(QStringLiteral("NASDAQ:NVDA"))->descripcio, 12, 118.3,
+                                       QStringLiteral("USD"), QStringLiteral("Captura")),
+                filaProposada(QStringLiteral("SAN.MC"), Mercats::busca(QStringLiteral("BME:SAN"))->descripcio, 900,
+                    4.62, QStringLiteral("EUR"), QStringLiteral("Captura"))};
             return Resposta::json(QJsonObject{{QStringLiteral("files"), files},
                 {QStringLiteral("font"), QStringLiteral("captura")}, {QStringLiteral("petits"), 0}});
         },

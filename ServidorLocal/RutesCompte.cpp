@@ -1,4 +1,5 @@
 #include "LogosCripto.h"
+#include "Mercats.h"
 #include "RutesComu.h"
 #include "Rutes.h"
 #include "ServidorLocal.h"
@@ -421,7 +422,11 @@ void registraRutesCompte(ServidorLocal &s)
         const QString llista = p.consulta.queryItemValue(QStringLiteral("s"), QUrl::FullyDecoded);
         for (const QString &simbol : llista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString s = simbol.trimmed().toUpper();
-            logos.insert(s, QJsonObject{{QStringLiteral("logo"), QStringLiteral("/api/imatge/logos/%1.png").arg(s.toLower())},
+            // The catalogue's picture for an asset it knows, the same path its
+            // search results and lists name.
+            const Mercats::Instrument *i = Mercats::busca(QStringLiteral("BINANCE:") + s + QStringLiteral("USDT"));
+            const QString logo = i ? Mercats::camiLogo(*i) : QStringLiteral("/api/imatge/logos/%1.png").arg(s.toLower());
+            logos.insert(s, QJsonObject{{QStringLiteral("logo"), logo},
                                 {QStringLiteral("logo2"), QStringLiteral("/api/imatge/logos/%1-2.png").arg(s.toLower())},
                                 {QStringLiteral("inicial"), s.left(1)}});
         }

@@ -38,24 +38,19 @@ constexpr qint64 segonsCercant = 10;
 
 QJsonObject fila(const Simbol &s)
 {
-    return {{QStringLiteral("simbol"), QString::fromLatin1(s.simbol)},
-        {QStringLiteral("curt"), QString::fromLatin1(s.curt)},
-        {QStringLiteral("casa"), QString::fromUtf8(s.nomCasa)},
-        {QStringLiteral("inicial"), QString::fromLatin1(s.curt).left(1)}, {QStringLiteral("logo"), QString()},
-        {QStringLiteral("logo2"), QString()}};
+    return {{QStringLiteral("simbol"), s.simbol}, {QStringLiteral("curt"), s.curt},
+        {QStringLiteral("casa"), s.nomCasa}, {QStringLiteral("inicial"), s.curt.left(1)},
+        {QStringLiteral("logo"), Mercats::camiLogo(s)}, {QStringLiteral("logo2"), QString()}};
 }
 
 QJsonObject resultatCerca(const Simbol &s)
 {
-    QJsonObject r{{QStringLiteral("simbol"), QString::fromLatin1(s.simbol)},
-        {QStringLiteral("curt"), QString::fromLatin1(s.curt)},
-        {QStringLiteral("descripcio"), QString::fromUtf8(s.descripcio)},
-        {QStringLiteral("mena"), QString::fromLatin1(s.mena)},
-        {QStringLiteral("casa"), QString::fromLatin1(s.casa)},
-        {QStringLiteral("nom"), QString::fromUtf8(s.nomCasa)}, {QStringLiteral("logo"), QString()},
-        {QStringLiteral("logo2"), QString()}};
-    if (qstrcmp(s.mena, "cripto") == 0)
-        r.insert(QStringLiteral("parell"), QString::fromLatin1(s.simbol).section(QLatin1Char(':'), 1));
+    QJsonObject r{{QStringLiteral("simbol"), s.simbol}, {QStringLiteral("curt"), s.curt},
+        {QStringLiteral("descripcio"), s.descripcio}, {QStringLiteral("mena"), s.mena},
+        {QStringLiteral("casa"), s.casa}, {QStringLiteral("nom"), s.nomCasa},
+        {QStringLiteral("logo"), Mercats::camiLogo(s)}, {QStringLiteral("logo2"), QString()}};
+    if (s.mena == QLatin1String("cripto"))
+        r.insert(QStringLiteral("parell"), s.simbol.section(QLatin1Char(':'), 1));
     return r;
 }
 
@@ -82,9 +77,10 @@ QJsonArray grupsServidor(const QJsonObject &ordres)
     for (const auto &g : grups) {
         const QString titol = QString::fromUtf8(g.titol);
         QStringList simbols;
-        for (const auto &s : Mercats::instruments())
-            if (g.menes.contains(QLatin1String(s.mena)))
-                simbols.append(QString::fromLatin1(s.simbol));
+        // The catalogue's featured instruments: a list of thousands helps nobody.
+        for (const Simbol *s : Mercats::cataleg().destacats())
+            if (g.menes.contains(s->mena))
+                simbols.append(s->simbol);
         const QJsonArray ordre = ordres.value(titol).toArray();
         QStringList ordenats;
         for (const auto &v : ordre)
@@ -267,12 +263,10 @@ void registraRutesGrafic(ServidorLocal &s)
                     continue;
                 }
                 // Outside trading hours, the last close: what the candles end on.
-                const double actual = Mercats::preu(*sim, Mercats::darrerMoment(*sim, ara));
-                const double referencia = Mercats::referenciaDia(*sim, ara);
+                const Mercats::PreuDia q = Mercats::cotitza(*sim, ara);
                 preus.insert(simbol,
-                    QJsonObject{{QStringLiteral("preu"), actual},
-                        {QStringLiteral("canvi"), Sintetic::arrodoneix((actual / referencia - 1) * 100, 2)},
-                        {QStringLiteral("moneda"), QString::fromLatin1(sim->moneda)}});
+                    QJsonObject{{QStringLiteral("preu"), q.preu}, {QStringLiteral("canvi"), q.canvi},
+                        {QStringLiteral("moneda"), sim->moneda}});
             }
             Resposta r = Resposta::json(preus);
             r.capcaleres.append({QByteArray("X-Pendents"), QByteArray::number(pendents)});
@@ -309,19 +303,15 @@ void registraRutesGrafic(ServidorLocal &s)
     s.afegeixRuta("GET", QStringLiteral("api/cerca-simbol"), Acces::Sessio, [](const Peticio &p) {
         const QString q = parametreConsulta(p, QStringLiteral("q")).trimmed();
         QJsonArray cripto, materies, borsa;
-        if (!q.isEmpty()) {
-            for (const auto &s : Mercats::instruments()) {
-                const bool coincideix = QString::fromLatin1(s.simbol).contains(q, Qt::CaseInsensitive)
-                    || QString::fromUtf8(s.descripcio).contains(q, Qt::CaseInsensitive);
-                if (!coincideix)
-                    continue;
-                if (qstrcmp(s.mena, "cripto") == 0)
-                    cripto.append(resultatCerca(s));
-                else if (qstrcmp(s.mena, "futur") == 0)
-                    materies.append(resultatCerca(s));
-                else
-                    borsa.append(resultatCerca(s));
-            }
+        // Best matches first; each group stops at a page's worth.
+        constexpr qsizetype perGrup = 50;
+        const auto &cataleg = Mercats::cataleg();
+        for (const Simbol *s : cataleg.cerca(q, cataleg.instruments().size())) {
+            QJsonArray &grup = s->mena == QLatin1String("cripto") ? cripto
+                : s->mena == QLatin1String("futur")               ? materies
+                                                                  : borsa;
+            if (grup.size() < perGrup)
+                grup.append(resultatCerca(*s));
         }
         return Resposta::json(QJsonObject{{QStringLiteral("cripto"), cripto},
             {QStringLiteral("materies"), materies}, {QStringLiteral("borsa"), borsa}});
@@ -338,7 +328,7 @@ void registraRutesGrafic(ServidorLocal &s)
         // Opened thirty days ago, at that day's price.
         const double entrada = Mercats::preu(*sim, (ara / 86400 - 30) * 86400);
         const double quantitat = 0.5;
-        const QString moneda = QString::fromLatin1(sim->moneda);
+        const QString moneda = sim->moneda;
         auto nivell = [&](const char *mena, double preuNivell) {
             return QJsonObject{{QStringLiteral("mena"), QString::fromLatin1(mena)},
                 {QStringLiteral("preu"), arrodonit(preuNivell)}, {QStringLiteral("quantitat"), quantitat},

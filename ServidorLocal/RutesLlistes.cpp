@@ -43,14 +43,15 @@ const QStringList simbolsConeguts{QStringLiteral("NASDAQ:AAPL"), QStringLiteral(
     QStringLiteral("BINANCE:SOLUSDT"), QStringLiteral("FX:EURUSD"), QStringLiteral("SP:SPX"),
     QStringLiteral("TVC:GOLD")};
 
+// Made-up members: none of them is a real person.
 const char *membresCongres[][3] = {
-    {"Nancy Pelosi", "D", "Cambra"},
-    {"Dan Crenshaw", "R", "Cambra"},
-    {"Ro Khanna", "D", "Cambra"},
-    {"Tommy Tuberville", "R", "Senat"},
-    {"Mark Kelly", "D", "Senat"},
-    {"Josh Gottheimer", "D", "Cambra"},
-    {"Marjorie Taylor Greene", "R", "Cambra"},
+    {"Dana Whitlorne", "D", "Cambra"},
+    {"Curtis Oberhale", "R", "Cambra"},
+    {"Renata Solvik", "D", "Cambra"},
+    {"Tamsin Rookwell", "R", "Senat"},
+    {"Miles Trenholt", "D", "Senat"},
+    {"Joanna Perivale", "D", "Cambra"},
+    {"Grant Ellsworthy", "R", "Cambra"},
 };
 constexpr int maxCongressistes = 5;
 

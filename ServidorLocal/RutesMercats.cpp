@@ -1,3 +1,4 @@
+#include "Mercats.h"
 #include "RutesComu.h"
 #include "Rutes.h"
 #include "ServidorLocal.h"
@@ -39,14 +40,15 @@ struct Gestora {
     const char *cik, *nom, *darrer;
 };
 
+// Made-up managers: neither the firms nor the people exist.
 const Gestora gestores[] = {
-    {"0001067983", "Berkshire Hathaway Inc", "2026-11-14"},
-    {"0001350694", "Bridgewater Associates, LP", "2026-11-13"},
-    {"0001336528", "Pershing Square Capital Management, L.P.", "2026-11-14"},
-    {"0001649339", "Scion Asset Management, LLC", "2026-11-12"},
-    {"0001079114", "Greenlight Capital Inc", "2026-11-14"},
-    {"0000921669", "Icahn Carl C", "2026-11-14"},
-    {"0001656456", "Appaloosa LP", "2026-11-13"},
+    {"0009140217", "Harrowgate Capital Holdings", "2026-11-14"},
+    {"0009140388", "Wendmere Associates, LP", "2026-11-13"},
+    {"0009140452", "Calvik Square Capital Management, L.P.", "2026-11-14"},
+    {"0009140519", "Oberhale Asset Management, LLC", "2026-11-12"},
+    {"0009140603", "Brisewood Capital Inc", "2026-11-14"},
+    {"0009140771", "Vastelle Corin R", "2026-11-14"},
+    {"0009140825", "Solvane Partners LP", "2026-11-13"},
 };
 
 QJsonObject jsonGestora(const Gestora &g)
@@ -151,10 +153,11 @@ void registraRutesMercats(ServidorLocal &s)
             {QStringLiteral("vista"), o->value(QStringLiteral("vista"))}});
     });
     s.afegeixRuta("GET", QStringLiteral("api/fons-perfil/ia"), Acces::Sessio, [](const Peticio &) {
+        // Funds of the catalogue, the first of the demo portfolio's among them.
         return Resposta::json(QJsonObject{{QStringLiteral("ia"),
-            QJsonObject{{QStringLiteral("IE00B4L5Y983"),
+            QJsonObject{{Mercats::primerFons(QStringLiteral("Indexat global"))->isin,
                             QStringLiteral("Un fons indexat mundial de cost baix que encaixa amb un perfil moderat.")},
-                {QStringLiteral("LU0996182563"),
+                {Mercats::primerFons(QStringLiteral("Renda fixa global"))->isin,
                     QStringLiteral("Renda fixa global cobrint la divisa: redueix la volatilitat de la cartera.")}}}});
     });
 
@@ -167,14 +170,20 @@ void registraRutesMercats(ServidorLocal &s)
         });
     }
 
-    // The live changes of a heat map, on the path its screen record names.
-    s.afegeixRuta("GET", QStringLiteral("api/mapa-canvis/*"), Acces::Sessio, [](const Peticio &p) {
-        const qint64 minut = QDateTime::currentSecsSinceEpoch() / 60;
+    // The live changes of a heat map, on the path its screen record names:
+    // its members' day changes as their quotes give them. A map named after
+    // an index of the catalogue ("ibex") shows that index's members, any
+    // other the S&P 500's.
+    ServidorLocal *servidor = &s;
+    s.afegeixRuta("GET", QStringLiteral("api/mapa-canvis/*"), Acces::Sessio, [servidor](const Peticio &p) {
+        const qint64 ara = servidor->ara().toSecsSinceEpoch();
+        QList<Mercats::Membre> membres
+            = Mercats::cataleg().composicio(QStringLiteral("INDEX:") + p.resta.toUpper());
+        if (membres.isEmpty())
+            membres = Mercats::cataleg().composicio(QStringLiteral("INDEX:SPX"));
         QJsonObject canvis;
-        for (const char *t : {"AAPL", "MSFT", "NVDA", "AMZN", "GOOGL", "META", "TSLA", "JPM", "XOM", "UNH"}) {
-            Sintetic r(QStringLiteral("%1:%2:%3").arg(p.resta, QLatin1String(t)).arg(minut));
-            canvis.insert(QLatin1String(t), Sintetic::arrodoneix(r.entre(-3.5, 3.5), 2));
-        }
+        for (const Mercats::Membre &m : membres)
+            canvis.insert(m.instrument->curt, Mercats::cotitza(*m.instrument, ara).canvi);
         return Resposta::json(QJsonObject{{QStringLiteral("mapa"), p.resta}, {QStringLiteral("canvis"), canvis}});
     });
 

@@ -81,7 +81,7 @@ QJsonObject posicioSpot(const QString &actiu, const QString &nom, double quantit
         p.insert(QStringLiteral("entrada"), entrada);
         p.insert(QStringLiteral("resultat"), r2((marca - entrada) * quantitat));
         p.insert(QStringLiteral("resultat_pct"), r2((marca / entrada - 1) * 100));
-        p.insert(QStringLiteral("grafic"), QString::fromLatin1(i->simbol));
+        p.insert(QStringLiteral("grafic"), i->simbol);
     } else {
         p.insert(QStringLiteral("marca"), 1);
         p.insert(QStringLiteral("valor"), quantitat);

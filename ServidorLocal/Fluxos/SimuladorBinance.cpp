@@ -22,10 +22,9 @@ QString SimuladorBinance::framePreu(const QString &id, double preu, double t) co
     const double obertura = preuDe(id, t - 86400);
     const QJsonObject dades{{QStringLiteral("e"), QStringLiteral("24hrMiniTicker")},
         {QStringLiteral("E"), qint64(t * 1000)}, {QStringLiteral("s"), id.toUpper()},
-        {QStringLiteral("c"), QString::number(preu, 'f', 2)},
-        {QStringLiteral("o"), QString::number(obertura, 'f', 2)},
-        {QStringLiteral("h"), QString::number(std::max(preu, obertura), 'f', 2)},
-        {QStringLiteral("l"), QString::number(std::min(preu, obertura), 'f', 2)},
+        {QStringLiteral("c"), textPreu(preu)}, {QStringLiteral("o"), textPreu(obertura)},
+        {QStringLiteral("h"), textPreu(std::max(preu, obertura))},
+        {QStringLiteral("l"), textPreu(std::min(preu, obertura))},
         {QStringLiteral("v"), QStringLiteral("1234.5")}, {QStringLiteral("q"), QStringLiteral("98765.4")}};
     const QJsonObject o{
         {QStringLiteral("stream"), id + QStringLiteral("@miniTicker")}, {QStringLiteral("data"), dades}};

@@ -1,5 +1,7 @@
 #include "Fluxos/SimuladorExchange.h"
 
+#include "Mercats.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -152,7 +154,7 @@ void SimuladorExchange::enMissatge(Connexio &c, const QString &text)
 
 QString SimuladorExchange::framePreu(const QString &pair, double preu, double t) const
 {
-    const QString p = QString::number(preu, 'f', 2);
+    const QString p = textPreu(preu);
     const qint64 ms = qint64(t * 1000);
     if (m_codi.startsWith(QLatin1String("BINANCE")))
         return compacte({{QStringLiteral("e"), QStringLiteral("trade")}, {QStringLiteral("E"), ms},
@@ -167,7 +169,7 @@ QString SimuladorExchange::framePreu(const QString &pair, double preu, double t)
     if (m_codi == QLatin1String("BYBIT")) {
         // Several trades per message: the last one is the latest price.
         const QJsonObject antic{{QStringLiteral("T"), ms - 5}, {QStringLiteral("s"), pair},
-            {QStringLiteral("p"), QString::number(preu * 0.999, 'f', 2)}};
+            {QStringLiteral("p"), textPreu(Mercats::arrodonit(preu * 0.999))}};
         const QJsonObject nou{
             {QStringLiteral("T"), ms}, {QStringLiteral("s"), pair}, {QStringLiteral("p"), p}};
         return compacte({{QStringLiteral("topic"), QStringLiteral("publicTrade.") + pair},

@@ -1,6 +1,7 @@
 #include "Fluxos/SimuladorFlux.h"
 
 #include "Fluxos/CamiPreus.h"
+#include "Mercats.h"
 
 #include <QDateTime>
 #include <QTcpServer>
@@ -196,8 +197,17 @@ QString SimuladorFlux::frameTruncat() const
 
 double SimuladorFlux::preuDe(const QString &id, double t) const
 {
-    // Two decimals, as most exchanges write a quote.
+    // An instrument of the catalogue streams what its quote and its candles
+    // say at the same whole second: the last close while its market is shut.
+    if (const Mercats::Instrument *i = Mercats::busca(simbolCami(id)))
+        return Mercats::preu(*i, Mercats::darrerMoment(*i, qint64(std::floor(t))));
+    // Anything else: two decimals, as most exchanges write a quote.
     return std::round(CamiPreus::preu(simbolCami(id), t) * 100) / 100;
+}
+
+QString SimuladorFlux::textPreu(double preu)
+{
+    return QString::number(preu, 'f', Mercats::decimals(preu));
 }
 
 void SimuladorFlux::emet()

@@ -93,6 +93,9 @@ protected:
     virtual double preuDe(const QString &id, double t) const;
 
     void envia(Connexio &c, const QString &text);
+    // A price as a frame writes it: every decimal the instrument is quoted
+    // with, so that the client reads back the very number sent.
+    static QString textPreu(double preu);
     // The symbol of the price path behind a stream id.
     virtual QString simbolCami(const QString &id) const { return id; }
 

@@ -1,11 +1,13 @@
 #include "Fluxos/SimuladorYahoo.h"
 
 #include "Fluxos/CamiPreus.h"
+#include "Mercats.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -83,15 +85,31 @@ void SimuladorYahoo::enMissatge(Connexio &c, const QString &text)
         c.subscrits.removeAll(v.toString());
 }
 
+QString SimuladorYahoo::simbolCami(const QString &id) const
+{
+    // The terminal names a symbol whole ("NASDAQ:AAPL"), a watch list by its
+    // ticker ("AAPL"): both are the same instrument of the catalogue.
+    if (const Mercats::Instrument *i = Mercats::cataleg().resol(id))
+        return i->simbol;
+    return id;
+}
+
 double SimuladorYahoo::preuDe(const QString &id, double t) const
 {
+    const Mercats::Instrument *i = Mercats::busca(simbolCami(id));
+    // Out of hours the price goes on moving, as the out-of-hours quote does.
+    const double preu
+        = i && m_sessio != 1 ? Mercats::preu(*i, qint64(std::floor(t))) : SimuladorFlux::preuDe(id, t);
     // The stream carries 32-bit floats.
-    return double(float(SimuladorFlux::preuDe(id, t)));
+    return double(float(preu));
 }
 
 QString SimuladorYahoo::framePreu(const QString &id, double preu, double t) const
 {
-    const float canvi = float(CamiPreus::canviDia(id, t));
+    // The day's change as the quotes give it, against the previous close.
+    const Mercats::Instrument *i = Mercats::busca(simbolCami(id));
+    const float canvi
+        = i ? float(Mercats::cotitza(*i, qint64(std::floor(t))).canvi) : float(CamiPreus::canviDia(id, t));
     return frame(codificaMissatge(id, float(preu), canvi, m_sessio, qint64(t * 1000)));
 }
 

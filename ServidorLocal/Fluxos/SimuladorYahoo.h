@@ -24,6 +24,7 @@ protected:
     void enMissatge(Connexio &c, const QString &text) override;
     QString framePreu(const QString &id, double preu, double t) const override;
     double preuDe(const QString &id, double t) const override;
+    QString simbolCami(const QString &id) const override;
 
 private:
     int m_sessio = 1;

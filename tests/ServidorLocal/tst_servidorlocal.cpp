@@ -624,6 +624,9 @@ private Q_SLOTS:
 
     void screens()
     {
+        // Records show the markets at the server's time: both servers at one moment.
+        const QDateTime ara = QDateTime(QDate(2026, 3, 18), QTime(14, 37), QTimeZone::utc());
+        s->setRellotge([ara] { return ara; });
         Client c(*s);
         QCOMPARE(c.entraDemo().estat, 200);
         const Rebuda u = c.get(QStringLiteral("api/pantalla/mercats"));
@@ -632,6 +635,7 @@ private Q_SLOTS:
         QVERIFY(!u.json().value(QStringLiteral("indexos")).toArray().isEmpty());
         // Deterministic: another server gives the same record.
         ServidorLocal altre;
+        altre.setRellotge([ara] { return ara; });
         QVERIFY(altre.inicia());
         Client c2(altre);
         QCOMPARE(c2.entraDemo().estat, 200);
