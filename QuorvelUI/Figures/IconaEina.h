@@ -1,0 +1,34 @@
+#pragma once
+
+// The tool icons as the rail, its menus, the object tree and the favourites
+// bar show them: the outline stroked 1.1 points wide whatever the size, the
+// solid parts filled, both in the caller's colour, in the largest square
+// centred in the caller's frame. A code without an icon shows the question
+// mark symbol.
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+// Whether the code has an icon of its own (otherwise the question mark).
+bool teIconaEina(const QString &codi);
+
+// Paints the icon of `codi` into `marc`.
+void pintaIconaEina(QPainter &p, const QRectF &marc, const QString &codi, const QColor &color);
+
+// The icon of `codi` in a transparent frame of `mida` points at `dpr`
+// device pixels per point; kept for each code, size, colour and ratio, so
+// repaints of the rail draw nothing again.
+QPixmap iconaEina(const QString &codi, const QSize &mida, const QColor &color, qreal dpr);
+
+// The same for buttons: a `costat`-point square at single and double
+// resolution.
+QIcon iconaEinaIcon(const QString &codi, const QColor &color, int costat = 16);
+
+// The magnet, filled, in the largest square centred in `marc`.
+void pintaIconaImant(QPainter &p, const QRectF &marc, const QColor &color);
