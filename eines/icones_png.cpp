@@ -45,8 +45,8 @@ QImage full(const QStringList &claus, const QColor &fons, const QColor &tinta, c
         QString nom;
         if (i < claus.size()) {
             nom = claus.at(i);
-            p.drawPixmap(gran.topLeft(), iconaEina(nom, gran.size().toSize(), tinta, dpr));
-            p.drawPixmap(petit.topLeft(), iconaEina(nom, petit.size().toSize(), tinta, dpr));
+            pintaIconaEinaDeCau(p, gran, nom, tinta);
+            pintaIconaEinaDeCau(p, petit, nom, tinta);
         } else {
             nom = QStringLiteral("(imant)");
             pintaIconaImant(p, gran, tinta);

@@ -7,6 +7,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -14,14 +15,36 @@ namespace {
 // than the frame.
 constexpr qreal midaInterrogant = 15;
 
-QString clauCau(const QString &codi, const QSize &mida, const QColor &color, qreal dpr)
+QString clauCau(const QString &codi, const QSize &mida, const QColor &color, qreal dpr, int marge)
 {
-    return QStringLiteral("icona-eina|%1|%2x%3|%4|%5")
+    return QStringLiteral("icona-eina|%1|%2x%3|%4|%5|%6")
         .arg(codi)
         .arg(mida.width())
         .arg(mida.height())
         .arg(color.rgba(), 8, 16, QLatin1Char('0'))
-        .arg(dpr);
+        .arg(dpr)
+        .arg(marge);
+}
+
+// The icon in a frame of `mida` with `marge` points of border all round.
+QPixmap pixmapDeCau(const QString &codi, const QSize &mida, const QColor &color, qreal dpr, int marge)
+{
+    if (mida.isEmpty() || dpr <= 0)
+        return {};
+    const QString clau = clauCau(codi, mida, color, dpr, marge);
+    QPixmap px;
+    if (QPixmapCache::find(clau, &px))
+        return px;
+    const QSize total = mida + QSize(2 * marge, 2 * marge);
+    px = QPixmap((QSizeF(total) * dpr).toSize());
+    px.setDevicePixelRatio(dpr);
+    px.fill(Qt::transparent);
+    {
+        QPainter p(&px);
+        pintaIconaEina(p, QRectF(QPointF(marge, marge), QSizeF(mida)), codi, color);
+    }
+    QPixmapCache::insert(clau, px);
+    return px;
 }
 
 } // namespace
@@ -58,21 +81,19 @@ void pintaIconaEina(QPainter &p, const QRectF &marc, const QString &codi, const 
 
 QPixmap iconaEina(const QString &codi, const QSize &mida, const QColor &color, qreal dpr)
 {
-    if (mida.isEmpty() || dpr <= 0)
-        return {};
-    const QString clau = clauCau(codi, mida, color, dpr);
-    QPixmap px;
-    if (QPixmapCache::find(clau, &px))
-        return px;
-    px = QPixmap((QSizeF(mida) * dpr).toSize());
-    px.setDevicePixelRatio(dpr);
-    px.fill(Qt::transparent);
-    {
-        QPainter p(&px);
-        pintaIconaEina(p, QRectF(QPointF(0, 0), QSizeF(mida)), codi, color);
-    }
-    QPixmapCache::insert(clau, px);
-    return px;
+    return pixmapDeCau(codi, mida, color, dpr, 0);
+}
+
+void pintaIconaEinaDeCau(QPainter &p, const QRectF &marc, const QString &codi, const QColor &color)
+{
+    // Whole points keep the kept picture on the pixel grid; a ring centred
+    // one unit in from the edge reaches 0.4 units and half a stroke past it.
+    const QRect r = marc.toAlignedRect();
+    const int marge = int(std::ceil(std::min(r.width(), r.height()) / 16.0)) + 1;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPixmap px = pixmapDeCau(codi, r.size(), color, dpr, marge);
+    if (!px.isNull())
+        p.drawPixmap(r.topLeft() - QPoint(marge, marge), px);
 }
 
 QIcon iconaEinaIcon(const QString &codi, const QColor &color, int costat)

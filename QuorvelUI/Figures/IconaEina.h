@@ -23,8 +23,14 @@ void pintaIconaEina(QPainter &p, const QRectF &marc, const QString &codi, const 
 
 // The icon of `codi` in a transparent frame of `mida` points at `dpr`
 // device pixels per point; kept for each code, size, colour and ratio, so
-// repaints of the rail draw nothing again.
+// repaints of the rail draw nothing again. Rings at the edge of the grid
+// that reach past the frame are cut at its border.
 QPixmap iconaEina(const QString &codi, const QSize &mida, const QColor &color, qreal dpr);
+
+// Paints the icon of `codi` into `marc` from the same kind of kept picture,
+// drawn with a border so that nothing reaching past the frame is cut; the
+// ratio is the painter's device's.
+void pintaIconaEinaDeCau(QPainter &p, const QRectF &marc, const QString &codi, const QColor &color);
 
 // The same for buttons: a `costat`-point square at single and double
 // resolution.
