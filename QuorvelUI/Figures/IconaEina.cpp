@@ -111,3 +111,24 @@ void pintaIconaImant(QPainter &p, const QRectF &marc, const QColor &color)
     p.fillPath(IconaImant{}.path(marc), color);
     p.restore();
 }
+
+VistaIconaEina::VistaIconaEina(const QString &codi, QWidget *pare)
+    : QWidget(pare)
+    , codi_(codi)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void VistaIconaEina::setCodi(const QString &codi)
+{
+    if (codi == codi_)
+        return;
+    codi_ = codi;
+    update();
+}
+
+void VistaIconaEina::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    pintaIconaEinaDeCau(p, rect(), codi_, palette().color(foregroundRole()));
+}

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 class QPainter;
 
@@ -38,3 +39,20 @@ QIcon iconaEinaIcon(const QString &codi, const QColor &color, int costat = 16);
 
 // The magnet, filled, in the largest square centred in `marc`.
 void pintaIconaImant(QPainter &p, const QRectF &marc, const QColor &color);
+
+// The icon as a view: drawn in the widget's whole rectangle, in the colour
+// of its palette's foreground role, so that it follows the theme and the
+// enabled state of whatever holds it.
+class VistaIconaEina : public QWidget {
+public:
+    explicit VistaIconaEina(const QString &codi = QString(), QWidget *pare = nullptr);
+    QString codi() const { return codi_; }
+    void setCodi(const QString &codi);
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString codi_;
+};

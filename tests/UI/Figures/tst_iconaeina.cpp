@@ -224,6 +224,25 @@ private Q_SLOTS:
             }
     }
 
+    // As a view, the icon takes the palette's foreground colour and follows
+    // a change of code.
+    void vista()
+    {
+        VistaIconaEina v(QStringLiteral("tendencia"));
+        v.resize(24, 24);
+        QPalette pal = v.palette();
+        pal.setColor(QPalette::WindowText, QColor(0xe5, 0x48, 0x4d));
+        v.setPalette(pal);
+        const QImage a = v.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(a,
+            iconaEina(
+                QStringLiteral("tendencia"), QSize(24, 24), QColor(0xe5, 0x48, 0x4d), a.devicePixelRatio())
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32));
+        v.setCodi(QStringLiteral("arbre"));
+        QVERIFY(v.grab().toImage().convertToFormat(QImage::Format_ARGB32) != a);
+    }
+
     // The magnet fills its horseshoe in the colour given, centred.
     void imant()
     {
