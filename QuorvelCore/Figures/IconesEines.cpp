@@ -417,10 +417,11 @@ const Familia &familiaFormes()
         {"curt",
             [](Trac &t) {
                 t.ambAnells({{3, 3.5}, {3, 12.5}}, {{3, 3.5, 14.5, 3.5}, {3, 12.5, 14.5, 12.5}});
-                t.path.moveTo(t.p(10.6, 6.5));
-                quad(t, 8.9, 5.2, 7.6, 6.6);
-                quad(t, 6.6, 8, 9.2, 8.2);
-                quad(t, 11.6, 9.2, 7.2, 10.3);
+                // Three quadratics, each leaving in the direction the last arrived.
+                t.path.moveTo(t.p(10.5, 6.4));
+                quad(t, 8.9, 4.6, 7.5, 6.3);
+                quad(t, 6.8, 7.15, 10.2, 9.1);
+                quad(t, 11.5, 10.6, 7.3, 10.1);
             }},
         {"mesura",
             [](Trac &t) {
