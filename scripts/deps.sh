@@ -9,6 +9,7 @@ PAQUETS=(
   qt6-httpserver-dev qtkeychain-qt6-dev qcoro-qt6-dev qt6-tools-dev qt6-l10n-tools
   libbenchmark-dev
   xvfb xauth gnome-keyring dbus libsecret-tools tzdata openssl
+  fonts-noto-color-emoji
   "$@"
 )
 

@@ -7,6 +7,7 @@
 // every drawing from its record.
 
 #include "Figures/Figure.h"
+#include "Figures/Geometria.h" // SegmentPx: one segment to stroke, in pixels
 
 #include <QColor>
 #include <QFont>
@@ -15,6 +16,8 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -51,12 +54,6 @@ struct TextFigura {
     QPointF ancorat;
 };
 
-// One segment to stroke, in pixels.
-struct SegmentPx {
-    QPointF a;
-    QPointF b;
-};
-
 // Paints one drawing. The painter's state (clip, opacity, transform) is
 // saved and restored: nothing set inside reaches the caller.
 void dibuixaFigura(const Figure &figura, bool seleccionada, QPainter &p, const ChartTransform &t,
@@ -83,8 +80,24 @@ void capsaText(
     const QStringList &linies, QPointF a, const QColor &color, bool aEsquerra, double lletra, QPainter &p);
 double ampleCapsa(const QStringList &linies, double lletra);
 std::pair<double, double> rangX(const Figure &figura, QPointF a, QPointF b, double amplada);
-// Strokes every segment as one path.
+// Strokes every segment as one path. Segments with a coordinate that is not
+// finite are skipped, and each is cut to the painted area plus a margin, so
+// that a far-off or absurd price costs nothing; a dashed segment keeps the
+// phase of its own start.
 void traca(QPainter &p, const QList<SegmentPx> &segments, const QPen &estil);
+
+// What a painter can show, in its logical coordinates: the device, cut by
+// the clip when there is one, grown by `marge` on every side.
+QRectF areaPintable(const QPainter &p, double marge = 16);
+// A box filled as a device rectangle (cheaper than a path), cut to the
+// painted area first; nothing for a box with a coordinate that is not
+// finite.
+void ompleCaixa(QPainter &p, const QRectF &caixa, const QColor &color);
+// A closed polygon filled with the non-zero rule; nothing when a point is
+// not finite.
+void omplePoligon(QPainter &p, const QList<QPointF> &punts, const QColor &color);
+// The size a drawing's text takes in a face, cached across frames.
+QSizeF midaTextPintat(const QFont &lletra, const QString &text);
 
 void dibuixaNanses(const Figure &figura, QPainter &p, const ChartTransform &t, const TemaAplicada &tema);
 void dibuixaAnellImant(QPointF punt, QPainter &p);

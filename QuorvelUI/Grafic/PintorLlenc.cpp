@@ -8,7 +8,6 @@
 #include "Fonaments/Tic.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,31 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-namespace FontsLlenc {
-namespace {
-QString familia()
-{
-    static const QString f = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans.ttf"));
-        const QStringList fs = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        return fs.isEmpty() ? QString() : fs.first();
-    }();
-    return f;
-}
-} // namespace
-
-QFont font(int pixels, bool seminegreta)
-{
-    QFont f(familia());
-    f.setPixelSize(pixels);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    if (seminegreta)
-        f.setWeight(QFont::DemiBold);
-    return f;
-}
-} // namespace FontsLlenc
 
 QPen llapisDiscontinu(const QColor &c, double gruix, const QList<double> &patro)
 {

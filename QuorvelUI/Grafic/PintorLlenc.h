@@ -13,6 +13,7 @@
 #include "Grafic/Ticks.h"
 #include "Grafic/TipusGrafic.h"
 #include "Grafic/TemaLlenc.h"
+#include "Figures/FontsLlenc.h"
 
 #include <QFont>
 #include <QPen>
@@ -25,12 +26,6 @@
 #include <vector>
 
 class QPainter;
-
-namespace FontsLlenc {
-// The bundled face (tabular digits, hinting off), at a pixel size, so that
-// axes look the same on every machine.
-QFont font(int pixels, bool seminegreta = false);
-} // namespace FontsLlenc
 
 // A pen whose dash lengths are in points, whatever its width.
 QPen llapisDiscontinu(const QColor &c, double gruix, const QList<double> &patro);
