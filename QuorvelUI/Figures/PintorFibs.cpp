@@ -1,11 +1,155 @@
 #include "Figures/PintorFigura.h"
 
-void dibuixaFibs(
-    const Figure &, QPainter &, const ChartTransform &, const QColor &, const QPen &, const TemaAplicada &)
+#include "Figures/Fibs.h"
+#include "Figures/Forques.h"
+#include "Figures/PintorRetall.h"
+#include "Grafic/ChartTransform.h"
+#include "Temes/TemaAplicada.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace PintorRetall;
+
+QColor colorNivell(const std::optional<QString> &codi, const QColor &color, bool fonsClar)
 {
+    return codi ? colorFigura(codi, fonsClar) : color;
 }
 
-void dibuixaFib(
-    const Figure &, QPainter &, const ChartTransform &, const QColor &, const QPen &, const TemaAplicada &)
+QColor ambOpacitat(QColor c, double opacitat)
 {
+    c.setAlphaF(float(std::clamp(c.alphaF() * opacitat, 0.0, 1.0)));
+    return c;
+}
+
+// The segments that reach the pane, cut to it.
+QList<SegmentPx> dinsZona(const QList<SegmentPx> &segments, const QRectF &z)
+{
+    QList<SegmentPx> r;
+    r.reserve(segments.size());
+    for (const SegmentPx &s : segments)
+        if (const auto t = retalla(s, z))
+            r.append(*t);
+    return r;
+}
+
+// A level label: its bottom-left corner on the point. Placed, not measured.
+void etiqueta(QPainter &p, const QString &text, QPointF punt, const QColor &color, const QRectF &z)
+{
+    // A label runs right from its point: one starting far left of the pane
+    // may still show, one below, above or right of it cannot.
+    if (!finit(punt) || punt.x() > z.right() || punt.y() < z.top() || punt.y() > z.bottom() + 30
+        || punt.x() < z.left() - 2000)
+        return;
+    escriu(p, text, lletra(11), color, punt, QPointF(0, 1));
+}
+
+} // namespace
+
+void dibuixaFib(const Figure &f, QPainter &p, const ChartTransform &t, const QColor &color, const QPen &estil,
+    const TemaAplicada &tema)
+{
+    if (f.p.size() != 2)
+        return;
+    const auto x1 = t.x(f.p.at(0).t), x2 = t.x(f.p.at(1).t);
+    if (!x1 || !x2)
+        return;
+    const QPointF a(*x1, t.y(f.p.at(0).preu)), b(*x2, t.y(f.p.at(1).preu));
+    const auto [inici, fi] = rangX(f, a, b, t.size().width());
+    if (!std::isfinite(inici) || !std::isfinite(fi))
+        return;
+    const QRectF z = zona(t);
+    // The levels are horizontal: only their x span needs keeping in bounds.
+    // The labels keep to the true left end.
+    const double esquerra = std::max(inici, z.left());
+    const double dreta = std::min(fi, z.right());
+    const QList<NivellFib> nivells = nivellsFib(f);
+
+    if (f.ombra && *f.ombra > 0) {
+        const double opacitat = *f.ombra / 100;
+        for (const FranjaFib &franja : franjesFib(nivells)) {
+            const double ya = t.y(franja.a), yb = t.y(franja.b);
+            if (!std::isfinite(ya) || !std::isfinite(yb) || dreta <= esquerra)
+                continue;
+            const double dalt = std::max(std::min(ya, yb), z.top());
+            const double baix = std::min(std::max(ya, yb), z.bottom());
+            if (baix <= dalt)
+                continue;
+            // A plain rectangle: the device fill, far cheaper than a path.
+            p.fillRect(QRectF(esquerra, dalt, dreta - esquerra, baix - dalt),
+                ambOpacitat(colorNivell(franja.color, color, tema.fonsClar), opacitat));
+        }
+    }
+
+    const bool preus = f.preus.value_or(true), numeros = f.numeros.value_or(true);
+    for (const NivellFib &n : nivells) {
+        const double y = t.y(n.preu);
+        if (!std::isfinite(y) || y < z.top() || y > z.bottom() + 30)
+            continue;
+        const QColor c = colorNivell(n.color, color, tema.fonsClar);
+        if (y <= z.bottom() && dreta >= esquerra) {
+            QPen llapis = estil;
+            llapis.setColor(c);
+            traca(p, {{QPointF(esquerra, y), QPointF(dreta, y)}}, llapis);
+        }
+        const QString text = etiquetaNivell(n, preus, numeros);
+        if (!text.isEmpty())
+            etiqueta(p, text, QPointF(inici + 4, y - 3), c, z);
+    }
+}
+
+void dibuixaFibs(const Figure &f, QPainter &p, const ChartTransform &t, const QColor &color,
+    const QPen &estil, const TemaAplicada &tema)
+{
+    auto g = geometriaFib(f, t);
+    if (!g)
+        g = geometriaForca(f, t);
+    if (!g)
+        return;
+    const QRectF z = zona(t);
+
+    const double opacitat = f.ombra ? *f.ombra / 100 : 0;
+    if (opacitat > 0) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        for (const BandaFib &banda : std::as_const(g->bandes)) {
+            const QList<QPointF> poligon = retallaPoligon(banda.poligon, z);
+            if (poligon.isEmpty())
+                continue;
+            QColor c = color;
+            for (const NivellGeometria &n : std::as_const(g->nivells))
+                if (n.n == banda.n && n.color) {
+                    c = colorFigura(n.color, tema.fonsClar);
+                    break;
+                }
+            p.setBrush(ambOpacitat(c, opacitat));
+            p.drawPolygon(poligon.constData(), int(poligon.size()), Qt::WindingFill);
+        }
+        p.restore();
+    }
+
+    for (const NivellGeometria &n : std::as_const(g->nivells)) {
+        const QColor c = colorNivell(n.color, color, tema.fonsClar);
+        const QList<SegmentPx> linies = dinsZona(n.linies, z);
+        if (!linies.isEmpty()) {
+            QPen llapis = estil;
+            llapis.setColor(c);
+            traca(p, linies, llapis);
+        }
+        if (n.etiqueta)
+            etiqueta(p, n.etiqueta->text, n.etiqueta->punt, c, z);
+    }
+
+    const QList<SegmentPx> guia = dinsZona(g->guia, z);
+    if (!guia.isEmpty()) {
+        // The guides stay dashed whatever the drawing's own pattern.
+        QPen llapis = ambGuions(estil, {6, 4});
+        llapis.setColor(color);
+        traca(p, guia, llapis);
+    }
 }

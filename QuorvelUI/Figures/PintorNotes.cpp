@@ -1,6 +1,217 @@
-#include "Figures/PintorFigura.h"
+#include "Figures/PintorNotes.h"
 
-void dibuixaNota(const Figure &, bool, QPainter &, const ChartTransform &, const QColor &, const QPen &,
-    const TemaAplicada &)
+#include "Figures/Corbes.h"
+#include "Figures/PintorFigura.h"
+#include "Figures/PintorRetall.h"
+#include "Grafic/ChartTransform.h"
+#include "Kit/AjudesPlataforma.h"
+#include "Temes/TemaAplicada.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace {
+
+using namespace PintorRetall;
+
+QColor ambOpacitat(QColor c, double opacitat)
 {
+    c.setAlphaF(float(std::clamp(c.alphaF() * opacitat, 0.0, 1.0)));
+    return c;
+}
+
+// Consecutive segments that meet make one subpath, so that the stroke gets
+// its joins; a gap starts a new one.
+QPainterPath cami(const QList<SegmentPx> &segments, const QRectF &z)
+{
+    QPainterPath camí;
+    bool obert = false;
+    for (const SegmentPx &s : segments) {
+        const auto r = retalla(s, z);
+        if (!r)
+            continue;
+        if (!obert || camí.currentPosition() != r->a)
+            camí.moveTo(r->a);
+        camí.lineTo(r->b);
+        obert = true;
+    }
+    return camí;
+}
+
+void ompleCami(QPainter &p, const QList<QPointF> &poligon, const QColor &color, const QRectF &z)
+{
+    const QList<QPointF> dins = retallaPoligon(poligon, z);
+    if (dins.isEmpty())
+        return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(dins.constData(), int(dins.size()), Qt::WindingFill);
+}
+
+void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada, QPainter &p,
+    const QColor &color, const QRectF &z)
+{
+    if (g.linies.isEmpty())
+        return;
+    const double ample = gruixFluorescent(f) + (seleccionada ? 0.7 : 0);
+    const QColor tinta = ambOpacitat(color, 0.4);
+    const QPointF inici = g.linies.first().a;
+    const bool clic = std::all_of(
+        g.linies.begin(), g.linies.end(), [&](const SegmentPx &s) { return s.a == inici && s.b == inici; });
+    if (clic) {
+        if (!finit(inici) || !z.contains(inici))
+            return;
+        p.setPen(Qt::NoPen);
+        p.setBrush(tinta);
+        p.drawEllipse(inici, ample / 2, ample / 2);
+        return;
+    }
+    QList<QPointF> punts{inici};
+    for (const SegmentPx &s : g.linies)
+        punts.append(s.b);
+    // All the pieces in one path filled once: where the stroke crosses
+    // itself the ink does not build up.
+    QPainterPath traç;
+    traç.setFillRule(Qt::WindingFill);
+    for (const QList<QPointF> &peça : traçRetolador(punts, ample)) {
+        const QList<QPointF> dins = retallaPoligon(peça, z);
+        if (dins.isEmpty())
+            continue;
+        traç.addPolygon(QPolygonF(dins));
+        traç.closeSubpath();
+    }
+    if (!traç.isEmpty())
+        p.fillPath(traç, tinta);
+}
+
+bool esTaula(const Figure &f)
+{
+    return f.mena == QLatin1String("taula");
+}
+
+// `z`: the part of the plane worth painting; the rest is culled or cut.
+void caixaDins(const CaixaNota &caixa, const Figure &figura, const QColor &color,
+    const std::optional<QColor> &colorText, const TemaAplicada &tema, QPainter &p, const QRectF &z)
+{
+    const QRectF capsa = caixa.rect();
+    if (!finit(capsa.topLeft()) || !finit(capsa.bottomRight()) || capsa.width() < 0 || capsa.height() < 0)
+        return;
+    const bool taula = esTaula(figura);
+    QColor ple, tinta;
+    if (taula) {
+        ple = ambOpacitat(tema.fons, 0.9);
+        tinta = colorText.value_or(color);
+    } else {
+        ple = ambOpacitat(color, 0.88);
+        if (colorText) {
+            tinta = *colorText;
+        } else {
+            const auto [r, g, b] = componentsRGB(color);
+            const double l = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+            tinta = colorHex(l < 140.0 / 255.0 ? QStringLiteral("#f2f4f8") : QStringLiteral("#0b0e13"))
+                        .value_or(QColor(Qt::white));
+        }
+    }
+
+    const bool etiqueta = caixa.forma == QLatin1String("etiqueta");
+    if (caixa.cua && !etiqueta && finit(*caixa.cua)) {
+        const QPointF c = capsa.center();
+        const QPointF d = *caixa.cua - c;
+        const double l = std::hypot(d.x(), d.y());
+        if (l > 0) {
+            const QPointF n = QPointF(-d.y(), d.x()) / l * 6;
+            ompleCami(p, {c + n, *caixa.cua, c - n}, ple, z);
+        }
+    }
+    if (!capsa.intersects(z))
+        return;
+
+    if (caixa.forma == QLatin1String("rodona")) {
+        QPainterPath forma;
+        forma.addRoundedRect(capsa, 6, 6);
+        p.fillPath(forma, ple);
+    } else if (etiqueta) {
+        const QPointF punta
+            = caixa.cua && finit(*caixa.cua) ? *caixa.cua : QPointF(capsa.left(), capsa.center().y());
+        ompleCami(
+            p, {punta, capsa.topLeft(), capsa.topRight(), capsa.bottomRight(), capsa.bottomLeft()}, ple, z);
+    } else {
+        // A plain box: the device rectangle fill.
+        p.fillRect(capsa, ple);
+    }
+    if (taula) {
+        QPen vora(color, 1);
+        vora.setCapStyle(Qt::FlatCap);
+        vora.setJoinStyle(Qt::MiterJoin);
+        vora.setMiterLimit(10);
+        p.setPen(vora);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(capsa);
+    }
+
+    if (caixa.text.isEmpty())
+        return;
+    const Lletra &ll
+        = lletra(figura.lletra.value_or(11), figura.negreta.value_or(false), figura.cursiva.value_or(false));
+    p.save();
+    // Text that does not fit is cut at the box's edges.
+    p.setClipRect(capsa, Qt::IntersectClip);
+    escriu(p, caixa.text, ll, tinta, capsa.topLeft() + QPointF(6, 4), QPointF(0, 0));
+    p.restore();
+}
+
+} // namespace
+
+void dibuixaCaixa(const CaixaNota &caixa, const Figure &figura, const QColor &color,
+    const std::optional<QColor> &colorText, const TemaAplicada &tema, QPainter &p)
+{
+    // Without a pane, only coordinates no rasteriser should see are cut.
+    caixaDins(caixa, figura, color, colorText, tema, p, QRectF(-1e6, -1e6, 2e6, 2e6));
+}
+
+void dibuixaNota(const Figure &f, bool seleccionada, QPainter &p, const ChartTransform &t,
+    const QColor &color, const QPen &estil, const TemaAplicada &tema)
+{
+    const auto g = geometriaNota(f, t, seleccionada);
+    if (!g)
+        return;
+    const QRectF z = zona(t);
+
+    if (f.mena == QLatin1String("fluorescent")) {
+        dibuixaRetolador(*g, f, seleccionada, p, color, z);
+    } else if (const QPainterPath camí = cami(g->linies, z); !camí.isEmpty()) {
+        QPen llapis = estil;
+        llapis.setColor(color);
+        p.strokePath(camí, llapis);
+    }
+
+    if (const QPainterPath camí = cami(g->discontinues, z); !camí.isEmpty()) {
+        QPen llapis = ambGuions(estil, {6, 4});
+        llapis.setColor(color);
+        p.strokePath(camí, llapis);
+    }
+
+    const QColor ple = f.mena == QLatin1String("arc")
+        ? ambOpacitat(colorOmpliment(f, tema.fonsClar), opacitatOmpliment(f))
+        : color;
+    for (const QList<QPointF> &poligon : g->ple)
+        ompleCami(p, poligon, ple, z);
+
+    const std::optional<QColor> colorText = f.textColor && !f.textColor->isEmpty()
+        ? std::optional<QColor>(colorFigura(f.textColor, tema.fonsClar))
+        : std::nullopt;
+    for (const CaixaNota &c : g->caixes)
+        caixaDins(c, f, color, colorText, tema, p, z);
+
+    const bool emoji = f.mena == QLatin1String("emoji");
+    for (const EtiquetaNota &e : g->etiquetes) {
+        if (!finit(e.punt) || !e.rect().intersects(z))
+            continue;
+        const Lletra &ll = lletra(e.mida, f.negreta.value_or(false), f.cursiva.value_or(false), emoji);
+        escriu(
+            p, e.text, ll, colorText.value_or(color), e.punt, e.centrat ? QPointF(0.5, 0.5) : QPointF(0, 0));
+    }
 }

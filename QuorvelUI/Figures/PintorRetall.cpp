@@ -1,0 +1,145 @@
+#include "Figures/PintorRetall.h"
+
+#include "Grafic/ChartTransform.h"
+#include "Grafic/PintorLlenc.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace PintorRetall {
+
+QRectF zona(const ChartTransform &t)
+{
+    const QSizeF m = t.size();
+    return QRectF(-marge, -marge, m.width() + 2 * marge, m.height() + 2 * marge);
+}
+
+bool finit(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+std::optional<SegmentPx> retalla(const SegmentPx &s, const QRectF &zona)
+{
+    if (!finit(s.a) || !finit(s.b))
+        return std::nullopt;
+    if (zona.contains(s.a) && zona.contains(s.b))
+        return s;
+    // Liang-Barsky: the parameters where the segment enters and leaves.
+    const double dx = s.b.x() - s.a.x(), dy = s.b.y() - s.a.y();
+    double t0 = 0, t1 = 1;
+    const auto vora = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+            if (r > t1)
+                return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0)
+                return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    if (!vora(-dx, s.a.x() - zona.left()) || !vora(dx, zona.right() - s.a.x())
+        || !vora(-dy, s.a.y() - zona.top()) || !vora(dy, zona.bottom() - s.a.y()))
+        return std::nullopt;
+    return SegmentPx{s.a + t0 * QPointF(dx, dy), s.a + t1 * QPointF(dx, dy)};
+}
+
+QList<QPointF> retallaPoligon(const QList<QPointF> &poligon, const QRectF &zona)
+{
+    if (!std::all_of(poligon.begin(), poligon.end(), finit))
+        return {};
+    if (std::all_of(poligon.begin(), poligon.end(), [&](QPointF q) { return zona.contains(q); }))
+        return poligon;
+    // Sutherland-Hodgman against each side in turn.
+    QList<QPointF> r = poligon;
+    const auto contra = [&r](auto dins, auto tall) {
+        QList<QPointF> sortida;
+        sortida.reserve(r.size() + 4);
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            const QPointF a = r.at(i), b = r.at((i + 1) % r.size());
+            const bool da = dins(a), db = dins(b);
+            if (da)
+                sortida.append(a);
+            if (da != db)
+                sortida.append(tall(a, b));
+        }
+        r = std::move(sortida);
+    };
+    const auto enX = [](double x) {
+        return [x](QPointF a, QPointF b) {
+            const double k = (x - a.x()) / (b.x() - a.x());
+            return QPointF(x, a.y() + k * (b.y() - a.y()));
+        };
+    };
+    const auto enY = [](double y) {
+        return [y](QPointF a, QPointF b) {
+            const double k = (y - a.y()) / (b.y() - a.y());
+            return QPointF(a.x() + k * (b.x() - a.x()), y);
+        };
+    };
+    contra([&](QPointF q) { return q.x() >= zona.left(); }, enX(zona.left()));
+    contra([&](QPointF q) { return q.x() <= zona.right(); }, enX(zona.right()));
+    contra([&](QPointF q) { return q.y() >= zona.top(); }, enY(zona.top()));
+    contra([&](QPointF q) { return q.y() <= zona.bottom(); }, enY(zona.bottom()));
+    return r.size() >= 3 ? r : QList<QPointF>{};
+}
+
+const Lletra &lletra(double mida, bool negreta, bool cursiva, bool emoji)
+{
+    const int px = std::isfinite(mida) ? std::clamp(int(std::lround(mida)), 1, 512) : 11;
+    const int clau = px * 8 + (negreta ? 1 : 0) + (cursiva ? 2 : 0) + (emoji ? 4 : 0);
+    static QHash<int, std::shared_ptr<Lletra>> cau;
+    if (const auto it = cau.constFind(clau); it != cau.cend())
+        return **it;
+    auto ll = std::make_shared<Lletra>();
+    ll->font = FontsLlenc::font(px, negreta);
+    ll->font.setItalic(cursiva);
+    // A colour emoji face first, when the machine has one: the bundled
+    // face holds only a few monochrome pictographs.
+    if (emoji)
+        ll->font.setFamilies({QStringLiteral("Noto Color Emoji"), ll->font.family()});
+    const QFontMetricsF fm(ll->font);
+    ll->ascent = fm.ascent();
+    ll->descent = fm.descent();
+    ll->mida = px;
+    cau.insert(clau, ll);
+    return *ll;
+}
+
+void escriu(
+    QPainter &p, const QString &text, const Lletra &ll, const QColor &color, QPointF punt, QPointF ancorat)
+{
+    if (text.isEmpty() || !finit(punt))
+        return;
+    const QStringList linies = text.split(QLatin1Char('\n'));
+    const double pas = 1.3 * ll.mida;
+    double x = punt.x();
+    if (ancorat.x() != 0) {
+        const QFontMetricsF fm(ll.font);
+        double ample = 0;
+        for (const QString &l : linies)
+            ample = std::max(ample, fm.horizontalAdvance(l));
+        x -= ample * ancorat.x();
+    }
+    const double dalt = punt.y() - pas * double(linies.size()) * ancorat.y();
+    p.setFont(ll.font);
+    p.setPen(color);
+    for (qsizetype i = 0; i < linies.size(); ++i) {
+        // Each line's middle sits halfway down its 1.3-size slot.
+        const double centre = dalt + pas * (double(i) + 0.5);
+        p.drawText(QPointF(x, centre + (ll.ascent - ll.descent) / 2), linies.at(i));
+    }
+}
+
+} // namespace PintorRetall
