@@ -101,7 +101,7 @@ const QHash<QString, Punts> &puntsPropis()
 {
     static const QHash<QString, Punts> h{
         {QStringLiteral("canal"), {{0.1, 0.75}, {0.7, 0.45}, {0.2, 0.4}}},
-        {QStringLiteral("canal_disjunt"), {{0.1, 0.75}, {0.7, 0.45}, {0.2, 0.35}}},
+        {QStringLiteral("canal_disjunt"), {{0.1, 0.45}, {0.7, 0.25}, {0.1, 0.6}}},
         {QStringLiteral("sostre_pla"), {{0.1, 0.8}, {0.75, 0.45}, {0.3, 0.25}}},
         {QStringLiteral("regressio"), {{0.1, 0.5}, {0.9, 0.5}}},
         {QStringLiteral("cercle"), {{0.5, 0.5}, {0.65, 0.25}}},

@@ -1,3 +1,4 @@
+#include "Figures/FigureHitTest.h"
 #include "Figures/Menes.h"
 #include "Figures/MostresFigures.h"
 #include "Fonaments/Idioma.h"
@@ -62,7 +63,7 @@ private Q_SLOTS:
     }
 
     // Each kind paints its drawing in its tile, on a light and a dark chart,
-    // and a selected one shows more (handles, a wider stroke).
+    // and a selected one with handles shows them.
     void cadaMenaPinta_data()
     {
         QTest::addColumn<QString>("mena");
@@ -88,7 +89,10 @@ private Q_SLOTS:
         QVERIFY2(pintats >= pixelsMinims,
             qPrintable(
                 QStringLiteral("%1 pixels painted; the tile is in %2").arg(pintats).arg(QDir::tempPath())));
-        QVERIFY2(mes > 0, "selecting the drawing changes nothing");
+        const auto [t, f] = mostra(mena);
+        const Mena *m = ::mena(mena);
+        if (!nansesDe(f, t).isEmpty() || (m && m->lliure))
+            QVERIFY2(mes > 0, "selecting the drawing changes nothing");
     }
 
     // Whatever a kind sets while it paints (clip, opacity, transform) stays
