@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -152,16 +153,31 @@ void CapaPan(benchmark::State &s)
     s.counters["dibuixos"] = double(figures.size());
 }
 
-// Every drawing lies on bars left of the window, as after a long pan.
+// Whether a drawing paints anything on the pane (looked at a quarter size).
+bool pintaAlPanell(const Figure &f, const ChartTransform &t)
+{
+    QImage img((PANELL / 4).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.scale(0.25, 0.25);
+        dibuixaFigura(f, false, p, t, TemaAplicada::defecte(), nullptr);
+    }
+    const auto *px = reinterpret_cast<const QRgb *>(img.constBits());
+    return std::any_of(px, px + qsizetype(img.width()) * img.height(), [](QRgb c) { return qAlpha(c) != 0; });
+}
+
+// Every drawing lies on bars left of the window, as after a long pan. Those
+// that reach into it all the same (rays, pitchforks, time cycles, VWAPs from
+// the first bar) are left out: they are not off the window.
 void CapaForaFinestra(benchmark::State &s)
 {
     const Historia &h = historia(s.range(0));
     const ChartTransform abans = panell(h, 3 * VISIBLES);
     const ChartTransform a = panell(h, 0), b = panell(h, 1);
     QList<Figure> figures = dibuixos(1000, abans, h);
-    // The VWAPs start at the first bar, so they reach the window: not these.
     figures.erase(std::remove_if(figures.begin(), figures.end(),
-                      [](const Figure &f) { return f.mena == QLatin1String("vwap"); }),
+                      [&](const Figure &f) { return pintaAlPanell(f, a) || pintaAlPanell(f, b); }),
         figures.end());
     QImage img = imatge(1);
     const TemaAplicada tema = TemaAplicada::defecte();
@@ -237,6 +253,37 @@ void FiguraSotaPrimerMoviment(benchmark::State &s)
     }
 }
 
+// Where the layer's time goes: 100 drawings of one kind, inside the window
+// or all left of it.
+void CapaPerMena(benchmark::State &s)
+{
+    const QString mena = menesDeFamilia().at(s.range(0));
+    const bool fora = s.range(1) != 0;
+    const Historia &h = historia(100'000);
+    const ChartTransform a = panell(h, 0), b = panell(h, 1);
+    const ChartTransform on = fora ? panell(h, 3 * VISIBLES) : a;
+    QRandomGenerator g(LLAVOR);
+    QList<Figure> figures;
+    for (int i = 0; i < 100; ++i)
+        figures << figuraMostra(mena, on, zonaAtzar(g));
+    QImage img = imatge(1);
+    const TemaAplicada tema = TemaAplicada::defecte();
+    bool parell = false;
+    for (auto _ : s) {
+        pintaCapa(img, figures, (parell = !parell) ? a : b, tema);
+        benchmark::ClobberMemory();
+    }
+    s.SetLabel(mena.toStdString());
+}
+
+void argumentsMena(benchmark::internal::Benchmark *b)
+{
+    for (long i = 0; i < menesDeFamilia().size(); ++i)
+        for (long fora : {0L, 1L})
+            b->Args({i, fora});
+    b->ArgNames({"mena", "fora"})->Unit(benchmark::kMicrosecond);
+}
+
 void argumentsCapa(benchmark::internal::Benchmark *b)
 {
     for (long n : {100L, 300L, 1000L})
@@ -249,6 +296,7 @@ void argumentsCapa(benchmark::internal::Benchmark *b)
 
 BENCHMARK(CapaPan)->Apply(argumentsCapa);
 BENCHMARK(CapaForaFinestra)->Arg(10'000)->Arg(100'000)->ArgName("veles")->Unit(benchmark::kMillisecond);
+BENCHMARK(CapaPerMena)->Apply(argumentsMena);
 BENCHMARK(FiguraSota)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiguraSotaOmplerts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiguraSotaPrimerMoviment)->Unit(benchmark::kMicrosecond);
