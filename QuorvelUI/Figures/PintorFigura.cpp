@@ -313,7 +313,7 @@ void dibuixaCercle(const Figure &f, QPainter &p, const ChartTransform &t, const 
         return;
     QPainterPath cami;
     cami.addEllipse(c, r, r);
-    p.fillPath(cami, ambOpacitat(colorOmpliment(f, fonsClar), opacitatOmpliment(f)));
+    ompleCami(p, cami, ambOpacitat(colorOmpliment(f, fonsClar), opacitatOmpliment(f)));
     p.strokePath(cami, estil);
 }
 
@@ -341,7 +341,7 @@ void dibuixaElipse(const Figure &f, QPainter &p, const ChartTransform &t, const 
         cami.addEllipse(caixa);
     else
         cami.addRect(caixa);
-    p.fillPath(cami, ambOpacitat(colorOmpliment(f, fonsClar), opacitatOmpliment(f)));
+    ompleCami(p, cami, ambOpacitat(colorOmpliment(f, fonsClar), opacitatOmpliment(f)));
     p.strokePath(cami, estil);
     p.restore();
 }
@@ -633,8 +633,30 @@ void ompleCaixa(QPainter &p, const QRectF &caixa, const QColor &color)
         || color.alpha() == 0)
         return;
     const QRectF r = caixa.normalized().intersected(areaPintable(p, 2));
-    if (!r.isEmpty())
-        p.fillRect(r, color);
+    if (r.isEmpty())
+        return;
+    // A device rectangle: without antialiasing a box fills several times
+    // faster, and its straight edges only round to whole pixels.
+    const bool aa = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(r, color);
+    p.setRenderHint(QPainter::Antialiasing, aa);
+}
+
+void ompleCami(QPainter &p, const QPainterPath &cami, const QColor &color)
+{
+    if (color.alpha() == 0)
+        return;
+    // A see-through fill is drawn without antialiasing: over a large area
+    // that costs several times less, and its edge lies under the outline
+    // that is stroked next, where a half-covered pixel at 12 % shows no
+    // difference.
+    const bool aa = p.testRenderHint(QPainter::Antialiasing);
+    if (aa && color.alpha() < 255)
+        p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillPath(cami, color);
+    if (aa && color.alpha() < 255)
+        p.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void omplePoligon(QPainter &p, const QList<QPointF> &punts, const QColor &color)
@@ -657,14 +679,78 @@ void omplePoligon(QPainter &p, const QList<QPointF> &punts, const QColor &color)
     cami.setFillRule(Qt::WindingFill);
     cami.addPolygon(poligon);
     cami.closeSubpath();
-    p.fillPath(cami, color);
+    ompleCami(p, cami, color);
 }
 
 // ---------------------------------------------------------------- the drawing
 
+namespace {
+// For the kinds whose every pixel lies near their anchors: whether the
+// drawing, its label included, can reach the painted area at all. A pan
+// over a thousand drawings far off the window then costs almost nothing.
+// Every other kind (lines extended to the edges, levels, families painted
+// elsewhere) is always painted.
+bool potTocarArea(const Figure &f, Familia fam, const ChartTransform &t, const QPainter &p)
+{
+    double marge = 0;
+    switch (fam) {
+    case Familia::rectangle:
+        if (f.esquerra.value_or(false) || f.dreta.value_or(false))
+            return true;
+        break;
+    case Familia::linia:
+        if (prolongaDe(f) != QLatin1String("no"))
+            return true;
+        marge = 40; // the arrow head
+        break;
+    case Familia::polilinia:
+    case Familia::imatge:
+        break;
+    case Familia::mesura:
+        marge = 80; // the label box above or below
+        break;
+    case Familia::cercle:
+    case Familia::elipse:
+        marge = -1; // the size of the anchors' spread
+        break;
+    default:
+        return true;
+    }
+    if (f.p.isEmpty())
+        return true;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (qsizetype i = 0; i < f.p.size(); ++i) {
+        const auto x = t.x(f.p.at(i).t);
+        if (!x)
+            return false; // these kinds draw nothing, label included, without every x
+        const double y = t.y(f.p.at(i).preu);
+        if (!std::isfinite(*x) || !std::isfinite(y))
+            return true; // left to the painters' own guards
+        x0 = i ? std::min(x0, *x) : *x;
+        x1 = i ? std::max(x1, *x) : *x;
+        y0 = i ? std::min(y0, y) : y;
+        y1 = i ? std::max(y1, y) : y;
+    }
+    if (marge < 0)
+        marge = std::max(x1 - x0, y1 - y0);
+    double gruix = f.gruix.value_or(1);
+    marge += 16 + (std::isfinite(gruix) ? std::clamp(gruix, 0.0, 100.0) : 1);
+    if (f.text && !f.text->isEmpty()) {
+        const QSizeF m = midaTextPintat(
+            FontsLlenc::fontFigura(f.lletraEfectiva(), f.negreta.value_or(false), f.cursiva.value_or(false)),
+            *f.text);
+        marge += m.width() + m.height() + 10;
+    }
+    return areaPintable(p, 0).intersects(
+        QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-marge, -marge, marge, marge));
+}
+} // namespace
+
 void dibuixaFigura(const Figure &f, bool seleccionada, QPainter &p, const ChartTransform &t,
     const TemaAplicada &tema, FontImatges *imatges)
 {
+    if (!potTocarArea(f, familiaDe(f.mena), t, p))
+        return;
     const bool clar = tema.fonsClar;
     const QColor color = colorFigura(f.color, clar);
     double gruix = f.gruix.value_or(1);

@@ -93,8 +93,12 @@ QRectF areaPintable(const QPainter &p, double marge = 16);
 // painted area first; nothing for a box with a coordinate that is not
 // finite.
 void ompleCaixa(QPainter &p, const QRectF &caixa, const QColor &color);
-// A closed polygon filled with the non-zero rule; nothing when a point is
-// not finite.
+// A path filled in a colour; a see-through colour without antialiasing,
+// which costs several times less over a large area (the outline stroked
+// over it hides the edge).
+void ompleCami(QPainter &p, const QPainterPath &cami, const QColor &color);
+// A closed polygon filled with the non-zero rule, cut to the painted area;
+// nothing when a point is not finite.
 void omplePoligon(QPainter &p, const QList<QPointF> &punts, const QColor &color);
 // The size a drawing's text takes in a face, cached across frames.
 QSizeF midaTextPintat(const QFont &lletra, const QString &text);

@@ -111,7 +111,7 @@ void dibuixaPolilinia(const Figure &f, QPainter &p, const ChartTransform &t, con
         QColor ple = colorOmpliment(f, tema.fonsClar);
         ple.setAlphaF(float(ple.alphaF() * opacitatOmpliment(f)));
         if (ple.alpha() > 0)
-            p.fillPath(cami, ple);
+            ompleCami(p, cami, ple);
     }
     QPen pen = estil;
     pen.setJoinStyle(Qt::RoundJoin);

@@ -1,5 +1,8 @@
 #include "Grafic/DrawingCanvasView.h"
 
+#include "Figures/ModelCarril.h"
+#include "Figures/PintorFigura.h"
+#include "Figures/PreferenciesCarril.h"
 #include "Fonaments/Formatadors.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/BotonsLlenc.h"
@@ -79,24 +82,80 @@ struct DrawingCanvasView::Fotograma {
     QList<MarcaDeTemps> marquesTemps;
 };
 
+const QList<Figure> &FiguresLlenc::figures() const
+{
+    static const QList<Figure> cap;
+    return cap;
+}
+
 void DrawingCanvasView::relegeixPreferencies()
 {
     // The cursor and hide modes, as the tool rail stores them.
-    const QSettings s;
-    const QString m = s.value(QStringLiteral("eina.cursor"), QStringLiteral("creu")).toString();
-    static const QStringList modes{QStringLiteral("creu"), QStringLiteral("punt"), QStringLiteral("fletxa"),
-        QStringLiteral("demo"), QStringLiteral("goma")};
-    m_modeCursor = modes.contains(m) ? m : QStringLiteral("creu");
-    const QString a = s.value(QStringLiteral("dibuix.amagat")).toString();
-    m_amagaIndicadors = a == QLatin1String("indicadors") || a == QLatin1String("tot");
+    PreferenciesCarril *p = m_preferencies ? m_preferencies.data() : PreferenciesCarril::compartides();
+    const ModeCursor cursor = p->modeCursor();
+    const ModeAmagat amagat = p->modeAmagat();
+    m_modeCursor = cursor.rawValue();
+    m_amagaIndicadors = amagat.amagaIndicadors();
+    if (m_amagaDibuixos != amagat.amagaDibuixos()) {
+        m_amagaDibuixos = amagat.amagaDibuixos();
+        m_sota.reset();
+    }
     update();
+}
+
+void DrawingCanvasView::setPreferencies(PreferenciesCarril *p)
+{
+    if (m_preferencies)
+        disconnect(m_preferencies, nullptr, this, nullptr);
+    m_preferencies = p;
+    if (p)
+        connect(p, &PreferenciesCarril::canviat, this, [this](const QString &clau) {
+            if (clau == PreferenciesCarril::clauCursor || clau == PreferenciesCarril::clauAmagat)
+                relegeixPreferencies();
+        });
+    relegeixPreferencies();
+}
+
+void DrawingCanvasView::setImatges(FontImatges *f)
+{
+    m_imatges = f;
+    figuresCanviades();
+}
+
+void DrawingCanvasView::setEsbos(const std::optional<Figure> &f)
+{
+    m_esbos = f;
+    update();
+}
+
+void DrawingCanvasView::setPuntImant(const std::optional<QPointF> &p)
+{
+    m_puntImant = p;
+    update();
+}
+
+void DrawingCanvasView::figuresCanviades()
+{
+    m_capaFigures = {};
+    m_sota.reset();
+    update();
+}
+
+QList<int> DrawingCanvasView::figuresVisibles() const
+{
+    QList<int> r;
+    const QList<Figure> &fs = m_figures->figures();
+    for (qsizetype i = 0; i < fs.size(); ++i)
+        if (fs.at(i).esVisible(m_marc, m_amagaDibuixos))
+            r << int(i);
+    return r;
 }
 
 DrawingCanvasView::DrawingCanvasView(QWidget *parent)
     : QWidget(parent)
     , m_rellotge([] { return QDateTime::currentSecsSinceEpoch(); })
 {
-    relegeixPreferencies();
+    setPreferencies(PreferenciesCarril::compartides());
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -230,7 +289,13 @@ void DrawingCanvasView::setIndicadors(QList<IndicadorLlenc> ind)
 void DrawingCanvasView::setFigures(FiguresLlenc *f)
 {
     m_figures = f ? f : &m_senseFigures;
-    update();
+    // The store outlives a canvas that is being replaced: the guard keeps a
+    // late change from reaching a canvas already taken down.
+    m_figures->enCanviar([c = QPointer<DrawingCanvasView>(this)] {
+        if (c)
+            c->figuresCanviades();
+    });
+    figuresCanviades();
 }
 
 void DrawingCanvasView::setMemoriaVista(MemoriaVista *m)
@@ -642,6 +707,9 @@ void DrawingCanvasView::pinta(QPainter &p)
             QTimer::singleShot(16, this, qOverload<>(&QWidget::update));
         }
     }
+    // The user's drawings over the series and indicators, under the
+    // pointer marks.
+    pintaCapaFigures(p, t, QRectF(0, 0, ample, hPreu));
     pintaCapaCursor(p, punt, ona, progres, rect, m_tema);
     // The legend column over the price pane.
     p.setFont(FontsLlenc::font(11));
@@ -668,6 +736,17 @@ void DrawingCanvasView::pinta(QPainter &p)
     d.cursorEix = m_cursorEix;
     d.marques = m_marques;
     d.foraHores = m_foraHores;
+    {
+        // The price labels of the visible line drawings.
+        const QList<Figure> &fs = m_figures->figures();
+        QList<Figure> visibles;
+        for (int i : figuresVisibles())
+            if (fs.at(i).etiquetes.value_or(false))
+                visibles << fs.at(i);
+        for (const EtiquetaFigura &e : etiquetesDeFigures(visibles, m_tema.fonsClar))
+            if (std::isfinite(e.preu))
+                d.etiquetesFigures << DadesViva::EtiquetaFigura{e.preu, e.color};
+    }
     if (m_opcions.compteEnrere && !serie().isEmpty())
         d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
@@ -741,6 +820,172 @@ void DrawingCanvasView::pinta(QPainter &p)
     pintaEtiquetaTempsCreuat(p, eixTemps, t, mode == QLatin1String("creu") ? m_cursor : std::nullopt, m_opcions,
         m_marc, m_tema);
     p.fillRect(QRectF(ample, H - Llenc::alcadaEixTemps, Llenc::ampleEixPreus, Llenc::alcadaEixTemps), m_tema.fons);
+}
+
+// Everything the painted figures layer depends on besides the drawings'
+// own change count: the pane's mapping, the theme, the timeframe and the
+// hide mode, and the live values of the last bar when a visible drawing
+// reads them (volume profiles, VWAP, regression, bar patterns, positions).
+struct DrawingCanvasView::ClauCapaFigures {
+    const FiguresLlenc *llenc = nullptr;
+    quint64 versio = 0;
+    QSizeF mida;
+    double preuMin = 0, preuMax = 0;
+    std::optional<ViewportZoom> viewport;
+    EscalaPreu escala = EscalaPreu::normal;
+    qsizetype espelmes = 0;
+    qint64 primera = 0, darrera = 0;
+    double interval = 0;
+    qsizetype barresEix = 0;
+    double eixT0 = 0, eixTL = 0;
+    QString marc;
+    bool amaga = false;
+    QRgb fons = 0;
+    bool clar = false;
+    QString pujaHex, baixaHex, fonsHex;
+    double dpr = 1;
+    std::optional<Candle> ultima;
+    bool operator==(const ClauCapaFigures &) const = default;
+};
+
+namespace {
+// The kinds whose painting reads the candles' values, not only their times.
+bool llegeixEspelmes(const QString &mena)
+{
+    static const QSet<QString> menes{QStringLiteral("vwap"), QStringLiteral("perfil_fix"),
+        QStringLiteral("perfil_ancorat"), QStringLiteral("regressio"), QStringLiteral("patro_barres"),
+        QStringLiteral("fantasma"), QStringLiteral("llarg"), QStringLiteral("curt")};
+    return menes.contains(mena);
+}
+
+// Notes whether a picture was missing, so that a layer waiting for one is
+// not kept: the next frame asks again.
+class ImatgesVigilades : public FontImatges {
+public:
+    explicit ImatgesVigilades(FontImatges *font)
+        : m_font(font)
+    {
+    }
+    bool falta = false;
+    std::optional<QImage> imatge(const QString &src) override
+    {
+        if (!m_font)
+            return std::nullopt; // no source: the placeholder for good
+        std::optional<QImage> i = m_font->imatge(src);
+        falta = falta || !i;
+        return i;
+    }
+
+private:
+    FontImatges *m_font;
+};
+} // namespace
+
+std::shared_ptr<DrawingCanvasView::ClauCapaFigures> DrawingCanvasView::clauActual(
+    const ChartTransform &t, double dpr) const
+{
+    auto k = std::make_shared<ClauCapaFigures>();
+    k->llenc = m_figures;
+    k->versio = m_figures->versio();
+    k->mida = t.size();
+    k->preuMin = t.priceMin();
+    k->preuMax = t.priceMax();
+    k->viewport = t.viewport();
+    k->escala = t.escala();
+    k->espelmes = t.candles().size();
+    if (!t.candles().isEmpty()) {
+        k->primera = t.candles().constFirst().time;
+        k->darrera = t.candles().constLast().time;
+    }
+    if (const auto &e = t.eix()) {
+        k->interval = e->interval();
+        k->barresEix = e->count();
+        k->eixT0 = e->t0();
+        k->eixTL = e->tL();
+    }
+    k->marc = m_marc;
+    k->amaga = m_amagaDibuixos;
+    k->fons = m_tema.fons.rgba();
+    k->clar = m_tema.fonsClar;
+    k->pujaHex = m_tema.pujaHex;
+    k->baixaHex = m_tema.baixaHex;
+    k->fonsHex = m_tema.fonsHex;
+    k->dpr = dpr;
+    const QList<Figure> &fs = m_figures->figures();
+    if (std::any_of(fs.cbegin(), fs.cend(), [](const Figure &f) { return llegeixEspelmes(f.mena); }))
+        k->ultima = darreraBarra(serie(), m_viva ? m_viva->espelma() : std::nullopt);
+    return k;
+}
+
+void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, const QRectF &pane)
+{
+    Cronometre cron("figures.capa");
+    const QList<Figure> &fs = m_figures->figures();
+    const QList<int> visibles = figuresVisibles();
+    const std::optional<int> triada = m_figures->seleccionada();
+    const QSet<int> multiples = m_figures->multiples();
+    const auto seleccionada = [&](int i) { return triada == i || multiples.contains(i); };
+    const auto pintaFigures = [&](QPainter &q, FontImatges *imatges) {
+        for (int i : visibles)
+            dibuixaFigura(fs.at(i), seleccionada(i), q, t, m_tema, imatges);
+        for (int i : visibles)
+            if (seleccionada(i))
+                dibuixaNanses(fs.at(i), q, t, m_tema);
+    };
+
+    if (!visibles.isEmpty()) {
+        const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const std::shared_ptr<ClauCapaFigures> clau = clauActual(t, dpr);
+        if (m_capaFigures.clau && *m_capaFigures.clau == *clau && !m_capaFigures.imatge.isNull()) {
+            // Unchanged since the layer was kept: lay it down again.
+            p.drawImage(QPointF(0, 0), m_capaFigures.imatge);
+        } else if (m_capaFigures.clau && *m_capaFigures.clau == *clau) {
+            // The second frame in a row with the same drawings and mapping
+            // (a hover, a tick): keep the layer for the frames to come.
+            // During pans and zooms every frame differs, and painting
+            // straight onto the canvas costs less than an image each time.
+            QImage img(QSize(int(std::ceil(pane.width() * dpr)), int(std::ceil(pane.height() * dpr))),
+                QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::transparent);
+            ImatgesVigilades imatges(m_imatges);
+            {
+                QPainter q(&img);
+                q.setClipRect(pane);
+                pintaFigures(q, &imatges);
+            }
+            p.drawImage(QPointF(0, 0), img);
+            if (!imatges.falta)
+                m_capaFigures.imatge = std::move(img);
+            else
+                m_capaFigures = {};
+        } else {
+            ImatgesVigilades imatges(m_imatges);
+            pintaFigures(p, &imatges);
+            m_capaFigures = {QImage(), imatges.falta ? nullptr : clau};
+        }
+    } else {
+        m_capaFigures = {};
+    }
+    // The sketch and the magnet ring change with every pointer move: never
+    // kept.
+    if (m_esbos)
+        dibuixaFigura(*m_esbos, false, p, t, m_tema, nullptr);
+    if (m_puntImant)
+        dibuixaAnellImant(*m_puntImant, p);
+}
+
+std::optional<std::pair<int, FigureHit>> DrawingCanvasView::figuraSotaPunt(QPointF punt)
+{
+    const ChartTransform t = transformActual();
+    const std::shared_ptr<ClauCapaFigures> clau = clauActual(t, 1);
+    clau->ultima.reset();
+    if (!m_sota || !m_clauSota || !(*m_clauSota == *clau)) {
+        m_sota = std::make_shared<FiguraSotaPreparada>(
+            m_figures->figures(), t, m_marc, m_figures->seleccionada(), m_amagaDibuixos);
+        m_clauSota = clau;
+    }
+    return m_sota->troba(punt);
 }
 
 void DrawingCanvasView::colocaBotons()
@@ -910,29 +1155,21 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
             m_figures->setSeleccionada(std::nullopt);
         }
     } else if (m_eina == QLatin1String("lupa")) {
-        if (m_lupa) {
-            const double x0 = std::min(m_lupa->left(), m_lupa->right());
-            const double x1 = std::max(m_lupa->left(), m_lupa->right());
-            const auto a = t.time(x0), b = t.time(x1);
-            if (x1 - x0 >= 4 && a && b && *b > *a) {
-                ViewportZoom c = m_eix.comprimit(ViewportZoom{*a, *b});
-                const double minim = 20 * m_interval;
-                if (c.final - c.inici < minim) {
-                    const double mig = (c.inici + c.final) / 2;
-                    c = {mig - minim / 2, mig + minim / 2};
-                }
-                m_viewport = m_eix.real(c);
+        if (m_lupa)
+            if (const auto v = rangLupa(m_lupa->left(), m_lupa->right(), t, 20 * m_interval)) {
+                m_viewport = *v;
                 m_desplacament = 0;
                 actualitzaRangAuto(*m_viewport);
                 avisaSiCalMesHistoria();
             }
-        }
         acabaGest();
         setActiveTool(std::nullopt);
     } else if (!m_eina && std::hypot(d.x(), d.y()) < 3) {
-        // A click on the empty chart clears the selection.
-        m_figures->setSeleccionada(std::nullopt);
+        // A click selects the drawing under it; on the empty chart it
+        // clears the selection.
+        const auto sota = figuraSotaPunt(m_inici);
         m_figures->setMultiples({});
+        m_figures->setSeleccionada(sota ? std::optional<int>(sota->first) : std::nullopt);
     }
     acabaGest();
     update();

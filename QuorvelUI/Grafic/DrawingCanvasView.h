@@ -6,6 +6,8 @@
 // mouse, wheel, trackpad and keyboard input into pans, zooms and
 // selections. It reports the user's intent through signals only.
 
+#include "Figures/Figure.h"
+#include "Figures/FigureHitTest.h"
 #include "Grafic/AcumuladorTrackpad.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/EixTemps.h"
@@ -16,17 +18,22 @@
 #include "Grafic/TemaLlenc.h"
 #include "Grafic/Viewport.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QSet>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class BotoAra;
 class BotoCantonada;
+class FiguraSotaPreparada;
+class FontImatges;
+class PreferenciesCarril;
 class QTimer;
 
 // What the canvas needs of the chart's drawings: selection, copy and paste,
@@ -44,6 +51,15 @@ public:
     virtual void remove(int) { }
     virtual void esborraMultiples() { }
     virtual QSet<int> dinsRect(const QRectF &, const ChartTransform &) const { return {}; }
+    // The drawings in drawing order (index 0 drawn first).
+    virtual const QList<Figure> &figures() const;
+    // Changes with every change of the drawings or the selection, so that
+    // what the canvas keeps of them (the painted layer, the prepared hit
+    // tests) is rebuilt only then.
+    virtual quint64 versio() const { return 0; }
+    // Called after every change of the drawings or the selection; one
+    // listener, replaced by the next call.
+    virtual void enCanviar(std::function<void()>) { }
 };
 
 class DrawingCanvasView : public QWidget {
@@ -89,9 +105,21 @@ public:
     // Places the pointer over the price pane, as a hover would (the
     // offscreen renderer has no pointer).
     void simulaCursor(const QPointF &p);
-    // Reads the cursor and hide modes again from the settings the tool rail
-    // writes (done when the canvas is shown).
+    // Reads the cursor and hide modes again from the rail's preferences
+    // (done when the canvas is shown and on every write to them).
     void relegeixPreferencies();
+    // The preferences followed; the application's shared object unless a
+    // test gives another.
+    void setPreferencies(PreferenciesCarril *p);
+    // Where image drawings find their pictures (none: placeholders).
+    void setImatges(FontImatges *f);
+    // The drawing being drawn, painted over the saved ones, and the point
+    // the magnet snapped to; set by the drawing interactions.
+    void setEsbos(const std::optional<Figure> &f);
+    void setPuntImant(const std::optional<QPointF> &p);
+    // The drawing under a pane point and what of it, as a click or a hover
+    // sees it (visible drawings only, the selected one first).
+    std::optional<std::pair<int, FigureHit>> figuraSotaPunt(QPointF punt);
     // The candle under the crosshair, for the status line.
     const std::optional<Candle> &cursorEspelma() const { return m_cursorEspelma; }
     // The candle whose volume the volume legend shows: the one under the
@@ -206,6 +234,11 @@ private:
     std::function<qint64()> m_rellotge;
     QString m_modeCursor = QStringLiteral("creu");
     bool m_amagaIndicadors = false;
+    bool m_amagaDibuixos = false;
+    QPointer<PreferenciesCarril> m_preferencies;
+    FontImatges *m_imatges = nullptr;
+    std::optional<Figure> m_esbos;
+    std::optional<QPointF> m_puntImant;
 
     // View state
     std::optional<ViewportZoom> m_viewport;
@@ -252,4 +285,21 @@ private:
 
     BotoAra *m_botoAra = nullptr;
     BotoCantonada *m_botoCantonada = nullptr;
+
+    // The figures layer as last painted: the visible drawings' bodies and
+    // handles, kept while nothing they depend on changes, so that a
+    // crosshair move or a live tick only lays the image down again.
+    struct ClauCapaFigures;
+    struct CapaFigures {
+        QImage imatge;
+        std::shared_ptr<ClauCapaFigures> clau;
+    };
+    CapaFigures m_capaFigures;
+    void pintaCapaFigures(QPainter &p, const ChartTransform &t, const QRectF &pane);
+    QList<int> figuresVisibles() const;
+    void figuresCanviades();
+    // The hit tests of the drawings, prepared for one state of them.
+    std::shared_ptr<FiguraSotaPreparada> m_sota;
+    std::shared_ptr<ClauCapaFigures> m_clauSota;
+    std::shared_ptr<ClauCapaFigures> clauActual(const ChartTransform &t, double dpr) const;
 };

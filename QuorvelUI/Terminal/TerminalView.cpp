@@ -31,7 +31,19 @@ public:
     explicit FiguresTerminal(FigureStore *store)
         : m_store(store)
     {
+        const auto canvi = [this] {
+            ++m_versio;
+            if (m_enCanviar)
+                m_enCanviar();
+        };
+        // Connected through a member: the connections end with this object.
+        QObject::connect(store, &FigureStore::figuresChanged, &m_context, canvi);
+        QObject::connect(store, &FigureStore::selectedChanged, &m_context, canvi);
+        QObject::connect(store, &FigureStore::multiplesChanged, &m_context, canvi);
     }
+    const QList<Figure> &figures() const override { return m_store->figures(); }
+    quint64 versio() const override { return m_versio; }
+    void enCanviar(std::function<void()> f) override { m_enCanviar = std::move(f); }
     qsizetype count() const override { return m_store->figures().size(); }
     std::optional<int> seleccionada() const override { return m_store->selected(); }
     void setSeleccionada(std::optional<int> i) override { m_store->setSelected(i); }
@@ -48,6 +60,9 @@ public:
 
 private:
     FigureStore *m_store;
+    quint64 m_versio = 0;
+    std::function<void()> m_enCanviar;
+    QObject m_context;
 };
 
 namespace {

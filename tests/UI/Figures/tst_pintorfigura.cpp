@@ -580,6 +580,38 @@ private Q_SLOTS:
         QVERIFY(rellotge.elapsed() < 5000);
     }
 
+    // Drawings far off the window are skipped, but never one that still
+    // reaches into it through an extension, a radius or its label.
+    void foraDeLaFinestra_data()
+    {
+        QTest::addColumn<Figure>("f");
+        QTest::addColumn<bool>("pinta");
+        const auto fora = [](const QString &mena, QList<QPointF> px) { return figuraEnPx(mena, px); };
+        QTest::newRow("rectangle fora") << fora("rectangle", {{-3000, 100}, {-2000, 200}}) << false;
+        Figure dreta = fora("rectangle", {{-3000, 100}, {-2000, 200}});
+        dreta.dreta = true;
+        QTest::newRow("rectangle fora fins a la dreta") << dreta << true;
+        QTest::newRow("tendencia fora") << fora("tendencia", {{-3000, 100}, {-2000, 200}}) << false;
+        // Extended by the pane's width and height past its second anchor.
+        Figure estesa = fora("tendencia", {{-1000, 100}, {-900, 101}});
+        estesa.prolonga = QStringLiteral("dreta");
+        QTest::newRow("tendencia fora, estesa cap a dins") << estesa << true;
+        QTest::newRow("cercle fora que hi arriba") << fora("cercle", {{-500, 200}, {-500, 900}}) << true;
+        QTest::newRow("cercle fora") << fora("cercle", {{-500, 200}, {-480, 200}}) << false;
+        QTest::newRow("el·lipse fora que hi arriba") << fora("ellipse", {{-900, 200}, {300, 200}}) << true;
+        QTest::newRow("triangle fora") << fora("triangle", {{-900, 200}, {-800, 100}, {-700, 250}}) << false;
+        Figure ambText = fora("tendencia", {{-150, 100}, {-100, 110}});
+        ambText.text = QStringLiteral("Una etiqueta prou llarga per arribar-hi");
+        QTest::newRow("etiqueta que hi arriba") << ambText << true;
+    }
+    void foraDeLaFinestra()
+    {
+        QFETCH(Figure, f);
+        QFETCH(bool, pinta);
+        const auto g = ::pinta(f);
+        QCOMPARE(!g.crides().isEmpty(), pinta);
+    }
+
     // Dashes keep their place on a line whose start is cut off the pane.
     void guionsAmbFaseDelSegment()
     {
