@@ -27,15 +27,13 @@ QColor ambOpacitat(QColor c, double opacitat)
     return c;
 }
 
-// The segments that reach the pane, cut to it.
-QList<SegmentPx> dinsZona(const QList<SegmentPx> &segments, const QRectF &z)
+// Shaded bands are filled without antialiasing: neighbouring bands then
+// tile without a faint seam along their shared edge, each edge lies under a
+// level's antialiased stroke anyway, and a translucent band that can cover
+// the whole pane fills three to six times faster.
+void senseVores(QPainter &p)
 {
-    QList<SegmentPx> r;
-    r.reserve(segments.size());
-    for (const SegmentPx &s : segments)
-        if (const auto t = retalla(s, z))
-            r.append(*t);
-    return r;
+    p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 // A level label: its bottom-left corner on the point. Placed, not measured.
@@ -60,46 +58,37 @@ void dibuixaFib(const Figure &f, QPainter &p, const ChartTransform &t, const QCo
     if (!x1 || !x2)
         return;
     const QPointF a(*x1, t.y(f.p.at(0).preu)), b(*x2, t.y(f.p.at(1).preu));
-    const auto [inici, fi] = rangX(f, a, b, t.size().width());
-    if (!std::isfinite(inici) || !std::isfinite(fi))
+    const auto [esquerra, dreta] = rangX(f, a, b, t.size().width());
+    if (!std::isfinite(esquerra) || !std::isfinite(dreta))
         return;
     const QRectF z = zona(t);
-    // The levels are horizontal: only their x span needs keeping in bounds.
-    // The labels keep to the true left end.
-    const double esquerra = std::max(inici, z.left());
-    const double dreta = std::min(fi, z.right());
     const QList<NivellFib> nivells = nivellsFib(f);
 
     if (f.ombra && *f.ombra > 0) {
         const double opacitat = *f.ombra / 100;
+        p.save();
+        senseVores(p);
         for (const FranjaFib &franja : franjesFib(nivells)) {
             const double ya = t.y(franja.a), yb = t.y(franja.b);
-            if (!std::isfinite(ya) || !std::isfinite(yb) || dreta <= esquerra)
-                continue;
-            const double dalt = std::max(std::min(ya, yb), z.top());
-            const double baix = std::min(std::max(ya, yb), z.bottom());
-            if (baix <= dalt)
-                continue;
             // A plain rectangle: the device fill, far cheaper than a path.
-            p.fillRect(QRectF(esquerra, dalt, dreta - esquerra, baix - dalt),
+            ompleCaixa(p, QRectF(esquerra, std::min(ya, yb), dreta - esquerra, std::abs(ya - yb)),
                 ambOpacitat(colorNivell(franja.color, color, tema.fonsClar), opacitat));
         }
+        p.restore();
     }
 
     const bool preus = f.preus.value_or(true), numeros = f.numeros.value_or(true);
     for (const NivellFib &n : nivells) {
         const double y = t.y(n.preu);
-        if (!std::isfinite(y) || y < z.top() || y > z.bottom() + 30)
+        if (!std::isfinite(y))
             continue;
         const QColor c = colorNivell(n.color, color, tema.fonsClar);
-        if (y <= z.bottom() && dreta >= esquerra) {
-            QPen llapis = estil;
-            llapis.setColor(c);
-            traca(p, {{QPointF(esquerra, y), QPointF(dreta, y)}}, llapis);
-        }
+        QPen llapis = estil;
+        llapis.setColor(c);
+        traca(p, {{QPointF(esquerra, y), QPointF(dreta, y)}}, llapis);
         const QString text = etiquetaNivell(n, preus, numeros);
         if (!text.isEmpty())
-            etiqueta(p, text, QPointF(inici + 4, y - 3), c, z);
+            etiqueta(p, text, QPointF(esquerra + 4, y - 3), c, z);
     }
 }
 
@@ -116,7 +105,7 @@ void dibuixaFibs(const Figure &f, QPainter &p, const ChartTransform &t, const QC
     const double opacitat = f.ombra ? *f.ombra / 100 : 0;
     if (opacitat > 0) {
         p.save();
-        p.setPen(Qt::NoPen);
+        senseVores(p);
         for (const BandaFib &banda : std::as_const(g->bandes)) {
             const QList<QPointF> poligon = retallaPoligon(banda.poligon, z);
             if (poligon.isEmpty())
@@ -127,29 +116,26 @@ void dibuixaFibs(const Figure &f, QPainter &p, const ChartTransform &t, const QC
                     c = colorFigura(n.color, tema.fonsClar);
                     break;
                 }
-            p.setBrush(ambOpacitat(c, opacitat));
-            p.drawPolygon(poligon.constData(), int(poligon.size()), Qt::WindingFill);
+            // Time zones and box rows are rectangles: device fills.
+            if (const auto r = rectangleDe(poligon))
+                ompleCaixa(p, *r, ambOpacitat(c, opacitat));
+            else
+                omplePoligon(p, poligon, ambOpacitat(c, opacitat));
         }
         p.restore();
     }
 
     for (const NivellGeometria &n : std::as_const(g->nivells)) {
         const QColor c = colorNivell(n.color, color, tema.fonsClar);
-        const QList<SegmentPx> linies = dinsZona(n.linies, z);
-        if (!linies.isEmpty()) {
-            QPen llapis = estil;
-            llapis.setColor(c);
-            traca(p, linies, llapis);
-        }
+        QPen llapis = estil;
+        llapis.setColor(c);
+        traca(p, n.linies, llapis);
         if (n.etiqueta)
             etiqueta(p, n.etiqueta->text, n.etiqueta->punt, c, z);
     }
 
-    const QList<SegmentPx> guia = dinsZona(g->guia, z);
-    if (!guia.isEmpty()) {
-        // The guides stay dashed whatever the drawing's own pattern.
-        QPen llapis = ambGuions(estil, {6, 4});
-        llapis.setColor(color);
-        traca(p, guia, llapis);
-    }
+    // The guides stay dashed whatever the drawing's own pattern.
+    QPen guia = ambGuions(estil, {6, 4});
+    guia.setColor(color);
+    traca(p, g->guia, guia);
 }

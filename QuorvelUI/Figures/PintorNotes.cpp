@@ -7,6 +7,8 @@
 #include "Kit/AjudesPlataforma.h"
 #include "Temes/TemaAplicada.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -41,14 +43,11 @@ QPainterPath cami(const QList<SegmentPx> &segments, const QRectF &z)
     return camí;
 }
 
+// Far-off corners are cut to the pane first, so that the rasteriser never
+// sees them.
 void ompleCami(QPainter &p, const QList<QPointF> &poligon, const QColor &color, const QRectF &z)
 {
-    const QList<QPointF> dins = retallaPoligon(poligon, z);
-    if (dins.isEmpty())
-        return;
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawPolygon(dins.constData(), int(dins.size()), Qt::WindingFill);
+    omplePoligon(p, retallaPoligon(poligon, z), color);
 }
 
 void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada, QPainter &p,
@@ -72,19 +71,58 @@ void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada
     QList<QPointF> punts{inici};
     for (const SegmentPx &s : g.linies)
         punts.append(s.b);
-    // All the pieces in one path filled once: where the stroke crosses
-    // itself the ink does not build up.
-    QPainterPath traç;
-    traç.setFillRule(Qt::WindingFill);
+    QList<QList<QPointF>> peces;
+    QRectF caixa;
     for (const QList<QPointF> &peça : traçRetolador(punts, ample)) {
-        const QList<QPointF> dins = retallaPoligon(peça, z);
+        QList<QPointF> dins = retallaPoligon(peça, z);
         if (dins.isEmpty())
             continue;
-        traç.addPolygon(QPolygonF(dins));
+        caixa |= QPolygonF(dins).boundingRect();
+        peces.append(std::move(dins));
+    }
+    if (peces.isEmpty())
+        return;
+    // The stroke is one translucent shape: where it crosses itself the ink
+    // must not build up. On a raster device the pieces can be laid opaque on
+    // a layer of the stroke's size in device pixels, blended once. The
+    // layer costs about a nanosecond and a half per pixel, the winding path
+    // about seven microseconds per piece (an 80-point stroke: 0.15 ms
+    // against 1.15 ms), so the layer is taken when it is the cheaper; a long
+    // straight sweep, a vector device (print, PDF) or more than a screenful
+    // fills the path.
+    const QRectF area = caixa.intersected(areaPintable(p, 2));
+    const QRect dispositiu = p.deviceTransform().mapRect(area).toAlignedRect();
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    const double pixels = double(dispositiu.width()) * dispositiu.height();
+    if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && !dispositiu.isEmpty()
+        && pixels <= std::min(4'000'000.0, 4'000.0 * double(peces.size())) && dpr > 0) {
+        QImage capa(dispositiu.size(), QImage::Format_ARGB32_Premultiplied);
+        capa.setDevicePixelRatio(dpr);
+        capa.fill(Qt::transparent);
+        const QPointF origen = QPointF(dispositiu.topLeft()) / dpr;
+        {
+            QPainter q(&capa);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setWorldTransform(p.worldTransform() * QTransform::fromTranslate(-origen.x(), -origen.y()));
+            q.setPen(Qt::NoPen);
+            q.setBrush(color);
+            for (const QList<QPointF> &peça : std::as_const(peces))
+                q.drawPolygon(peça.constData(), int(peça.size()));
+        }
+        p.save();
+        p.setWorldTransform(QTransform());
+        p.setOpacity(p.opacity() * 0.4);
+        p.drawImage(origen, capa);
+        p.restore();
+        return;
+    }
+    QPainterPath traç;
+    traç.setFillRule(Qt::WindingFill);
+    for (const QList<QPointF> &peça : std::as_const(peces)) {
+        traç.addPolygon(QPolygonF(peça));
         traç.closeSubpath();
     }
-    if (!traç.isEmpty())
-        p.fillPath(traç, tinta);
+    p.fillPath(traç, tinta);
 }
 
 bool esTaula(const Figure &f)
@@ -140,7 +178,7 @@ void caixaDins(const CaixaNota &caixa, const Figure &figura, const QColor &color
             p, {punta, capsa.topLeft(), capsa.topRight(), capsa.bottomRight(), capsa.bottomLeft()}, ple, z);
     } else {
         // A plain box: the device rectangle fill.
-        p.fillRect(capsa, ple);
+        ompleCaixa(p, capsa, ple);
     }
     if (taula) {
         QPen vora(color, 1);

@@ -1,7 +1,7 @@
 #include "Figures/PintorRetall.h"
 
+#include "Figures/FontsLlenc.h"
 #include "Grafic/ChartTransform.h"
-#include "Grafic/PintorLlenc.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -57,9 +57,21 @@ std::optional<SegmentPx> retalla(const SegmentPx &s, const QRectF &zona)
 
 QList<QPointF> retallaPoligon(const QList<QPointF> &poligon, const QRectF &zona)
 {
-    if (!std::all_of(poligon.begin(), poligon.end(), finit))
+    if (poligon.isEmpty())
         return {};
-    if (std::all_of(poligon.begin(), poligon.end(), [&](QPointF q) { return zona.contains(q); }))
+    double x0 = poligon.first().x(), x1 = x0, y0 = poligon.first().y(), y1 = y0;
+    for (const QPointF &q : poligon) {
+        if (!finit(q))
+            return {};
+        x0 = std::min(x0, q.x());
+        x1 = std::max(x1, q.x());
+        y0 = std::min(y0, q.y());
+        y1 = std::max(y1, q.y());
+    }
+    // Most polygons are wholly inside or wholly outside: no cutting then.
+    if (x1 < zona.left() || x0 > zona.right() || y1 < zona.top() || y0 > zona.bottom())
+        return {};
+    if (x0 >= zona.left() && x1 <= zona.right() && y0 >= zona.top() && y1 <= zona.bottom())
         return poligon;
     // Sutherland-Hodgman against each side in turn.
     QList<QPointF> r = poligon;
@@ -95,16 +107,35 @@ QList<QPointF> retallaPoligon(const QList<QPointF> &poligon, const QRectF &zona)
     return r.size() >= 3 ? r : QList<QPointF>{};
 }
 
+std::optional<QRectF> rectangleDe(const QList<QPointF> &poligon)
+{
+    qsizetype n = poligon.size();
+    if (n == 5 && poligon.first() == poligon.last())
+        n = 4;
+    if (n != 4)
+        return std::nullopt;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const QPointF a = poligon.at(i), b = poligon.at((i + 1) % 4);
+        if (!finit(a) || (a.x() != b.x() && a.y() != b.y()))
+            return std::nullopt;
+    }
+    // Sides alternate between level and upright, or it is no rectangle.
+    const bool primerDret = poligon.at(0).x() == poligon.at(1).x();
+    const bool segonDret = poligon.at(1).x() == poligon.at(2).x();
+    if (primerDret == segonDret)
+        return std::nullopt;
+    return QRectF(poligon.at(0), poligon.at(2)).normalized();
+}
+
 const Lletra &lletra(double mida, bool negreta, bool cursiva, bool emoji)
 {
-    const int px = std::isfinite(mida) ? std::clamp(int(std::lround(mida)), 1, 512) : 11;
+    const int px = std::isfinite(mida) ? int(std::lround(std::clamp(mida, 1.0, 400.0))) : 11;
     const int clau = px * 8 + (negreta ? 1 : 0) + (cursiva ? 2 : 0) + (emoji ? 4 : 0);
     static QHash<int, std::shared_ptr<Lletra>> cau;
     if (const auto it = cau.constFind(clau); it != cau.cend())
         return **it;
     auto ll = std::make_shared<Lletra>();
-    ll->font = FontsLlenc::font(px, negreta);
-    ll->font.setItalic(cursiva);
+    ll->font = FontsLlenc::fontFigura(px, negreta, cursiva);
     // A colour emoji face first, when the machine has one: the bundled
     // face holds only a few monochrome pictographs.
     if (emoji)

@@ -40,8 +40,13 @@ std::optional<SegmentPx> retalla(const SegmentPx &s, const QRectF &zona);
 // unchanged.
 QList<QPointF> retallaPoligon(const QList<QPointF> &poligon, const QRectF &zona);
 
+// The rectangle a polygon is, when its four corners (a closing repeat of the
+// first aside) are joined by level and upright sides: such a zone can be
+// filled as a device rectangle instead of a path.
+std::optional<QRectF> rectangleDe(const QList<QPointF> &poligon);
+
 // A face at a size in points, with the metrics the painters place text
-// by. Sizes are kept between 1 and 512 points so that a stray value cannot
+// by. Sizes are kept between 1 and 400 points so that a stray value cannot
 // ask for a glyph larger than any screen.
 struct Lletra {
     QFont font;

@@ -2,8 +2,8 @@
 // line runs, its label, colour and shading, the dashed guides, and that
 // absurd anchors paint nothing absurd.
 
+#include "Comu/MotorGravador.h"
 #include "Comu/PanellProva.h"
-#include "UI/Figures/GravadorPintura.h"
 
 #include "Figures/Menes.h"
 #include "Figures/PintorFigura.h"
@@ -25,19 +25,19 @@ QPen estilDe(const Figure &f, bool seleccionada = false)
 }
 
 // The strokes (not fills) painted, in order.
-QList<OrdrePintura> traços(const GravadorPintura &g)
+QList<CridaPintura> traços(const GravadorPintura &g)
 {
-    QList<OrdrePintura> r;
-    for (const OrdrePintura &o : g.camins())
-        if (o.traça() && !o.omple())
+    QList<CridaPintura> r;
+    for (const CridaPintura &o : g.crides())
+        if (o.traca() && !o.omple())
             r.append(o);
     return r;
 }
 
-QList<OrdrePintura> farciments(const GravadorPintura &g)
+QList<CridaPintura> farciments(const GravadorPintura &g)
 {
-    QList<OrdrePintura> r;
-    for (const OrdrePintura &o : g.camins())
+    QList<CridaPintura> r;
+    for (const CridaPintura &o : g.crides())
         if (o.omple())
             r.append(o);
     return r;
@@ -46,12 +46,14 @@ QList<OrdrePintura> farciments(const GravadorPintura &g)
 void pintaFib(const Figure &f, GravadorPintura &g, const ChartTransform &t = panellProva())
 {
     QPainter p(&g);
+    p.setRenderHint(QPainter::Antialiasing); // as the dispatch paints
     dibuixaFib(f, p, t, colorDibuix, estilDe(f), TemaAplicada::defecte());
 }
 
 void pintaFibs(const Figure &f, GravadorPintura &g, bool seleccionada = false)
 {
     QPainter p(&g);
+    p.setRenderHint(QPainter::Antialiasing);
     dibuixaFibs(f, p, panellProva(), colorDibuix, estilDe(f, seleccionada), TemaAplicada::defecte());
 }
 
@@ -63,18 +65,19 @@ Figure retroces()
     return figuraEnPx(QStringLiteral("fib"), {{105, 400}, {305, 100}});
 }
 
-// The dashes of a pen in points.
-QList<double> guionsEnPunts(const QPen &pen)
-{
-    QList<double> r;
-    for (double d : pen.dashPattern())
-        r.append(d * pen.widthF());
-    return r;
-}
-
 bool prop(double a, double b)
 {
     return std::abs(a - b) < 1e-6;
+}
+
+bool prop(const QList<double> &a, const QList<double> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!prop(a.at(i), b.at(i)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -108,17 +111,20 @@ private slots:
         QFETCH(Figure, figura);
         QFETCH(double, esquerra);
         QFETCH(double, dreta);
-        GravadorPintura g;
+        GravadorPintura g(1000, 500);
         pintaFib(figura, g);
-        const QList<OrdrePintura> linies = traços(g);
+        const QList<CridaPintura> linies = traços(g);
         QCOMPARE(linies.size(), 3);
-        const QList<double> ys{100, 250, 400};
+        QList<double> ys;
         for (qsizetype i = 0; i < linies.size(); ++i) {
             const QRectF r = linies.at(i).cami.boundingRect();
             QVERIFY2(prop(r.left(), esquerra) && prop(r.right(), dreta),
                 qPrintable(QStringLiteral("level %1 spans %2..%3").arg(i).arg(r.left()).arg(r.right())));
-            QVERIFY(prop(r.top(), ys.at(i)) && prop(r.height(), 0));
+            QVERIFY(prop(r.height(), 0));
+            ys.append(r.top());
         }
+        std::sort(ys.begin(), ys.end());
+        QVERIFY(prop(ys, {100, 250, 400}));
     }
 
     void retrocesSenseAncoresNoPinta_data()
@@ -131,9 +137,9 @@ private slots:
     void retrocesSenseAncoresNoPinta()
     {
         QFETCH(Figure, figura);
-        GravadorPintura g;
+        GravadorPintura g(1000, 500);
         pintaFib(figura, g);
-        QVERIFY(g.ordres().isEmpty());
+        QVERIFY(g.crides().isEmpty());
     }
 
     void etiquetesDeNivell_data()
@@ -154,21 +160,21 @@ private slots:
         Figure f = retroces();
         f.preus = preus;
         f.numeros = numeros;
-        GravadorPintura g;
+        GravadorPintura g(1000, 500);
         pintaFib(f, g);
-        const QList<OrdrePintura> textos = g.textos();
+        const QList<CridaPintura> textos = g.textos();
         if (mig.isEmpty()) {
             QVERIFY(textos.isEmpty());
             return;
         }
         QCOMPARE(textos.size(), 3);
-        const OrdrePintura &t = textos.at(1);
+        const CridaPintura &t = textos.at(1);
         QCOMPARE(t.text, mig);
         // Bottom-left corner 4 right of the line's left end and 3 above it:
         // the baseline starts there, a little above the corner.
-        QCOMPARE(t.punt.x(), 109.0);
-        QVERIFY2(t.punt.y() < 247 && t.punt.y() > 247 - 11, qPrintable(QString::number(t.punt.y())));
-        QCOMPARE(t.font.pixelSize(), 11);
+        QCOMPARE(t.rect.x(), 109.0);
+        QVERIFY2(t.rect.y() < 247 && t.rect.y() > 247 - 11, qPrintable(QString::number(t.rect.y())));
+        QCOMPARE(t.lletra.pixelSize(), 11);
         QCOMPARE(t.pen.color(), colorDibuix);
     }
 
@@ -178,14 +184,14 @@ private slots:
         f.unColor = false;
         f.colors = QMap<QString, QString>{{QStringLiteral("0.5"), QStringLiteral("#20c060")}};
         f.ombra = 20;
-        GravadorPintura g;
+        GravadorPintura g(1000, 500);
         pintaFib(f, g);
-        const QList<OrdrePintura> linies = traços(g);
+        const QList<CridaPintura> linies = traços(g);
         QCOMPARE(linies.size(), 3);
         QCOMPARE(linies.at(1).pen.color(), QColor(0x20, 0xc0, 0x60));
         QCOMPARE(g.textos().at(1).pen.color(), QColor(0x20, 0xc0, 0x60));
         // The band below a level (towards the next one) takes its colour.
-        const QList<OrdrePintura> bandes = farciments(g);
+        const QList<CridaPintura> bandes = farciments(g);
         QCOMPARE(bandes.size(), 2);
         const QColor banda = bandes.at(1).brush.color();
         QCOMPARE(banda.rgb(), QColor(0x20, 0xc0, 0x60).rgb());
@@ -206,9 +212,9 @@ private slots:
         QFETCH(int, bandes);
         Figure f = retroces();
         f.ombra = ombra;
-        GravadorPintura g;
+        GravadorPintura g(1000, 500);
         pintaFib(f, g);
-        const QList<OrdrePintura> fills = farciments(g);
+        const QList<CridaPintura> fills = farciments(g);
         QCOMPARE(fills.size(), bandes);
         const QList<QRectF> esperades{QRectF(105, 100, 200, 150), QRectF(105, 250, 200, 150)};
         for (qsizetype i = 0; i < fills.size(); ++i) {
@@ -216,7 +222,7 @@ private slots:
             const QColor c = fills.at(i).brush.color();
             QCOMPARE(c.rgb(), colorDibuix.rgb());
             QVERIFY(std::abs(c.alphaF() * fills.at(i).opacitat - 0.2) < 0.01);
-            QVERIFY(!fills.at(i).traça());
+            QVERIFY(!fills.at(i).traca());
         }
     }
 
@@ -240,19 +246,19 @@ private slots:
         if (!trac.isEmpty())
             f.trac = trac;
         f.gruix = seleccionada ? 2 : 1;
-        GravadorPintura g;
+        GravadorPintura g(1000, 500);
         pintaFibs(f, g, seleccionada);
-        const QList<OrdrePintura> linies = traços(g);
+        const QList<CridaPintura> linies = traços(g);
         QVERIFY(linies.size() >= 2);
-        const OrdrePintura &guia = linies.last();
-        QCOMPARE(guionsEnPunts(guia.pen), QList<double>({6, 4}));
+        const CridaPintura &guia = linies.last();
+        QVERIFY(prop(guia.guions(), {6, 4}));
         QCOMPARE(guia.pen.color(), colorDibuix);
-        for (const OrdrePintura &o : linies) {
+        for (const CridaPintura &o : linies) {
             QVERIFY(prop(o.pen.widthF(), gruix));
             QCOMPARE(o.pen.capStyle(), Qt::FlatCap);
         }
         if (trac == QLatin1String("punts"))
-            QCOMPARE(guionsEnPunts(linies.first().pen), QList<double>({gruix, 3 * gruix + 2}));
+            QVERIFY(prop(linies.first().guions(), {gruix, 3 * gruix + 2}));
     }
 
     // A band takes the colour of the coloured level of its ratio, else the
@@ -275,22 +281,50 @@ private slots:
         f.unColor = unColor;
         f.ombra = ombra;
         f.colors = QMap<QString, QString>{{QStringLiteral("0.5"), QStringLiteral("#20c060")}};
-        GravadorPintura g;
+        GravadorPintura g(1000, 500);
         pintaFibs(f, g);
-        const QList<OrdrePintura> fills = farciments(g);
+        const QList<CridaPintura> fills = farciments(g);
         if (!ombra) {
             QVERIFY(fills.isEmpty());
             return;
         }
         QVERIFY(!fills.isEmpty());
         bool algunVerd = false;
-        for (const OrdrePintura &o : fills) {
+        for (const CridaPintura &o : fills) {
             QVERIFY(std::abs(o.brush.color().alphaF() * o.opacitat - 0.3) < 0.01);
             algunVerd = algunVerd || o.brush.color().rgb() == QColor(0x20, 0xc0, 0x60).rgb();
             if (unColor)
                 QCOMPARE(o.brush.color().rgb(), colorDibuix.rgb());
         }
         QCOMPARE(algunVerd, colorDelNivell);
+    }
+
+    // Time zones are shaded as device rectangles, fans as polygons; both at
+    // the shading's opacity, and without antialiasing so that neighbouring
+    // bands leave no seam; the levels over them stay antialiased.
+    void bandesRectangulars_data()
+    {
+        QTest::addColumn<QString>("mena");
+        QTest::addColumn<bool>("rectangles");
+        QTest::newRow("time zones") << "fib_temps" << true;
+        QTest::newRow("fan") << "fib_ventall" << false;
+    }
+    void bandesRectangulars()
+    {
+        QFETCH(QString, mena);
+        QFETCH(bool, rectangles);
+        Figure f = figuraEnPx(mena, {{105, 250}, {305, 100}});
+        f.ombra = 25;
+        GravadorPintura g(1000, 500);
+        pintaFibs(f, g);
+        const QList<CridaPintura> fills = farciments(g);
+        QVERIFY(fills.size() >= 2);
+        QVERIFY(!traços(g).isEmpty() && traços(g).first().antialias);
+        for (const CridaPintura &o : fills) {
+            QCOMPARE(!o.rect.isNull(), rectangles);
+            QVERIFY(!o.antialias);
+            QVERIFY(std::abs(o.brush.color().alphaF() * o.opacitat - 0.25) < 0.01);
+        }
     }
 
     // Prices the pane cannot show (≤ 0 on a log pane, 1e12, infinity) must
@@ -324,7 +358,7 @@ private slots:
             f.p[1].t = temps;
         f.ombra = 20;
         const ChartTransform t = panellProva(candlesProva(100), {1000, 500}, {1, 100}, escala);
-        GravadorPintura g;
+        GravadorPintura g(1000, 500);
         {
             QPainter p(&g);
             if (mena == QLatin1String("fib"))
@@ -333,9 +367,8 @@ private slots:
                 dibuixaFibs(f, p, t, colorDibuix, estilDe(f), TemaAplicada::defecte());
         }
         const QRectF dins(-1000, -1000, 3000, 2500);
-        for (const OrdrePintura &o : g.ordres()) {
-            const QRectF r
-                = o.tipus == OrdrePintura::Text ? QRectF(o.punt, QSizeF(0, 0)) : o.cami.boundingRect();
+        for (const CridaPintura &o : g.crides()) {
+            const QRectF r = o.tipus == CridaPintura::Tipus::text ? o.rect : o.cami.boundingRect();
             QVERIFY2(dins.contains(r.topLeft()) && dins.contains(r.bottomRight()),
                 qPrintable(
                     QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
