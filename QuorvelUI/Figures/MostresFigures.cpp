@@ -1,16 +1,17 @@
 #include "Figures/MostresFigures.h"
 
+#include "Figures/FontsLlenc.h"
 #include "Figures/Menes.h"
 #include "Figures/UnClic.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/Llenc.h"
-#include "Grafic/PintorLlenc.h"
 
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +248,8 @@ Figure figuraMostra(const QString &mena, const ChartTransform &t, const QRectF &
         f.etiquetes = true;
     else if (mena == QLatin1String("rectangle"))
         f.mig50 = true;
+    else if (mena == QLatin1String("poligonal"))
+        f.tancat = true;
     else if (mena == QLatin1String("vwap"))
         f.bandes = QList<double>{1, 2};
     else if (mena == QLatin1String("perfil_fix") || mena == QLatin1String("perfil_ancorat"))
@@ -284,9 +287,39 @@ EscenaGrafic escenaRajola(bool fosc, QSize mida, double dpr)
     return e;
 }
 
+namespace {
+// The drawings of a tile as the canvas reads a chart's drawings: the first
+// selected one is the selection, the others the multiple selection.
+class FiguresMostra final : public FiguresLlenc {
+public:
+    FiguresMostra(QList<Figure> figures, const QList<int> &seleccionades)
+        : m_figures(std::move(figures))
+    {
+        for (int i : seleccionades)
+            if (i >= 0 && i < m_figures.size()) {
+                if (!m_seleccionada)
+                    m_seleccionada = i;
+                else
+                    m_multiples << i;
+            }
+    }
+    qsizetype count() const override { return m_figures.size(); }
+    std::optional<int> seleccionada() const override { return m_seleccionada; }
+    QSet<int> multiples() const override { return m_multiples; }
+    const QList<Figure> &figures() const override { return m_figures; }
+
+private:
+    QList<Figure> m_figures;
+    std::optional<int> m_seleccionada;
+    QSet<int> m_multiples;
+};
+} // namespace
+
 QImage renderitzaAmbFigures(const EscenaGrafic &e, const QList<Figure> &figures,
     const QList<int> &seleccionades, ChartTransform *transform)
 {
+    FiguresMostra dibuixos(figures, seleccionades);
+    ImatgesMostra imatges;
     DrawingCanvasView v;
     v.setAttribute(Qt::WA_DontShowOnScreen);
     v.resize(e.mida);
@@ -296,6 +329,8 @@ QImage renderitzaAmbFigures(const EscenaGrafic &e, const QList<Figure> &figures,
     v.setDecimals(e.decimals);
     v.setMarques(e.marques);
     v.setIndicadors(e.indicadors);
+    v.setImatges(&imatges);
+    v.setFigures(&dibuixos);
     EspelmaViva viva;
     v.setViva(&viva);
     v.setSerie(e.candles);
@@ -308,20 +343,8 @@ QImage renderitzaAmbFigures(const EscenaGrafic &e, const QList<Figure> &figures,
     img.fill(Qt::transparent);
     // Without the canvas's buttons: a tile shows the chart and its drawings.
     v.render(&img, {}, {}, QWidget::DrawWindowBackground);
-    // The frame fixed the window: the transform is the one it drew with.
-    const ChartTransform t = v.transformActual();
     if (transform)
-        *transform = t;
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setClipRect(QRectF(0, 0, v.ampleSubfinestra(), v.alcadaSubfinestra()));
-    ImatgesMostra imatges;
-    for (qsizetype i = 0; i < figures.size(); ++i)
-        dibuixaFigura(figures[i], seleccionades.contains(int(i)), p, t, e.tema, &imatges);
-    for (int i : seleccionades)
-        if (i >= 0 && i < figures.size())
-            dibuixaNanses(figures[i], p, t, e.tema);
+        *transform = v.transformActual();
     return img;
 }
 

@@ -1,6 +1,6 @@
+#include "Figures/FontsLlenc.h"
 #include "Figures/MostresFigures.h"
 #include "Fonaments/Idioma.h"
-#include "Grafic/PintorLlenc.h"
 
 #include "CaminsBuild.h"
 #include "Comu/DiferenciaImatges.h"
