@@ -2,21 +2,27 @@
 // frame (geometry and paint of every drawing) on a 1600 × 900 canvas, and
 // the search for the drawing under the pointer.
 //
-// Fixture: 10,000 or 100,000 hourly candles from a fixed seed, a window of
-// 400 bars; N drawings over all the kinds, half of them lines and levels,
-// every fourth filled, plus 50 text boxes, 20 positions, ten volume profiles
-// of 100 rows, two of 500 and five VWAPs from the first candle.
+// Fixture: 10,000 or 100,000 hourly candles from a fixed seed; N drawings
+// over all the kinds placed on the window the canvas opens on, half of them
+// lines and levels, every fourth filled, plus 50 text boxes, 20 positions,
+// ten volume profiles of 100 rows, two of 500 and five VWAPs from the first
+// candle.
 //
-// Goals, at DPR 1: the layer within 1.5 ms at N = 100, 4 ms at 300 and 12 ms
-// at 1,000; DPR 2 within twice those; 100,000 candles within 1.3 times
-// 10,000; 1,000 drawings all outside the window within 1 ms. The drawing
-// under the pointer among 1,000: 0.5 ms on average, 2 ms when every drawing
-// is a fill under the pointer with no outline near it, 3 ms for the first
-// move after a pan or an edit (the tests are prepared again).
+// The canvas cases time whole frames: the layer's cost is a case's time less
+// that of the same case with N = 0 (no drawings at all).
+//
+// Goals for the layer, at DPR 1: 1.5 ms at N = 100, 4 ms at 300, 12 ms at
+// 1,000; DPR 2 within twice those; 100,000 candles within 1.3 times 10,000;
+// 1,000 drawings all outside the window within 1 ms; a crosshair move adds
+// at most 1 ms. The drawing under the pointer among 1,000: 0.5 ms on average,
+// 2 ms when every drawing is a fill under the pointer with no outline near
+// it, 3 ms for the first move after a pan or an edit (the tests prepared
+// again).
 
 #include "Figures/ModelCarril.h"
 #include "Figures/MostresFigures.h"
 #include "Grafic/ChartTransform.h"
+#include "Grafic/DrawingCanvasView.h"
 #include "Grafic/EixTemps.h"
 #include "Grafic/Llenc.h"
 #include "Temes/TemaAplicada.h"
@@ -39,6 +45,11 @@ constexpr qsizetype VISIBLES = 400;
 constexpr quint32 LLAVOR = 20261216;
 const QSize MIDA(1600, 900);
 const QSizeF PANELL(MIDA.width() - Llenc::ampleEixPreus, MIDA.height() - Llenc::alcadaEixTemps);
+
+QString simbolBench()
+{
+    return QStringLiteral("BINANCEF:BTCUSDT");
+}
 
 struct Historia {
     QList<Candle> candles;
@@ -69,10 +80,10 @@ ChartTransform panell(const Historia &h, qsizetype enrere)
     return ChartTransform(visibles, PANELL, std::nullopt, v, EscalaPreu::normal, h.eix);
 }
 
-QRectF zonaAtzar(QRandomGenerator &g)
+QRectF zonaAtzar(QRandomGenerator &g, QSizeF panell = PANELL)
 {
-    const double w = 60 + g.bounded(340.0), h = 40 + g.bounded(260.0);
-    return {g.bounded(PANELL.width() - w), g.bounded(PANELL.height() - h), w, h};
+    const double w = 60 + g.bounded(340.0), h = 40 + g.bounded(std::min(260.0, panell.height() - 60));
+    return {g.bounded(panell.width() - w), g.bounded(panell.height() - h), w, h};
 }
 
 // N drawings placed on the pane `t`, and the fixed extras.
@@ -87,28 +98,29 @@ QList<Figure> dibuixos(int n, const ChartTransform &t, const Historia &h)
     for (int i = 0; i < n; ++i) {
         const QString &mena = i % 2 == 0 ? liniesINivells.at((i / 2) % liniesINivells.size())
                                          : totes.at((i / 2) % totes.size());
-        Figure f = figuraMostra(mena, t, zonaAtzar(g));
+        Figure f = figuraMostra(mena, t, zonaAtzar(g, t.size()));
         if (i % 4 == 0)
             f.ompliment = 20;
         r << f;
     }
     for (int i = 0; i < 50; ++i) {
-        Figure f
-            = figuraMostra(i % 2 ? QStringLiteral("comentari") : QStringLiteral("globus"), t, zonaAtzar(g));
+        Figure f = figuraMostra(
+            i % 2 ? QStringLiteral("comentari") : QStringLiteral("globus"), t, zonaAtzar(g, t.size()));
         f.text = QStringLiteral("Nivell clau\nvigilar el volum");
         r << f;
     }
     for (int i = 0; i < 20; ++i)
-        r << figuraMostra(i % 2 ? QStringLiteral("curt") : QStringLiteral("llarg"), t, zonaAtzar(g));
+        r << figuraMostra(
+            i % 2 ? QStringLiteral("curt") : QStringLiteral("llarg"), t, zonaAtzar(g, t.size()));
     for (int i = 0; i < 12; ++i) {
         const bool gran = i >= 10;
         Figure f = figuraMostra(QStringLiteral("perfil_fix"), t,
-            gran ? QRectF(QPointF(0, 0), PANELL) : zonaAtzar(g).adjusted(0, 0, 150, 0));
+            gran ? QRectF(QPointF(0, 0), t.size()) : zonaAtzar(g, t.size()).adjusted(0, 0, 150, 0));
         f.files = gran ? 500 : 100;
         r << f;
     }
     for (int i = 0; i < 5; ++i) {
-        Figure f = figuraMostra(QStringLiteral("vwap"), t, zonaAtzar(g));
+        Figure f = figuraMostra(QStringLiteral("vwap"), t, zonaAtzar(g, t.size()));
         f.p = {{double(h.candles.constFirst().time), h.candles.constFirst().close}};
         r << f;
     }
@@ -137,26 +149,83 @@ QImage imatge(double dpr)
     return img;
 }
 
-// A pan frame: the window moves by one bar every frame.
+// The chart's drawings as the terminal hands them to the canvas.
+class FiguresBench final : public FiguresLlenc {
+public:
+    QList<Figure> llista;
+    qsizetype count() const override { return llista.size(); }
+    std::optional<int> seleccionada() const override
+    {
+        return llista.isEmpty() ? std::nullopt : std::optional<int>(0);
+    }
+    const QList<Figure> &figures() const override { return llista; }
+};
+
+struct Muntatge {
+    std::unique_ptr<DrawingCanvasView> canvas;
+    FiguresBench figures;
+    EspelmaViva viva;
+    QImage imatge;
+
+    Muntatge(qsizetype veles, double dpr)
+        : canvas(std::make_unique<DrawingCanvasView>())
+        , imatge(MIDA * dpr, QImage::Format_ARGB32_Premultiplied)
+    {
+        imatge.setDevicePixelRatio(dpr);
+        canvas->resize(MIDA);
+        canvas->setSimbolIMarc(simbolBench(), QStringLiteral("1h"));
+        canvas->setViva(&viva);
+        canvas->setSerie(historia(veles).candles);
+        canvas->setFigures(&figures);
+        pinta(); // opens the window
+    }
+    void pinta()
+    {
+        QPainter p(&imatge);
+        canvas->pinta(p);
+    }
+};
+
+// A pan frame: a few points a frame, back and forth so that the window
+// stays over the drawings.
 void CapaPan(benchmark::State &s)
 {
+    Muntatge m(s.range(1), double(s.range(2)));
     const Historia &h = historia(s.range(1));
-    const ChartTransform a = panell(h, 0), b = panell(h, 1);
-    const QList<Figure> figures = dibuixos(int(s.range(0)), a, h);
-    QImage img = imatge(double(s.range(2)));
-    const TemaAplicada tema = TemaAplicada::defecte();
-    bool parell = false;
+    if (s.range(0) > 0)
+        m.figures.llista = dibuixos(int(s.range(0)), m.canvas->transformActual(), h);
+    m.pinta();
+    double sentit = 1;
+    int k = 0;
     for (auto _ : s) {
-        pintaCapa(img, figures, (parell = !parell) ? a : b, tema);
-        benchmark::ClobberMemory();
+        if (++k % 40 == 0)
+            sentit = -sentit;
+        m.canvas->gestioScroll(6 * sentit, 0, 800);
+        m.pinta();
     }
-    s.counters["dibuixos"] = double(figures.size());
+    s.counters["dibuixos"] = double(m.figures.llista.size());
+}
+
+// A crosshair move over a chart that stands still.
+void CursorMogut(benchmark::State &s)
+{
+    Muntatge m(100'000, 1);
+    if (s.range(0) > 0)
+        m.figures.llista = dibuixos(int(s.range(0)), m.canvas->transformActual(), historia(100'000));
+    m.pinta();
+    int k = 0;
+    for (auto _ : s) {
+        ++k;
+        m.canvas->simulaCursor(QPointF(200 + (k % 64) * 10, 300 + (k % 7) * 20));
+        m.pinta();
+    }
+    s.counters["dibuixos"] = double(m.figures.llista.size());
 }
 
 // Whether a drawing paints anything on the pane (looked at a quarter size).
 bool pintaAlPanell(const Figure &f, const ChartTransform &t)
 {
-    QImage img((PANELL / 4).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage img((t.size() / 4).toSize(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
@@ -167,26 +236,31 @@ bool pintaAlPanell(const Figure &f, const ChartTransform &t)
     return std::any_of(px, px + qsizetype(img.width()) * img.height(), [](QRgb c) { return qAlpha(c) != 0; });
 }
 
-// Every drawing lies on bars left of the window, as after a long pan. Those
-// that reach into it all the same (rays, pitchforks, time cycles, VWAPs from
-// the first bar) are left out: they are not off the window.
+// A pan frame with 1,000 drawings all on bars left of the window. Those that
+// reach into it all the same (rays, pitchforks, time cycles, VWAPs from the
+// first bar) are left out: they are not off the window.
 void CapaForaFinestra(benchmark::State &s)
 {
+    Muntatge m(s.range(0), 1);
     const Historia &h = historia(s.range(0));
+    const ChartTransform ara = m.canvas->transformActual();
     const ChartTransform abans = panell(h, 3 * VISIBLES);
-    const ChartTransform a = panell(h, 0), b = panell(h, 1);
-    QList<Figure> figures = dibuixos(1000, abans, h);
-    figures.erase(std::remove_if(figures.begin(), figures.end(),
-                      [&](const Figure &f) { return pintaAlPanell(f, a) || pintaAlPanell(f, b); }),
-        figures.end());
-    QImage img = imatge(1);
-    const TemaAplicada tema = TemaAplicada::defecte();
-    bool parell = false;
-    for (auto _ : s) {
-        pintaCapa(img, figures, (parell = !parell) ? a : b, tema);
-        benchmark::ClobberMemory();
+    if (s.range(1) > 0) {
+        m.figures.llista = dibuixos(1000, abans, h);
+        m.figures.llista.erase(std::remove_if(m.figures.llista.begin(), m.figures.llista.end(),
+                                   [&](const Figure &f) { return pintaAlPanell(f, ara); }),
+            m.figures.llista.end());
     }
-    s.counters["dibuixos"] = double(figures.size());
+    m.pinta();
+    double sentit = 1;
+    int k = 0;
+    for (auto _ : s) {
+        if (++k % 40 == 0)
+            sentit = -sentit;
+        m.canvas->gestioScroll(6 * sentit, 0, 800);
+        m.pinta();
+    }
+    s.counters["dibuixos"] = double(m.figures.llista.size());
 }
 
 QList<QPointF> puntsAtzar(const QRectF &dins)
@@ -286,7 +360,7 @@ void argumentsMena(benchmark::internal::Benchmark *b)
 
 void argumentsCapa(benchmark::internal::Benchmark *b)
 {
-    for (long n : {100L, 300L, 1000L})
+    for (long n : {0L, 100L, 300L, 1000L})
         for (long candles : {10'000L, 100'000L})
             for (long dpr : {1L, 2L})
                 b->Args({n, candles, dpr});
@@ -295,7 +369,11 @@ void argumentsCapa(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK(CapaPan)->Apply(argumentsCapa);
-BENCHMARK(CapaForaFinestra)->Arg(10'000)->Arg(100'000)->ArgName("veles")->Unit(benchmark::kMillisecond);
+BENCHMARK(CapaForaFinestra)
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}})
+    ->ArgNames({"veles", "dibuixos"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CursorMogut)->Arg(0)->Arg(1000)->ArgName("N")->Unit(benchmark::kMillisecond);
 BENCHMARK(CapaPerMena)->Apply(argumentsMena);
 BENCHMARK(FiguraSota)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiguraSotaOmplerts)->Unit(benchmark::kMicrosecond);
