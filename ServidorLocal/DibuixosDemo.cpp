@@ -60,12 +60,16 @@ QJsonArray dibuixosDemo(qint64 ara)
         return {};
     const qsizetype n = b.c.size();
     QList<Figure> r;
+    // Each drawing has its own stretch of the week, so that they do not
+    // cover each other: `at(u)` is the bar a fraction u of the way along.
+    const auto at = [n](double u) { return std::clamp<qsizetype>(qsizetype(u * double(n)), 0, n - 1); };
 
-    // Lines: a trend line under two lows, a dashed level at the week's high,
-    // a parallel channel.
+    // Lines: a trend line from the week's low under a later low, a dashed level
+    // at the week's high, a channel.
     {
-        Figure f
-            = figura("tendencia", {b.baix(b.minim(0, n / 3)), b.baix(b.minim(n / 2, 5 * n / 6))}, "#2962ff");
+        const qsizetype baix = b.minim(0, n);
+        Figure f = figura(
+            "tendencia", {b.baix(baix), b.baix(b.minim(std::max(baix + 12, at(0.8)), n))}, "#2962ff");
         f.etiquetes = true;
         f.gruix = 2;
         r << f;
@@ -75,69 +79,68 @@ QJsonArray dibuixosDemo(qint64 ara)
         h.text = QStringLiteral("Màxim de la setmana");
         h.textH = QStringLiteral("dreta");
         r << h;
-        r << figura("canal", {b.baix(n / 12), b.baix(n / 3), b.alt(n / 6)}, "#ff9800");
+        r << figura("canal", {b.baix(at(0.26)), b.baix(at(0.4)), b.alt(at(0.3))}, "#ff9800");
     }
-    // Shapes and measures: a box around a range with its middle, the span
-    // of a move.
+    // A harmonic pattern over the first days.
+    r << figura("xabcd",
+        {b.baix(at(0.02)), b.alt(at(0.07)), b.baix(at(0.12)), b.alt(at(0.17)), b.baix(at(0.23))}, "#673ab7");
+    // A retracement of the swing in the middle of the week.
     {
-        const qsizetype a = 2 * n / 3, z = 3 * n / 4;
-        Figure f = figura("rectangle",
-            {{double(b.at(a).time), b.at(b.maxim(a, z)).high},
-                {double(b.at(z).time), b.at(b.minim(a, z)).low}},
-            "#9c27b0");
-        f.mig50 = true;
-        f.ompliment = 15;
-        r << f;
-        r << figura("mesura_preu", {b.tanca(n - 24), b.tanca(n - 6)}, "#2962ff");
-    }
-    // Levels: a retracement of the first half's swing, a pitchfork.
-    {
-        const qsizetype lo = b.minim(0, n / 2), hi = b.maxim(0, n / 2);
-        Figure f = figura("fib",
+        const qsizetype lo = b.minim(at(0.42), at(0.58)), hi = b.maxim(at(0.42), at(0.58));
+        r << figura("fib",
             lo < hi ? QList<FigurePoint>{b.baix(lo), b.alt(hi)} : QList<FigurePoint>{b.alt(hi), b.baix(lo)},
             "#089981");
-        r << f;
-        r << figura("forca", {b.baix(n / 2), b.alt(7 * n / 12), b.baix(2 * n / 3)}, "#00bcd4");
     }
-    // A harmonic pattern across the first days.
-    r << figura("xabcd",
-        {b.baix(n / 24), b.alt(n / 8), b.baix(5 * n / 24), b.alt(7 * n / 24), b.baix(3 * n / 8)}, "#673ab7");
-    // Notes: a comment box and an up mark at the week's low.
+    // A fixed-range volume profile, a box around a range with its middle
+    // line, the span of a move.
     {
-        Figure f = figura("nota", {b.alt(n / 3)}, "#fbc02d");
-        f.text = QStringLiteral("Suport de la setmana\nvigilar el volum");
-        r << f;
-        r << figura("marca_amunt", {b.baix(b.minim(0, n))}, "#089981");
-        Figure t = figura("text", {b.alt(5 * n / 6)}, "#2962ff");
-        t.text = QStringLiteral("Ruptura?");
-        t.lletra = 14;
-        t.negreta = true;
-        r << t;
-    }
-    // A long position opened 18 hours before the end.
-    {
-        const Candle &e = b.at(n - 18);
-        Figure f = figura("llarg",
-            {{double(e.time), e.close}, {double(b.at(n - 2).time), e.close * 0.985},
-                {double(b.at(n - 2).time), e.close * 1.03}},
-            "#787b86");
-        f.rr = 2;
-        f.compte = 10000;
-        f.risc = 1;
-        r << f;
-    }
-    // Volume: a VWAP from the first bar with one band, a fixed-range profile.
-    {
-        Figure v = figura("vwap", {b.tanca(0)}, "#e91e63");
-        v.bandes = QList<double>{1};
-        r << v;
-        const qsizetype a = n / 3, z = n / 2;
+        const qsizetype a = at(0.6), z = at(0.7);
         Figure p = figura("perfil_fix",
             {{double(b.at(a).time), b.at(b.maxim(a, z)).high},
                 {double(b.at(z).time), b.at(b.minim(a, z)).low}},
             "#2962ff");
         p.files = 24;
         r << p;
+        const qsizetype c = at(0.72), d = at(0.8);
+        Figure f = figura("rectangle",
+            {{double(b.at(c).time), b.at(b.maxim(c, d)).high},
+                {double(b.at(d).time), b.at(b.minim(c, d)).low}},
+            "#9c27b0");
+        f.mig50 = true;
+        f.ompliment = 15;
+        r << f;
+        r << figura("mesura_preu", {b.tanca(at(0.81)), b.tanca(at(0.87))}, "#2962ff");
+    }
+    // Notes: a comment over the channel, an up mark at the week's low, a
+    // text over the last days.
+    {
+        Figure f = figura("nota", {b.alt(at(0.33))}, "#fbc02d");
+        f.text = QStringLiteral("Suport de la setmana\nvigilar el volum");
+        r << f;
+        r << figura("marca_amunt", {b.baix(b.minim(0, n))}, "#089981");
+        Figure t = figura("text", {b.alt(at(0.9))}, "#2962ff");
+        t.text = QStringLiteral("Ruptura?");
+        t.lletra = 14;
+        t.negreta = true;
+        r << t;
+    }
+    // A long position over the last hours.
+    {
+        const Candle &e = b.at(at(0.9));
+        Figure f = figura("llarg",
+            {{double(e.time), e.close}, {double(b.at(n - 1).time), e.close * 0.985},
+                {double(b.at(n - 1).time), e.close * 1.03}},
+            "#787b86");
+        f.rr = 2;
+        f.compte = 10000;
+        f.risc = 1;
+        r << f;
+    }
+    // A VWAP from the first bar, with one band.
+    {
+        Figure v = figura("vwap", {b.tanca(0)}, "#e91e63");
+        v.bandes = QList<double>{1};
+        r << v;
     }
     return jsonDeFigures(r);
 }
