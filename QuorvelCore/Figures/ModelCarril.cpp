@@ -138,18 +138,18 @@ std::optional<std::pair<int, FigureHit>> figuraSota(const QList<Figure> &figures
 
 FiguraSotaPreparada::FiguraSotaPreparada(const QList<Figure> &figures, const ChartTransform &transform,
     const QString &marc, std::optional<int> triada, bool amagatTot)
+    : m_figures(figures)
+    , m_transform(transform)
 {
     for (int i : ordreProva(figures.size(), triada)) {
         const Figure &f = figures.at(i);
         if (!f.esVisible(marc, amagatTot))
             continue;
-        const bool sel = triada && i == *triada;
         Prova p;
         p.index = i;
-        p.cos = preparaHitTest(f, transform, sel);
+        p.seleccionada = triada && i == *triada;
+        p.cos = preparaHitTest(f, transform, p.seleccionada);
         p.nomesVora = f.ompliment && *f.ompliment <= 0;
-        if (!p.nomesVora)
-            p.senseOmpliment = preparaHitTest(senseOmpliment(f), transform, sel);
         m_proves << std::move(p);
     }
 }
@@ -163,7 +163,12 @@ std::optional<std::pair<int, FigureHit>> FiguraSotaPreparada::troba(QPointF punt
             return std::pair{p.index, h};
         if (h.cas == FigureHit::Cas::none)
             continue;
-        if (p.nomesVora || p.senseOmpliment(punt).cas != FigureHit::Cas::none)
+        if (p.nomesVora)
+            return std::pair{p.index, FigureHit::body()};
+        if (!p.senseOmpliment)
+            p.senseOmpliment
+                = preparaHitTest(senseOmpliment(m_figures.at(p.index)), m_transform, p.seleccionada);
+        if (p.senseOmpliment(punt).cas != FigureHit::Cas::none)
             return std::pair{p.index, FigureHit::body()};
         if (!reserva)
             reserva = std::pair{p.index, FigureHit::body()};

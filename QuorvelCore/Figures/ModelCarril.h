@@ -7,6 +7,7 @@
 
 #include "Figures/Figure.h"
 #include "Figures/FigureHitTest.h"
+#include "Grafic/ChartTransform.h"
 #include "Grafic/ViewportZoom.h"
 
 #include <QList>
@@ -16,8 +17,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-
-class ChartTransform;
 
 // The chart's pointer mode, stored by its raw value under "eina.cursor".
 struct ModeCursor {
@@ -93,11 +92,15 @@ public:
 private:
     struct Prova {
         int index = 0;
+        bool seleccionada = false;
         std::function<FigureHit(QPointF)> cos;
-        // For a filled drawing: the same test with the fill left out.
-        std::function<FigureHit(QPointF)> senseOmpliment;
+        // For a filled drawing: the same test with the fill left out,
+        // prepared the first time a point falls inside the fill.
+        mutable std::function<FigureHit(QPointF)> senseOmpliment;
         bool nomesVora = false; // a fill opacity of 0 or less: the outline only
     };
+    QList<Figure> m_figures;
+    ChartTransform m_transform;
     QList<Prova> m_proves;
 };
 

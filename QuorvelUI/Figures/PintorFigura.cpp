@@ -15,6 +15,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -523,7 +524,9 @@ QRectF caixaText(const TextFigura &t)
 }
 } // namespace
 
-std::optional<QPainterPath> foratDelText(const Figure &f, const ChartTransform &t, bool fonsClar)
+namespace {
+// The box a label placed on the line cuts out of it, or nothing.
+std::optional<QRectF> caixaForat(const Figure &f, const ChartTransform &t, bool fonsClar)
 {
     if (f.textOn != QLatin1String("mig") || f.mena == QLatin1String("text") || esMenaNota(f.mena))
         return std::nullopt;
@@ -532,10 +535,45 @@ std::optional<QPainterPath> foratDelText(const Figure &f, const ChartTransform &
     const auto text = textFigura(f, t, fonsClar);
     if (!text)
         return std::nullopt;
+    return caixaText(*text).adjusted(-4, -3, 4, 3);
+}
+
+// Leaves the box out of everything painted next. An antialiased even-odd
+// path clip makes the raster engine build a coverage mask of the whole pane
+// for every such drawing; a box grown to whole pixels gives the same pixels
+// as that clip would for the grown box, as a region of four rectangles that
+// costs next to nothing. Only a painter turned or scaled takes the path.
+void tallaForat(QPainter &p, const QRectF &caixa)
+{
+    const QTransform &m = p.worldTransform();
+    const bool enters
+        = m.type() <= QTransform::TxTranslate && m.dx() == std::round(m.dx()) && m.dy() == std::round(m.dy());
+    if (enters && finit(caixa.topLeft()) && finit(caixa.bottomRight())) {
+        const QRectF area = areaPintable(p, 64);
+        if (std::abs(area.left()) < 1e9 && std::abs(area.top()) < 1e9 && std::abs(area.right()) < 1e9
+            && std::abs(area.bottom()) < 1e9) {
+            const QRegion fora = QRegion(area.toAlignedRect()).subtracted(QRegion(caixa.toAlignedRect()));
+            p.setClipRegion(fora, Qt::IntersectClip);
+            return;
+        }
+    }
     QPainterPath cami;
     cami.setFillRule(Qt::OddEvenFill);
     cami.addRect(QRectF(-1000000, -1000000, 2000000, 2000000));
-    cami.addRect(caixaText(*text).adjusted(-4, -3, 4, 3));
+    cami.addRect(caixa);
+    p.setClipPath(cami, Qt::IntersectClip);
+}
+} // namespace
+
+std::optional<QPainterPath> foratDelText(const Figure &f, const ChartTransform &t, bool fonsClar)
+{
+    const auto caixa = caixaForat(f, t, fonsClar);
+    if (!caixa)
+        return std::nullopt;
+    QPainterPath cami;
+    cami.setFillRule(Qt::OddEvenFill);
+    cami.addRect(QRectF(-1000000, -1000000, 2000000, 2000000));
+    cami.addRect(*caixa);
     return cami;
 }
 
@@ -763,8 +801,8 @@ void dibuixaFigura(const Figure &f, bool seleccionada, QPainter &p, const ChartT
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setBrush(Qt::NoBrush);
-    if (const auto forat = foratDelText(f, t, clar))
-        p.setClipPath(*forat, Qt::IntersectClip);
+    if (const auto forat = caixaForat(f, t, clar))
+        tallaForat(p, *forat);
     switch (fam) {
     case Familia::canal:
         dibuixaCanal(f, p, t, color, estil, clar);

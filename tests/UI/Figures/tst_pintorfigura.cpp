@@ -242,16 +242,27 @@ private Q_SLOTS:
         QCOMPARE(tracos.size(), 1);
         const CridaPintura &linia = tracos.first();
         QVERIFY(linia.clip);
-        QCOMPARE(linia.clipCami.fillRule(), Qt::OddEvenFill);
         const auto textos = g.textos();
         QCOMPARE(textos.size(), 1);
         const QSizeF mida = midaTextPintat(FontsLlenc::fontFigura(11), QStringLiteral("Suport"));
         const QRectF caixa(400 - mida.width() / 2, 200 - mida.height() / 2, mida.width(), mida.height());
+        // The hole: the text box grown 4 points sideways and 3 up and down
+        // (the painter may round it out to whole pixels).
+        const auto forat = ::foratDelText(f, panellProva(), true);
+        QVERIFY(forat);
+        QCOMPARE(forat->fillRule(), Qt::OddEvenFill);
+        QVERIFY(!forat->contains(caixa.center()));
+        QVERIFY(forat->contains(QPointF(100, 200)));
+        QCOMPARE(forat->boundingRect(), QRectF(-1000000, -1000000, 2000000, 2000000));
+        QVERIFY(!forat->contains(QPointF(caixa.left() - 3.9, 200))
+            && forat->contains(QPointF(caixa.left() - 4.1, 200)));
+        QVERIFY(!forat->contains(QPointF(400, caixa.bottom() + 2.9))
+            && forat->contains(QPointF(400, caixa.bottom() + 3.1)));
         QVERIFY(!dinsClip(linia, caixa.center()));
         QVERIFY(!dinsClip(linia, QPointF(caixa.left() - 3.5, 200)));
-        QVERIFY(dinsClip(linia, QPointF(caixa.left() - 4.5, 200)));
+        QVERIFY(dinsClip(linia, QPointF(caixa.left() - 5.5, 200)));
         QVERIFY(!dinsClip(linia, QPointF(400, caixa.top() - 2.5)));
-        QVERIFY(dinsClip(linia, QPointF(400, caixa.top() - 3.5)));
+        QVERIFY(dinsClip(linia, QPointF(400, caixa.top() - 4.5)));
         QVERIFY(dinsClip(linia, QPointF(100, 200)));
         QVERIFY(linia.antialias);
         QVERIFY(!textos.first().clip || textos.first().clipCami.contains(caixa.center()));
