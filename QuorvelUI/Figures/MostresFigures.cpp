@@ -5,7 +5,6 @@
 #include "Figures/UnClic.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/DrawingCanvasView.h"
-#include "Grafic/Llenc.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -92,7 +92,7 @@ Punts puntsALaMa(int n)
     Punts r;
     for (int i = 0; i < n; ++i) {
         const double u = double(i) / (n - 1);
-        r << QPointF(0.1 + 0.8 * u, 0.5 - 0.3 * std::sin(u * 2 * M_PI));
+        r << QPointF(0.1 + 0.8 * u, 0.5 - 0.3 * std::sin(u * 2 * std::numbers::pi));
     }
     return r;
 }
