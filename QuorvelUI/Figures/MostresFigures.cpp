@@ -147,8 +147,8 @@ const QHash<QString, Punts> &puntsPropis()
         {QStringLiteral("xinxeta"), {{0.3, 0.4}}},
         {QStringLiteral("text"), {{0.2, 0.5}}},
         {QStringLiteral("text_ancorat"), {{0.2, 0.4}}},
-        {QStringLiteral("llarg"), {{0.3, 0.5}}},
-        {QStringLiteral("curt"), {{0.3, 0.5}}},
+        {QStringLiteral("llarg"), {{0.15, 0.5}}},
+        {QStringLiteral("curt"), {{0.15, 0.5}}},
         {QStringLiteral("imatge"), {{0.25, 0.25}, {0.75, 0.75}}},
         {QStringLiteral("mesura"), {{0.2, 0.7}, {0.75, 0.3}}},
         {QStringLiteral("mesura_preu"), {{0.2, 0.7}, {0.75, 0.3}}},
@@ -228,8 +228,19 @@ Figure figuraMostra(const QString &mena, const ChartTransform &t, const QRectF &
         || mena == QLatin1String("text_ancorat")) {
         if (const auto p = puntDe(t, zona, unitaris.constFirst()))
             f = figuraNova(mena, *p, t);
-        if (mena == QLatin1String("text_ancorat"))
+        if (mena == QLatin1String("text_ancorat")) {
             f.text = QStringLiteral("Text");
+        } else if (f.p.size() == 3) {
+            // A position as large as the zone leaves room for its labels:
+            // stop and target a quarter of the zone from the entry (ratio 1),
+            // its right edge at 0.8 of the zone.
+            const double yE = t.y(f.p[0].preu),
+                         d = 0.25 * zona.height() * (mena == QLatin1String("llarg") ? 1 : -1);
+            if (const auto dreta = t.time(zona.left() + 0.8 * zona.width())) {
+                f.p[1] = {*dreta, t.price(yE + d)};
+                f.p[2] = {*dreta, t.price(yE - d)};
+            }
+        }
     } else {
         f.mena = mena;
         for (const QPointF &u : unitaris)
