@@ -1,8 +1,11 @@
+#include "DibuixosDemo.h"
 #include "Fluxos/ConjuntFluxos.h"
+#include "Magatzem.h"
 #include "ServidorLocal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QTextStream>
 
@@ -43,6 +46,10 @@ int main(int argc, char *argv[])
     QCommandLineOption portFluxos(QStringList{QStringLiteral("fluxos")},
         QStringLiteral("First port of the stream simulators (default: free ports)."), QStringLiteral("port"));
     opcions.addOption(portFluxos);
+    QCommandLineOption dibuixos(QStringList{QStringLiteral("dibuixos-demo")},
+        QStringLiteral("Give the demo account sample drawings of every family on BINANCEF:BTCUSDT, once "
+                       "(kept in the QUORVEL_SERVIDOR_DADES folder, which it needs)."));
+    opcions.addOption(dibuixos);
     opcions.process(app);
 
     QString textPort = opcions.value(port);
@@ -54,6 +61,18 @@ int main(int argc, char *argv[])
     if (!ok || numero > 65535) {
         err << "quorvel-servidor-local: invalid port " << textPort << "\n";
         return 2;
+    }
+
+    if (opcions.isSet(dibuixos)) {
+        // The drawings go into the kept store, which the routes read when
+        // they start; only a kept store can also remember they were given.
+        if (qEnvironmentVariable("QUORVEL_SERVIDOR_DADES").isEmpty()) {
+            err << "quorvel-servidor-local: --dibuixos-demo needs QUORVEL_SERVIDOR_DADES\n";
+            return 2;
+        }
+        Magatzem grafic(QStringLiteral("grafic"));
+        if (sembraDibuixosDemo(grafic, ServidorLocal::correuDemo(), QDateTime::currentSecsSinceEpoch()))
+            QTextStream(stdout) << "demo drawings added on " << simbolDibuixosDemo << "\n";
     }
 
     ServidorLocal servidor;

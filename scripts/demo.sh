@@ -23,7 +23,8 @@ bash "$arrel/scripts/build.sh" -DQUORVEL_CERT_LOCAL=ON \
 # The stand-in keeps what the demo account saves (drawings, chart options,
 # themes...) in a folder of the user's, so that it comes back after a restart.
 export QUORVEL_SERVIDOR_DADES="${QUORVEL_SERVIDOR_DADES:-${XDG_DATA_HOME:-$HOME/.local/share}/quorvel-servidor-local}"
-"$build/ServidorLocal/quorvel-servidor-local" --port "$port" --fluxos "$fluxos" &
+# The first start gives the demo account sample drawings on BINANCEF:BTCUSDT.
+"$build/ServidorLocal/quorvel-servidor-local" --port "$port" --fluxos "$fluxos" --dibuixos-demo &
 servidor=$!
 trap 'kill $servidor 2>/dev/null || true' EXIT
 

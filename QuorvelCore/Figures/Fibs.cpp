@@ -331,6 +331,10 @@ GeometriaFib falca(const Figure &f, const QList<QPointF> &px, const QList<double
     const double a1 = std::atan2(p1.y() - p0.y(), p1.x() - p0.x());
     const double a2 = std::atan2(p2.y() - p0.y(), p2.x() - p0.x());
     double dlt = a2 - a1;
+    // A point that maps to no pixel (a price that is not a number) gives no
+    // angle, and the turns below would never bring it into range.
+    if (!std::isfinite(dlt))
+        return g;
     while (dlt > pi)
         dlt -= 2 * pi;
     while (!(dlt > -pi))
