@@ -575,7 +575,10 @@ QCoro::Task<T> QuorvelAPI::carregaPantalla(QString nom, Params params, CauPantal
     // Decoded off the window's thread: a few megabytes of funds or screener
     // rows take long enough to freeze it. The disk copy is written back here,
     // in order with the log-in's emptying of the cache.
-    T r = co_await QuorvelAPIDetall::foraDelFil([cos] { return descodificaCos<T>(cos); });
+    // (The task is named: GCC 12 destroys a temporary of a co_await
+    // expression twice, and this lambda holds the body.)
+    QCoro::Task<T> descodificacio = QuorvelAPIDetall::foraDelFil([cos] { return descodificaCos<T>(cos); });
+    T r = co_await std::move(descodificacio);
     desaCau(*cau, clau, r);
     CauDisc::desa(disc, cos);
     co_return r;

@@ -73,6 +73,7 @@ enum class MenaContingut {
 // The test screen's content: a filter field, a menu, the load's number and a
 // table of the rows, tall enough to make the loader scroll.
 class VistaFiles : public QWidget, public ContingutPantalla<PantallaFiles> {
+    Q_OBJECT
 public:
     VistaFiles(const PantallaFiles &r, bool enLloc)
         : m_enLloc(enLloc)
