@@ -6,11 +6,13 @@
 //   BM_descodifica         the decode alone, on the calling thread: what
 //                          every load cost the window before it moved off
 //   BM_carregaSincrona     a load decoded on the window's thread
+//   BM_nomesCos            the body alone, not decoded: the transport's share
 //   BM_carregaPantalla     the client's own load (decoded on a worker)
 //
 // The stand-in runs in a thread of its own, so that serving 4 MB over TLS
 // does not count against the window.
 
+#include "Client/CauDisc.h"
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
 #include "ServidorLocal.h"
@@ -179,6 +181,28 @@ void BM_descodifica(benchmark::State &state)
 }
 BENCHMARK(BM_descodifica)->Unit(benchmark::kMillisecond);
 
+// The disk copy that every network load leaves for the next start.
+void BM_desaAlDisc(benchmark::State &state)
+{
+    const QByteArray cos = cosGran();
+    for (auto _ : state)
+        CauDisc::desa(QStringLiteral("bench|fons"), cos);
+}
+BENCHMARK(BM_desaAlDisc)->Unit(benchmark::kMillisecond);
+
+// The record's last copy let go: every row's texts freed.
+void BM_alliberaRegistre(benchmark::State &state)
+{
+    const QByteArray cos = cosGran();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<PantallaGran> r = descodificaJson<PantallaGran>(cos);
+        state.ResumeTiming();
+        r.reset();
+    }
+}
+BENCHMARK(BM_alliberaRegistre)->Unit(benchmark::kMillisecond);
+
 // The load as it was: the body fetched, then decoded where it arrives.
 QCoro::Task<PantallaGran> carregaSincrona(QuorvelAPI &api)
 {
@@ -186,7 +210,19 @@ QCoro::Task<PantallaGran> carregaSincrona(QuorvelAPI &api)
     co_return descodificaJson<PantallaGran>(cos);
 }
 
-template <bool sincrona> void carrega(benchmark::State &state)
+// Just the body over the network, not decoded: what the transport itself
+// costs the window.
+QCoro::Task<PantallaGran> nomesCos(QuorvelAPI &api)
+{
+    const QByteArray cos = co_await api.getDades(QStringLiteral("api/pantalla/fons"));
+    PantallaGran buida;
+    buida.files.resize(cos.isEmpty() ? 0 : 1);
+    co_return buida;
+}
+
+enum class Mode { sincrona, nomesCos, client };
+
+template <Mode mode> void carrega(benchmark::State &state)
 {
     FilServidor *s = servidor();
     QNetworkAccessManager nam;
@@ -195,37 +231,47 @@ template <bool sincrona> void carrega(benchmark::State &state)
         return;
     }
     QuorvelAPI api(s->adreca, &nam);
-    double suma = 0;
-    double pitjor = 0;
+    QList<double> blocs;
     qsizetype n = 0;
     for (auto _ : state) {
         const double b = bloqueigMaxim([&] {
-            n = sincrona ? QCoro::waitFor(compta(carregaSincrona(api)))
-                      : QCoro::waitFor(compta(api.carregaPantalla<PantallaGran>(QStringLiteral("fons"))));
+            if constexpr (mode == Mode::sincrona)
+                n = QCoro::waitFor(compta(carregaSincrona(api)));
+            else if constexpr (mode == Mode::nomesCos)
+                n = QCoro::waitFor(compta(nomesCos(api)));
+            else
+                n = QCoro::waitFor(compta(api.carregaPantalla<PantallaGran>(QStringLiteral("fons"))));
         });
         if (n <= 0) {
             state.SkipWithError("the load failed");
             return;
         }
-        suma += b;
-        pitjor = std::max(pitjor, b);
+        blocs.append(b);
     }
-    state.counters["bloqueig_ms"] = suma / double(state.iterations());
-    state.counters["bloqueig_pitjor_ms"] = pitjor;
+    // The median load: the machine's other work makes single gaps noisy.
+    std::sort(blocs.begin(), blocs.end());
+    state.counters["bloqueig_ms"] = blocs.at(blocs.size() / 2);
+    state.counters["bloqueig_pitjor_ms"] = blocs.last();
     state.counters["files"] = double(n);
 }
 
 void BM_carregaSincrona(benchmark::State &state)
 {
-    carrega<true>(state);
+    carrega<Mode::sincrona>(state);
 }
-BENCHMARK(BM_carregaSincrona)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_carregaSincrona)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_nomesCos(benchmark::State &state)
+{
+    carrega<Mode::nomesCos>(state);
+}
+BENCHMARK(BM_nomesCos)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_carregaPantalla(benchmark::State &state)
 {
-    carrega<false>(state);
+    carrega<Mode::client>(state);
 }
-BENCHMARK(BM_carregaPantalla)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_carregaPantalla)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

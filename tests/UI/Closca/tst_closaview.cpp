@@ -134,9 +134,11 @@ private Q_SLOTS:
         QCOMPARE(clau(), QStringLiteral("valor:MSFT"));
 
         // Each back button clears only its own overlay.
-        QTest::mouseClick(m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
+        QTest::mouseClick(
+            m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
         QCOMPARE(clau(), QStringLiteral("risc:pes\nAAPL"));
-        QTest::mouseClick(m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
+        QTest::mouseClick(
+            m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
         QCOMPARE(clau(), QStringLiteral("pantalla:bons"));
 
         // An id that names no registry screen shows the terminal.
@@ -219,21 +221,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("esperat");
-        QTest::newRow("security") << "valor?t=aapl" << "valor:AAPL";
-        QTest::newRow("security, more items") << "valor?t=aapl&x=1" << "valor:AAPL";
-        QTest::newRow("security, escaped ticker") << "valor?t=a%26b" << "valor:A&B";
-        QTest::newRow("security without ticker") << "valor?t=" << "seleccio:valor?t=";
-        QTest::newRow("fund with isin") << "fons-fitxa?t=VWCE&isin=IE00BK5BQT80" << "fons:VWCE\nIE00BK5BQT80";
-        QTest::newRow("fund without isin") << "fons-fitxa?t=VWCE" << "fons:VWCE\n";
-        QTest::newRow("fund without ticker") << "fons-fitxa?isin=X" << "seleccio:fons-fitxa?isin=X";
-        QTest::newRow("risk") << "risc?mena=pes&clau=AAPL" << "risc:pes\nAAPL";
-        QTest::newRow("risk without key") << "risc?mena=pes" << "seleccio:risc?mena=pes";
-        QTest::newRow("movements +") << "moviments?posicio=+42" << "moviments:42";
-        QTest::newRow("movements -") << "moviments?posicio=-3" << "moviments:-3";
-        QTest::newRow("movements letter") << "moviments?posicio=42a" << "seleccio:moviments?posicio=42a";
+        QTest::newRow("security") << "valor?t=aapl"
+                                  << "valor:AAPL";
+        QTest::newRow("security, more items") << "valor?t=aapl&x=1"
+                                              << "valor:AAPL";
+        QTest::newRow("security, escaped ticker") << "valor?t=a%26b"
+                                                  << "valor:A&B";
+        QTest::newRow("security without ticker") << "valor?t="
+                                                 << "seleccio:valor?t=";
+        QTest::newRow("fund with isin") << "fons-fitxa?t=VWCE&isin=IE00BK5BQT80"
+                                        << "fons:VWCE\nIE00BK5BQT80";
+        QTest::newRow("fund without isin") << "fons-fitxa?t=VWCE"
+                                           << "fons:VWCE\n";
+        QTest::newRow("fund without ticker") << "fons-fitxa?isin=X"
+                                             << "seleccio:fons-fitxa?isin=X";
+        QTest::newRow("risk") << "risc?mena=pes&clau=AAPL"
+                              << "risc:pes\nAAPL";
+        QTest::newRow("risk without key") << "risc?mena=pes"
+                                          << "seleccio:risc?mena=pes";
+        QTest::newRow("movements +") << "moviments?posicio=+42"
+                                     << "moviments:42";
+        QTest::newRow("movements -") << "moviments?posicio=-3"
+                                     << "moviments:-3";
+        QTest::newRow("movements letter") << "moviments?posicio=42a"
+                                          << "seleccio:moviments?posicio=42a";
         QTest::newRow("movements too big") << "moviments?posicio=99999999999999999999"
                                            << "seleccio:moviments?posicio=99999999999999999999";
-        QTest::newRow("registry screen") << "bons" << "seleccio:bons";
+        QTest::newRow("registry screen") << "bons"
+                                         << "seleccio:bons";
     }
     void rutes()
     {
@@ -322,9 +337,10 @@ private Q_SLOTS:
         m_closa->setFabricaPantalla([&](const QString &id) -> QWidget * {
             if (id != QLatin1String("setmana"))
                 return nullptr;
-            auto *v = new Vista([&api](CauPantalles::Politica politica) {
-                return api.carregaPantalla<PantallaComptada>(QStringLiteral("comptada"), {}, politica);
-            },
+            auto *v = new Vista(
+                [&api](CauPantalles::Politica politica) {
+                    return api.carregaPantalla<PantallaComptada>(QStringLiteral("comptada"), {}, politica);
+                },
                 Vista::cada(1000), // 2 s of this test's clock
                 [](const PantallaComptada &r, std::function<void()>) -> QWidget * {
                     auto *filtre = new QLineEdit;

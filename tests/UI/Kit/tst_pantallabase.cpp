@@ -30,15 +30,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalSpy>
-#include <QVBoxLayout>
-#include <QNetworkAccessManager>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -227,8 +227,8 @@ class TestPantallaBase : public QObject {
             [this, api](CauPantalles::Politica politica) -> QCoro::Task<PantallaProva> {
                 if (m_senseXarxa && politica == CauPantalles::xarxa)
                     throw ErrorXarxa(QNetworkReply::NetworkSessionFailedError, QStringLiteral("offline"));
-                return comptada(api->carregaPantalla<PantallaProva>(QStringLiteral("prova"), {}, politica),
-                    &m_acabades);
+                return comptada(
+                    api->carregaPantalla<PantallaProva>(QStringLiteral("prova"), {}, politica), &m_acabades);
             },
             std::move(periode),
             [this](const PantallaProva &r, std::function<void()>) {
@@ -245,7 +245,10 @@ class TestPantallaBase : public QObject {
     }
 
     static int mostrat(const Vista &v) { return v.estat().valor() ? v.estat().valor()->n : -1; }
-    static QString error(const Vista &v) { return v.estat().textError() ? *v.estat().textError() : QString(); }
+    static QString error(const Vista &v)
+    {
+        return v.estat().textError() ? *v.estat().textError() : QString();
+    }
 
     int peticions()
     {
@@ -262,8 +265,9 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
         PantallaBaseNucli::setMsPerSegon(2);
         QVERIFY(m_servidor.inicia());
-        m_servidor.afegeixPantalla(QStringLiteral("prova"),
-            [this](const Peticio &) { return Resposta::json(QJsonObject{{QStringLiteral("n"), ++m_carregues}}); });
+        m_servidor.afegeixPantalla(QStringLiteral("prova"), [this](const Peticio &) {
+            return Resposta::json(QJsonObject{{QStringLiteral("n"), ++m_carregues}});
+        });
         m_servidor.afegeixPantalla(QStringLiteral("files"), [this](const Peticio &) {
             const int n = ++m_carreguesFiles;
             QJsonArray valors;
@@ -503,7 +507,8 @@ private Q_SLOTS:
             const QList<qsizetype> ordre = vista->taula->filesVistes();
             QCOMPARE(ordre.size(), vista->registre().valors.size());
             for (qsizetype i = 1; i < ordre.size(); ++i)
-                QVERIFY(vista->registre().valors.at(ordre.at(i - 1)) >= vista->registre().valors.at(ordre.at(i)));
+                QVERIFY(
+                    vista->registre().valors.at(ordre.at(i - 1)) >= vista->registre().valors.at(ordre.at(i)));
             menu->close();
         } else {
             QVERIFY(abans.isNull());
@@ -535,12 +540,12 @@ private Q_SLOTS:
         SimuladorYahoo sim;
         QVERIFY(sim.escolta());
         DirecteVM vm(configDirecte(sim));
-        const QHash<QString, QString> dos{
-            {QStringLiteral("Apple"), QStringLiteral("AAPL")}, {QStringLiteral("Microsoft"), QStringLiteral("MSFT")}};
-        auto v = vistaFiles(MenaContingut::enLloc, VistaF::cada(periode > 0 ? std::optional(periode) : std::nullopt));
-        v->alCarregarDades = [&](const PantallaFiles &) {
-            vm.segueix(dos, FontDirecte::yahoo, {}, HorariDirecte::eua);
-        };
+        const QHash<QString, QString> dos{{QStringLiteral("Apple"), QStringLiteral("AAPL")},
+            {QStringLiteral("Microsoft"), QStringLiteral("MSFT")}};
+        auto v = vistaFiles(
+            MenaContingut::enLloc, VistaF::cada(periode > 0 ? std::optional(periode) : std::nullopt));
+        v->alCarregarDades
+            = [&](const PantallaFiles &) { vm.segueix(dos, FontDirecte::yahoo, {}, HorariDirecte::eua); };
         v->pausaAmbLaPantalla(&vm.client());
         v->show();
         QTRY_VERIFY(versio(*v) >= 1);
@@ -604,7 +609,8 @@ private Q_SLOTS:
         v->show();
         QTRY_COMPARE(error(*v), QStringLiteral("Avaria"));
         QTRY_VERIFY(m_servidor.darrera(QStringLiteral("api/error")).estat == 200);
-        const QJsonObject o = QJsonDocument::fromJson(m_servidor.darrera(QStringLiteral("api/error")).cos).object();
+        const QJsonObject o
+            = QJsonDocument::fromJson(m_servidor.darrera(QStringLiteral("api/error")).cos).object();
         QCOMPARE(o.value(QStringLiteral("pantalla")).toString(), QStringLiteral("PantallaProva"));
         QCOMPARE(o.value(QStringLiteral("missatge")).toString(), QStringLiteral("Servidor: Avaria"));
         Diagnostic::shared().oblida(m_api.get());
