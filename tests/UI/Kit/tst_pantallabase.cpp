@@ -597,6 +597,54 @@ private Q_SLOTS:
         QVERIFY(!v->recarregant());
     }
 
+    // A large record is decoded away from the window's thread; the screen,
+    // or the whole client, may be gone when the decode ends: nothing is
+    // touched then, and the record still reaches the cache.
+    void tancadaMentreDescodifica_data()
+    {
+        QTest::addColumn<bool>("ambClient"); // the client goes too
+        QTest::newRow("screen closed") << false;
+        QTest::newRow("screen and client closed") << true;
+    }
+    void tancadaMentreDescodifica()
+    {
+        QFETCH(bool, ambClient);
+        QJsonArray valors;
+        for (int i = 0; i < 300000; ++i)
+            valors.append(i * 0.5);
+        const QByteArray cos
+            = QJsonDocument(QJsonObject{{QStringLiteral("n"), 7}, {QStringLiteral("valors"), valors}})
+                  .toJson(QJsonDocument::Compact);
+        m_servidor.afegeixPantalla(QStringLiteral("gran"), [cos](const Peticio &) {
+            Resposta r;
+            r.cos = cos;
+            return r;
+        });
+        auto api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
+        QuorvelAPI *client = api.get();
+        auto v = std::make_unique<VistaF>(
+            [client](CauPantalles::Politica politica) {
+                return client->carregaPantalla<PantallaFiles>(QStringLiteral("gran"), {}, politica);
+            },
+            VistaF::cada(std::nullopt),
+            [](const PantallaFiles &r, std::function<void()>) -> QWidget * {
+                return new VistaFiles(r, true);
+            },
+            &m_nav, nullptr, m_connexio.get());
+        v->show();
+        QTRY_VERIFY(m_servidor.darrera(QStringLiteral("api/pantalla/gran")).estat == 200);
+        v.reset();
+        if (ambClient)
+            api.reset();
+        QTest::qWait(500);
+        if (!ambClient) {
+            const auto r = QCoro::waitFor(captura(
+                api->carregaPantalla<PantallaFiles>(QStringLiteral("gran"), {}, CauPantalles::nomesCau)));
+            QVERIFY(r.ok());
+            QCOMPARE(r.valor->valors.size(), 300000);
+        }
+    }
+
     // Through the real reporter: the stand-in receives the report.
     void informeArribaAlServidor()
     {
