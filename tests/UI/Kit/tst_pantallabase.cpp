@@ -38,6 +38,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -636,13 +637,20 @@ private Q_SLOTS:
         v.reset();
         if (ambClient)
             api.reset();
-        QTest::qWait(500);
-        if (!ambClient) {
+        if (ambClient) {
+            // Long enough for the body to arrive; then the decode ends and
+            // its continuation runs with nothing left to touch.
+            QTest::qWait(500);
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+            QTest::qWait(50);
+            return;
+        }
+        auto enCau = [&] {
             const auto r = QCoro::waitFor(captura(
                 api->carregaPantalla<PantallaFiles>(QStringLiteral("gran"), {}, CauPantalles::nomesCau)));
-            QVERIFY(r.ok());
-            QCOMPARE(r.valor->valors.size(), 300000);
-        }
+            return r.ok() && r.valor->valors.size() == 300000;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(enCau(), 10000);
     }
 
     // Through the real reporter: the stand-in receives the report.
