@@ -42,6 +42,7 @@
 #include "Llistes/ResultatCerca.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -51,16 +52,21 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 
+#include <QCoroFuture>
 #include <QCoroTask>
 
 #include <any>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 struct OrdreGrup;
@@ -485,6 +491,36 @@ template <typename T> QCoro::Task<T> QuorvelAPI::getJSON(QString cami, Params pa
 namespace QuorvelAPIDetall {
 // The "error" text of an accepted action reply, if it has one as a string.
 std::optional<QString> errorAccio(const QByteArray &cos);
+
+// Runs a pure computation on a worker of the global pool and resumes the
+// caller on its own thread with the value, or rethrows there what the
+// computation threw. For the decoding of large replies, which would
+// otherwise freeze the window for as long as it takes.
+template <typename F> QCoro::Task<std::invoke_result_t<F>> foraDelFil(F f)
+{
+    using R = std::invoke_result_t<F>;
+    struct Sortida {
+        std::optional<R> valor;
+        std::exception_ptr error;
+    };
+    auto promesa = std::make_shared<QPromise<Sortida>>();
+    QFuture<Sortida> futur = promesa->future();
+    promesa->start();
+    QThreadPool::globalInstance()->start([promesa, f = std::move(f)]() mutable {
+        Sortida s;
+        try {
+            s.valor.emplace(f());
+        } catch (...) {
+            s.error = std::current_exception();
+        }
+        promesa->addResult(std::move(s));
+        promesa->finish();
+    });
+    Sortida s = co_await futur;
+    if (s.error)
+        std::rethrow_exception(s.error);
+    co_return std::move(*s.valor);
+}
 } // namespace QuorvelAPIDetall
 
 template <typename T> QCoro::Task<T> QuorvelAPI::postAccio(QString cami, QByteArray cos, Params params)
@@ -536,7 +572,13 @@ QCoro::Task<T> QuorvelAPI::carregaPantalla(QString nom, Params params, CauPantal
         throw CauPantalles::SenseCau();
     }
     const QByteArray cos = co_await getDades(QStringLiteral("api/pantalla/") + nom, params);
-    T r = descodificaCos<T>(cos);
+    // Decoded off the window's thread: a few megabytes of funds or screener
+    // rows take long enough to freeze it. The disk copy is written back here,
+    // in order with the log-in's emptying of the cache.
+    // (The task is named: GCC 12 destroys a temporary of a co_await
+    // expression twice, and this lambda holds the body.)
+    QCoro::Task<T> descodificacio = QuorvelAPIDetall::foraDelFil([cos] { return descodificaCos<T>(cos); });
+    T r = co_await std::move(descodificacio);
     desaCau(*cau, clau, r);
     CauDisc::desa(disc, cos);
     co_return r;

@@ -442,8 +442,11 @@ void ClosaView::actualitza()
                 if (!clau.isEmpty()) {
                     // A screen whose own view is not drawn yet shows its web page.
                     const Pantalla p = *pantalla(n.seleccio());
-                    nou = teVistaNativa(p.id) ? vistaPantalla(p.id, *m_api, *m_navegacio, *m_entorn)
-                                              : web(p.ruta);
+                    if (m_fabricaPantalla)
+                        nou = m_fabricaPantalla(p.id);
+                    if (!nou)
+                        nou = teVistaNativa(p.id) ? vistaPantalla(p.id, *m_api, *m_navegacio, *m_entorn)
+                                                  : web(p.ruta);
                 }
                 break;
             }

@@ -73,6 +73,10 @@ public:
     void commutaBarraPlegada();
     // What the sidebar's row does: closes every overlay, then selects.
     void tria(const QString &id);
+    // What builds the selected screen's view instead of the router when it
+    // gives one (a test's own screen); nothing: the router decides.
+    using FabricaPantalla = std::function<QWidget *(const QString &id)>;
+    void setFabricaPantalla(FabricaPantalla f) { m_fabricaPantalla = std::move(f); }
     // The web pages' link rule: a route that names a native view opens it.
     void navegaANativa(const QString &ruta);
     // Before something destroys this shell (log-out, a language change): the
@@ -126,5 +130,6 @@ private:
     // The screen an overlay covers: kept, hidden (which pauses its refreshes
     // and live prices), and shown again as it was when the overlay closes.
     QPointer<QWidget> m_pantallaTapada;
+    FabricaPantalla m_fabricaPantalla;
     QVariantAnimation *m_animacio = nullptr;
 };

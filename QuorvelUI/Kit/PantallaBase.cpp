@@ -1,7 +1,9 @@
 #include "Kit/PantallaBase.h"
 
+#include "Directe/ClientDirecte.h"
 #include "Fonaments/Idioma.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
@@ -9,11 +11,14 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTimer>
+
+#include <limits>
 
 // The pulsing placeholder shown while nothing has loaded yet.
 class EsqueletPantalla : public QWidget {
@@ -203,6 +208,57 @@ void PantallaBaseNucli::tornaHoAProvar()
     arrenca();
 }
 
+void PantallaBaseNucli::pausaAmbLaPantalla(std::function<void()> atura, std::function<void()> repren)
+{
+    m_pauses.append({std::move(atura), std::move(repren)});
+    if (m_pausada && m_pauses.last().atura)
+        m_pauses.last().atura();
+}
+
+void PantallaBaseNucli::pausaAmbLaPantalla(ClientDirecte *client)
+{
+    // What the client followed when the screen was hidden; the client forgets
+    // its symbols when it disconnects.
+    struct Seguit {
+        QHash<QString, QString> parells;
+        FontDirecte font = FontDirecte::yahoo;
+        QHash<QString, double> refs;
+        HorariDirecte horari = HorariDirecte::eua;
+    };
+    auto seguit = std::make_shared<std::optional<Seguit>>();
+    QPointer<ClientDirecte> c(client);
+    pausaAmbLaPantalla(
+        [c, seguit] {
+            if (!c || c->parells().isEmpty())
+                return;
+            *seguit = Seguit{c->parells(), c->font(), c->refs(), c->horari()};
+            c->desconnecta();
+        },
+        [c, seguit] {
+            if (c && *seguit && c->parells().isEmpty())
+                c->connecta((*seguit)->parells, (*seguit)->font, (*seguit)->refs, (*seguit)->horari);
+            seguit->reset();
+        });
+}
+
+QWidget *PantallaBaseNucli::contingut() const
+{
+    return m_contingut;
+}
+
+void PantallaBaseNucli::passadaAcabada()
+{
+    m_deguda = false;
+    m_passada.start();
+}
+
+double PantallaBaseNucli::segonsDesDeLaPassada() const
+{
+    if (!m_passada.isValid())
+        return std::numeric_limits<double>::infinity();
+    return double(m_passada.elapsed()) / s_msPerSegon;
+}
+
 void PantallaBaseNucli::cancella()
 {
     ++m_vida->execucio;
@@ -214,8 +270,9 @@ void PantallaBaseNucli::cancella()
 void PantallaBaseNucli::arrenca()
 {
     cancella();
+    m_deguda = true;
     if (isVisible())
-        corre(m_vida->execucio);
+        corre(m_vida->execucio, false);
 }
 
 void PantallaBaseNucli::resizeEvent(QResizeEvent *event)
@@ -228,13 +285,26 @@ void PantallaBaseNucli::resizeEvent(QResizeEvent *event)
 void PantallaBaseNucli::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    arrenca();
+    cancella();
+    corre(m_vida->execucio, true);
+    if (m_pausada) {
+        m_pausada = false;
+        for (const Pausa &p : std::as_const(m_pauses))
+            if (p.repren)
+                p.repren();
+    }
 }
 
 void PantallaBaseNucli::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     cancella();
+    if (!m_pausada) {
+        m_pausada = true;
+        for (const Pausa &p : std::as_const(m_pauses))
+            if (p.atura)
+                p.atura();
+    }
 }
 
 QCoro::Task<void> PantallaBaseNucli::espera(std::shared_ptr<Vida> vida, double segons)
@@ -265,6 +335,9 @@ void PantallaBaseNucli::mostraError(const QString &text)
 
 void PantallaBaseNucli::mostraDades(QWidget *contingut)
 {
+    // A rebuilt content keeps the reader's place.
+    const int x = m_desplaca->horizontalScrollBar()->value();
+    const int y = m_desplaca->verticalScrollBar()->value();
     auto *marc = new QWidget;
     auto *capsa = new QVBoxLayout(marc);
     capsa->setContentsMargins(18, 18, 18, 18);
@@ -272,7 +345,21 @@ void PantallaBaseNucli::mostraDades(QWidget *contingut)
         capsa->addWidget(contingut);
     capsa->addStretch();
     delete m_desplaca->takeWidget();
+    m_contingut = contingut;
     m_desplaca->setWidget(marc);
+    m_pila->setCurrentWidget(m_desplaca);
+    // The scroll ranges follow the new content's size only once its layout
+    // has run.
+    capsa->activate();
+    QEvent pregunta(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_desplaca, &pregunta);
+    m_desplaca->horizontalScrollBar()->setValue(x);
+    m_desplaca->verticalScrollBar()->setValue(y);
+    actualitzaIndicadors();
+}
+
+void PantallaBaseNucli::mostraDadesActuals()
+{
     m_pila->setCurrentWidget(m_desplaca);
     actualitzaIndicadors();
 }

@@ -11,6 +11,15 @@
 // Every run of the load carries a generation: a run that has been
 // superseded (retry, reload, network back, view hidden or gone) changes
 // nothing on screen after its next wait.
+//
+// A refresh hands the new record to the content that exists when the
+// content can take it (ContingutPantalla), so that the reader keeps the
+// scroll position, the table's order, an open menu and half-typed text.
+//
+// A hidden loader (under an overlay, on another tab) makes no traffic: its
+// refresh waits and its live prices stop. Shown again it keeps its record
+// and asks for a new one only once its refresh period has run out, counted
+// from the last load, or at once when a load was cut short by the hiding.
 
 #include "Client/APIError.h"
 #include "Client/FallsXarxa.h"
@@ -20,6 +29,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Kit/Carrega.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaType>
 #include <QPointer>
@@ -33,6 +43,7 @@
 #include <memory>
 #include <optional>
 
+class ClientDirecte;
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
@@ -40,6 +51,16 @@ class QTimer;
 class QGraphicsOpacityEffect;
 class EsqueletPantalla;
 class RodaProgres;
+
+// A screen's content that can show a newer record in place. Without it the
+// loader builds the content anew on every record.
+template <typename T> class ContingutPantalla {
+public:
+    virtual ~ContingutPantalla() = default;
+    // Shows `r` in the widgets that exist; false asks the loader to build
+    // the content again from `r` (the record's shape changed too much).
+    virtual bool actualitza(const T &r) = 0;
+};
 
 // What does not depend on the record type: the views of the three states,
 // the generations and the waits.
@@ -67,6 +88,16 @@ public:
 
     // The content's reload action: the record stays, dimmed, until the reply.
     void recarrega();
+    // Work that lives only while the screen is visible (live prices, a
+    // clock): `atura` runs when the screen is hidden, `repren` when it is
+    // shown again after a hiding.
+    void pausaAmbLaPantalla(std::function<void()> atura, std::function<void()> repren);
+    // A live-price client that follows the screen: disconnected while the
+    // screen is hidden, connected again to the same symbols when it shows.
+    // The prices already received stay on screen meanwhile.
+    void pausaAmbLaPantalla(ClientDirecte *client);
+    // The content built from the last record, if any.
+    QWidget *contingut() const;
     // The retry button: back to the skeleton and a new run.
     void tornaHoAProvar();
 
@@ -93,8 +124,9 @@ protected:
     std::shared_ptr<Vida> vida() const { return m_vida; }
     static bool vigent(const Vida &v, quint64 id) { return v.viva && v.execucio == id; }
 
-    // Starts the load task of the current generation.
-    virtual void corre(quint64 id) = 0;
+    // Starts the load task of the current generation; `reprenent` when the
+    // view has just been shown again.
+    virtual void corre(quint64 id, bool reprenent) = 0;
     virtual bool ambError() const = 0;
     virtual void posaCarregant() = 0;
 
@@ -105,7 +137,16 @@ protected:
 
     void mostraCarregant();
     void mostraError(const QString &text);
+    // A newly built content; the scroll position is kept.
     void mostraDades(QWidget *contingut);
+    // The content that exists took the record in place.
+    void mostraDadesActuals();
+    // A network pass of a current run ended (by record or failure).
+    void passadaAcabada();
+    // A new generation asked for a load that has not happened yet.
+    bool carregaDeguda() const { return m_deguda; }
+    // Scaled seconds since the last network pass ended; infinite before one.
+    double segonsDesDeLaPassada() const;
     void setRefrescant(bool si);
     void setRecarregant(bool si);
     void informa(const QString &pantalla, std::exception_ptr e) const;
@@ -127,11 +168,20 @@ private:
     bool m_refrescant = false;
     bool m_recarregant = false;
     QList<double> m_esperes;
+    bool m_deguda = true;
+    QElapsedTimer m_passada;
+    struct Pausa {
+        std::function<void()> atura;
+        std::function<void()> repren;
+    };
+    QList<Pausa> m_pauses;
+    bool m_pausada = false;
 
     QStackedLayout *m_pila = nullptr;
     EsqueletPantalla *m_esquelet = nullptr;
     QLabel *m_textError = nullptr;
     QScrollArea *m_desplaca = nullptr;
+    QPointer<QWidget> m_contingut;
     QGraphicsOpacityEffect *m_opacitat = nullptr;
     RodaProgres *m_rodaPetita = nullptr;
     RodaProgres *m_rodaGran = nullptr;
@@ -188,12 +238,16 @@ protected:
         mostraCarregant();
     }
 
-    void corre(quint64 id) override { executa(id); }
+    void corre(quint64 id, bool reprenent) override { executa(id, reprenent); }
 
 private:
     void posaDades(const T &r)
     {
         m_estat = Carrega<T>::dades(r);
+        if (auto *c = dynamic_cast<ContingutPantalla<T> *>(contingut()); c && c->actualitza(r)) {
+            mostraDadesActuals();
+            return;
+        }
         mostraDades(m_contingut(r, [this] { recarrega(); }));
     }
     void posaError(const QString &text)
@@ -202,28 +256,44 @@ private:
         mostraError(text);
     }
 
-    QCoro::Task<void> executa(quint64 id)
+    QCoro::Task<void> executa(quint64 id, bool reprenent)
     {
         const std::shared_ptr<Vida> v = vida();
         // The loader's functions are copied: the view may be gone when a
         // call returns.
         const Carregador carrega = m_carrega;
-        if (m_estat.esCarregant()) {
-            std::optional<T> cau;
-            try {
-                cau = co_await carrega(CauPantalles::nomesCau);
-            } catch (...) {
-                // nothing cached: the network pass decides
-            }
-            if (!vigent(*v, id))
-                co_return;
-            if (cau)
-                posaDades(*cau);
-        }
         std::optional<T> mostrat;
-        if (const T *r = m_estat.valor())
-            mostrat = *r;
-        setRecarregant(mostrat && tanda() > 0);
+        if (reprenent && m_estat.esDades() && !carregaDeguda()) {
+            // Back in view with its record: no load until the refresh
+            // period, counted from the last load, has run out.
+            mostrat = *m_estat.valor();
+            const std::optional<double> periode = m_refrescaSegons(&*mostrat);
+            if (!periode || !(*periode > 0))
+                co_return;
+            const double resta = *periode - segonsDesDeLaPassada();
+            if (resta > 0) {
+                apuntaEspera(resta);
+                co_await espera(v, resta);
+                if (!vigent(*v, id))
+                    co_return;
+            }
+        } else {
+            if (m_estat.esCarregant()) {
+                std::optional<T> cau;
+                try {
+                    cau = co_await carrega(CauPantalles::nomesCau);
+                } catch (...) {
+                    // nothing cached: the network pass decides
+                }
+                if (!vigent(*v, id))
+                    co_return;
+                if (cau)
+                    posaDades(*cau);
+            }
+            if (const T *r = m_estat.valor())
+                mostrat = *r;
+            setRecarregant(mostrat && tanda() > 0);
+        }
         double retard = 10;
         for (;;) {
             if (m_estat.esDades())
@@ -240,11 +310,12 @@ private:
             setRefrescant(false);
             if (!vigent(*v, id))
                 co_return;
+            passadaAcabada();
             if (r) {
                 posaDades(*r);
-                mostrat = r;
+                mostrat = std::move(r);
                 if (alCarregarDades) {
-                    alCarregarDades(*r);
+                    alCarregarDades(*mostrat);
                     if (!vigent(*v, id))
                         co_return;
                 }

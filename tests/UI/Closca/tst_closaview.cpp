@@ -10,17 +10,25 @@
 #include "Closca/PantallaPendent.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
+#include "Fonaments/Descodifica.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
+#include "Kit/PantallaBase.h"
+#include "ServidorLocal.h"
 #include "Temes/Tema.h"
 #include "Terminal/TerminalView.h"
 
+#include "Comu/EntradaDemo.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +36,13 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+// The record of a small test screen the stand-in serves: its load's number.
+struct PantallaComptada {
+    int n = 0;
+    bool operator==(const PantallaComptada &) const = default;
+    static PantallaComptada descodifica(const Lector &l) { return {l.requerit<int>("n")}; }
+};
 
 class TestClosaView : public QObject {
     Q_OBJECT
@@ -119,9 +134,11 @@ private Q_SLOTS:
         QCOMPARE(clau(), QStringLiteral("valor:MSFT"));
 
         // Each back button clears only its own overlay.
-        QTest::mouseClick(m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
+        QTest::mouseClick(
+            m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
         QCOMPARE(clau(), QStringLiteral("risc:pes\nAAPL"));
-        QTest::mouseClick(m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
+        QTest::mouseClick(
+            m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
         QCOMPARE(clau(), QStringLiteral("pantalla:bons"));
 
         // An id that names no registry screen shows the terminal.
@@ -204,21 +221,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("esperat");
-        QTest::newRow("security") << "valor?t=aapl" << "valor:AAPL";
-        QTest::newRow("security, more items") << "valor?t=aapl&x=1" << "valor:AAPL";
-        QTest::newRow("security, escaped ticker") << "valor?t=a%26b" << "valor:A&B";
-        QTest::newRow("security without ticker") << "valor?t=" << "seleccio:valor?t=";
-        QTest::newRow("fund with isin") << "fons-fitxa?t=VWCE&isin=IE00BK5BQT80" << "fons:VWCE\nIE00BK5BQT80";
-        QTest::newRow("fund without isin") << "fons-fitxa?t=VWCE" << "fons:VWCE\n";
-        QTest::newRow("fund without ticker") << "fons-fitxa?isin=X" << "seleccio:fons-fitxa?isin=X";
-        QTest::newRow("risk") << "risc?mena=pes&clau=AAPL" << "risc:pes\nAAPL";
-        QTest::newRow("risk without key") << "risc?mena=pes" << "seleccio:risc?mena=pes";
-        QTest::newRow("movements +") << "moviments?posicio=+42" << "moviments:42";
-        QTest::newRow("movements -") << "moviments?posicio=-3" << "moviments:-3";
-        QTest::newRow("movements letter") << "moviments?posicio=42a" << "seleccio:moviments?posicio=42a";
+        QTest::newRow("security") << "valor?t=aapl"
+                                  << "valor:AAPL";
+        QTest::newRow("security, more items") << "valor?t=aapl&x=1"
+                                              << "valor:AAPL";
+        QTest::newRow("security, escaped ticker") << "valor?t=a%26b"
+                                                  << "valor:A&B";
+        QTest::newRow("security without ticker") << "valor?t="
+                                                 << "seleccio:valor?t=";
+        QTest::newRow("fund with isin") << "fons-fitxa?t=VWCE&isin=IE00BK5BQT80"
+                                        << "fons:VWCE\nIE00BK5BQT80";
+        QTest::newRow("fund without isin") << "fons-fitxa?t=VWCE"
+                                           << "fons:VWCE\n";
+        QTest::newRow("fund without ticker") << "fons-fitxa?isin=X"
+                                             << "seleccio:fons-fitxa?isin=X";
+        QTest::newRow("risk") << "risc?mena=pes&clau=AAPL"
+                              << "risc:pes\nAAPL";
+        QTest::newRow("risk without key") << "risc?mena=pes"
+                                          << "seleccio:risc?mena=pes";
+        QTest::newRow("movements +") << "moviments?posicio=+42"
+                                     << "moviments:42";
+        QTest::newRow("movements -") << "moviments?posicio=-3"
+                                     << "moviments:-3";
+        QTest::newRow("movements letter") << "moviments?posicio=42a"
+                                          << "seleccio:moviments?posicio=42a";
         QTest::newRow("movements too big") << "moviments?posicio=99999999999999999999"
                                            << "seleccio:moviments?posicio=99999999999999999999";
-        QTest::newRow("registry screen") << "bons" << "seleccio:bons";
+        QTest::newRow("registry screen") << "bons"
+                                         << "seleccio:bons";
     }
     void rutes()
     {
@@ -268,6 +298,90 @@ private Q_SLOTS:
 
     // At the first show, an unknown stored id becomes "terminal" and the
     // session-expiry hook is in place.
+    // A screen under an overlay keeps what the reader did (typed text, its
+    // content) and makes no request while covered nor when it comes back
+    // before its refresh period runs out.
+    void pantallaTapadaSenseTrafic_data()
+    {
+        QTest::addColumn<QStringList>("capes");
+        QTest::newRow("security sheet") << QStringList{"valor"};
+        QTest::newRow("risk detail, then a security sheet over it") << QStringList{"risc", "valor"};
+        QTest::newRow("fund sheet") << QStringList{"fons"};
+    }
+    void pantallaTapadaSenseTrafic()
+    {
+        QFETCH(QStringList, capes);
+        ServidorLocal servidor;
+        QVERIFY(servidor.inicia());
+        int carregues = 0;
+        servidor.afegeixPantalla(QStringLiteral("comptada"), [&](const Peticio &) {
+            return Resposta::json(QJsonObject{{QStringLiteral("n"), ++carregues}});
+        });
+        QNetworkAccessManager nam;
+        QVERIFY(entraDemo(servidor, nam));
+        QuorvelAPI api(servidor.adreca(), &nam);
+        // The window and its screen go before the client and the stand-in.
+        auto tanca = qScopeGuard([this] { m_closa.reset(); });
+        auto peticions = [&] {
+            int n = 0;
+            for (const auto &p : servidor.registre())
+                n += p.cami == QLatin1String("api/pantalla/comptada");
+            return n;
+        };
+        const double msPerSegon = PantallaBaseNucli::msPerSegon();
+        PantallaBaseNucli::setMsPerSegon(2);
+        auto restaura = qScopeGuard([msPerSegon] { PantallaBaseNucli::setMsPerSegon(msPerSegon); });
+
+        using Vista = PantallaBase<PantallaComptada>;
+        QPointer<Vista> pantalla;
+        m_closa->setFabricaPantalla([&](const QString &id) -> QWidget * {
+            if (id != QLatin1String("setmana"))
+                return nullptr;
+            auto *v = new Vista(
+                [&api](CauPantalles::Politica politica) {
+                    return api.carregaPantalla<PantallaComptada>(QStringLiteral("comptada"), {}, politica);
+                },
+                Vista::cada(1000), // 2 s of this test's clock
+                [](const PantallaComptada &r, std::function<void()>) -> QWidget * {
+                    auto *filtre = new QLineEdit;
+                    filtre->setPlaceholderText(QString::number(r.n));
+                    return filtre;
+                },
+                &m_closa->navegacio());
+            pantalla = v;
+            return v;
+        });
+        nav().setSeleccio(QStringLiteral("setmana"));
+        m_closa->resize(900, 600);
+        m_closa->show();
+        QVERIFY(pantalla);
+        QTRY_VERIFY(pantalla->estat().esDades());
+        auto *filtre = qobject_cast<QLineEdit *>(pantalla->contingut());
+        QVERIFY(filtre);
+        filtre->setText(QStringLiteral("mitja"));
+        QCOMPARE(peticions(), 1);
+
+        for (const QString &c : capes) {
+            if (c == QLatin1String("valor"))
+                nav().setValorObert(QStringLiteral("MSFT"));
+            else if (c == QLatin1String("risc"))
+                nav().obreRisc(QStringLiteral("pes"), QStringLiteral("AAPL"));
+            else
+                nav().obreFons(QStringLiteral("VWCE"), QStringLiteral("IE00BK5BQT80"));
+        }
+        QVERIFY(pantalla);
+        QVERIFY(!pantalla->isVisible());
+        QTest::qWait(200);
+        nav().buida();
+        QCOMPARE(m_closa->contingut(), pantalla.data());
+        QVERIFY(pantalla->isVisible());
+        QCOMPARE(pantalla->contingut(), filtre);
+        QCOMPARE(filtre->text(), QStringLiteral("mitja"));
+        QCOMPARE(pantalla->estat().valor()->n, 1);
+        QTest::qWait(200);
+        QCOMPARE(peticions(), 1);
+    }
+
     void arrencada()
     {
         QSettings().setValue(NavegacioClosa::clauSeleccio, QStringLiteral("desconeguda"));

@@ -1,7 +1,8 @@
 // The screen loader against the in-process stand-in: cache first, the
 // back-off schedule, reload when the network returns, an expired session,
-// failures shown and reported, superseded loads dropped. The loader's clock
-// is scaled (one second = 2 ms).
+// failures shown and reported, superseded loads dropped, a refresh that
+// keeps the reader's place, a hidden screen that makes no traffic. The
+// loader's clock is scaled (one second = 2 ms).
 
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
@@ -9,23 +10,36 @@
 #include "Closca/Connexio.h"
 #include "Closca/Diagnostic.h"
 #include "Closca/NavegacioClosa.h"
+#include "Directe/DirecteVM.h"
+#include "Directe/RellotgeMercat.h"
+#include "Fluxos/SimuladorYahoo.h"
 #include "Fonaments/Descodifica.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/PantallaBase.h"
+#include "Kit/TaulaSimple.h"
 #include "ServidorLocal.h"
 
 #include "Comu/EntradaDemo.h"
 #include "Comu/EsperaTasca.h"
+#include "Comu/PortTancat.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
+#include <QMenu>
 #include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -36,7 +50,99 @@ struct PantallaProva {
     static PantallaProva descodifica(const Lector &l) { return {l.requerit<int>("n")}; }
 };
 
+// A screen of rows: what a reader sorts, scrolls and filters. The values
+// change with every load.
+struct PantallaFiles {
+    int n = 0; // the load that answered
+    QList<double> valors;
+    bool operator==(const PantallaFiles &) const = default;
+    static PantallaFiles descodifica(const Lector &l)
+    {
+        return {l.requerit<int>("n"), l.requerit<QList<double>>("valors")};
+    }
+};
+
 namespace {
+
+// How the test screen's content takes a newer record.
+enum class MenaContingut {
+    senseActualitza, // a plain widget: the loader can only rebuild it
+    demanaReconstruir, // takes records in place, but refuses this one
+    enLloc, // takes records in place
+};
+
+// The test screen's content: a filter field, a menu, the load's number and a
+// table of the rows, tall enough to make the loader scroll.
+class VistaFiles : public QWidget, public ContingutPantalla<PantallaFiles> {
+    Q_OBJECT
+public:
+    VistaFiles(const PantallaFiles &r, bool enLloc)
+        : m_enLloc(enLloc)
+    {
+        auto *columna = new QVBoxLayout(this);
+        filtre = new QLineEdit(this);
+        versio = new QLabel(this);
+        menu = new QMenu(this);
+        menu->addAction(QStringLiteral("Exporta"));
+        taula = new TaulaSimple(nullptr, this);
+        Columna fila;
+        fila.titol = QStringLiteral("Fila");
+        Columna valor;
+        valor.titol = QStringLiteral("Valor");
+        valor.ample = 80;
+        valor.numerica = true;
+        taula->setColumnes({fila, valor});
+        taula->setAlCompletAlContingut(true);
+        columna->addWidget(filtre);
+        columna->addWidget(versio);
+        columna->addWidget(taula);
+        mostra(r);
+    }
+    bool actualitza(const PantallaFiles &r) override
+    {
+        if (!m_enLloc)
+            return false;
+        mostra(r);
+        return true;
+    }
+    const PantallaFiles &registre() const { return m_r; }
+
+    QLineEdit *filtre;
+    QLabel *versio;
+    QMenu *menu;
+    TaulaSimple *taula;
+
+private:
+    void mostra(const PantallaFiles &r)
+    {
+        m_r = r;
+        versio->setText(QString::number(r.n));
+        taula->setFiles(m_r.valors.size(), [this](qsizetype f, int c) {
+            Cela x;
+            x.text = c == 0 ? QString::number(f) : QString::number(m_r.valors.at(f));
+            return x;
+        });
+        taula->setValor([this](qsizetype f, int c) {
+            return c == 0 ? ValorOrdre::n(double(f)) : ValorOrdre::n(m_r.valors.at(f));
+        });
+    }
+    bool m_enLloc;
+    PantallaFiles m_r;
+};
+
+// Every live endpoint on loopback: the quote stream on the simulator, the
+// others on a port that refuses.
+ConfigDirecte configDirecte(const SimuladorYahoo &sim)
+{
+    ConfigDirecte c;
+    c.binance = portTancat();
+    c.yahoo = sim.base();
+    c.publicacio = std::chrono::milliseconds(10);
+    c.reintentInicial = std::chrono::milliseconds(20);
+    // Tuesday 10:00 in New York: the market is open.
+    c.ara = [] { return QDateTime(QDate(2024, 3, 12), QTime(10, 0), zonaNY()); };
+    return c;
+}
 
 // Counts the loads that have ended, by reply or failure.
 QCoro::Task<PantallaProva> comptada(QCoro::Task<PantallaProva> t, int *acabades)
@@ -59,6 +165,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(MenaContingut)
+
 class TestPantallaBase : public QObject {
     Q_OBJECT
 
@@ -76,8 +184,42 @@ class TestPantallaBase : public QObject {
     int m_acabades = 0; // loads ended, cache passes included
     QList<std::pair<QString, QString>> m_informes; // screen, message
     QList<int> m_mostrats; // every record the content was built from
+    int m_carreguesFiles = 0; // row records served
 
     using Vista = PantallaBase<PantallaProva>;
+    using VistaF = PantallaBase<PantallaFiles>;
+
+    std::unique_ptr<VistaF> vistaFiles(MenaContingut mena, VistaF::Periode periode)
+    {
+        QuorvelAPI *api = m_api.get();
+        auto v = std::make_unique<VistaF>(
+            [api](CauPantalles::Politica politica) {
+                return api->carregaPantalla<PantallaFiles>(QStringLiteral("files"), {}, politica);
+            },
+            std::move(periode),
+            [mena](const PantallaFiles &r, std::function<void()>) -> QWidget * {
+                auto *vista = new VistaFiles(r, mena == MenaContingut::enLloc);
+                if (mena != MenaContingut::senseActualitza)
+                    return vista;
+                auto *embolcall = new QWidget;
+                (new QVBoxLayout(embolcall))->addWidget(vista);
+                return embolcall;
+            },
+            &m_nav, nullptr, m_connexio.get());
+        v->setInformador([this](const QString &pantalla, std::exception_ptr e) {
+            m_informes.append({pantalla, Diagnostic::missatge(e)});
+        });
+        v->resize(400, 300);
+        return v;
+    }
+    static int versio(const VistaF &v) { return v.estat().valor() ? v.estat().valor()->n : -1; }
+    int peticionsFiles()
+    {
+        int n = 0;
+        for (const auto &p : m_servidor.registre())
+            n += p.cami == QLatin1String("api/pantalla/files");
+        return n;
+    }
 
     std::unique_ptr<Vista> vista(Vista::Periode periode = Vista::cada(std::nullopt))
     {
@@ -86,8 +228,8 @@ class TestPantallaBase : public QObject {
             [this, api](CauPantalles::Politica politica) -> QCoro::Task<PantallaProva> {
                 if (m_senseXarxa && politica == CauPantalles::xarxa)
                     throw ErrorXarxa(QNetworkReply::NetworkSessionFailedError, QStringLiteral("offline"));
-                return comptada(api->carregaPantalla<PantallaProva>(QStringLiteral("prova"), {}, politica),
-                    &m_acabades);
+                return comptada(
+                    api->carregaPantalla<PantallaProva>(QStringLiteral("prova"), {}, politica), &m_acabades);
             },
             std::move(periode),
             [this](const PantallaProva &r, std::function<void()>) {
@@ -104,7 +246,10 @@ class TestPantallaBase : public QObject {
     }
 
     static int mostrat(const Vista &v) { return v.estat().valor() ? v.estat().valor()->n : -1; }
-    static QString error(const Vista &v) { return v.estat().textError() ? *v.estat().textError() : QString(); }
+    static QString error(const Vista &v)
+    {
+        return v.estat().textError() ? *v.estat().textError() : QString();
+    }
 
     int peticions()
     {
@@ -121,8 +266,16 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
         PantallaBaseNucli::setMsPerSegon(2);
         QVERIFY(m_servidor.inicia());
-        m_servidor.afegeixPantalla(QStringLiteral("prova"),
-            [this](const Peticio &) { return Resposta::json(QJsonObject{{QStringLiteral("n"), ++m_carregues}}); });
+        m_servidor.afegeixPantalla(QStringLiteral("prova"), [this](const Peticio &) {
+            return Resposta::json(QJsonObject{{QStringLiteral("n"), ++m_carregues}});
+        });
+        m_servidor.afegeixPantalla(QStringLiteral("files"), [this](const Peticio &) {
+            const int n = ++m_carreguesFiles;
+            QJsonArray valors;
+            for (int i = 0; i < 60; ++i)
+                valors.append((i * 37 + n * 11) % 97);
+            return Resposta::json(QJsonObject{{QStringLiteral("n"), n}, {QStringLiteral("valors"), valors}});
+        });
         QVERIFY(entraDemo(m_servidor, m_nam));
         m_api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
         m_nav.onSessioCaducada = [this] { ++m_caducades; };
@@ -142,6 +295,7 @@ private Q_SLOTS:
         m_acabades = 0;
         m_informes.clear();
         m_mostrats.clear();
+        m_carreguesFiles = 0;
     }
 
     // A record cached earlier shows at once, offline; the failed network
@@ -297,6 +451,208 @@ private Q_SLOTS:
         QTRY_VERIFY(mostrat(*v) > 1);
     }
 
+    // A new record while the reader is at work: scrolled down, the table
+    // sorted, a menu open, a filter half typed. A content that takes the
+    // record in place keeps all of it; one that is rebuilt keeps at least
+    // the scroll position.
+    void refrescaConservaLaLectura_data()
+    {
+        QTest::addColumn<MenaContingut>("mena");
+        QTest::addColumn<bool>("perRecarrega"); // the content's reload action, not the period
+        QTest::addColumn<bool>("conserva"); // order, menu and typed text survive
+        QTest::newRow("refresh, in place") << MenaContingut::enLloc << false << true;
+        QTest::newRow("reload action, in place") << MenaContingut::enLloc << true << true;
+        QTest::newRow("refresh, the view asks for a rebuild")
+            << MenaContingut::demanaReconstruir << false << false;
+        QTest::newRow("refresh, plain content") << MenaContingut::senseActualitza << false << false;
+    }
+    void refrescaConservaLaLectura()
+    {
+        QFETCH(MenaContingut, mena);
+        QFETCH(bool, perRecarrega);
+        QFETCH(bool, conserva);
+        auto v = vistaFiles(mena, perRecarrega ? VistaF::cada(std::nullopt) : VistaF::cada(60));
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        QTRY_COMPARE(versio(*v), 1);
+        auto *vista = v->findChild<VistaFiles *>();
+        QVERIFY(vista);
+        auto *desplaca = v->findChild<QScrollArea *>();
+        QVERIFY(desplaca);
+
+        vista->filtre->setFocus();
+        QTest::keyClicks(vista->filtre, QStringLiteral("ab"));
+        vista->taula->clicaCapcalera(1);
+        QVERIFY(vista->taula->direccio(1));
+        desplaca->verticalScrollBar()->setValue(300);
+        QCOMPARE(desplaca->verticalScrollBar()->value(), 300); // the content is tall enough
+        vista->menu->popup(vista->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(vista->menu->isVisible());
+        QPointer<QMenu> menu = vista->menu;
+        QPointer<VistaFiles> abans = vista;
+
+        if (perRecarrega)
+            v->recarrega();
+        QTRY_COMPARE(versio(*v), 2);
+        QVERIFY(!v->recarregant());
+        vista = v->findChild<VistaFiles *>();
+        QCOMPARE(vista->versio->text(), QStringLiteral("2"));
+        QCOMPARE(vista->registre().n, 2);
+        QCOMPARE(desplaca->verticalScrollBar()->value(), 300);
+        if (conserva) {
+            QCOMPARE(vista, abans.data());
+            QVERIFY(menu && menu->isVisible());
+            QCOMPARE(vista->filtre->text(), QStringLiteral("ab"));
+            QVERIFY(vista->taula->direccio(1));
+            // The new values in the reader's order.
+            const QList<qsizetype> ordre = vista->taula->filesVistes();
+            QCOMPARE(ordre.size(), vista->registre().valors.size());
+            for (qsizetype i = 1; i < ordre.size(); ++i)
+                QVERIFY(
+                    vista->registre().valors.at(ordre.at(i - 1)) >= vista->registre().valors.at(ordre.at(i)));
+            menu->close();
+        } else {
+            QVERIFY(abans.isNull());
+            QVERIFY(menu.isNull());
+            QVERIFY(vista->filtre->text().isEmpty());
+        }
+    }
+
+    // Hidden (under an overlay, say), the screen makes no traffic: no
+    // refresh, no live prices. Shown again, it keeps its record and content
+    // and loads only when the refresh period, counted from the last load,
+    // has run out, or at once when the hiding cut a load short; its live
+    // prices come back on the same symbols.
+    void amagadaSenseTrafic_data()
+    {
+        QTest::addColumn<double>("periode"); // scaled seconds; 0: none
+        QTest::addColumn<bool>("tallada"); // hidden while a reload is out
+        QTest::addColumn<bool>("carregaEnTornar");
+        QTest::newRow("no period") << 0.0 << false << false;
+        QTest::newRow("period not run out") << 1000.0 << false << false;
+        QTest::newRow("period run out while hidden") << 25.0 << false << true;
+        QTest::newRow("a load cut short by the hiding") << 0.0 << true << true;
+    }
+    void amagadaSenseTrafic()
+    {
+        QFETCH(double, periode);
+        QFETCH(bool, tallada);
+        QFETCH(bool, carregaEnTornar);
+        SimuladorYahoo sim;
+        QVERIFY(sim.escolta());
+        DirecteVM vm(configDirecte(sim));
+        const QHash<QString, QString> dos{{QStringLiteral("Apple"), QStringLiteral("AAPL")},
+            {QStringLiteral("Microsoft"), QStringLiteral("MSFT")}};
+        auto v = vistaFiles(
+            MenaContingut::enLloc, VistaF::cada(periode > 0 ? std::optional(periode) : std::nullopt));
+        v->alCarregarDades
+            = [&](const PantallaFiles &) { vm.segueix(dos, FontDirecte::yahoo, {}, HorariDirecte::eua); };
+        v->pausaAmbLaPantalla(&vm.client());
+        v->show();
+        QTRY_VERIFY(versio(*v) >= 1);
+        QTRY_COMPARE(sim.connexions(), 1);
+        sim.emet();
+        QTRY_COMPARE(vm.tics().size(), 2);
+        QPointer<QWidget> contingut = v->contingut();
+        QVERIFY(contingut);
+
+        if (tallada) {
+            m_servidor.retarda(QStringLiteral("api/pantalla/files"), 300, 1);
+            v->recarrega();
+            QTRY_VERIFY(v->recarregant());
+            QTest::qWait(20);
+        }
+        v->hide();
+        QTRY_COMPARE(sim.connexions(), 0);
+        QTest::qWait(400); // past the held reply, and 200 scaled seconds
+        const int n = peticionsFiles();
+        const int carregues = m_carreguesFiles;
+        const int mostrada = versio(*v);
+        QSignalSpy enviats(&sim, &SimuladorFlux::preuEnviat);
+        sim.emet();
+        QTest::qWait(150);
+        QCOMPARE(peticionsFiles(), n);
+        QCOMPARE(m_carreguesFiles, carregues);
+        QCOMPARE(enviats.count(), 0);
+        QCOMPARE(sim.connexionsTotals(), 1);
+        QCOMPARE(vm.tics().size(), 2); // the last prices stay for the return
+
+        v->show();
+        QCOMPARE(v->contingut(), contingut.data());
+        QCOMPARE(versio(*v), mostrada);
+        QTRY_COMPARE(sim.connexions(), 1);
+        QCOMPARE(sim.connexionsTotals(), 2);
+        sim.emet();
+        QTRY_VERIFY(enviats.count() >= 2);
+        if (carregaEnTornar) {
+            QTRY_COMPARE(versio(*v), carregues + 1);
+            QCOMPARE(peticionsFiles(), n + 1);
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(peticionsFiles(), n);
+            QCOMPARE(versio(*v), mostrada);
+            if (periode > 0) // the schedule goes on where it stopped
+                QTRY_VERIFY_WITH_TIMEOUT(peticionsFiles() == n + 1, 5000);
+        }
+        QCOMPARE(v->contingut(), contingut.data());
+        QVERIFY(!v->recarregant());
+    }
+
+    // A large record is decoded away from the window's thread; the screen,
+    // or the whole client, may be gone when the decode ends: nothing is
+    // touched then, and the record still reaches the cache.
+    void tancadaMentreDescodifica_data()
+    {
+        QTest::addColumn<bool>("ambClient"); // the client goes too
+        QTest::newRow("screen closed") << false;
+        QTest::newRow("screen and client closed") << true;
+    }
+    void tancadaMentreDescodifica()
+    {
+        QFETCH(bool, ambClient);
+        QJsonArray valors;
+        for (int i = 0; i < 300000; ++i)
+            valors.append(i * 0.5);
+        const QByteArray cos
+            = QJsonDocument(QJsonObject{{QStringLiteral("n"), 7}, {QStringLiteral("valors"), valors}})
+                  .toJson(QJsonDocument::Compact);
+        m_servidor.afegeixPantalla(QStringLiteral("gran"), [cos](const Peticio &) {
+            Resposta r;
+            r.cos = cos;
+            return r;
+        });
+        auto api = std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam);
+        QuorvelAPI *client = api.get();
+        auto v = std::make_unique<VistaF>(
+            [client](CauPantalles::Politica politica) {
+                return client->carregaPantalla<PantallaFiles>(QStringLiteral("gran"), {}, politica);
+            },
+            VistaF::cada(std::nullopt),
+            [](const PantallaFiles &r, std::function<void()>) -> QWidget * {
+                return new VistaFiles(r, true);
+            },
+            &m_nav, nullptr, m_connexio.get());
+        v->show();
+        QTRY_VERIFY(m_servidor.darrera(QStringLiteral("api/pantalla/gran")).estat == 200);
+        v.reset();
+        if (ambClient)
+            api.reset();
+        if (ambClient) {
+            // Long enough for the body to arrive; then the decode ends and
+            // its continuation runs with nothing left to touch.
+            QTest::qWait(500);
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+            QTest::qWait(50);
+            return;
+        }
+        auto enCau = [&] {
+            const auto r = QCoro::waitFor(captura(
+                api->carregaPantalla<PantallaFiles>(QStringLiteral("gran"), {}, CauPantalles::nomesCau)));
+            return r.ok() && r.valor->valors.size() == 300000;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(enCau(), 10000);
+    }
+
     // Through the real reporter: the stand-in receives the report.
     void informeArribaAlServidor()
     {
@@ -309,7 +665,8 @@ private Q_SLOTS:
         v->show();
         QTRY_COMPARE(error(*v), QStringLiteral("Avaria"));
         QTRY_VERIFY(m_servidor.darrera(QStringLiteral("api/error")).estat == 200);
-        const QJsonObject o = QJsonDocument::fromJson(m_servidor.darrera(QStringLiteral("api/error")).cos).object();
+        const QJsonObject o
+            = QJsonDocument::fromJson(m_servidor.darrera(QStringLiteral("api/error")).cos).object();
         QCOMPARE(o.value(QStringLiteral("pantalla")).toString(), QStringLiteral("PantallaProva"));
         QCOMPARE(o.value(QStringLiteral("missatge")).toString(), QStringLiteral("Servidor: Avaria"));
         Diagnostic::shared().oblida(m_api.get());
