@@ -170,12 +170,12 @@ private Q_SLOTS:
             "api/llista", B("{'accio':'importa','id':'','nom':'Tech','text':'NASDAQ:AAPL'}"));
         fila("segueix un congressista",
             [](QuorvelAPI &a) -> QCoro::Task<void> {
-                co_await a.segueixCongressistes(QStringList(QStringLiteral("Ro Khanna")), false);
+                co_await a.segueixCongressistes(QStringList(QStringLiteral("Marta Vilalta")), false);
             },
-            "api/congres-segueix", B("{'membres':['Ro Khanna'],'vendes':false}"));
+            "api/congres-segueix", B("{'membres':['Marta Vilalta'],'vendes':false}"));
         fila("deixa congressista",
-            [](QuorvelAPI &a) -> QCoro::Task<void> { co_await a.deixaCongressista(QStringLiteral("Ro Khanna")); },
-            "api/congres-deixa", B("{'membre':'Ro Khanna'}"));
+            [](QuorvelAPI &a) -> QCoro::Task<void> { co_await a.deixaCongressista(QStringLiteral("Marta Vilalta")); },
+            "api/congres-deixa", B("{'membre':'Marta Vilalta'}"));
         fila("cartera sense nom", [](QuorvelAPI &a) -> QCoro::Task<void> { co_await a.novaCartera({}); },
             "api/cartera-nova", B("{'name':''}"));
         fila("ordre buit", [](QuorvelAPI &a) -> QCoro::Task<void> { co_await a.ordenaCarteres({}); },
@@ -480,7 +480,7 @@ private Q_SLOTS:
             << "bad";
 
         const CridaResum massa = [](QuorvelAPI &a) -> QCoro::Task<QString> {
-            co_await a.segueixCongressistes(QStringList(QStringLiteral("Ro Khanna")), true);
+            co_await a.segueixCongressistes(QStringList(QStringLiteral("Marta Vilalta")), true);
             co_return QStringLiteral("ok");
         };
         QTest::newRow("massa congressistes") << massa << "api/congres-segueix" << 429 << B("{'error':'massa'}")
