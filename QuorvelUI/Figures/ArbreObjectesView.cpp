@@ -118,6 +118,13 @@ QVariant ModelArbreObjectes::data(const QModelIndex &index, int rol) const
     }
 }
 
+Qt::ItemFlags ModelArbreObjectes::flags(const QModelIndex &index) const
+{
+    // The name field is the one editable part; the list keeps no selection
+    // of its own, the store's is drawn.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
 int ModelArbreObjectes::filaDe(const QUuid &id) const
 {
     for (qsizetype i = 0; i < m_files.size(); ++i)
@@ -377,8 +384,6 @@ ArbreObjectesView::ArbreObjectesView(FigureStore *store, const TemaAplicada &tem
     m_llista->setObjectName(QStringLiteral("filesArbre"));
     m_llista->setFrameShape(QFrame::NoFrame);
     m_llista->setUniformItemSizes(true);
-    m_llista->setLayoutMode(QListView::Batched);
-    m_llista->setBatchSize(50);
     m_llista->setSelectionMode(QAbstractItemView::NoSelection);
     m_llista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_llista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

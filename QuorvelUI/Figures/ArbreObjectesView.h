@@ -53,6 +53,7 @@ public:
 
     int rowCount(const QModelIndex &pare = {}) const override;
     QVariant data(const QModelIndex &index, int rol = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const FilaArbreVista &fila(int row) const { return m_files.at(row); }
     // The row of the drawing, or -1.
