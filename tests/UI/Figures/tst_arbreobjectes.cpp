@@ -3,10 +3,14 @@
 #include "Figures/GrupsEines.h"
 #include "Fonaments/Idioma.h"
 
+#include "Comu/IdiomaProva.h"
+
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -267,6 +271,38 @@ private Q_SLOTS:
         arbre.show();
         QVERIFY(arbre.sizeHint().height() <= ArbreObjectesView::altMaxim);
         QVERIFY(arbre.sizeHint().width() >= ArbreObjectesView::ampleMinim);
+    }
+
+    // The buttons' help, translated where it shows; the delete button's
+    // text carries a context word that every table, Catalan's too, resolves.
+    void ajuda_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<int>("fila");
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("text");
+        using P = DelegatArbreObjectes::Part;
+        QTest::newRow("ca, esborra") << "ca" << 0 << int(P::esborra) << "Esborra";
+        QTest::newRow("en, esborra") << "en" << 0 << int(P::esborra) << "Delete";
+        QTest::newRow("ca, amaga") << "ca" << 0 << int(P::amaga) << "Amaga";
+        QTest::newRow("en, mostra l'amagada") << "en" << 1 << int(P::amaga) << "Show";
+        QTest::newRow("en, desbloqueja") << "en" << 0 << int(P::bloqueja) << "Unlock";
+        QTest::newRow("en, bloqueja") << "en" << 2 << int(P::bloqueja) << "Lock";
+    }
+    void ajuda()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(int, fila);
+        QFETCH(int, part);
+        QFETCH(QString, text);
+        IdiomaDeProva llengua;
+        llengua.posa(idioma);
+        Entorn e;
+        const QPoint punt = e.centre(fila, DelegatArbreObjectes::Part(part));
+        QHelpEvent ajuda(QEvent::ToolTip, punt, e.viewport()->mapToGlobal(punt));
+        QCoreApplication::sendEvent(e.viewport(), &ajuda);
+        QTRY_COMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
     }
 };
 
