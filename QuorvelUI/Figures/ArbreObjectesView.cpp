@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -421,6 +422,15 @@ void ArbreObjectesView::aplicaTema()
     QPalette pb = m_buit->palette();
     pb.setColor(QPalette::WindowText, suau(m_tema));
     m_buit->setPalette(pb);
+    // A thin scroll bar in the panel's colours, not the platform's light one.
+    QColor mans = suau(m_tema);
+    mans.setAlphaF(0.6f);
+    m_llista->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(mans.name(QColor::HexArgb)));
     m_llista->viewport()->update();
 }
 
@@ -594,11 +604,23 @@ PopoverArbre::PopoverArbre(FigureStore *store, const TemaAplicada &tema, QWidget
 {
     setObjectName(QStringLiteral("popoverArbre"));
     setAttribute(Qt::WA_NoMouseReplay);
+    // A hairline in the rail's line colour marks the popover's edge.
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
     auto *capa = new QVBoxLayout(this);
-    capa->setContentsMargins(0, 0, 0, 0);
+    capa->setContentsMargins(1, 1, 1, 1);
     capa->setSizeConstraint(QLayout::SetFixedSize);
     m_arbre = new ArbreObjectesView(store, tema, this);
     capa->addWidget(m_arbre);
+    setTema(tema);
+}
+
+void PopoverArbre::setTema(const TemaAplicada &tema)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, tema.fonsClar ? QColor(0xdc, 0xdf, 0xe6) : QColor(0x26, 0x2c, 0x38));
+    setPalette(p);
+    m_arbre->setTema(tema);
 }
 
 void PopoverArbre::obre(QPoint global)

@@ -158,6 +158,7 @@ class PopoverArbre : public QFrame {
 public:
     PopoverArbre(FigureStore *store, const TemaAplicada &tema, QWidget *parent = nullptr);
     ArbreObjectesView *arbre() const { return m_arbre; }
+    void setTema(const TemaAplicada &tema);
     // Shows it with its top-left corner at `global`, kept on the screen.
     void obre(QPoint global);
 

@@ -64,8 +64,7 @@ void TerminalView::alternaArbre()
         m_arbre = new PopoverArbre(figureStore(), temaAplicada(), this);
         m_arbre->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_arbre, &PopoverArbre::tancat, this, &TerminalView::arbreCanviat);
-        connect(&m_estat, &CarregaGrafic::temaCanviat, m_arbre,
-            [this] { m_arbre->arbre()->setTema(temaAplicada()); });
+        connect(&m_estat, &CarregaGrafic::temaCanviat, m_arbre, [this] { m_arbre->setTema(temaAplicada()); });
     }
     // Beside the rail, level with the rail's button under the pointer (the
     // one that asked); at the rail's top when none is.
