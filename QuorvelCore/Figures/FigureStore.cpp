@@ -44,9 +44,14 @@ void FigureStore::setFigures(const QList<Figure> &figures)
     m_figures = figures;
     // A field the editor set over a member kept unread replaces it for good,
     // so that no later save or copy brings the old value back.
-    for (Figure &f : m_figures)
-        if (!f.extra.isEmpty())
-            f.treuExtraOcupat();
+    // Looked for first without writing: a write access copies every drawing
+    // of a list still shared with the caller and the undo history.
+    const bool ambExtra = std::any_of(
+        m_figures.cbegin(), m_figures.cend(), [](const Figure &f) { return !f.extra.isEmpty(); });
+    if (ambExtra)
+        for (Figure &f : m_figures)
+            if (!f.extra.isEmpty())
+                f.treuExtraOcupat();
     if (canvi)
         anota();
     Q_EMIT figuresChanged();

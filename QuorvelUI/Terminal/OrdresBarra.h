@@ -53,4 +53,10 @@ struct AccionsCarril {
     std::function<void()> onMantenir;
     std::function<bool()> hiHaFigures;
     std::function<void()> onEsborraTot;
+    // The object tree, opened beside the rail or closed.
+    std::function<void()> onArbre;
+    std::function<bool()> arbreObert;
+    // The floating favourites bar, shown or hidden (a stored preference).
+    std::function<void()> onFavorits;
+    std::function<bool()> favoritsVisibles;
 };

@@ -6,6 +6,7 @@
 #include "Fonaments/CodisColor.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Figures/BarraFavoritsView.h"
 #include "Grafic/Rendiment.h"
 #include "Grafic/TemaLlenc.h"
 #include "Kit/MonitorTeclat.h"
@@ -197,6 +198,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     alimentaOpcions();
     alimentaEstat();
 
+    construeixFavorits();
     m_desaTerminal = std::make_unique<DesaTerminal>(this);
     MarcsTerminal *marcs = m_desaTerminal->marcs();
     connect(marcs, &MarcsTerminal::colorsAplicats, this,
@@ -396,6 +398,8 @@ void TerminalView::alimentaTema()
         m_canvas->setTema(TemaLlenc(t));
     m_linia->setTema(t);
     m_estatView->setTema(t);
+    if (m_favorits)
+        m_favorits->setTema(t);
     QPalette p = palette();
     p.setColor(QPalette::Window, t.fons);
     p.setColor(QPalette::WindowText, ColorsCrom::tinta(t.fonsClar));
@@ -511,6 +515,10 @@ bool TerminalView::eventFilter(QObject *o, QEvent *e)
 {
     if ((o == m_canvas || o == m_area) && e->type() == QEvent::Resize)
         colocaCapes();
+    if ((o == m_canvas || o == m_area || o == m_carril || o == m_llista)
+        && (e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::Show
+            || e->type() == QEvent::Hide))
+        colocaFavorits();
     if (o == m_finestra && e->type() == QEvent::WindowStateChange && m_graficSencer && !m_finestra->isFullScreen()) {
         // Full screen left by the window's own control: full-chart mode ends
         // with it, restoring the list and drawer.

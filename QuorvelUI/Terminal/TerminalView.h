@@ -27,7 +27,9 @@
 #include <memory>
 #include <optional>
 
+class BarraFavoritsView;
 class BarraReplay;
+class PopoverArbre;
 class BotoComparteixSimbol;
 class ReplayTerminal;
 struct AccionsBarra;
@@ -267,4 +269,22 @@ private:
     // go before the chart state they read.
     void connectaIndicadors();
     std::unique_ptr<IndicadorsTerminal> m_indicadors;
+
+    // --- The object tree and the favourites bar (TerminalView_Favorits.cpp) ---
+public:
+    // Opens the object tree beside the rail, or closes it.
+    void alternaArbre();
+    bool arbreObert() const;
+    PopoverArbre *popoverArbre() const;
+    BarraFavoritsView *barraFavorits() const { return m_favorits; }
+Q_SIGNALS:
+    // The object tree opened or closed (also by a click outside it).
+    void arbreCanviat();
+
+private:
+    void construeixFavorits();
+    // The favourites bar takes the main row's and the chart's rectangles.
+    void colocaFavorits();
+    QPointer<PopoverArbre> m_arbre;
+    BarraFavoritsView *m_favorits = nullptr;
 };

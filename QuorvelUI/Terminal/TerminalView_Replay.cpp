@@ -4,6 +4,7 @@
 // bar's and the tool rail's actions.
 
 #include "Terminal/TerminalView.h"
+#include "Figures/PreferenciesCarril.h"
 
 #include "Fonaments/Formatadors.h"
 #include "Fonaments/Idioma.h"
@@ -277,6 +278,16 @@ AccionsCarril TerminalView::accionsCarril()
         if (v)
             v->figureStore()->buida();
     };
+    a.onArbre = [v] {
+        if (v)
+            v->alternaArbre();
+    };
+    a.arbreObert = [v] { return v && v->arbreObert(); };
+    a.onFavorits = [] {
+        PreferenciesCarril *p = PreferenciesCarril::compartides();
+        p->setFavoritsVisibles(!p->favoritsVisibles());
+    };
+    a.favoritsVisibles = [] { return PreferenciesCarril::compartides()->favoritsVisibles(); };
     return a;
 }
 
