@@ -53,4 +53,9 @@ struct AccionsCarril {
     std::function<void()> onMantenir;
     std::function<bool()> hiHaFigures;
     std::function<void()> onEsborraTot;
+    // The object tree and the favourites bar, shown by their own part.
+    std::function<void()> onArbre;
+    std::function<bool()> arbreObert;
+    std::function<void()> onFavorits;
+    std::function<bool()> favoritsVisibles;
 };
