@@ -77,9 +77,12 @@ GlifEina glifImant()
 
 GlifEina glifSimbol(const QString &simbol, int punts)
 {
-    return [simbol, punts](QPainter &p, const QRectF &r, const QColor &c) {
-        const QIcon icona = iconaSimbol(simbol, c, punts);
-        const QRectF q(r.center() - QPointF(punts / 2.0, punts / 2.0), QSizeF(punts, punts));
+    // The symbols' drawings leave a margin in their square: a square a
+    // third larger reads as a glyph of the size asked for.
+    const int costat = qRound(punts * 4.0 / 3.0);
+    return [simbol, costat](QPainter &p, const QRectF &r, const QColor &c) {
+        const QIcon icona = iconaSimbol(simbol, c, costat);
+        const QRectF q(r.center() - QPointF(costat / 2.0, costat / 2.0), QSizeF(costat, costat));
         icona.paint(&p, q.toAlignedRect());
     };
 }
@@ -432,8 +435,10 @@ void FilaEina::paintEvent(QPaintEvent *)
     if (m_favorita) {
         const QRect r = rectEstrella();
         const QColor color = *m_favorita ? c.fort : c.apagat;
-        iconaSimbol(*m_favorita ? QStringLiteral("star.fill") : QStringLiteral("star"), color, 12)
-            .paint(&p, QRect(r.center() - QPoint(6, 6), QSize(12, 12)));
+        // The symbol's drawing leaves a margin in its square: drawn over the
+        // whole 16-point frame it reads as a 12-point glyph.
+        iconaSimbol(*m_favorita ? QStringLiteral("star.fill") : QStringLiteral("star"), color, 16)
+            .paint(&p, r);
         dreta = r.left() - 10;
     }
     const QString drecera = textDrecera();

@@ -58,7 +58,11 @@ DrawingToolRailView::DrawingToolRailView(AccionsCarril accions, const TemaAplica
     capsa->setSpacing(2);
     capsa->setAlignment(Qt::AlignHCenter);
     const auto afegeix = [capsa](QWidget *w) { capsa->addWidget(w, 0, Qt::AlignHCenter); };
-    const auto separador = [this, &afegeix] { afegeix(new SeparadorCarril(m_tema, this)); };
+    const auto separador = [this, &afegeix] {
+        auto *s = new SeparadorCarril(m_tema, this);
+        m_separadors.append(s);
+        afegeix(s);
+    };
 
     // The rail's own buttons write the tool directly and redraw at once;
     // the terminal's notice of the same change then finds nothing new.
@@ -220,8 +224,8 @@ void DrawingToolRailView::setTema(const TemaAplicada &tema)
     m_amaga->setTema(tema);
     for (BotoEina *b : m_botons)
         b->setTema(tema);
-    for (auto *s : findChildren<SeparadorCarril *>(QString(), Qt::FindDirectChildrenOnly))
-        s->setTema(tema);
+    for (QWidget *s : m_separadors)
+        static_cast<SeparadorCarril *>(s)->setTema(tema);
     update();
 }
 

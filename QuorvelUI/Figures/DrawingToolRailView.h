@@ -71,6 +71,7 @@ private:
     BotoAmagaTot *m_amaga = nullptr;
     QList<GrupEinaView *> m_grups;
     QList<BotoEina *> m_botons;
+    QList<QWidget *> m_separadors;
     QPointer<QMessageBox> m_confirmacio;
     std::optional<Estat> m_mostrat;
 };

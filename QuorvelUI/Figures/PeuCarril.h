@@ -52,6 +52,7 @@ private:
 // One row of the hide list: the mode's name and, for the stored mode, a
 // check mark.
 class FilaAmaga : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int alcada = 40;
     FilaAmaga(ModeAmagat mode, bool triat, const TemaAplicada &tema, std::function<void()> onTria,
