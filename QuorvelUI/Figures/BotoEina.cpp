@@ -6,6 +6,7 @@
 #include "Kit/Entorn.h"
 #include "Kit/IconesSimbol.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -34,6 +35,43 @@ QPainterPath quadreArrodonit(const QRectF &r)
     QPainterPath p;
     p.addRoundedRect(r, 6, 6);
     return p;
+}
+
+// The rail button and the tool row draw their own faces: to assistive
+// technology each is one button whose press is its click.
+class AccessibleCarril : public QAccessibleWidget {
+public:
+    explicit AccessibleCarril(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Button)
+    {
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &nom) override
+    {
+        if (nom != pressAction() || !widget()->isEnabled())
+            return;
+        if (auto *b = qobject_cast<BotoEina *>(widget()))
+            b->clica();
+        else if (auto *f = qobject_cast<FilaEina *>(widget()))
+            f->tria();
+    }
+};
+
+QAccessibleInterface *fabricaAccessible(const QString &classe, QObject *o)
+{
+    if (o && o->isWidgetType()
+        && (classe == QLatin1String("BotoEina") || classe == QLatin1String("FilaEina")))
+        return new AccessibleCarril(static_cast<QWidget *>(o));
+    return nullptr;
+}
+
+void instalaAccessible()
+{
+    static const bool fet = [] {
+        QAccessible::installFactory(fabricaAccessible);
+        return true;
+    }();
+    Q_UNUSED(fet);
 }
 
 } // namespace
@@ -137,6 +175,7 @@ BotoEina::BotoEina(GlifEina glif, const QString &ajuda, bool actiu, const TemaAp
     , m_onMantenir(std::move(onMantenir))
     , m_accio(std::move(accio))
 {
+    instalaAccessible();
     setFixedSize(mida, mida);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
@@ -272,6 +311,12 @@ void BotoEina::mouseReleaseEvent(QMouseEvent *e)
     }
 }
 
+void BotoEina::clica()
+{
+    if (m_accio)
+        m_accio();
+}
+
 void BotoEina::mantenir()
 {
     if (!m_premut)
@@ -348,6 +393,7 @@ FilaEina::FilaEina(const EinaCarril &eina, bool actiu, std::optional<bool> favor
     , m_onTria(std::move(onTria))
     , m_onFavorit(std::move(onFavorit))
 {
+    instalaAccessible();
     setFixedHeight(alcada);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
@@ -484,6 +530,12 @@ void FilaEina::mouseReleaseEvent(QMouseEvent *e)
             m_onFavorit();
         return;
     }
+    if (m_onTria)
+        m_onTria();
+}
+
+void FilaEina::tria()
+{
     if (m_onTria)
         m_onTria();
 }

@@ -112,6 +112,8 @@ public:
     // The secondary-click menu as it would open now (owned by the caller);
     // none without one.
     QMenu *menuContext();
+    // The click action, as assistive technology presses the button.
+    void clica();
 
     QSize sizeHint() const override { return {mida, mida}; }
 
@@ -175,6 +177,8 @@ public:
     QRect rectEstrella() const;
     // The star's hover label (none without a star).
     EtiquetaRapida *etiquetaEstrella() const { return m_etiquetaEstrella; }
+    // Chooses the row, as assistive technology presses it.
+    void tria();
 
     QSize sizeHint() const override;
 

@@ -13,6 +13,7 @@
 
 #include "Comu/IdiomaProva.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -171,6 +172,34 @@ private Q_SLOTS:
             QVERIFY(despres.pixel(p) != abans.pixel(p));
             QCOMPARE(QColor(despres.pixel(p)).rgb(), c.linia.rgb());
         }
+    }
+
+    // To assistive technology the hold button and the tool row are one
+    // button each, named by their text, whose press is the click.
+    void accessible()
+    {
+        int clics = 0, mantinguts = 0, tries = 0, estrelles = 0;
+        BotoEina b(
+            glifEina(QStringLiteral("lupa")), QStringLiteral("Zoom de rang"), false, TemaAplicada(),
+            [&mantinguts] { ++mantinguts; }, EtiquetaRapida::Costat::dreta, [&clics] { ++clics; });
+        FilaEina f(
+            {QStringLiteral("fib"), *nomEina(QStringLiteral("fib"))}, false, false, TemaAplicada(),
+            [&tries] { ++tries; }, [&estrelles] { ++estrelles; });
+        for (QWidget *w : {static_cast<QWidget *>(&b), static_cast<QWidget *>(&f)}) {
+            QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(i);
+            QCOMPARE(i->role(), QAccessible::Button);
+            QVERIFY(i->actionInterface());
+            i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(&b)->text(QAccessible::Name), QStringLiteral("Range zoom"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Name),
+            QStringLiteral("Fibonacci retracement"));
+        QCOMPARE(clics, 1);
+        QCOMPARE(mantinguts, 0);
+        QCOMPARE(tries, 1);
+        QCOMPARE(estrelles, 0);
     }
 
     // The shortcut text: Option, Shift when the shortcut has it, the letter,
