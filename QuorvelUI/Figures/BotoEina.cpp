@@ -509,6 +509,7 @@ void FilaEina::mousePressEvent(QMouseEvent *e)
         return;
     }
     e->accept();
+    m_premut = true;
     m_premutEstrella = rectEstrella().contains(e->position().toPoint());
 }
 
@@ -521,8 +522,11 @@ void FilaEina::mouseReleaseEvent(QMouseEvent *e)
     e->accept();
     const QPoint punt = e->position().toPoint();
     const bool estrella = m_premutEstrella;
-    m_premutEstrella = false;
-    if (!rect().contains(punt))
+    const bool premut = m_premut;
+    m_premut = m_premutEstrella = false;
+    // A click is a press and a release on the row: the release of the press
+    // that held the rail button open over the list chooses nothing.
+    if (!premut || !rect().contains(punt))
         return;
     // A click on the star runs only the star's action.
     if (estrella) {

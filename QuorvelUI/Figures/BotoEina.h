@@ -199,6 +199,7 @@ private:
     std::function<void()> m_onTria;
     std::function<void()> m_onFavorit;
     bool m_sota = false;
+    bool m_premut = false;
     bool m_premutEstrella = false;
     QWidget *m_estrella = nullptr;
     EtiquetaRapida *m_etiquetaEstrella = nullptr;

@@ -183,10 +183,12 @@ void FilaAmaga::paintEvent(QPaintEvent *)
 
 void FilaAmaga::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton)
-        e->accept();
-    else
+    if (e->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(e);
+        return;
+    }
+    e->accept();
+    m_premut = true;
 }
 
 void FilaAmaga::mouseReleaseEvent(QMouseEvent *e)
@@ -196,7 +198,10 @@ void FilaAmaga::mouseReleaseEvent(QMouseEvent *e)
         return;
     }
     e->accept();
-    if (rect().contains(e->position().toPoint()) && m_onTria)
+    const bool premut = m_premut;
+    m_premut = false;
+    // Only a press on the row counts, as for the tool rows.
+    if (premut && rect().contains(e->position().toPoint()) && m_onTria)
         m_onTria();
 }
 

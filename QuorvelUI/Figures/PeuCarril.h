@@ -71,6 +71,7 @@ private:
     bool m_triat;
     TemaAplicada m_tema;
     std::function<void()> m_onTria;
+    bool m_premut = false;
 };
 
 class BotoAmagaTot : public QWidget {

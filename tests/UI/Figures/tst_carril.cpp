@@ -263,6 +263,36 @@ private Q_SLOTS:
         QCOMPARE(f->etiquetaEstrella() ? f->etiquetaEstrella()->textMostrat() : QString(), ajudaEstrella);
     }
 
+    // The release of the press that held a rail button, over the list that
+    // opened, chooses no row.
+    void deixarSensePremer_data()
+    {
+        QTest::addColumn<bool>("filaEina");
+        QTest::newRow("tool row") << true;
+        QTest::newRow("hide row") << false;
+    }
+    void deixarSensePremer()
+    {
+        QFETCH(bool, filaEina);
+        int tries = 0;
+        QWidget finestra;
+        QWidget *fila;
+        if (filaEina)
+            fila = new FilaEina(
+                {QStringLiteral("fib"), *nomEina(QStringLiteral("fib"))}, false, false, TemaAplicada(),
+                [&tries] { ++tries; }, {}, &finestra);
+        else
+            fila = new FilaAmaga(
+                ModeAmagat{ModeAmagat::tot}, false, TemaAplicada(), [&tries] { ++tries; }, &finestra);
+        fila->resize(300, 40);
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        QTest::mouseRelease(fila, Qt::LeftButton, {}, QPoint(60, 20));
+        QCOMPARE(tries, 0);
+        QTest::mouseClick(fila, Qt::LeftButton, {}, QPoint(60, 20));
+        QCOMPARE(tries, 1);
+    }
+
     // activaEina makes a tool active; a tool of a group becomes that group's
     // current tool at once, a tool of no group writes nothing.
     void activaEina_data()
