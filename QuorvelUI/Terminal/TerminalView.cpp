@@ -1,6 +1,8 @@
 #include "Terminal/TerminalView.h"
 
 #include "Closca/NavegacioClosa.h"
+#include "Figures/BotoEina.h"
+#include "Figures/DrawingToolRailView.h"
 #include "Figures/FigureHitTest.h"
 #include "Figures/GrupsEines.h"
 #include "Fonaments/CodisColor.h"
@@ -114,6 +116,10 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     columna->addLayout(fila, 1);
     m_carril = ranura(QStringLiteral("carrilEines"), this, Qt::Vertical);
     fila->addWidget(m_carril);
+    m_railView = new DrawingToolRailView(accionsCarril(), temaAplicada(), m_carril);
+    m_carril->layout()->addWidget(m_railView);
+    connect(this, &TerminalView::activeToolChanged, m_railView, &DrawingToolRailView::refresca);
+    connect(figureStore(), &FigureStore::figuresChanged, m_railView, &DrawingToolRailView::refresca);
 
     // The chart area: the chart block (banner, canvas with its overlays,
     // replay bar) over the positions drawer.
@@ -400,6 +406,8 @@ void TerminalView::alimentaTema()
     m_estatView->setTema(t);
     if (m_favorits)
         m_favorits->setTema(t);
+    if (m_railView)
+        m_railView->setTema(t);
     QPalette p = palette();
     p.setColor(QPalette::Window, t.fons);
     p.setColor(QPalette::WindowText, ColorsCrom::tinta(t.fonsClar));
@@ -663,7 +671,8 @@ bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
         if (m_editingIndexEstil || cercaOberta() || fullObert || enText)
             return false;
         if (const auto eina = einaPerDrecera(e->key(), shift)) {
-            setActiveTool(eina);
+            // Through the rail's way, so that the tool's group remembers it.
+            activaEina(*eina, [this](const std::optional<QString> &codi) { setActiveTool(codi); });
             return true;
         }
         return false;

@@ -36,6 +36,7 @@ struct AccionsBarra;
 struct AccionsCarril;
 enum class AccioFoto;
 class DrawingCanvasView;
+class DrawingToolRailView;
 class Entorn;
 class EstatView;
 class FiguresTerminal;
@@ -119,6 +120,8 @@ public:
     // --- Slots of the other parts (empty until they exist) ---
     QWidget *barraSuperior() const { return m_barraSuperior; }
     QWidget *carrilEines() const { return m_carril; }
+    // The drawing-tool rail in its slot.
+    DrawingToolRailView *carril() const { return m_railView; }
     QWidget *llistaSimbols() const { return m_llista; }
     QWidget *calaix() const { return m_calaix; }
     QWidget *banerAvisos() const { return m_baner; }
@@ -242,6 +245,7 @@ private:
 
     QWidget *m_barraSuperior = nullptr;
     QWidget *m_carril = nullptr;
+    DrawingToolRailView *m_railView = nullptr;
     QWidget *m_area = nullptr;
     QWidget *m_bloc = nullptr;
     QVBoxLayout *m_capsaBloc = nullptr;

@@ -95,6 +95,9 @@ private Q_SLOTS:
         QTest::newRow("el contingut del terminal") << "terminal.body";
         QTest::newRow("el desplaçament vertical llegit") << "scroll.|dy|";
         QTest::newRow("el desplaçament comptat") << "scroll.dy";
+        QTest::newRow("el carril d'eines") << "carril.body";
+        QTest::newRow("un botó de grup d'eines") << "grupeina.body";
+        QTest::newRow("el botó dels cursors") << "peu.body";
     }
     void etiqueta()
     {

@@ -12,6 +12,9 @@
 #include "Comu/IdiomaProva.h"
 #include "Comu/TerminalProva.h"
 #include "Comu/SessioDemo.h"
+#include "Figures/DrawingToolRailView.h"
+#include "Figures/GrupEinaView.h"
+#include "Figures/GrupsEines.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/FotoGrafic.h"
@@ -256,6 +259,19 @@ private Q_SLOTS:
         QCOMPARE(m_t->teclaPremuda(&e), usada);
         QCOMPARE(m_t->activeTool().value_or(QString()), eina);
         QCOMPARE(store->figures().size(), refer && !usada ? 1 : figures);
+        // A tool's shortcut makes it its group's current tool, on the rail
+        // at once and after a restart.
+        if (!eina.isEmpty()) {
+            const QString grup = grupDeEina(eina)->id;
+            QCOMPARE(QSettings().value(QStringLiteral("eina.") + grup).toString(), eina);
+            GrupEinaView *vista = nullptr;
+            for (GrupEinaView *g : m_t->carril()->grups())
+                if (g->grup().id == grup)
+                    vista = g;
+            QVERIFY(vista);
+            QCOMPARE(vista->eina().codi, eina);
+            QVERIFY(vista->boto()->actiu());
+        }
     }
 
     // A click on the status line's title asks for the symbol search. With no
