@@ -112,6 +112,13 @@ QWidget *filaEditor(const QString &titol, QWidget *contingut)
     auto *etiqueta = new QLabel(::tr(titol), w);
     etiqueta->setFixedWidth(100);
     etiqueta->setTextFormat(Qt::PlainText);
+    // A long title shrinks down to 80 % of the font to fit its column.
+    const int ample = etiqueta->fontMetrics().horizontalAdvance(etiqueta->text());
+    if (ample > 100) {
+        QFont f = etiqueta->font();
+        f.setPointSizeF(f.pointSizeF() * std::max(0.8, 100.0 / ample));
+        etiqueta->setFont(f);
+    }
     l->addWidget(etiqueta);
     l->addWidget(contingut);
     l->addStretch(0);

@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,7 +79,7 @@ QPlainTextEdit *editorText(int alcada, bool monospai, QWidget *pare)
 {
     auto *e = new QPlainTextEdit(pare);
     QFont f = monospai ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : e->font();
-    f.setPointSizeF(13);
+    f.setPixelSize(13);
     e->setFont(f);
     e->setFixedHeight(alcada);
     e->setTabChangesFocus(true);
@@ -313,6 +314,28 @@ void EditorFiguraView::refresca()
         r();
     if (m_avis)
         actualitzaAvis();
+    ajustaAlcada();
+    // Once more after the layouts have taken rows added meanwhile.
+    if (!m_ajustPendent) {
+        m_ajustPendent = true;
+        QTimer::singleShot(0, this, [this] {
+            m_ajustPendent = false;
+            ajustaAlcada();
+        });
+    }
+}
+
+void EditorFiguraView::ajustaAlcada()
+{
+    // As tall as the tab's content, within 220 and 420 points; beyond that
+    // the content scrolls.
+    if (!m_contingut)
+        return;
+    const int h = std::clamp(m_contingut->sizeHint().height(), 220, 420);
+    if (m_scroll->height() == h && m_scroll->minimumHeight() == h)
+        return;
+    m_scroll->setFixedHeight(h);
+    updateGeometry();
 }
 
 void EditorFiguraView::afegeix(ControlEditor *c, QVBoxLayout *l)
@@ -368,6 +391,7 @@ void EditorFiguraView::reconstrueix()
     delete m_scroll->takeWidget();
     m_scroll->setWidget(contingut);
     m_contingut = contingut;
+    ajustaAlcada();
     m_scroll->verticalScrollBar()->setValue(scroll);
     if (teniaFocus)
         setFocus(Qt::OtherFocusReason);
@@ -1062,19 +1086,23 @@ void EditorFiguraView::omplePlanificades()
         delete it;
     }
     QFont f = m_ordres->font();
-    f.setPointSizeF(12);
+    f.setPixelSize(12);
     f.setStyleHint(QFont::TypeWriter);
     for (const OrdrePlanificada &o : ordresDePosicio(m_f)) {
         auto *fila = new QWidget(m_ordres);
         fila->setFont(f);
+        // A long row is cut at the panel's edge rather than widening the tab.
+        fila->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         auto *h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(8);
+        h->setSpacing(4);
         const auto cel = [&](const QString &text, int ample, Qt::Alignment a = Qt::AlignLeft) {
             auto *c = new QLabel(text, fila);
             c->setTextFormat(Qt::PlainText);
             if (ample > 0)
                 c->setFixedWidth(ample);
+            else if (ample < 0)
+                c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             c->setAlignment(a | Qt::AlignVCenter);
             h->addWidget(c);
             return c;
@@ -1090,12 +1118,14 @@ void EditorFiguraView::omplePlanificades()
         costat->setPalette(pc);
         cel(o.quantitat ? formataPreu(*o.quantitat, decimalsDeLlista(*o.quantitat), QLocale::system())
                         : QStringLiteral("—"),
-            80, Qt::AlignRight);
+            64, Qt::AlignRight);
         cel(QStringLiteral("@ ") + xifraPreu(o.preu), 0);
         if (o.nomesTanca) {
-            QLabel *r = cel(::tr("reduce-only"), 0);
+            // Cut first when the row is too long: the row says it on hover too.
+            fila->setToolTip(::tr("reduce-only"));
+            QLabel *r = cel(::tr("reduce-only"), -1);
             QFont fr = f;
-            fr.setPointSizeF(9);
+            fr.setPixelSize(10);
             r->setFont(fr);
             r->setEnabled(false);
         }

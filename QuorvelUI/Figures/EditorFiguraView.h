@@ -102,6 +102,7 @@ private:
     void storeCanviat();
     void reconstrueix();
     void refresca();
+    void ajustaAlcada();
     QString clauEstructura() const;
     QCoro::Task<void> demanaAvis();
     QCoro::Task<void> carregaOperar();
@@ -128,6 +129,7 @@ private:
     Pestanya m_pestanya = Pestanya::estil;
     bool m_tancat = false;
     bool m_primerCop = true;
+    bool m_ajustPendent = false;
     QWidget *m_enfocar = nullptr;
 
     std::optional<bool> m_avisPosat;

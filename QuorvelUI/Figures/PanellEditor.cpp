@@ -227,6 +227,15 @@ bool PanellEditor::eventFilter(QObject *o, QEvent *e)
     return false;
 }
 
+bool PanellEditor::event(QEvent *e)
+{
+    const bool r = QWidget::event(e);
+    // The editor grew or shrank with its content.
+    if (e->type() == QEvent::LayoutRequest)
+        recoloca();
+    return r;
+}
+
 void PanellEditor::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -50,6 +50,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void wheelEvent(QWheelEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
