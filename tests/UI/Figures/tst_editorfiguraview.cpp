@@ -5,16 +5,19 @@
 #include "Figures/FigureStore.h"
 #include "Figures/PanellEditor.h"
 #include "Figures/PlantillesStore.h"
+#include "Grafic/DrawingCanvasView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -78,6 +81,22 @@ QCoro::Task<bool> respostaDespres(int *crides, bool resultat)
     co_await t;
     co_return resultat;
 }
+
+// The canvas's view of a store, as the terminal gives it.
+class FiguresDeStore final : public FiguresLlenc {
+public:
+    explicit FiguresDeStore(FigureStore *s)
+        : m_store(s)
+    {
+    }
+    const QList<Figure> &figures() const override { return m_store->figures(); }
+    qsizetype count() const override { return m_store->figures().size(); }
+    std::optional<int> seleccionada() const override { return m_store->selected(); }
+    void setSeleccionada(std::optional<int> i) override { m_store->setSelected(i); }
+
+private:
+    FigureStore *m_store;
+};
 
 } // namespace
 
@@ -312,6 +331,133 @@ private Q_SLOTS:
         panell->obre(new QLabel(QStringLiteral("un altre")));
         QCOMPARE(panell->desplacament(), QSizeF(-800, 540));
         QCOMPARE(panell->y(), 12 + 540);
+    }
+
+    void pestanyaText()
+    {
+        Muntatge m;
+        m.store.add(figuraDe(QStringLiteral("emoji"), {10}));
+        m.store.add(figuraDe(QStringLiteral("text"), {10}));
+        m.store.add(figuraDe(QStringLiteral("taula"), {10}));
+        EditorFiguraView *e = m.obre(0);
+        QCOMPARE(e->titolsSeccions(), (QStringList{"Emoji", "Text"}));
+        auto *emoji = e->contingut()->findChild<QLineEdit *>();
+        QVERIFY(emoji);
+        QCOMPARE(emoji->text(), QString::fromUtf8("🙂"));
+        // Ten emoji pasted keep the first eight.
+        emoji->selectAll();
+        emoji->insert(QString::fromUtf8("😀👍🏽🎉🔥💡🚀🌈⭐🍀🎯"));
+        QCOMPARE(m.figura(0).emoji,
+            std::optional<QString>(QString::fromUtf8("😀👍🏽🎉🔥💡🚀🌈⭐")));
+
+        // A plain text stops at 120 characters.
+        e = m.obre(1);
+        QCOMPARE(e->titolsSeccions(), (QStringList{"Text"}));
+        auto *text = e->contingut()->findChild<QPlainTextEdit *>();
+        QVERIFY(text);
+        text->setPlainText(QString(121, QLatin1Char('x')));
+        QCOMPARE(m.figura(1).text, std::optional<QString>(QString(120, QLatin1Char('x'))));
+        QCOMPARE(text->toPlainText().size(), 120);
+
+        // A table's cells come from its text, cut before it is split.
+        e = m.obre(2);
+        QCOMPARE(e->titolsSeccions(), (QStringList{"Taula", "Text"}));
+        auto *taula = e->contingut()->findChildren<QPlainTextEdit *>().first();
+        QCOMPARE(taula->toPlainText(), QStringLiteral(";\n;"));
+        taula->setPlainText(QStringLiteral("a;b\n;c"));
+        QCOMPARE(m.figura(2).taula, (std::optional<QList<QStringList>>({{"a", "b"}, {"", "c"}})));
+        taula->setPlainText(QString());
+        QCOMPARE(m.figura(2).taula, (std::optional<QList<QStringList>>({{""}})));
+    }
+
+    void visibilitat()
+    {
+        Muntatge m;
+        Figure f = figuraDe(QStringLiteral("tendencia"));
+        f.marcMin = QStringLiteral("7m");
+        m.store.add(f);
+        EditorFiguraView *e = m.obre(0, [](EntradesEditor &en) { en.propisMarcs = {QStringLiteral("7m")}; });
+        e->setPestanya(EditorFigura::Pestanya::visibilitat);
+        auto combos = e->contingut()->findChildren<QComboBox *>();
+        QCOMPARE(combos.size(), 2);
+        QCOMPARE(combos[0]->currentText(), QStringLiteral("7m"));
+        QCOMPARE(combos[1]->currentText(), QStringLiteral("Sense límit"));
+        // "Sense límit" stores the empty code.
+        combos[0]->setCurrentIndex(0);
+        Q_EMIT combos[0]->activated(0);
+        QCOMPARE(m.figura(0).marcMin, std::optional<QString>(QString()));
+        // An own timeframe that is gone selects nothing and stays stored.
+        Figure g = m.figura(0);
+        g.marcMax = QStringLiteral("13m");
+        m.store.setFigures({g});
+        QCOMPARE(combos[1]->currentIndex(), -1);
+        QCOMPARE(m.figura(0).marcMax, std::optional<QString>(QStringLiteral("13m")));
+    }
+
+    void nivellsIColors()
+    {
+        Muntatge m;
+        m.store.add(figuraDe(QStringLiteral("fib")));
+        EditorFiguraView *e = m.obre(0);
+        QCheckBox *u = nullptr;
+        QCheckBox *n0786 = nullptr;
+        for (QCheckBox *c : e->contingut()->findChildren<QCheckBox *>()) {
+            if (c->text() == QStringLiteral("Un sol color"))
+                u = c;
+            if (c->text() == QStringLiteral("0.786"))
+                n0786 = c;
+        }
+        QVERIFY(u && n0786);
+        QVERIFY(u->isChecked());
+        const bool abans = n0786->isChecked();
+        n0786->click();
+        QVERIFY(m.figura(0).nivells);
+        QCOMPARE(m.figura(0).nivells->contains(0.786), !abans);
+        QVERIFY(std::is_sorted(m.figura(0).nivells->begin(), m.figura(0).nivells->end()));
+    }
+
+    void llenc()
+    {
+        FigureStore store;
+        store.add(figuraDe(QStringLiteral("horitzontal"), {50}));
+        FiguresDeStore figures(&store);
+        DrawingCanvasView canvas;
+        canvas.resize(900, 600);
+        QList<Candle> candles;
+        for (int i = 0; i < 100; ++i)
+            candles.append(Candle{qint64(i) * 3600, 49, 52, 48, 51, 10});
+        canvas.setSerie(candles);
+        canvas.setFigures(&figures);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        canvas.setConstructorEditor([&](int i, std::function<void()> tanca) -> QWidget * {
+            EntradesEditor e;
+            e.store = &store;
+            e.id = store.figures().at(i).id;
+            e.onTanca = std::move(tanca);
+            return new EditorFiguraView(std::move(e));
+        });
+        QVERIFY(!canvas.panellEditor());
+        // An index outside the list opens nothing.
+        canvas.setEditingIndex(3);
+        QVERIFY(!canvas.panellEditor() || !canvas.panellEditor()->obert());
+        canvas.setEditingIndex(0);
+        QVERIFY(canvas.panellEditor()->obert());
+        auto *editor = qobject_cast<EditorFiguraView *>(canvas.panellEditor()->editor());
+        QVERIFY(editor);
+        // "Fet" closes the panel and clears the index.
+        editor->botoFet()->click();
+        QVERIFY(!canvas.editingIndex());
+        QVERIFY(!canvas.panellEditor()->obert());
+
+        // A double click on the line (its first click selects it) opens it;
+        // one away from every drawing opens nothing.
+        const double y = canvas.transformActual().y(50);
+        QTest::mouseDClick(&canvas, Qt::LeftButton, {}, QPoint(300, int(std::round(y)) + 80));
+        QVERIFY(!canvas.editingIndex());
+        QTest::mouseDClick(&canvas, Qt::LeftButton, {}, QPoint(300, int(std::round(y))));
+        QCOMPARE(canvas.editingIndex(), std::optional<int>(0));
+        QVERIFY(canvas.panellEditor()->obert());
     }
 
     // --- Templates against the stand-in ---
