@@ -163,3 +163,31 @@ bool sembraDibuixosDemo(Magatzem &grafic, const QString &correu, qint64 ara)
     grafic.desa(correu, compte);
     return true;
 }
+
+bool sembraPlantillesDemo(Magatzem &ajustos, const QString &correu)
+{
+    QJsonObject compte = ajustos.compte(correu);
+    if (compte.contains(QStringLiteral("plantilles")))
+        return false;
+    const QJsonObject plantilles{
+        {QStringLiteral("tendencia"),
+            QJsonObject{
+                {QStringLiteral("Suport vermell"),
+                    QJsonObject{{QStringLiteral("color"), QStringLiteral("#ef5350")}, {QStringLiteral("gruix"), 2},
+                        {QStringLiteral("prolonga"), QStringLiteral("dreta")}}},
+                {QStringLiteral("Blava discontínua"),
+                    QJsonObject{{QStringLiteral("color"), QStringLiteral("#4c8dff")},
+                        {QStringLiteral("trac"), QStringLiteral("discontinu")}}},
+            }},
+        {QStringLiteral("rectangle"),
+            QJsonObject{{QStringLiteral("Zona groga"),
+                QJsonObject{{QStringLiteral("color"), QStringLiteral("#f0b90b")},
+                    {QStringLiteral("fons"), QStringLiteral("#f0b90b")}, {QStringLiteral("ompliment"), 20}}}}},
+        {QStringLiteral("fib"),
+            QJsonObject{{QStringLiteral("Només les claus"),
+                QJsonObject{{QStringLiteral("nivells"), QJsonArray{0, 0.5, 0.618, 1}}}}}},
+    };
+    compte.insert(QStringLiteral("plantilles"), plantilles);
+    ajustos.desa(correu, compte);
+    return true;
+}

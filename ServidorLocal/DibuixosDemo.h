@@ -20,3 +20,7 @@ QJsonArray dibuixosDemo(qint64 ara);
 // restart does not add them again and drawings the user deleted stay
 // deleted. True when it added them.
 bool sembraDibuixosDemo(Magatzem &grafic, const QString &correu, qint64 ara);
+
+// A few style templates for the demo account's template menus, given once
+// when the account has none.
+bool sembraPlantillesDemo(Magatzem &ajustos, const QString &correu);

@@ -73,6 +73,9 @@ int main(int argc, char *argv[])
         Magatzem grafic(QStringLiteral("grafic"));
         if (sembraDibuixosDemo(grafic, ServidorLocal::correuDemo(), QDateTime::currentSecsSinceEpoch()))
             QTextStream(stdout) << "demo drawings added on " << simbolDibuixosDemo << "\n";
+        Magatzem ajustos(QStringLiteral("ajustos-grafic"));
+        if (sembraPlantillesDemo(ajustos, ServidorLocal::correuDemo()))
+            QTextStream(stdout) << "demo style templates added\n";
     }
 
     ServidorLocal servidor;

@@ -150,3 +150,17 @@ Enviament Enviament::descodifica(const Lector &l)
 {
     return {l.opcional<OrdreFeta>("fet"), l.o<QString>("error", QString())};
 }
+
+QString simbolPerOperar(const QString &simbol)
+{
+    const qsizetype dos = simbol.lastIndexOf(QLatin1Char(':'));
+    QString s = dos < 0 ? simbol : simbol.mid(dos + 1);
+    s.remove(QLatin1Char('_'));
+    return s.toUpper();
+}
+
+double quantitatArrodonidaAvall(double q, int decimals)
+{
+    const double escala = std::pow(10.0, decimals);
+    return std::floor(q * escala * 1.000000000001) / escala;
+}

@@ -130,3 +130,10 @@ struct Enviament {
     static const QStringList &claus();
     static Enviament descodifica(const Lector &l);
 };
+
+// The exchange's symbol for a chart symbol: the part after the last ":",
+// without "_", in upper case.
+QString simbolPerOperar(const QString &simbol);
+// A quantity rounded down to `decimals` decimals; the tiny factor keeps a
+// quantity already on the grid (0.3 read as 0.29999…) where it is.
+double quantitatArrodonidaAvall(double q, int decimals);

@@ -19,6 +19,10 @@ CarregaGrafic::CarregaGrafic(QSettings *preferencies, QObject *parent)
 {
     m_grafic.selecciona(simbolInicial, marcInicial());
     connect(&m_grafic, &TerminalGrafic::sessioCaducada, this, &CarregaGrafic::sessioCaducada);
+    connect(&m_plantilles, &PlantillesStore::sessioCaducada, this, &CarregaGrafic::sessioCaducada);
+    connect(&m_plantilles, &PlantillesStore::perMenaChanged, this, &CarregaGrafic::plantillesCanviades);
+    connect(&m_plantilles, &PlantillesStore::errorChanged, this,
+        [this] { m_grafic.setError(m_plantilles.error()); });
     usaConfigDirecte(ConfigDirecte::perDefecte());
 }
 
@@ -44,6 +48,7 @@ void CarregaGrafic::setAPI(QuorvelAPI *api)
 {
     m_api = api;
     m_grafic.setAPI(api);
+    m_plantilles.setAPI(api);
 }
 
 // --- State ---
@@ -175,18 +180,10 @@ QCoro::Task<void> CarregaGrafic::carregaOpcions()
 
 QCoro::Task<void> CarregaGrafic::carregaPlantilles()
 {
-    if (!m_api)
-        co_return;
-    QPointer<CarregaGrafic> viu(this);
-    try {
-        MapaPlantilles p = co_await m_api->carregaPlantilles();
-        if (viu && p != m_plantilles) {
-            m_plantilles = std::move(p);
-            Q_EMIT plantillesCanviades();
-        }
-    } catch (...) {
-        // The template menu keeps what it has.
-    }
+    // Queued behind any template operation already asked for, so that its
+    // answer never undoes a later change; a failure leaves the menu as it is.
+    m_plantilles.carrega();
+    co_return;
 }
 
 QCoro::Task<void> CarregaGrafic::arrencada(qint64 torn)

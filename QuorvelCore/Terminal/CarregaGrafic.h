@@ -12,6 +12,7 @@
 
 #include "Client/QuorvelAPI.h"
 #include "Figures/FigureStore.h"
+#include "Figures/PlantillesStore.h"
 #include "Grafic/Marca.h"
 #include "Grafic/OpcionsGrafic.h"
 #include "Terminal/TerminalGrafic.h"
@@ -82,7 +83,10 @@ public:
     // False until the backend's options have arrived: a save of options or
     // indicators before then would overwrite the stored list with defaults.
     bool opcionsCarregades() const { return m_opcionsCarregades; }
-    const MapaPlantilles &plantilles() const { return m_plantilles; }
+    // The user's style templates, loaded once at start-up; their failures
+    // show as the chart's error.
+    const MapaPlantilles &plantilles() const { return m_plantilles.perMena(); }
+    PlantillesStore *plantillesStore() { return &m_plantilles; }
     // The applied theme with the options' border and wick colours laid over
     // it; either changing makes it again.
     const TemaAplicada &tema() const { return m_tema; }
@@ -164,7 +168,7 @@ private:
     QStringList m_propisMarcs;
     OpcionsGrafic m_opcions;
     bool m_opcionsCarregades = false;
-    MapaPlantilles m_plantilles;
+    PlantillesStore m_plantilles;
     TemaAplicada m_temaBase = TemaAplicada::defecte();
     TemaAplicada m_tema = TemaAplicada::defecte();
     std::optional<FilaSimbol> m_info;

@@ -1,6 +1,7 @@
 #include "Grafic/DrawingCanvasView.h"
 
 #include "Figures/ModelCarril.h"
+#include "Figures/PanellEditor.h"
 #include "Figures/PintorFigura.h"
 #include "Figures/PreferenciesCarril.h"
 #include "Fonaments/Formatadors.h"
@@ -318,7 +319,32 @@ void DrawingCanvasView::setEditingIndex(const std::optional<int> &i)
     if (i == m_editant)
         return;
     m_editant = i;
+    actualitzaPanell();
     Q_EMIT editingIndexChanged(i);
+}
+
+void DrawingCanvasView::setConstructorEditor(ConstructorEditor c)
+{
+    m_constructorEditor = std::move(c);
+    actualitzaPanell();
+}
+
+void DrawingCanvasView::actualitzaPanell()
+{
+    if (!m_constructorEditor)
+        return;
+    const bool valid = m_editant && *m_editant >= 0 && *m_editant < m_figures->count();
+    if (!valid) {
+        if (m_panell)
+            m_panell->tanca();
+        return;
+    }
+    if (!m_panell) {
+        m_panell = new PanellEditor(this);
+        // An outside click closes the panel: the index goes with it.
+        connect(m_panell, &PanellEditor::tancat, this, [this] { setEditingIndex(std::nullopt); });
+    }
+    m_panell->obre(m_constructorEditor(*m_editant, [this] { setEditingIndex(std::nullopt); }));
 }
 
 void DrawingCanvasView::setGraficSencer(bool sencer)
@@ -1181,8 +1207,16 @@ void DrawingCanvasView::mouseDoubleClickEvent(QMouseEvent *e)
     const double ample = ampleSubfinestra();
     const Panells p = alcades();
     if (pos.y() < p.preu) {
-        if (pos.x() >= ample)
+        if (pos.x() >= ample) {
             reiniciaEscalaPreu();
+            return;
+        }
+        // A double click on the selected drawing opens its editor.
+        if (m_constructorEditor && m_figures->seleccionada()) {
+            const auto sota = figuraSotaPunt(pos);
+            if (sota && sota->first == *m_figures->seleccionada())
+                setEditingIndex(sota->first);
+        }
         return;
     }
     // A double click on a pane opens its indicator's settings.

@@ -33,6 +33,7 @@ class BotoAra;
 class BotoCantonada;
 class FiguraSotaPreparada;
 class FontImatges;
+class PanellEditor;
 class PreferenciesCarril;
 class QTimer;
 
@@ -95,6 +96,13 @@ public:
     const std::optional<QString> &activeTool() const { return m_eina; }
     void setEditingIndex(const std::optional<int> &i);
     const std::optional<int> &editingIndex() const { return m_editant; }
+    // Builds the property editor of the drawing at an index, given the
+    // action that closes it. With a builder the canvas shows the editor in
+    // its floating panel while the editing index names a drawing, and a
+    // double click on the selected drawing opens it.
+    using ConstructorEditor = std::function<QWidget *(int index, std::function<void()> tanca)>;
+    void setConstructorEditor(ConstructorEditor c);
+    PanellEditor *panellEditor() const { return m_panell; }
     void setGraficSencer(bool sencer);
     void setVersioReplay(const std::optional<int> &v);
     // While set, a click picks the replay's start bar.
@@ -228,6 +236,9 @@ private:
     MemoriaVista *m_memoria = nullptr;
     std::optional<QString> m_eina;
     std::optional<int> m_editant;
+    ConstructorEditor m_constructorEditor;
+    PanellEditor *m_panell = nullptr;
+    void actualitzaPanell();
     bool m_graficSencer = false;
     std::optional<int> m_versioReplay;
     bool m_triant = false;

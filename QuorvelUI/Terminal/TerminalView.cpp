@@ -3,6 +3,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Figures/BotoEina.h"
 #include "Figures/DrawingToolRailView.h"
+#include "Figures/EditorFiguraView.h"
 #include "Figures/FigureHitTest.h"
 #include "Figures/GrupsEines.h"
 #include "Fonaments/CodisColor.h"
@@ -329,6 +330,22 @@ void TerminalView::refesCanvas()
     c->setMarques(m_estat.marques());
     c->setActiveTool(m_activeTool);
     c->setEditingIndex(m_editingIndexEstil);
+    c->setConstructorEditor([this](int i, std::function<void()> tanca) -> QWidget * {
+        FigureStore *store = m_estat.figures();
+        if (i < 0 || i >= store->figures().size())
+            return nullptr;
+        EntradesEditor e;
+        e.store = store;
+        e.id = store->figures().at(i).id;
+        e.fonsClar = temaAplicada().fonsClar;
+        e.decimals = grafic()->decimals();
+        e.propisMarcs = m_estat.propisMarcs();
+        e.api = &m_api;
+        e.simbol = simbol();
+        e.plantilles = m_estat.plantillesStore();
+        e.onTanca = std::move(tanca);
+        return new EditorFiguraView(std::move(e));
+    });
     c->setGraficSencer(m_graficSencer);
     c->enllacaSerie(&grafic()->candles());
 
