@@ -1,5 +1,6 @@
 #include "Grafic/DrawingCanvasView.h"
 
+#include "Figures/Menes.h"
 #include "Figures/ModelCarril.h"
 #include "Figures/PintorFigura.h"
 #include "Figures/PreferenciesCarril.h"
@@ -308,6 +309,8 @@ void DrawingCanvasView::setActiveTool(const std::optional<QString> &eina)
     if (eina == m_eina)
         return;
     m_eina = eina;
+    // A sketch belongs to the tool that started it.
+    cancellaEsbos();
     acabaGest();
     Q_EMIT activeToolChanged(m_eina);
     update();
@@ -1014,6 +1017,14 @@ void DrawingCanvasView::acabaGest()
     m_gestArea = false;
     m_fiArea.reset();
     m_escalaDrag.reset();
+    // The sketch itself outlives the gesture: multi-click drawings span several.
+    m_gestEnCurs = false;
+    m_gestTanca = false;
+    m_puntPremuda.reset();
+    posaAnell(std::nullopt);
+    m_dragKind = FigureHit::none();
+    m_dragIndex.reset();
+    m_baseArrossega.reset();
 }
 
 void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
@@ -1038,8 +1049,14 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
                 w->clearFocus();
         });
     m_gestArea = !m_eina && (m_modificadors & Qt::ControlModifier);
-    if (!m_eina && (m_modificadors & Qt::ShiftModifier) && !m_gestArea)
-        setActiveTool(QStringLiteral("mesura"));
+    if (!m_esbosDibuix) {
+        const bool mesura = !m_eina && (m_modificadors & Qt::ShiftModifier) && !m_gestArea;
+        if (mesura) {
+            setActiveTool(QStringLiteral("mesura"));
+            m_gest = Gest::pane; // the tool change ended no gesture of this press
+        }
+        m_mesuraAmbShift = mesura;
+    }
     if (m_gestArea) {
         m_fiArea = pos;
         update();
@@ -1061,9 +1078,16 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
         update();
         return;
     }
-    if (m_eina)
-        return; // the drawing tools own the gesture
     const ChartTransform t = transformActual();
+    if (m_eina) {
+        // The drawing tools own the gesture.
+        canviDibuix(*m_eina, pos, pos, t);
+        update();
+        return;
+    }
+    startDrag(pos, t);
+    if (m_dragIndex)
+        return; // a movable drawing was hit: no pan
     m_viewportPan = m_viewport;
     m_desplacamentPan = m_desplacament;
     m_rangPan = RangPreu{t.priceMin(), t.priceMax()};
@@ -1075,10 +1099,15 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
     const double ample = ampleSubfinestra(), hPreu = alcadaSubfinestra();
     if (m_gest == Gest::pane) {
         compta("gest.drag");
+        m_modificadors = e->modifiers();
         if (m_gestArea) {
             m_fiArea = pos;
         } else if (m_lupa) {
             m_lupa = QRectF(m_inici, pos);
+        } else if (m_eina) {
+            canviDibuix(*m_eina, m_inici, pos, transformActual());
+        } else if (m_dragIndex) {
+            canviFigura(m_inici, pos, transformActual());
         } else if (!m_eina && m_viewportPan && m_desplacamentPan && m_rangPan) {
             compta("gest.pan");
             const ChartTransform t = transformActual();
@@ -1113,7 +1142,19 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
         m_cursorEix.reset();
         const QString mode = m_modeCursor;
         setCursor(mode == QLatin1String("creu") || mode == QLatin1String("punt") ? Qt::BlankCursor : Qt::ArrowCursor);
-        actualitzaEspelmaSotaCursor(pos.x(), transformActual());
+        const ChartTransform t = transformActual();
+        actualitzaEspelmaSotaCursor(pos.x(), t);
+        m_modificadors = e->modifiers();
+        if (m_esbosDibuix && esEinaDeDibuix() && !menes().value(*m_eina).lliure) {
+            // Between the clicks of a drawing the rubber band follows.
+            EsbosDibuix esbos = *m_esbosDibuix;
+            if (const auto p = puntIAnell(pos, t, esbos.ancora())) {
+                esbos.mouUltim(*p);
+                posaEsbos(std::move(esbos));
+            }
+        } else if (!m_eina) {
+            actualitzaCursorForma(pos);
+        }
     } else {
         const std::optional<double> eix
             = pos.x() >= ample && pos.y() < hPreu ? std::optional<double>(pos.y()) : std::nullopt;
@@ -1141,6 +1182,7 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
     }
     if (m_gest != Gest::pane)
         return;
+    m_modificadors = e->modifiers();
     const ChartTransform t = transformActual();
     const bool clic4 = std::abs(d.x()) < 4 && std::abs(d.y()) < 4;
     if (m_triant && !m_eina && clic4) {
@@ -1164,12 +1206,12 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
             }
         acabaGest();
         setActiveTool(std::nullopt);
-    } else if (!m_eina && std::hypot(d.x(), d.y()) < 3) {
-        // A click selects the drawing under it; on the empty chart it
-        // clears the selection.
-        const auto sota = figuraSotaPunt(m_inici);
-        m_figures->setMultiples({});
-        m_figures->setSeleccionada(sota ? std::optional<int>(sota->first) : std::nullopt);
+    } else if (m_eina) {
+        fiDibuix(*m_eina, m_inici, pos, t);
+    } else {
+        // A click selects the drawing under it (or erases it); on the empty
+        // chart it clears the selection; a double click opens its editor.
+        fiSeleccio(m_inici, pos, t);
     }
     acabaGest();
     update();
@@ -1183,6 +1225,8 @@ void DrawingCanvasView::mouseDoubleClickEvent(QMouseEvent *e)
     if (pos.y() < p.preu) {
         if (pos.x() >= ample)
             reiniciaEscalaPreu();
+        else
+            mousePressEvent(e); // the second press of a double click is a press too
         return;
     }
     // A double click on a pane opens its indicator's settings.

@@ -13,6 +13,7 @@
 #include "Temes/ComprovacionsTema.h"
 #include "Temes/EdicioTema.h"
 #include "Terminal/DesaTerminal.h"
+#include "Terminal/EinesTerminal.h"
 #include "Terminal/LiniaEstat.h"
 
 #include <QAbstractSpinBox>
@@ -53,6 +54,16 @@ public:
     bool enganxa(const ChartTransform &t) override { return m_store->enganxa(t); }
     void remove(int i) override { m_store->remove(i); }
     void esborraMultiples() override { m_store->esborraMultiples(); }
+    void afegeix(const Figure &f) override { m_store->add(f); }
+    void mouNansa(int at, int ex, int ey, double t, double preu) override { m_store->mouNansa(at, ex, ey, t, preu); }
+    void substitueix(int i, const Figure &f) override
+    {
+        QList<Figure> llista = m_store->figures();
+        if (i < 0 || i >= llista.size())
+            return;
+        llista[i] = f;
+        m_store->setFigures(llista);
+    }
     QSet<int> dinsRect(const QRectF &r, const ChartTransform &t) const override
     {
         return figuresDinsRect(m_store->figures(), r, t);
@@ -206,6 +217,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     connect(marcs, &MarcsTerminal::aplicacioFallida, this, &TerminalView::temaNoAplicat);
     construeixReplay();
     connectaIndicadors();
+    construeixBarra();
 }
 
 TerminalView::~TerminalView()
@@ -217,6 +229,7 @@ TerminalView::~TerminalView()
     // The replay bar follows the canvas's moves by asking this view: the
     // canvas's last events, sent while this view is taken down, are not its.
     soltaReplay();
+    soltaBarra();
     m_estat.atura();
     // The overlays live inside the canvas but are owned here.
     m_linia->setParent(nullptr);
@@ -321,6 +334,7 @@ void TerminalView::refesCanvas()
     c->setMarques(m_estat.marques());
     c->setActiveTool(m_activeTool);
     c->setEditingIndex(m_editingIndexEstil);
+    c->setModeImant(EinesTerminal::modeImant(QSettings()));
     c->setGraficSencer(m_graficSencer);
     c->enllacaSerie(&grafic()->candles());
 

@@ -28,6 +28,9 @@
 #include <optional>
 
 class BarraReplay;
+class BarraTerminal;
+class BarraView;
+class AjustosGraficView;
 class BotoComparteixSimbol;
 class ReplayTerminal;
 struct AccionsBarra;
@@ -267,4 +270,22 @@ private:
     // go before the chart state they read.
     void connectaIndicadors();
     std::unique_ptr<IndicadorsTerminal> m_indicadors;
+
+    // --- The top bar (TerminalView_Barra.cpp) ---
+public:
+    BarraView *barraView() const;
+    // The chart settings sheet is shown while set.
+    bool ajustosOberts() const { return m_ajustosOberts; }
+    void setAjustosOberts(bool b);
+    // The chart settings sheet while it is open.
+    AjustosGraficView *ajustosView() const;
+Q_SIGNALS:
+    void ajustosObertsChanged();
+
+private:
+    void construeixBarra();
+    void soltaBarra();
+    void completaAccionsBarra(AccionsBarra &a);
+    BarraTerminal *m_barraTerminal = nullptr;
+    bool m_ajustosOberts = false;
 };
