@@ -144,16 +144,19 @@ QColor BotoBarra::colorEtiqueta() const
 
 void BotoBarra::pintaEtiqueta()
 {
-    QPalette p = m_etiqueta->palette();
-    p.setColor(QPalette::WindowText, colorEtiqueta());
-    p.setColor(QPalette::Text, colorEtiqueta());
-    m_etiqueta->setPalette(p);
+    // Labels inside a button draw with the button-text role: every role a
+    // label may draw its text with takes the colour.
+    const QColor c = colorEtiqueta();
+    const auto pinta = [&c](QWidget *w) {
+        QPalette p = w->palette();
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(r, c);
+        w->setPalette(p);
+    };
+    pinta(m_etiqueta);
     // Children with a palette of their own (a label inside a row) follow.
-    for (QWidget *w : m_etiqueta->findChildren<QWidget *>()) {
-        QPalette q = w->palette();
-        q.setColor(QPalette::WindowText, colorEtiqueta());
-        w->setPalette(q);
-    }
+    for (QWidget *w : m_etiqueta->findChildren<QWidget *>())
+        pinta(w);
     m_etiqueta->update();
 }
 

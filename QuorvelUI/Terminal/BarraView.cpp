@@ -442,6 +442,9 @@ void BarraView::refesMarcs()
         b->setObjectName(QStringLiteral("marc:") + c);
         b->setProperty("codi", c);
         m_capsaMarcs->insertWidget(i++, b);
+        // At once, not on the layout's next turn: a resize must not show a
+        // frame with the new buttons missing.
+        b->show();
         m_botonsMarc.append(b);
     }
 }

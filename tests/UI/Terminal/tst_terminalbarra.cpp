@@ -197,6 +197,7 @@ private Q_SLOTS:
             for (int ample : {900, 1400}) {
                 t->resize(ample, 700);
                 QTRY_COMPARE(b->width(), ample);
+                QTest::qWait(50); // the layout's own turn
                 captura(b, QStringLiteral("barra-superior-%1-%2.png").arg(nom).arg(ample));
             }
             clica(b->botoCataleg());
