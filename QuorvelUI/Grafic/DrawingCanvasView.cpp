@@ -6,6 +6,7 @@
 #include "Figures/PreferenciesCarril.h"
 #include "Fonaments/Formatadors.h"
 #include "Fonaments/Idioma.h"
+#include "Grafic/BarraRapidaView.h"
 #include "Grafic/BotonsLlenc.h"
 #include "Grafic/Llenc.h"
 #include "Grafic/Marcs.h"
@@ -140,6 +141,7 @@ void DrawingCanvasView::figuresCanviades()
     m_capaFigures = {};
     m_sota.reset();
     update();
+    programaBarraRapida();
 }
 
 QList<int> DrawingCanvasView::figuresVisibles() const
@@ -162,6 +164,14 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     grabGesture(Qt::PinchGesture);
+    BarraRapidaView::Accions rapida;
+    rapida.figures = [this]() -> const QList<Figure> & { return m_figures->figures(); };
+    rapida.substitueix = [this](int i, const Figure &f) { m_figures->substitueix(i, f); };
+    rapida.esborra = [this](int i) { m_figures->remove(i); };
+    rapida.recordaEstil = [this](const Figure &f) { m_figures->recordaEstil(f); };
+    rapida.obreEditor = [this](int i) { setEditingIndex(i); };
+    m_barraRapida = new BarraRapidaView(std::move(rapida), this);
+    m_barraRapida->hide();
     m_botoAra = new BotoAra(this);
     connect(m_botoAra, &QAbstractButton::clicked, this, &DrawingCanvasView::vesAlMomentActual);
     m_botoCantonada = new BotoCantonada(this);
@@ -312,6 +322,7 @@ void DrawingCanvasView::setActiveTool(const std::optional<QString> &eina)
     // A sketch belongs to the tool that started it.
     cancellaEsbos();
     acabaGest();
+    programaBarraRapida();
     Q_EMIT activeToolChanged(m_eina);
     update();
 }
@@ -321,6 +332,7 @@ void DrawingCanvasView::setEditingIndex(const std::optional<int> &i)
     if (i == m_editant)
         return;
     m_editant = i;
+    programaBarraRapida();
     Q_EMIT editingIndexChanged(i);
 }
 
@@ -651,6 +663,9 @@ void DrawingCanvasView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     pinta(p);
+    // The bar follows its drawing through pans and zooms.
+    if (m_figures->seleccionada())
+        programaBarraRapida();
 }
 
 void DrawingCanvasView::pinta(QPainter &p)
@@ -1003,6 +1018,7 @@ void DrawingCanvasView::colocaBotons()
 void DrawingCanvasView::resizeEvent(QResizeEvent *)
 {
     colocaBotons();
+    programaBarraRapida();
 }
 
 // ---------------------------------------------------------------- pointer

@@ -31,6 +31,7 @@
 #include <optional>
 #include <utility>
 
+class BarraRapidaView;
 class BotoAra;
 class BotoCantonada;
 class FiguraSotaPreparada;
@@ -59,6 +60,8 @@ public:
     virtual void mouNansa(int, int, int, double, double) { }
     // The drawing at an index replaced (a drag of its body).
     virtual void substitueix(int, const Figure &) { }
+    // The next drawing of this kind starts with its style.
+    virtual void recordaEstil(const Figure &) { }
     // The drawings in drawing order (index 0 drawn first).
     virtual const QList<Figure> &figures() const;
     // Changes with every change of the drawings or the selection, so that
@@ -335,6 +338,9 @@ public:
         QPointF punt, const ChartTransform &t, const std::optional<FigurePoint> &ancora);
     // Cancels the sketch (a tool change, Escape).
     void cancellaEsbos();
+    // The quick toolbar of the selected drawing (hidden while none is due).
+    BarraRapidaView *barraRapida() const { return m_barraRapida; }
+    void actualitzaBarraRapida();
 
 private:
     bool esEinaDeDibuix() const;
@@ -359,4 +365,7 @@ private:
     FigureHit m_dragKind;
     std::optional<int> m_dragIndex;
     std::optional<QList<QPointF>> m_baseArrossega;
+    BarraRapidaView *m_barraRapida = nullptr;
+    bool m_barraRapidaProgramada = false;
+    void programaBarraRapida();
 };

@@ -4,13 +4,16 @@
 
 #include "Grafic/DrawingCanvasView.h"
 
+#include "Figures/BarraRapida.h"
 #include "Figures/Menes.h"
 #include "Figures/Notes.h"
 #include "Figures/PreferenciesCarril.h"
 #include "Figures/UnClic.h"
+#include "Grafic/BarraRapidaView.h"
 #include "Grafic/ChartTransform.h"
 
 #include <QSettings>
+#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -313,4 +316,38 @@ void DrawingCanvasView::actualitzaCursorForma(QPointF a)
     } else {
         setCursor(Qt::OpenHandCursor);
     }
+}
+
+// ---- the quick toolbar of the selected drawing ----
+
+void DrawingCanvasView::programaBarraRapida()
+{
+    if (m_barraRapidaProgramada)
+        return;
+    m_barraRapidaProgramada = true;
+    QTimer::singleShot(0, this, [this] {
+        m_barraRapidaProgramada = false;
+        actualitzaBarraRapida();
+    });
+}
+
+void DrawingCanvasView::actualitzaBarraRapida()
+{
+    const QList<Figure> &fs = m_figures->figures();
+    const std::optional<int> sel = m_figures->seleccionada();
+    const ChartTransform t = transformActual();
+    std::optional<QRectF> caixa;
+    // Only one drawing selected, no tool, no editor open.
+    if (!m_eina && !m_editant && m_figures->multiples().isEmpty() && sel && *sel >= 0 && *sel < fs.size())
+        caixa = BarraRapida::caixaFigura(fs[*sel], t);
+    if (!caixa) {
+        m_barraRapida->hide();
+        return;
+    }
+    m_barraRapida->mostra(fs[*sel], m_tema);
+    const QSizeF pane(ampleSubfinestra(), alcadaSubfinestra());
+    const QPointF lloc = BarraRapida::posicio(*caixa, pane, !m_barraRapida->barraObert().isEmpty());
+    m_barraRapida->move(lloc.toPoint());
+    m_barraRapida->show();
+    m_barraRapida->raise();
 }

@@ -56,6 +56,7 @@ public:
     void esborraMultiples() override { m_store->esborraMultiples(); }
     void afegeix(const Figure &f) override { m_store->add(f); }
     void mouNansa(int at, int ex, int ey, double t, double preu) override { m_store->mouNansa(at, ex, ey, t, preu); }
+    void recordaEstil(const Figure &f) override { m_store->recordaEstil(f); }
     void substitueix(int i, const Figure &f) override
     {
         QList<Figure> llista = m_store->figures();

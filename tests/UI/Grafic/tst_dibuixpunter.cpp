@@ -5,10 +5,15 @@
 #include "Figures/FigureStore.h"
 #include "Figures/Menes.h"
 #include "Figures/PreferenciesCarril.h"
+#include "Grafic/BarraRapidaView.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Temes/SelectorColor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -41,6 +46,8 @@ public:
     void setSeleccionada(std::optional<int> i) override { m_s->setSelected(i); }
     void setMultiples(const QSet<int> &m) override { m_s->setMultiples(m); }
     void remove(int i) override { m_s->remove(i); }
+    QSet<int> multiples() const override { return m_s->multiples(); }
+    void recordaEstil(const Figure &f) override { m_s->recordaEstil(f); }
     void afegeix(const Figure &f) override
     {
         m_s->add(f);
@@ -304,6 +311,85 @@ private Q_SLOTS:
         QTest::qWait(450);
         clic(QPointF(*t().x(double(serie().at(100).time)), t().y(88)));
         QVERIFY(!m_store->selected());
+    }
+
+    // Clicks a button of the quick toolbar once it is (re)built.
+    void premBarra(const QString &clau)
+    {
+        BarraRapidaView *b = m_v->barraRapida();
+        QTRY_VERIFY2(b->isVisible() && b->boto(clau), qPrintable(clau));
+        b->boto(clau)->click();
+        QTest::qWait(1);
+    }
+
+    void barraRapida()
+    {
+        Figure f;
+        f.mena = QStringLiteral("tendencia");
+        f.p = {{double(serie().at(30).time), 100}, {double(serie().at(70).time), 105}};
+        m_store->add(f);
+        m_store->setSelected(0);
+        BarraRapidaView *b = m_v->barraRapida();
+        QTRY_VERIFY(b->isVisible());
+        // No bar while a tool is active or the editor is open.
+        m_v->setActiveTool(QStringLiteral("tendencia"));
+        QTRY_VERIFY(!b->isVisible());
+        m_v->setActiveTool(std::nullopt);
+        m_store->setSelected(0);
+        QTRY_VERIFY(b->isVisible());
+        // Colours: the palette's white is the automatic colour; white
+        // picked by hand is stored one step off.
+        premBarra(QStringLiteral("color"));
+        QCOMPARE(b->barraObert(), QStringLiteral("color"));
+        premBarra(QStringLiteral("paleta:#ef5350"));
+        QCOMPARE(figures().first().color, std::optional<QString>(QStringLiteral("#ef5350")));
+        premBarra(QStringLiteral("paleta:#ffffff"));
+        QCOMPARE(figures().first().color, std::optional<QString>(QStringLiteral("#ffffff")));
+        auto *selector = qobject_cast<SelectorColor *>(b->selector());
+        QVERIFY(selector);
+        selector->obre();
+        selector->campCodi()->setText(QStringLiteral("#FFFFFF"));
+        selector->botoAplica()->click();
+        QCOMPARE(figures().first().color, std::optional<QString>(QStringLiteral("#fefefe")));
+        // Width, undone.
+        m_ara += 10;
+        premBarra(QStringLiteral("gruix"));
+        premBarra(QStringLiteral("gruix:3"));
+        QCOMPARE(figures().first().gruix, std::optional<double>(3));
+        m_store->desfes();
+        QCOMPARE(figures().first().gruix, std::nullopt);
+        // Lock stores true; unlock removes the field.
+        premBarra(QStringLiteral("bloqueja"));
+        QCOMPARE(figures().first().bloquejada, std::optional<bool>(true));
+        premBarra(QStringLiteral("bloqueja"));
+        QCOMPARE(figures().first().bloquejada, std::nullopt);
+        // Settings open the editor and hide the bar.
+        premBarra(QStringLiteral("ajustos"));
+        QCOMPARE(m_v->editingIndex(), std::optional<int>(0));
+        QTRY_VERIFY(!b->isVisible());
+    }
+
+    void barraRapidaPerId()
+    {
+        Figure a, f;
+        a.mena = f.mena = QStringLiteral("tendencia");
+        a.p = {{double(serie().at(10).time), 90}, {double(serie().at(20).time), 95}};
+        f.p = {{double(serie().at(30).time), 100}, {double(serie().at(70).time), 105}};
+        m_store->add(a);
+        m_store->add(f);
+        m_store->setSelected(1);
+        BarraRapidaView *b = m_v->barraRapida();
+        QTRY_VERIFY(b->isVisible());
+        premBarra(QStringLiteral("gruix"));
+        QTRY_VERIFY(b->boto(QStringLiteral("gruix:2")));
+        // The list changes before the click reaches the bar: the edit
+        // still goes to the drawing the bar shows.
+        QAbstractButton *dos = b->boto(QStringLiteral("gruix:2"));
+        m_store->remove(0);
+        dos->click();
+        QCOMPARE(figures().size(), 1);
+        QCOMPARE(figures().first().id, f.id);
+        QCOMPARE(figures().first().gruix, std::optional<double>(2));
     }
 
     void goma()

@@ -15,6 +15,8 @@
 #include "Terminal/DesaTerminal.h"
 
 #include "Grafic/AjustosGraficView.h"
+#include "Grafic/BarraRapidaView.h"
+#include "Grafic/DrawingCanvasView.h"
 
 #include <QDir>
 #include <QFrame>
@@ -214,6 +216,24 @@ private Q_SLOTS:
             captura(t->ajustosView(), QStringLiteral("ajustos-grafic-%1.png").arg(nom));
             t->ajustosView()->close();
             QTRY_VERIFY(!t->ajustosOberts());
+            // The quick toolbar of a selected drawing, its colour row open.
+            t->resize(1400, 800);
+            const QList<Candle> &c = t->grafic()->candles();
+            Figure f;
+            f.mena = QStringLiteral("tendencia");
+            f.p = {{double(c.at(c.size() - 30).time), c.at(c.size() - 30).low},
+                {double(c.at(c.size() - 8).time), c.at(c.size() - 8).high}};
+            t->figureStore()->add(f);
+            t->figureStore()->setSelected(int(t->figureStore()->figures().size()) - 1);
+            BarraRapidaView *r = t->canvas()->barraRapida();
+            QTRY_VERIFY(r->isVisible());
+            if (r->barraObert() != QLatin1String("color"))
+                r->boto(QStringLiteral("color"))->click();
+            QTRY_VERIFY(r->boto(QStringLiteral("paleta:#ffffff")));
+            QTest::qWait(50);
+            captura(r, QStringLiteral("barra-rapida-%1.png").arg(nom));
+            captura(t->canvas(), QStringLiteral("grafic-barra-rapida-%1.png").arg(nom));
+            t->figureStore()->buida();
         }
     }
 
