@@ -181,7 +181,18 @@ QCoro::Task<void> MarcsTerminal::carregaMarcs()
     }
 }
 
-QCoro::Task<void> MarcsTerminal::marcaFavorit(QString codi)
+void MarcsTerminal::fallaMarcs(const std::exception &e)
+{
+    if (caducada(e))
+        return;
+    if (const auto *x = dynamic_cast<const ErrorXarxa *>(&e); x && x->cancellada())
+        return;
+    // The action the user asked for did not happen: the bar must not look
+    // as if it had.
+    Q_EMIT error(textAmable(e));
+}
+
+QCoro::Task<bool> MarcsTerminal::marcaFavorit(QString codi)
 {
     QPointer<MarcsTerminal> viu(this);
     const quint64 g = ++m_generacioMarcs;
@@ -191,21 +202,23 @@ QCoro::Task<void> MarcsTerminal::marcaFavorit(QString codi)
             posaMarcs(std::move(barra), m_propis);
     } catch (const std::exception &e) {
         if (viu)
-            caducada(e);
+            fallaMarcs(e);
+        co_return false;
     }
+    co_return true;
 }
 
-QCoro::Task<void> MarcsTerminal::afegeixMarc(QString codi)
+QCoro::Task<bool> MarcsTerminal::afegeixMarc(QString codi)
 {
-    co_await accioIRecarrega(m_api->afegeixMarc(std::move(codi)));
+    co_return co_await accioIRecarrega(m_api->afegeixMarc(std::move(codi)));
 }
 
-QCoro::Task<void> MarcsTerminal::treuMarc(QString codi)
+QCoro::Task<bool> MarcsTerminal::treuMarc(QString codi)
 {
-    co_await accioIRecarrega(m_api->treuMarc(std::move(codi)));
+    co_return co_await accioIRecarrega(m_api->treuMarc(std::move(codi)));
 }
 
-QCoro::Task<void> MarcsTerminal::accioIRecarrega(QCoro::Task<void> accio)
+QCoro::Task<bool> MarcsTerminal::accioIRecarrega(QCoro::Task<void> accio)
 {
     // The answer carries no lists: both are asked again.
     QPointer<MarcsTerminal> viu(this);
@@ -213,9 +226,10 @@ QCoro::Task<void> MarcsTerminal::accioIRecarrega(QCoro::Task<void> accio)
         co_await std::move(accio);
     } catch (const std::exception &e) {
         if (viu)
-            caducada(e);
-        co_return;
+            fallaMarcs(e);
+        co_return false;
     }
     if (viu)
         co_await carregaMarcs();
+    co_return true;
 }

@@ -8,9 +8,9 @@
 // options' border and wick colours laid over it once they are known. Of two
 // theme applications in quick succession the one asked last wins.
 //
-// Failures: loading the themes or timeframes and any timeframe action leave
-// what shows as it was, silently; applying a theme, saving or deleting an own
-// theme report their failure on `error`.
+// Failures: loading the themes or timeframes leaves what shows as it was,
+// silently; a timeframe action, applying a theme, saving or deleting an own
+// theme report their failure on `error` (the lists stay as they were).
 
 #include "Client/QuorvelAPI.h"
 #include "Grafic/OpcionsGrafic.h"
@@ -74,9 +74,10 @@ public:
     QCoro::Task<void> carregaMarcs();
     // Lists loaded elsewhere in the terminal.
     void setMarcs(QStringList barra, QStringList propis) { posaMarcs(std::move(barra), std::move(propis)); }
-    QCoro::Task<void> marcaFavorit(QString codi);
-    QCoro::Task<void> afegeixMarc(QString codi);
-    QCoro::Task<void> treuMarc(QString codi);
+    // Each gives true once the backend took the change.
+    QCoro::Task<bool> marcaFavorit(QString codi);
+    QCoro::Task<bool> afegeixMarc(QString codi);
+    QCoro::Task<bool> treuMarc(QString codi);
 
 Q_SIGNALS:
     // The applied theme changed.
@@ -86,8 +87,8 @@ Q_SIGNALS:
     // The theme lists changed (themes, own themes, palettes).
     void temesCanviats();
     void marcsCanviats();
-    // A failure to show the user (applying a theme, saving or deleting an
-    // own theme).
+    // A failure to show the user (a timeframe action, applying a theme,
+    // saving or deleting an own theme).
     void error(const QString &text);
     // Applying a theme failed (also told on `error`): for whoever asked for
     // it from outside the terminal.
@@ -108,7 +109,10 @@ private:
     void posaTema(const TemaAplicada &t);
     void posaMarcs(QStringList barra, QStringList propis);
     bool caducada(const std::exception &e);
-    QCoro::Task<void> accioIRecarrega(QCoro::Task<void> accio);
+    QCoro::Task<bool> accioIRecarrega(QCoro::Task<void> accio);
+    // A failed timeframe action: said on `error` unless cancelled, or the
+    // session's end.
+    void fallaMarcs(const std::exception &e);
 
     QuorvelAPI *m_api;
     EstatTemes m_temes;

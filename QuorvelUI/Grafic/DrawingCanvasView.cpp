@@ -1,11 +1,13 @@
 #include "Grafic/DrawingCanvasView.h"
 
+#include "Figures/Menes.h"
 #include "Figures/ModelCarril.h"
 #include "Figures/PanellEditor.h"
 #include "Figures/PintorFigura.h"
 #include "Figures/PreferenciesCarril.h"
 #include "Fonaments/Formatadors.h"
 #include "Fonaments/Idioma.h"
+#include "Grafic/BarraRapidaView.h"
 #include "Grafic/BotonsLlenc.h"
 #include "Grafic/Llenc.h"
 #include "Grafic/Marcs.h"
@@ -140,6 +142,7 @@ void DrawingCanvasView::figuresCanviades()
     m_capaFigures = {};
     m_sota.reset();
     update();
+    programaBarraRapida();
 }
 
 QList<int> DrawingCanvasView::figuresVisibles() const
@@ -162,6 +165,14 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     grabGesture(Qt::PinchGesture);
+    BarraRapidaView::Accions rapida;
+    rapida.figures = [this]() -> const QList<Figure> & { return m_figures->figures(); };
+    rapida.substitueix = [this](int i, const Figure &f) { m_figures->substitueix(i, f); };
+    rapida.esborra = [this](int i) { m_figures->remove(i); };
+    rapida.recordaEstil = [this](const Figure &f) { m_figures->recordaEstil(f); };
+    rapida.obreEditor = [this](int i) { setEditingIndex(i); };
+    m_barraRapida = new BarraRapidaView(std::move(rapida), this);
+    m_barraRapida->hide();
     m_botoAra = new BotoAra(this);
     connect(m_botoAra, &QAbstractButton::clicked, this, &DrawingCanvasView::vesAlMomentActual);
     m_botoCantonada = new BotoCantonada(this);
@@ -309,7 +320,10 @@ void DrawingCanvasView::setActiveTool(const std::optional<QString> &eina)
     if (eina == m_eina)
         return;
     m_eina = eina;
+    // A sketch belongs to the tool that started it.
+    cancellaEsbos();
     acabaGest();
+    programaBarraRapida();
     Q_EMIT activeToolChanged(m_eina);
     update();
 }
@@ -320,6 +334,7 @@ void DrawingCanvasView::setEditingIndex(const std::optional<int> &i)
         return;
     m_editant = i;
     actualitzaPanell();
+    programaBarraRapida();
     Q_EMIT editingIndexChanged(i);
 }
 
@@ -674,6 +689,9 @@ void DrawingCanvasView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     pinta(p);
+    // The bar follows its drawing through pans and zooms.
+    if (m_figures->seleccionada())
+        programaBarraRapida();
 }
 
 void DrawingCanvasView::pinta(QPainter &p)
@@ -1026,6 +1044,7 @@ void DrawingCanvasView::colocaBotons()
 void DrawingCanvasView::resizeEvent(QResizeEvent *)
 {
     colocaBotons();
+    programaBarraRapida();
 }
 
 // ---------------------------------------------------------------- pointer
@@ -1040,6 +1059,14 @@ void DrawingCanvasView::acabaGest()
     m_gestArea = false;
     m_fiArea.reset();
     m_escalaDrag.reset();
+    // The sketch itself outlives the gesture: multi-click drawings span several.
+    m_gestEnCurs = false;
+    m_gestTanca = false;
+    m_puntPremuda.reset();
+    posaAnell(std::nullopt);
+    m_dragKind = FigureHit::none();
+    m_dragIndex.reset();
+    m_baseArrossega.reset();
 }
 
 void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
@@ -1064,8 +1091,14 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
                 w->clearFocus();
         });
     m_gestArea = !m_eina && (m_modificadors & Qt::ControlModifier);
-    if (!m_eina && (m_modificadors & Qt::ShiftModifier) && !m_gestArea)
-        setActiveTool(QStringLiteral("mesura"));
+    if (!m_esbosDibuix) {
+        const bool mesura = !m_eina && (m_modificadors & Qt::ShiftModifier) && !m_gestArea;
+        if (mesura) {
+            setActiveTool(QStringLiteral("mesura"));
+            m_gest = Gest::pane; // the tool change ended no gesture of this press
+        }
+        m_mesuraAmbShift = mesura;
+    }
     if (m_gestArea) {
         m_fiArea = pos;
         update();
@@ -1087,9 +1120,16 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
         update();
         return;
     }
-    if (m_eina)
-        return; // the drawing tools own the gesture
     const ChartTransform t = transformActual();
+    if (m_eina) {
+        // The drawing tools own the gesture.
+        canviDibuix(*m_eina, pos, pos, t);
+        update();
+        return;
+    }
+    startDrag(pos, t);
+    if (m_dragIndex)
+        return; // a movable drawing was hit: no pan
     m_viewportPan = m_viewport;
     m_desplacamentPan = m_desplacament;
     m_rangPan = RangPreu{t.priceMin(), t.priceMax()};
@@ -1101,10 +1141,15 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
     const double ample = ampleSubfinestra(), hPreu = alcadaSubfinestra();
     if (m_gest == Gest::pane) {
         compta("gest.drag");
+        m_modificadors = e->modifiers();
         if (m_gestArea) {
             m_fiArea = pos;
         } else if (m_lupa) {
             m_lupa = QRectF(m_inici, pos);
+        } else if (m_eina) {
+            canviDibuix(*m_eina, m_inici, pos, transformActual());
+        } else if (m_dragIndex) {
+            canviFigura(m_inici, pos, transformActual());
         } else if (!m_eina && m_viewportPan && m_desplacamentPan && m_rangPan) {
             compta("gest.pan");
             const ChartTransform t = transformActual();
@@ -1139,7 +1184,19 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
         m_cursorEix.reset();
         const QString mode = m_modeCursor;
         setCursor(mode == QLatin1String("creu") || mode == QLatin1String("punt") ? Qt::BlankCursor : Qt::ArrowCursor);
-        actualitzaEspelmaSotaCursor(pos.x(), transformActual());
+        const ChartTransform t = transformActual();
+        actualitzaEspelmaSotaCursor(pos.x(), t);
+        m_modificadors = e->modifiers();
+        if (m_esbosDibuix && esEinaDeDibuix() && !menes().value(*m_eina).lliure) {
+            // Between the clicks of a drawing the rubber band follows.
+            EsbosDibuix esbos = *m_esbosDibuix;
+            if (const auto p = puntIAnell(pos, t, esbos.ancora())) {
+                esbos.mouUltim(*p);
+                posaEsbos(std::move(esbos));
+            }
+        } else if (!m_eina) {
+            actualitzaCursorForma(pos);
+        }
     } else {
         const std::optional<double> eix
             = pos.x() >= ample && pos.y() < hPreu ? std::optional<double>(pos.y()) : std::nullopt;
@@ -1167,6 +1224,7 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
     }
     if (m_gest != Gest::pane)
         return;
+    m_modificadors = e->modifiers();
     const ChartTransform t = transformActual();
     const bool clic4 = std::abs(d.x()) < 4 && std::abs(d.y()) < 4;
     if (m_triant && !m_eina && clic4) {
@@ -1190,12 +1248,12 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
             }
         acabaGest();
         setActiveTool(std::nullopt);
-    } else if (!m_eina && std::hypot(d.x(), d.y()) < 3) {
-        // A click selects the drawing under it; on the empty chart it
-        // clears the selection.
-        const auto sota = figuraSotaPunt(m_inici);
-        m_figures->setMultiples({});
-        m_figures->setSeleccionada(sota ? std::optional<int>(sota->first) : std::nullopt);
+    } else if (m_eina) {
+        fiDibuix(*m_eina, m_inici, pos, t);
+    } else {
+        // A click selects the drawing under it (or erases it); on the empty
+        // chart it clears the selection; a double click opens its editor.
+        fiSeleccio(m_inici, pos, t);
     }
     acabaGest();
     update();
@@ -1207,16 +1265,12 @@ void DrawingCanvasView::mouseDoubleClickEvent(QMouseEvent *e)
     const double ample = ampleSubfinestra();
     const Panells p = alcades();
     if (pos.y() < p.preu) {
-        if (pos.x() >= ample) {
+        // The second press of a double click is a press too: it ends a
+        // path being drawn and opens the selected drawing's editor.
+        if (pos.x() >= ample)
             reiniciaEscalaPreu();
-            return;
-        }
-        // A double click on the selected drawing opens its editor.
-        if (m_constructorEditor && m_figures->seleccionada()) {
-            const auto sota = figuraSotaPunt(pos);
-            if (sota && sota->first == *m_figures->seleccionada())
-                setEditingIndex(sota->first);
-        }
+        else
+            mousePressEvent(e);
         return;
     }
     // A double click on a pane opens its indicator's settings.

@@ -6,7 +6,9 @@
 // mouse, wheel, trackpad and keyboard input into pans, zooms and
 // selections. It reports the user's intent through signals only.
 
+#include "Figures/EsbosDibuix.h"
 #include "Figures/Figure.h"
+#include "Figures/Imant.h"
 #include "Figures/FigureHitTest.h"
 #include "Grafic/AcumuladorTrackpad.h"
 #include "Grafic/ChartTransform.h"
@@ -29,6 +31,7 @@
 #include <optional>
 #include <utility>
 
+class BarraRapidaView;
 class BotoAra;
 class BotoCantonada;
 class FiguraSotaPreparada;
@@ -52,6 +55,14 @@ public:
     virtual void remove(int) { }
     virtual void esborraMultiples() { }
     virtual QSet<int> dinsRect(const QRectF &, const ChartTransform &) const { return {}; }
+    // A finished drawing, appended (one undo step).
+    virtual void afegeix(const Figure &) { }
+    // One step of a handle drag (see FigureStore::mouNansa).
+    virtual void mouNansa(int, int, int, double, double) { }
+    // The drawing at an index replaced (a drag of its body).
+    virtual void substitueix(int, const Figure &) { }
+    // The next drawing of this kind starts with its style.
+    virtual void recordaEstil(const Figure &) { }
     // The drawings in drawing order (index 0 drawn first).
     virtual const QList<Figure> &figures() const;
     // Changes with every change of the drawings or the selection, so that
@@ -313,4 +324,59 @@ private:
     std::shared_ptr<FiguraSotaPreparada> m_sota;
     std::shared_ptr<ClauCapaFigures> m_clauSota;
     std::shared_ptr<ClauCapaFigures> clauActual(const ChartTransform &t, double dpr) const;
+
+    // --- Drawing with the pointer, and moving drawings
+    // (DrawingCanvasView_Dibuix.cpp) ---
+public:
+    static inline const QString clauMantenirEina = QStringLiteral("eina.mantenir");
+    void setModeImant(ModeImant m) { m_modeImant = m; }
+    ModeImant modeImant() const { return m_modeImant; }
+    // Seconds between the two clicks of a double click (0.4).
+    void setDoubleClickWindow(double s) { m_doubleClickWindow = s; }
+    const std::optional<EsbosDibuix> &esbosDibuix() const { return m_esbosDibuix; }
+    const std::optional<QPointF> &puntImant() const { return m_puntImant; }
+    std::optional<int> dragIndex() const { return m_dragIndex; }
+    // A change and the end of a pane gesture while `tool` is active.
+    void canviDibuix(const QString &tool, QPointF inici, QPointF lloc, const ChartTransform &t);
+    void fiDibuix(const QString &tool, QPointF inici, QPointF lloc, const ChartTransform &t);
+    void creaEinaDUnPunt(const QString &tool, const ChartTransform &t);
+    void acabaEsbos(std::optional<QPointF> a, const ChartTransform &t);
+    void tancaPoligonal(std::optional<QPointF> aPixel, const ChartTransform &t);
+    bool isDoubleClick(QPointF a);
+    // The chart point for a pane point after the magnet and the Shift
+    // constraint; moves the magnet ring.
+    std::optional<FigurePoint> puntIAnell(
+        QPointF punt, const ChartTransform &t, const std::optional<FigurePoint> &ancora);
+    // Cancels the sketch (a tool change, Escape).
+    void cancellaEsbos();
+    // The quick toolbar of the selected drawing (hidden while none is due).
+    BarraRapidaView *barraRapida() const { return m_barraRapida; }
+    void actualitzaBarraRapida();
+
+private:
+    bool esEinaDeDibuix() const;
+    void posaEsbos(std::optional<EsbosDibuix> e);
+    void posaAnell(const std::optional<QPointF> &p);
+    void donaEina(bool mesura);
+    // Press on no tool: what is under the pointer, for moving it.
+    void startDrag(QPointF a, const ChartTransform &t);
+    bool canviFigura(QPointF inici, QPointF lloc, const ChartTransform &t);
+    void fiSeleccio(QPointF inici, QPointF lloc, const ChartTransform &t);
+    void actualitzaCursorForma(QPointF a);
+
+    ModeImant m_modeImant = ModeImant::apagat;
+    std::optional<EsbosDibuix> m_esbosDibuix;
+    bool m_gestEnCurs = false;
+    bool m_gestTanca = false;
+    std::optional<FigurePoint> m_puntPremuda;
+    bool m_mesuraAmbShift = false;
+    std::optional<double> m_lastClickTime;
+    std::optional<QPointF> m_lastClickLocation;
+    double m_doubleClickWindow = 0.4;
+    FigureHit m_dragKind;
+    std::optional<int> m_dragIndex;
+    std::optional<QList<QPointF>> m_baseArrossega;
+    BarraRapidaView *m_barraRapida = nullptr;
+    bool m_barraRapidaProgramada = false;
+    void programaBarraRapida();
 };

@@ -213,12 +213,6 @@ void ThemePickerView::actualitzaBoto()
         return;
     m_boto->setTema(m_tema);
     static_cast<MiniMostra *>(m_miniMostra)->setTema(m_tema);
-    const QColor tinta = ColorsCrom::tinta(m_tema.fonsClar);
-    for (QLabel *l : m_boto->findChildren<QLabel *>()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, tinta);
-        l->setPalette(p);
-    }
 }
 
 bool ThemePickerView::obert() const

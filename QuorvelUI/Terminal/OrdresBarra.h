@@ -22,7 +22,9 @@ struct AccionsBarra {
     // Timeframe edits and theme actions run as tasks nobody waits for;
     // their failures are handled where they run.
     std::function<void(QString)> onFavorit;
-    std::function<void(QString)> onAfegeixMarc;
+    // `fet` is told whether the backend took the code: the bar keeps the
+    // typed text until it did.
+    std::function<void(QString, std::function<void(bool)> fet)> onAfegeixMarc;
     std::function<void(QString)> onTreuMarc;
     std::function<void()> onCerca;
     std::function<void(QString, std::optional<TemaColors>)> onTema;
@@ -42,6 +44,9 @@ struct AccionsBarra {
     std::function<void(QString)> onEsborraTema;
     std::function<void()> onMenu;
     std::function<void()> onAmagaMenu;
+    // The symbol list and the positions drawer, shown or hidden.
+    std::function<void(bool)> onMostraLlista;
+    std::function<void(bool)> onCalaixObert;
 };
 
 struct AccionsCarril {

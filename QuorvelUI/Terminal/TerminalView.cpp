@@ -17,6 +17,7 @@
 #include "Temes/ComprovacionsTema.h"
 #include "Temes/EdicioTema.h"
 #include "Terminal/DesaTerminal.h"
+#include "Terminal/EinesTerminal.h"
 #include "Terminal/LiniaEstat.h"
 
 #include <QAbstractSpinBox>
@@ -57,6 +58,17 @@ public:
     bool enganxa(const ChartTransform &t) override { return m_store->enganxa(t); }
     void remove(int i) override { m_store->remove(i); }
     void esborraMultiples() override { m_store->esborraMultiples(); }
+    void afegeix(const Figure &f) override { m_store->add(f); }
+    void mouNansa(int at, int ex, int ey, double t, double preu) override { m_store->mouNansa(at, ex, ey, t, preu); }
+    void recordaEstil(const Figure &f) override { m_store->recordaEstil(f); }
+    void substitueix(int i, const Figure &f) override
+    {
+        QList<Figure> llista = m_store->figures();
+        if (i < 0 || i >= llista.size())
+            return;
+        llista[i] = f;
+        m_store->setFigures(llista);
+    }
     QSet<int> dinsRect(const QRectF &r, const ChartTransform &t) const override
     {
         return figuresDinsRect(m_store->figures(), r, t);
@@ -215,6 +227,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     connect(marcs, &MarcsTerminal::aplicacioFallida, this, &TerminalView::temaNoAplicat);
     construeixReplay();
     connectaIndicadors();
+    construeixBarra();
 }
 
 TerminalView::~TerminalView()
@@ -226,6 +239,7 @@ TerminalView::~TerminalView()
     // The replay bar follows the canvas's moves by asking this view: the
     // canvas's last events, sent while this view is taken down, are not its.
     soltaReplay();
+    soltaBarra();
     m_estat.atura();
     // The overlays live inside the canvas but are owned here.
     m_linia->setParent(nullptr);
@@ -346,6 +360,7 @@ void TerminalView::refesCanvas()
         e.onTanca = std::move(tanca);
         return new EditorFiguraView(std::move(e));
     });
+    c->setModeImant(EinesTerminal::modeImant(QSettings()));
     c->setGraficSencer(m_graficSencer);
     c->enllacaSerie(&grafic()->candles());
 

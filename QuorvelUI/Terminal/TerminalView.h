@@ -30,6 +30,9 @@
 class BarraFavoritsView;
 class BarraReplay;
 class PopoverArbre;
+class BarraTerminal;
+class BarraView;
+class AjustosGraficView;
 class BotoComparteixSimbol;
 class ReplayTerminal;
 struct AccionsBarra;
@@ -291,4 +294,21 @@ private:
     void colocaFavorits();
     QPointer<PopoverArbre> m_arbre;
     BarraFavoritsView *m_favorits = nullptr;
+    // --- The top bar (TerminalView_Barra.cpp) ---
+public:
+    BarraView *barraView() const;
+    // The chart settings sheet is shown while set.
+    bool ajustosOberts() const { return m_ajustosOberts; }
+    void setAjustosOberts(bool b);
+    // The chart settings sheet while it is open.
+    AjustosGraficView *ajustosView() const;
+Q_SIGNALS:
+    void ajustosObertsChanged();
+
+private:
+    void construeixBarra();
+    void soltaBarra();
+    void completaAccionsBarra(AccionsBarra &a);
+    BarraTerminal *m_barraTerminal = nullptr;
+    bool m_ajustosOberts = false;
 };

@@ -251,6 +251,7 @@ AccionsBarra TerminalView::accionsBarra()
         if (v)
             Q_EMIT v->amagaMenu();
     };
+    completaAccionsBarra(a);
     return a;
 }
 
@@ -264,9 +265,11 @@ AccionsCarril TerminalView::accionsCarril()
             v->setActiveTool(e);
     };
     a.modeImant = [] { return EinesTerminal::modeImant(QSettings()); };
-    a.onImant = [] {
+    a.onImant = [v] {
         QSettings s;
         EinesTerminal::passaImant(s);
+        if (v && v->canvas())
+            v->canvas()->setModeImant(EinesTerminal::modeImant(s));
     };
     a.mantenir = [] { return EinesTerminal::mantenirEina(QSettings()); };
     a.onMantenir = [] {

@@ -267,11 +267,17 @@ private Q_SLOTS:
         QVERIFY(espera(m_m->marcaFavorit(QStringLiteral("7m"))).ok());
         QCOMPARE(m_m->barraMarcs(), barra + QStringList{QStringLiteral("7m")});
         QCOMPARE(peticions("api/marcs"), 0);
-        // A refused action leaves both lists, silently.
+        // A refused action leaves both lists and says why.
+        QSignalSpy error(m_m.get(), &MarcsTerminal::error);
         m_servidor.forcaEstat(QStringLiteral("api/grafic-marcs"), 500, "{}", "application/json", 1);
-        QVERIFY(espera(m_m->treuMarc(QStringLiteral("7m"))).ok());
+        const auto refusat = espera(m_m->treuMarc(QStringLiteral("7m")));
+        QVERIFY(refusat.ok() && !*refusat.valor);
         QVERIFY(m_m->propisMarcs().contains(QStringLiteral("7m")));
-        QVERIFY(espera(m_m->treuMarc(QStringLiteral("7m"))).ok());
+        QCOMPARE(error.size(), 1);
+        QVERIFY(!error.first().first().toString().isEmpty());
+        const auto pres = espera(m_m->treuMarc(QStringLiteral("7m")));
+        QVERIFY(pres.ok() && *pres.valor);
+        QCOMPARE(error.size(), 1);
         QVERIFY(!m_m->propisMarcs().contains(QStringLiteral("7m")));
         QCOMPARE(m_m->barraMarcs(), barra);
     }
