@@ -9,6 +9,7 @@
 
 #include "Calaix/FilesCalaix.h"
 #include "Calaix/ModelCalaix.h"
+#include "Calaix/TargetaPosicioSheet.h"
 #include "Calaix/PaletaCalaix.h"
 #include "Temes/TemaAplicada.h"
 
@@ -32,7 +33,6 @@ class TaulaCalaix;
 class CapcaleraCalaix;
 class FranjaCalaix;
 class CalculadoraRiscView;
-class TargetaPosicioSheet;
 
 class CalaixPosicionsView : public QWidget {
     Q_OBJECT

@@ -206,6 +206,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     connect(marcs, &MarcsTerminal::aplicacioFallida, this, &TerminalView::temaNoAplicat);
     construeixReplay();
     connectaIndicadors();
+    construeixCalaix();
 }
 
 TerminalView::~TerminalView()

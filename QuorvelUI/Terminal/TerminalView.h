@@ -28,6 +28,7 @@
 #include <optional>
 
 class BarraReplay;
+class CalaixPosicionsView;
 class BotoComparteixSimbol;
 class ReplayTerminal;
 struct AccionsBarra;
@@ -119,6 +120,8 @@ public:
     QWidget *carrilEines() const { return m_carril; }
     QWidget *llistaSimbols() const { return m_llista; }
     QWidget *calaix() const { return m_calaix; }
+    // The positions drawer in the `calaix` slot (TerminalView_Calaix.cpp).
+    CalaixPosicionsView *calaixView() const { return m_calaixView; }
     QWidget *banerAvisos() const { return m_baner; }
     QWidget *barraReplay() const { return m_barraReplay; }
 
@@ -246,6 +249,8 @@ private:
     QWidget *m_baner = nullptr;
     QWidget *m_barraReplay = nullptr;
     QWidget *m_calaix = nullptr;
+    CalaixPosicionsView *m_calaixView = nullptr;
+    void construeixCalaix();
     QWidget *m_llista = nullptr;
     QPointer<QWidget> m_fullCerca;
     DrawingCanvasView *m_canvas = nullptr;

@@ -25,7 +25,11 @@ private Q_SLOTS:
     }
     void init()
     {
-        QSettings().remove(QStringLiteral("calaix"));
+        QSettings st;
+        for (const QString &k : st.allKeys())
+            if (k.startsWith(QLatin1String("calaix.")) || k.startsWith(QLatin1String("risc."))
+                || k.startsWith(QLatin1String("targeta.")))
+                st.remove(k);
         s.servidor.treuFalles();
         s.servidor.setInterruptor(QStringLiteral("calaix.connectors"), QString());
         s.servidor.setInterruptor(QStringLiteral("operar.demo"), QString());
