@@ -283,7 +283,7 @@ std::optional<std::pair<QByteArray, QByteArray>> imatgeEstatica(const QString &c
         p.drawPath(corba);
         format = "jpg";
     } else if (cami == QLatin1String("logo/quorvel-fosc.png")) {
-        img = QImage(232, 58, QImage::Format_ARGB32);
+        img = QImage(260, 58, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -295,7 +295,7 @@ std::optional<std::pair<QByteArray, QByteArray>> imatgeEstatica(const QString &c
         f.setBold(true);
         p.setFont(f);
         p.setPen(QColor(0xe9, 0xed, 0xf5));
-        p.drawText(QRectF(62, 0, 170, 58), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QUORVEL"));
+        p.drawText(QRectF(62, 0, 198, 58), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QUORVEL"));
         format = "png";
     } else {
         return std::nullopt;

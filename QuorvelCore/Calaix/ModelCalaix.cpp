@@ -83,6 +83,11 @@ ModelCalaix::ModelCalaix(QuorvelAPI *api, Rellotge *rellotge, QObject *parent)
 
 ModelCalaix::~ModelCalaix() = default;
 
+qint64 ModelCalaix::araMs() const
+{
+    return m_rellotge->araMs();
+}
+
 Rellotge *ModelCalaix::rellotge() const
 {
     return m_rellotge;

@@ -99,6 +99,8 @@ public:
     const std::optional<qint64> &darrerRefresc() const { return m_darrerRefresc; }
     const std::optional<QString> &error() const { return m_error; }
     qint64 generacio() const { return m_generacio; }
+    // Now, on the model's clock (ms since the epoch).
+    qint64 araMs() const;
 
     // The chosen account: the stored one, else the first; none without any.
     const ConnectorCalaix *connectorTriat() const;

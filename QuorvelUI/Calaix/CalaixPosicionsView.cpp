@@ -295,6 +295,18 @@ void CalaixPosicionsView::refesPaleta()
     fb.setPixelSize(11);
     m_botoPetits->setFont(fb);
     m_risc->setTema(m_e.tema);
+    // The body takes the chart's background, whatever the style fills.
+    for (QWidget *w : {static_cast<QWidget *>(m_desplaca), m_desplaca->viewport(), m_contingut, m_cos}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, m_paleta.fons);
+        pal.setColor(QPalette::Base, m_paleta.fons);
+        pal.setColor(QPalette::Text, m_paleta.ink);
+        pal.setColor(QPalette::WindowText, m_paleta.ink);
+        pal.setColor(QPalette::ButtonText, m_paleta.ink);
+        pal.setColor(QPalette::Button, m_paleta.rule);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    }
     update();
 }
 
@@ -342,9 +354,22 @@ void CalaixPosicionsView::canvi(int parts)
 void CalaixPosicionsView::refesPestanyes()
 {
     const ConnectorCalaix *triat = m_model->connectorTriat();
+    // Rebuilt only when what the row shows changed (not on every refresh).
+    QStringList firma{m_model->vista(), triat ? triat->id : QString(), m_model->ofereixOperar() ? "o" : "",
+        m_paleta.ink.name()};
+    if (const auto &c = m_model->calaix())
+        for (const auto &k : c->connectors)
+            firma << k.id << k.nom << QString::number(k.quants()) << (k.error.isEmpty() ? QStringLiteral("") : QStringLiteral("!")) << QString::number(k.futurs.size())
+                  << QString::number(k.ordres.size());
+    const QString f = firma.join(QChar(0x1f));
+    if (f == m_firmaPestanyes && !m_botons.isEmpty())
+        return;
+    m_firmaPestanyes = f;
     while (QLayoutItem *it = m_capsaPestanyes->takeAt(0)) {
-        if (it->widget())
+        if (it->widget()) {
+            it->widget()->hide();
             it->widget()->deleteLater();
+        }
         delete it;
     }
     m_botons.clear();

@@ -117,6 +117,7 @@ private:
     QWidget *m_pestanyes;
     QHBoxLayout *m_capsaPestanyes;
     QHash<QString, QWidget *> m_botons;
+    QString m_firmaPestanyes;
     QLabel *m_missatge;
     QScrollArea *m_desplaca;
     QWidget *m_contingut;

@@ -155,6 +155,7 @@ CalculadoraRiscView::CalculadoraRiscView(const TemaAplicada &tema, std::optional
     else
         m_compte->setText(textNumeroCamp(1000, m_locale));
     m_risc->setText(textNumeroCamp(riscPct(), m_locale));
+    setTema(tema);
     comenca(preuActual);
 }
 

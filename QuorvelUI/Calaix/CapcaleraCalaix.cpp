@@ -30,7 +30,7 @@ CapcaleraCalaix::CapcaleraCalaix(ModelCalaix *model, QWidget *parent)
     , m_paleta(PaletaCalaix::de(false, Qt::white, Qt::white))
     , m_edat(new QTimer(this))
 {
-    araMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    araMs = [model] { return model->araMs(); };
     setFixedHeight(30);
     setMouseTracking(true);
     // The age has its own once-a-second redraw, of the header only.

@@ -61,6 +61,11 @@ class TestCalaixView : public QObject {
         if (carpeta.isEmpty())
             return;
         QDir().mkpath(carpeta);
+        // Let the queued layout and show requests run before the grab.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
         QVERIFY(w->grab().save(QDir(carpeta).filePath(nom + QStringLiteral(".png"))));
     }
 
