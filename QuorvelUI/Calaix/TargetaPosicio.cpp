@@ -93,10 +93,12 @@ void pinta(QPainter &p, const DadesTargeta &d, const QSet<QString> &amagats, con
 QImage imatge(const DadesTargeta &d, const QSet<QString> &amagats, const QImage &fons, const QImage &logo, qreal escala)
 {
     QImage img(QSize(int(ample * escala), int(alt * escala)), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(escala);
     img.fill(Qt::black);
     QPainter p(&img);
+    p.scale(escala, escala);
     pinta(p, d, amagats, fons, logo);
+    p.end();
+    img.setDevicePixelRatio(escala);
     return img;
 }
 
