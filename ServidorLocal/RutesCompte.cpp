@@ -426,7 +426,8 @@ void registraRutesCompte(ServidorLocal &s)
             // search results and lists name.
             const Mercats::Instrument *i = Mercats::busca(QStringLiteral("BINANCE:") + s + QStringLiteral("USDT"));
             const QString logo = i ? Mercats::camiLogo(*i) : QStringLiteral("/api/imatge/logos/%1.png").arg(s.toLower());
-            logos.insert(s, QJsonObject{{QStringLiteral("logo"), logo},
+            // Keyed by the name as asked, so that a client finds each name it asked for.
+            logos.insert(simbol.trimmed(), QJsonObject{{QStringLiteral("logo"), logo},
                                 {QStringLiteral("logo2"), QStringLiteral("/api/imatge/logos/%1-2.png").arg(s.toLower())},
                                 {QStringLiteral("inicial"), s.left(1)}});
         }

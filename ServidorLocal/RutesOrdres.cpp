@@ -3,11 +3,17 @@
 #include "Rutes.h"
 #include "RutesComu.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimeZone>
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // The positions drawer and order entry: the exchange accounts' snapshot, the
 // trade history, the trading permissions and the two order steps. The demo
@@ -49,24 +55,30 @@ QJsonObject cartera()
     return {{QStringLiteral("id"), 1}, {QStringLiteral("nom"), QStringLiteral("Cartera principal")}};
 }
 
-QJsonObject posicioFutur(qint64 ara)
+// A futures position on a chart symbol, `dies` days old, with a stop and a
+// target as fractions of the entry (a stop of 0 is "no stop").
+QJsonObject posicioFutur(const QString &grafic, bool llarg, double mida, double palanca, int dies,
+    std::optional<double> stop, std::optional<double> objectiu, bool ambNocional, qint64 ara)
 {
-    const Mercats::Instrument &btc = *Mercats::busca(QStringLiteral("BINANCEF:BTCUSDT"));
-    const double marca = Mercats::preu(btc, ara);
-    const double entrada = Mercats::preu(btc, (ara / 86400 - 30) * 86400);
-    const double mida = 0.5;
-    const double palanca = 5;
-    return {{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
-        {QStringLiteral("costat"), QStringLiteral("llarg")}, {QStringLiteral("mida"), mida},
-        {QStringLiteral("nocional"), r2(mida * marca)}, {QStringLiteral("entrada"), entrada},
-        {QStringLiteral("marca"), marca}, {QStringLiteral("palanca"), palanca},
-        {QStringLiteral("marge"), r2(mida * entrada / palanca)},
-        {QStringLiteral("liquidacio"), Mercats::arrodonit(entrada * 0.81)},
-        {QStringLiteral("objectiu"), Mercats::arrodonit(entrada * 1.15)},
-        {QStringLiteral("stop"), Mercats::arrodonit(entrada * 0.9)},
-        {QStringLiteral("resultat"), r2((marca - entrada) * mida)},
-        {QStringLiteral("resultat_pct"), r2((marca / entrada - 1) * 100 * palanca)},
-        {QStringLiteral("realitzat"), 0}, {QStringLiteral("grafic"), QStringLiteral("BINANCEF:BTCUSDT")}};
+    const Mercats::Instrument &i = *Mercats::busca(grafic);
+    const double marca = Mercats::preu(i, ara);
+    const double entrada = Mercats::preu(i, (ara / 86400 - dies) * 86400);
+    const double signe = llarg ? 1 : -1;
+    const double resultat = r2((marca - entrada) * mida * signe);
+    QJsonObject p{{QStringLiteral("simbol"), grafic.section(QLatin1Char(':'), 1)},
+        {QStringLiteral("costat"), llarg ? QStringLiteral("llarg") : QStringLiteral("curt")},
+        {QStringLiteral("mida"), mida}, {QStringLiteral("nocional"), ambNocional ? r2(mida * marca) : 0},
+        {QStringLiteral("entrada"), entrada}, {QStringLiteral("marca"), marca},
+        {QStringLiteral("palanca"), palanca}, {QStringLiteral("marge"), r2(mida * entrada / palanca)},
+        {QStringLiteral("liquidacio"), Mercats::arrodonit(entrada * (1 - signe * 0.9 / palanca))},
+        {QStringLiteral("resultat"), resultat},
+        {QStringLiteral("resultat_pct"), r2((marca / entrada - 1) * 100 * palanca * signe)},
+        {QStringLiteral("realitzat"), llarg ? 0 : -3.25}, {QStringLiteral("grafic"), grafic}};
+    if (stop)
+        p.insert(QStringLiteral("stop"), *stop == 0 ? 0 : Mercats::arrodonit(entrada * *stop));
+    if (objectiu)
+        p.insert(QStringLiteral("objectiu"), Mercats::arrodonit(entrada * *objectiu));
+    return p;
 }
 
 QJsonObject posicioSpot(const QString &actiu, const QString &nom, double quantitat, qint64 ara)
@@ -165,13 +177,15 @@ QString textTemps(const QDateTime &t)
     return t.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// Trades of the last thirty days, the same for the same day.
+// Trades of the last thirty days, about fifty, the same for the same day;
+// the fourth is filled in two identical parts (same time, size and price).
 QJsonArray operacions(const QString &simbolGrafic, const QString &mercat, double quantitat, qint64 ara)
 {
     const Mercats::Instrument *i = Mercats::busca(simbolGrafic);
     QJsonArray files;
-    for (int k = 0; k < 6 && i; ++k) {
-        const qint64 t = (ara / 86400 - 28 + 5 * k) * 86400 + 3600 * (9 + k);
+    const qint64 inici = (ara / 86400 - 29) * 86400;
+    for (int k = 0; k < 50 && i; ++k) {
+        const qint64 t = inici + k * 50000 + 3600 * (k % 7);
         if (t > ara)
             break;
         const bool compra = k % 2 == 0;
@@ -184,13 +198,114 @@ QJsonArray operacions(const QString &simbolGrafic, const QString &mercat, double
             {QStringLiteral("quantitat"), quantitat}, {QStringLiteral("preu"), preu},
             {QStringLiteral("comissio"), r2(preu * quantitat * 0.0005)}};
         if (!compra) {
-            const double anterior = Mercats::preu(*i, t - 5 * 86400 - 3600);
+            const double anterior = Mercats::preu(*i, t - 50000);
             f.insert(QStringLiteral("entrada"), anterior);
             f.insert(QStringLiteral("resultat"), r2((preu - anterior) * quantitat));
         }
         files.append(f);
+        if (k == 3)
+            files.append(f);
     }
     return files;
+}
+
+// The drawer's accounts: futures with a long ×10 on the chart's symbol (stop
+// and target), a short ×12.5 with stop 0 and no notional; spot with small
+// balances; a third account that could not be read, and a notice.
+QJsonArray connectorsCalaix(qint64 ara)
+{
+    const Mercats::Instrument &btc = *Mercats::busca(QStringLiteral("BINANCEF:BTCUSDT"));
+    const double marca = Mercats::preu(btc, ara);
+    const QJsonObject futurs{{QStringLiteral("id"), QStringLiteral("binancef-1")},
+        {QStringLiteral("nom"), QStringLiteral("Binance Futures")}, {QStringLiteral("error"), QString()},
+        {QStringLiteral("avis"), QStringLiteral("Les posicions en mode aïllat no mostren el marge creuat.")},
+        {QStringLiteral("pols"), 0}, {QStringLiteral("spot"), QJsonObject{{QStringLiteral("USDT"), 4200.5}}},
+        {QStringLiteral("futurs"),
+            QJsonArray{posicioFutur(QStringLiteral("BINANCEF:BTCUSDT"), true, 0.5, 10, 30, 0.93, 1.15, true, ara),
+                posicioFutur(QStringLiteral("BINANCEF:ETHUSDT"), false, 4, 12.5, 12, 0.0, std::nullopt, false, ara)}},
+        {QStringLiteral("ordres"),
+            QJsonArray{QJsonObject{{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
+                           {QStringLiteral("costat"), QStringLiteral("llarg")},
+                           {QStringLiteral("mena"), QStringLiteral("limit")}, {QStringLiteral("mida"), 0.2},
+                           {QStringLiteral("preu"), Mercats::arrodonit(marca * 0.97)},
+                           {QStringLiteral("redueix"), false},
+                           {QStringLiteral("grafic"), QStringLiteral("BINANCEF:BTCUSDT")}},
+                QJsonObject{{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
+                    {QStringLiteral("costat"), QStringLiteral("curt")},
+                    {QStringLiteral("mena"), QStringLiteral("stop_market")}, {QStringLiteral("mida"), 0.5},
+                    {QStringLiteral("redueix"), true},
+                    {QStringLiteral("grafic"), QStringLiteral("BINANCEF:BTCUSDT")}}}}};
+    const QJsonObject spot{{QStringLiteral("id"), QStringLiteral("binance-1")},
+        {QStringLiteral("nom"), QStringLiteral("Binance")}, {QStringLiteral("error"), QString()},
+        {QStringLiteral("avis"), QString()}, {QStringLiteral("pols"), 2},
+        {QStringLiteral("spot"),
+            QJsonObject{{QStringLiteral("BTC"), 0.12}, {QStringLiteral("SOL"), 25}, {QStringLiteral("USDT"), 1500},
+                {QStringLiteral("SHIB"), 12000}, {QStringLiteral("DOGE"), 3}}},
+        {QStringLiteral("spot_posicions"),
+            QJsonArray{posicioSpot(QStringLiteral("BTC"), QStringLiteral("Bitcoin"), 0.12, ara),
+                posicioSpot(QStringLiteral("SOL"), QStringLiteral("Solana"), 25, ara),
+                posicioSpot(QStringLiteral("USDT"), QStringLiteral("Tether"), 1500, ara)}},
+        {QStringLiteral("spot_petits"),
+            QJsonArray{QJsonObject{{QStringLiteral("actiu"), QStringLiteral("SHIB")},
+                           {QStringLiteral("quantitat"), 12000}, {QStringLiteral("valor"), 0.3},
+                           {QStringLiteral("grafic"), QString()}},
+                QJsonObject{{QStringLiteral("actiu"), QStringLiteral("DOGE")}, {QStringLiteral("quantitat"), 3},
+                    {QStringLiteral("valor"), 0.45}, {QStringLiteral("grafic"), QString()}}}},
+        {QStringLiteral("llindar_pols"), 1}, {QStringLiteral("futurs"), QJsonArray()},
+        {QStringLiteral("ordres"), QJsonArray()}};
+    const QJsonObject caigut{{QStringLiteral("id"), QStringLiteral("kraken-1")},
+        {QStringLiteral("nom"), QStringLiteral("Kraken")},
+        {QStringLiteral("error"), QStringLiteral("La clau d'API ha caducat")}, {QStringLiteral("avis"), QString()},
+        {QStringLiteral("pols"), 0}, {QStringLiteral("spot"), QJsonObject()}, {QStringLiteral("futurs"), QJsonArray()},
+        {QStringLiteral("ordres"), QJsonArray()}};
+    return {futurs, spot, caigut};
+}
+
+// A picture of the static folder: (bytes, content type), or none.
+std::optional<std::pair<QByteArray, QByteArray>> imatgeEstatica(const QString &cami)
+{
+    QImage img;
+    QByteArray format;
+    if (cami == QLatin1String("terminal/targeta-fons.jpg") || cami == QLatin1String("terminal/targeta-fons-negatiu.jpg")) {
+        const bool negatiu = cami.contains(QLatin1String("negatiu"));
+        img = QImage(1200, 675, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, 1200, 675);
+        g.setColorAt(0, QColor(negatiu ? 0x2a : 0x0c, 0x12, negatiu ? 0x18 : 0x22));
+        g.setColorAt(1, QColor(0x08, negatiu ? 0x0a : 0x1e, 0x14));
+        p.fillRect(img.rect(), g);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(negatiu ? QColor(255, 69, 58, 90) : QColor(48, 209, 88, 90), 6));
+        QPainterPath corba;
+        corba.moveTo(560, negatiu ? 200 : 560);
+        for (int x = 560; x <= 1200; x += 40)
+            corba.lineTo(x, (negatiu ? 200 + (x - 560) * 0.5 : 560 - (x - 560) * 0.55) + 30 * std::sin(x / 37.0));
+        p.drawPath(corba);
+        format = "jpg";
+    } else if (cami == QLatin1String("logo/quorvel-fosc.png")) {
+        img = QImage(260, 58, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xff, 0x8f, 0x40));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(2, 5, 48, 48));
+        QFont f;
+        f.setPixelSize(34);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(0xe9, 0xed, 0xf5));
+        p.drawText(QRectF(62, 0, 198, 58), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QUORVEL"));
+        format = "png";
+    } else {
+        return std::nullopt;
+    }
+    QByteArray dades;
+    QBuffer b(&dades);
+    b.open(QIODevice::WriteOnly);
+    if (!img.save(&b, format.constData()))
+        return std::nullopt;
+    return std::make_pair(dades, format == "jpg" ? QByteArray("image/jpeg") : QByteArray("image/png"));
 }
 
 } // namespace
@@ -202,73 +317,79 @@ void registraRutesOrdres(ServidorLocal &s)
 
     s.afegeixRuta("GET", QStringLiteral("api/calaix"), Acces::Sessio, [magatzem, servidor](const Peticio &p) {
         const qint64 ara = servidor->ara().toSecsSinceEpoch();
-        const Mercats::Instrument &btc = *Mercats::busca(QStringLiteral("BINANCEF:BTCUSDT"));
-        const double marca = Mercats::preu(btc, ara);
-        const QJsonObject futurs{{QStringLiteral("id"), QStringLiteral("binancef-1")},
-            {QStringLiteral("nom"), QStringLiteral("Binance Futures")}, {QStringLiteral("error"), QString()},
-            {QStringLiteral("avis"), QString()}, {QStringLiteral("pols"), 0},
-            {QStringLiteral("spot"), QJsonObject{{QStringLiteral("USDT"), 4200.5}}},
-            {QStringLiteral("futurs"), QJsonArray{posicioFutur(ara)}},
-            {QStringLiteral("ordres"),
-                QJsonArray{QJsonObject{{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
-                    {QStringLiteral("costat"), QStringLiteral("llarg")},
-                    {QStringLiteral("mena"), QStringLiteral("limit")}, {QStringLiteral("mida"), 0.2},
-                    {QStringLiteral("preu"), Mercats::arrodonit(marca * 0.97)},
-                    {QStringLiteral("redueix"), false},
-                    {QStringLiteral("grafic"), QStringLiteral("BINANCEF:BTCUSDT")}}}}};
-        const QJsonObject spot{{QStringLiteral("id"), QStringLiteral("binance-1")},
-            {QStringLiteral("nom"), QStringLiteral("Binance")}, {QStringLiteral("error"), QString()},
-            {QStringLiteral("avis"), QString()}, {QStringLiteral("pols"), 2},
-            {QStringLiteral("spot"),
-                QJsonObject{{QStringLiteral("BTC"), 0.12}, {QStringLiteral("SOL"), 25},
-                    {QStringLiteral("USDT"), 1500}, {QStringLiteral("SHIB"), 12000},
-                    {QStringLiteral("DOGE"), 3}}},
-            {QStringLiteral("spot_posicions"),
-                QJsonArray{posicioSpot(QStringLiteral("BTC"), QStringLiteral("Bitcoin"), 0.12, ara),
-                    posicioSpot(QStringLiteral("SOL"), QStringLiteral("Solana"), 25, ara),
-                    posicioSpot(QStringLiteral("USDT"), QStringLiteral("Tether"), 1500, ara)}},
-            {QStringLiteral("spot_petits"),
-                QJsonArray{QJsonObject{{QStringLiteral("actiu"), QStringLiteral("SHIB")},
-                               {QStringLiteral("quantitat"), 12000}, {QStringLiteral("valor"), 0.3},
-                               {QStringLiteral("grafic"), QString()}},
-                    QJsonObject{{QStringLiteral("actiu"), QStringLiteral("DOGE")},
-                        {QStringLiteral("quantitat"), 3}, {QStringLiteral("valor"), 0.45},
-                        {QStringLiteral("grafic"), QString()}}}},
-            {QStringLiteral("llindar_pols"), 1}, {QStringLiteral("futurs"), QJsonArray()},
-            {QStringLiteral("ordres"), QJsonArray()}};
+        QJsonArray connectors = connectorsCalaix(ara);
+        // Switches: "calaix.connectors" = "0" or "1" keeps that many accounts.
+        const QString quants = servidor->interruptor(QStringLiteral("calaix.connectors"));
+        if (!quants.isEmpty())
+            while (connectors.size() > quants.toInt())
+                connectors.removeLast();
         return Resposta::json(QJsonObject{{QStringLiteral("cartera"), cartera()},
-            {QStringLiteral("total"), 2}, {QStringLiteral("connectors"), QJsonArray{futurs, spot}},
+            {QStringLiteral("total"), connectors.size() + 1}, {QStringLiteral("connectors"), connectors},
             {QStringLiteral("operar"),
                 QJsonObject{{QStringLiteral("actiu"), true}, {QStringLiteral("sostre"), sostre}}},
             {QStringLiteral("historial"),
                 magatzem->compte(p.correu).value(QStringLiteral("historial")).toArray()}});
     });
 
+    // The older, smaller form of the same data.
+    s.afegeixRuta("GET", QStringLiteral("api/posicions"), Acces::Sessio, [magatzem, servidor](const Peticio &p) {
+        QJsonArray connectors;
+        for (const QJsonValue &v : connectorsCalaix(servidor->ara().toSecsSinceEpoch())) {
+            QJsonObject c = v.toObject();
+            for (const char *k : {"spot_posicions", "spot_petits", "llindar_pols", "ordres"})
+                c.remove(QLatin1String(k));
+            QJsonArray futurs;
+            for (const QJsonValue &f : c.value(QStringLiteral("futurs")).toArray()) {
+                QJsonObject o = f.toObject();
+                for (const char *k : {"nocional", "marge", "liquidacio", "resultat_pct", "realitzat"})
+                    o.remove(QLatin1String(k));
+                futurs.append(o);
+            }
+            c.insert(QStringLiteral("futurs"), futurs);
+            connectors.append(c);
+        }
+        return Resposta::json(QJsonObject{{QStringLiteral("connectors"), connectors},
+            {QStringLiteral("historial"),
+                magatzem->compte(p.correu).value(QStringLiteral("historial")).toArray()}});
+    });
+
+    // The share card's photos and the product logo: pictures made here.
+    s.afegeixRuta("GET", QStringLiteral("static/*"), Acces::Public, [](const Peticio &p) {
+        const auto dades = imatgeEstatica(p.resta);
+        if (!dades)
+            return Resposta::error(404, QStringLiteral("No trobada"));
+        return Resposta{200, dades->second, dades->first, {}};
+    });
+
     s.afegeixRuta(
         "GET", QStringLiteral("api/historial-exchanges"), Acces::Sessio, [servidor](const Peticio &) {
             const qint64 ara = servidor->ara().toSecsSinceEpoch();
+            QJsonArray futurs = operacions(QStringLiteral("BINANCEF:BTCUSDT"), QStringLiteral("futurs"), 0.05, ara);
+            // A malformed row, which the client leaves out.
+            futurs.insert(3, QJsonObject{{QStringLiteral("ts"), QStringLiteral("ahir")},
+                                 {QStringLiteral("quan"), QStringLiteral("?")}});
             return Resposta::json(QJsonObject{{QStringLiteral("connectors"),
                 QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("binancef-1")},
                                {QStringLiteral("nom"), QStringLiteral("Binance Futures")},
-                               {QStringLiteral("error"), QString()},
-                               {QStringLiteral("files"),
-                                   operacions(QStringLiteral("BINANCEF:BTCUSDT"), QStringLiteral("futurs"),
-                                       0.05, ara)}},
+                               {QStringLiteral("error"), QString()}, {QStringLiteral("files"), futurs}},
                     QJsonObject{{QStringLiteral("id"), QStringLiteral("binance-1")},
-                        {QStringLiteral("nom"), QStringLiteral("Binance")},
-                        {QStringLiteral("error"), QString()},
+                        {QStringLiteral("nom"), QStringLiteral("Binance")}, {QStringLiteral("error"), QString()},
                         {QStringLiteral("files"),
-                            operacions(
-                                QStringLiteral("BINANCE:SOLUSDT"), QStringLiteral("spot"), 4, ara)}}}}});
+                            operacions(QStringLiteral("BINANCE:SOLUSDT"), QStringLiteral("spot"), 4, ara)}},
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("kraken-1")},
+                        {QStringLiteral("nom"), QStringLiteral("Kraken")},
+                        {QStringLiteral("error"), QStringLiteral("La clau d'API ha caducat")},
+                        {QStringLiteral("files"), QJsonArray()}}}}});
         });
 
-    s.afegeixRuta("GET", QStringLiteral("api/operar"), Acces::Sessio, [](const Peticio &) {
+    s.afegeixRuta("GET", QStringLiteral("api/operar"), Acces::Sessio, [servidor](const Peticio &) {
         QJsonArray operables;
         for (const auto &c : comptes)
             operables.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(c.id)},
                 {QStringLiteral("nom"), QString::fromLatin1(c.nom)}, {QStringLiteral("permes"), true}});
         return Resposta::json(QJsonObject{{QStringLiteral("actiu"), true}, {QStringLiteral("sostre"), sostre},
-            {QStringLiteral("demo"), false}, {QStringLiteral("operables"), operables},
+            {QStringLiteral("demo"), servidor->interruptor(QStringLiteral("operar.demo")) == QLatin1String("1")},
+            {QStringLiteral("operables"), operables},
             {QStringLiteral("cartera"), cartera()}});
     });
 

@@ -448,6 +448,16 @@ QDateTime ServidorLocal::ara() const
     return m_rellotge();
 }
 
+void ServidorLocal::setInterruptor(const QString &nom, const QString &valor)
+{
+    m_interruptors.insert(nom, valor);
+}
+
+QString ServidorLocal::interruptor(const QString &nom) const
+{
+    return m_interruptors.value(nom);
+}
+
 void ServidorLocal::forcaEstat(
     const QString &patro, int estat, const QByteArray &cos, const QByteArray &tipus, int vegades)
 {

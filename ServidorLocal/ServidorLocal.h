@@ -199,6 +199,10 @@ public:
     void retarda(const QString &patro, int ms, int vegades = -1);
     // Removes every fault switch, the frenaLogin() included.
     void treuFalles();
+    // Named data switches of a route family (say "calaix.connectors" = "1"),
+    // read by its routes; empty when unset. Not cleared by treuFalles().
+    void setInterruptor(const QString &nom, const QString &valor);
+    QString interruptor(const QString &nom) const;
 
     // --- Request log ---
     QList<PeticioRegistrada> registre() const;
@@ -274,4 +278,5 @@ private:
     std::function<QDateTime()> m_rellotge;
     QList<PeticioRegistrada> m_registre;
     bool m_registraCossos = false;
+    QHash<QString, QString> m_interruptors;
 };

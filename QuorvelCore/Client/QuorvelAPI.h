@@ -89,6 +89,7 @@ struct Marca;
 struct OpcionsGrafic;
 struct OperarInfo;
 struct PeticioOrdre;
+struct Posicions;
 struct Preparacio;
 struct ScriptUsuari;
 
@@ -414,6 +415,8 @@ public:
     QCoro::Task<Calaix> carregaCalaix();
     QCoro::Task<HistorialExchanges> carregaHistorialExchanges();
     QCoro::Task<OperarInfo> carregaOperar();
+    // The older form of the drawer's data; no screen asks for it.
+    QCoro::Task<Posicions> carregaPosicions();
     // The two order steps; a refusal comes in the reply's `error`, not thrown.
     QCoro::Task<Preparacio> preparaOrdre(PeticioOrdre ordre);
     QCoro::Task<Enviament> enviaOrdre(PeticioOrdre ordre);

@@ -3,6 +3,7 @@
 
 #include "Calaix/Calaix.h"
 #include "Calaix/HistorialExchanges.h"
+#include "Calaix/Posicions.h"
 #include "Client/QuorvelAPI.h"
 #include "Ordres/Ordres.h"
 
@@ -14,6 +15,11 @@ QCoro::Task<Calaix> QuorvelAPI::carregaCalaix()
 QCoro::Task<HistorialExchanges> QuorvelAPI::carregaHistorialExchanges()
 {
     co_return co_await getJSON<HistorialExchanges>(QStringLiteral("api/historial-exchanges"));
+}
+
+QCoro::Task<Posicions> QuorvelAPI::carregaPosicions()
+{
+    co_return co_await getRegistre<Posicions>(QStringLiteral("api/posicions"), {}, Comprovacio::generica);
 }
 
 QCoro::Task<OperarInfo> QuorvelAPI::carregaOperar()

@@ -33,6 +33,7 @@ class PopoverArbre;
 class BarraTerminal;
 class BarraView;
 class AjustosGraficView;
+class CalaixPosicionsView;
 class BotoComparteixSimbol;
 class ReplayTerminal;
 struct AccionsBarra;
@@ -127,6 +128,8 @@ public:
     DrawingToolRailView *carril() const { return m_railView; }
     QWidget *llistaSimbols() const { return m_llista; }
     QWidget *calaix() const { return m_calaix; }
+    // The positions drawer in the `calaix` slot (TerminalView_Calaix.cpp).
+    CalaixPosicionsView *calaixView() const { return m_calaixView; }
     QWidget *banerAvisos() const { return m_baner; }
     QWidget *barraReplay() const { return m_barraReplay; }
 
@@ -255,6 +258,8 @@ private:
     QWidget *m_baner = nullptr;
     QWidget *m_barraReplay = nullptr;
     QWidget *m_calaix = nullptr;
+    CalaixPosicionsView *m_calaixView = nullptr;
+    void construeixCalaix();
     QWidget *m_llista = nullptr;
     QPointer<QWidget> m_fullCerca;
     DrawingCanvasView *m_canvas = nullptr;

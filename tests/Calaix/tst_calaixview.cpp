@@ -1,0 +1,222 @@
+// The drawer as a user meets it, against the stand-in: the header, the tabs,
+// the tables' heading clicks, row clicks and share button, the resize strip
+// (drag, double click), folding, and the card sheet closed with Escape.
+// With QUORVEL_CAPTURES set it also writes the pictures of the README.
+
+#include "Calaix/CalaixPosicionsView.h"
+#include "Calaix/CalculadoraRiscView.h"
+#include "Calaix/CapcaleraCalaix.h"
+#include "Calaix/TargetaPosicioSheet.h"
+#include "Calaix/TaulaCalaix.h"
+#include "Comu/IdiomaProva.h"
+#include "Comu/ServidorAmbAPI.h"
+#include "Fonaments/Rellotge.h"
+#include "Temes/Tema.h"
+#include "Temes/TemaAplicada.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+TemaAplicada tema(bool clar)
+{
+    ColorsBasics b;
+    b.fons = clar ? QStringLiteral("#ffffff") : QStringLiteral("#131722");
+    return TemaAplicada(b);
+}
+
+} // namespace
+
+class TestCalaixView : public QObject {
+    Q_OBJECT
+    IdiomaDeProva m_idioma;
+    ServidorAmbAPI s;
+    QStringList m_triats;
+
+    std::unique_ptr<CalaixPosicionsView> nou(RellotgeManual &r, bool clar = false)
+    {
+        CalaixPosicionsView::Entrades e;
+        e.api = s.api.get();
+        e.tema = tema(clar);
+        e.simbolActiu = QStringLiteral("BINANCEF:BTCUSDT");
+        e.preuActual = [] { return std::optional<double>(100.0); };
+        e.onSelect = [this](const QString &x) { m_triats << x; };
+        e.altFinestra = 800;
+        e.rellotge = &r;
+        auto v = std::make_unique<CalaixPosicionsView>(std::move(e));
+        v->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        v->resize(1100, 1 + 30 + 260);
+        return v;
+    }
+
+    void captura(QWidget *w, const QString &nom)
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            return;
+        QDir().mkpath(carpeta);
+        // Let the queued layout and show requests run before the grab.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(w->grab().save(QDir(carpeta).filePath(nom + QStringLiteral(".png"))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_idioma.posa(QStringLiteral("en"));
+        QVERIFY(s.inicia());
+    }
+    void init()
+    {
+        QSettings st;
+        for (const QString &k : st.allKeys())
+            if (k.startsWith(QLatin1String("calaix.")) || k.startsWith(QLatin1String("risc."))
+                || k.startsWith(QLatin1String("targeta.")))
+                st.remove(k);
+        s.servidor.treuFalles();
+        s.servidor.buidaRegistre();
+        m_triats.clear();
+    }
+
+    void capcaleraIPestanyes()
+    {
+        RellotgeManual r(1'000'000);
+        auto v = nou(r);
+        v->show();
+        QCOMPARE(v->textCos(), QStringLiteral("Loading…"));
+        QVERIFY(!v->filaPestanyes()->isVisible());
+        QTRY_VERIFY(v->model()->calaix().has_value());
+        const QStringList t = v->capcalera()->textos();
+        QVERIFY2(t.contains(QStringLiteral("3 of 4 exchanges")), qPrintable(t.join('|')));
+        QVERIFY(t.contains(QStringLiteral("trading on · max 500 €")));
+        const auto b = v->pestanyes();
+        QVERIFY(b.contains(QStringLiteral("exchange:binancef-1")));
+        QVERIFY(b.contains(QStringLiteral("operar")));
+        QVERIFY(static_cast<BotoPestanya *>(b.value(QStringLiteral("exchange:kraken-1")))->actiu() == false);
+        QCOMPARE(static_cast<BotoPestanya *>(b.value(QStringLiteral("posicions")))->compte(), 2);
+        captura(v.get(), QStringLiteral("calaix-posicions-fosc"));
+
+        // The futures table: the chart's symbol marked, a click opens a row.
+        TaulaCalaix *f = v->taulaFuturs();
+        QTRY_VERIFY(f->isVisible());
+        QCOMPARE(f->files().size(), 2);
+        QVERIFY(f->files().at(0).marcada);
+        QVERIFY(!f->files().at(1).marcada);
+        QTest::mouseClick(f, Qt::LeftButton, {}, f->rectCela(1, 2).center());
+        QCOMPARE(m_triats, QStringList{QStringLiteral("BINANCEF:ETHUSDT")});
+        QCOMPARE(f->files().at(1).cels.at(4).dalt, QStringLiteral("no stop"));
+
+        // Heading clicks write the sort text and reorder.
+        QCOMPARE(f->textCapcalera(0), QStringLiteral("CONTRACT"));
+        QTest::mouseClick(f, Qt::LeftButton, {}, f->rectCapcalera(0).center());
+        QCOMPARE(v->model()->ordre(ModelCalaix::Taula::futurs), QStringLiteral("0:a"));
+        QCOMPARE(f->textCapcalera(0), QStringLiteral("CONTRACT \u25B4"));
+        QTest::mouseClick(f, Qt::LeftButton, {}, f->rectCapcalera(0).center());
+        QCOMPARE(v->model()->ordre(ModelCalaix::Taula::futurs), QStringLiteral("0:d"));
+        QCOMPARE(f->files().at(0).cels.at(0).dalt, QStringLiteral("ETHUSDT"));
+        QTest::mouseClick(f, Qt::LeftButton, {}, f->rectCapcalera(1).center());
+        QCOMPARE(v->model()->ordre(ModelCalaix::Taula::futurs), QStringLiteral("1:d"));
+        // The share column has no heading and ignores clicks.
+        QTest::mouseClick(f, Qt::LeftButton, {}, f->rectCapcalera(10).center());
+        QCOMPARE(v->model()->ordre(ModelCalaix::Taula::futurs), QStringLiteral("1:d"));
+
+        // Another account, then the tabs that need none.
+        QTest::mouseClick(b.value(QStringLiteral("exchange:binance-1")), Qt::LeftButton);
+        QCOMPARE(v->model()->exchangeTriat(), QStringLiteral("binance-1"));
+        QTRY_VERIFY(v->taulaSpot()->isVisible());
+        QCOMPARE(v->taulaSpot()->files().size(), 3);
+        QVERIFY(!v->taulaPetits()->isVisible());
+        captura(v.get(), QStringLiteral("calaix-spot-fosc"));
+        QTest::mouseClick(v->pestanyes().value(QStringLiteral("ordres")), Qt::LeftButton);
+        QCOMPARE(v->model()->vista(), QStringLiteral("ordres"));
+        QTest::mouseClick(v->pestanyes().value(QStringLiteral("exchange:binancef-1")), Qt::LeftButton);
+        QTRY_COMPARE(v->taulaOrdres()->files().size(), 2);
+        QCOMPARE(v->taulaOrdres()->files().at(0).cels.at(4).dalt, QStringLiteral("opens"));
+        QVERIFY(v->taulaOrdres()->files().at(0).cels.at(4).avis);
+        captura(v.get(), QStringLiteral("calaix-ordres-fosc"));
+        QTest::mouseClick(v->pestanyes().value(QStringLiteral("historial")), Qt::LeftButton);
+        QTRY_VERIFY(v->taulesExchanges().size() == 3);
+        QTRY_VERIFY(v->taulesExchanges().at(0)->files().size() >= 40);
+        captura(v.get(), QStringLiteral("calaix-historial-fosc"));
+        QTest::mouseClick(v->pestanyes().value(QStringLiteral("risc")), Qt::LeftButton);
+        QCOMPARE(v->calculadora()->campEntrada()->text(), QStringLiteral("100"));
+        QTest::keyClicks(v->calculadora()->campStop(), QStringLiteral("98"));
+        QTRY_VERIFY(v->calculadora()->resultat().has_value());
+        captura(v.get(), QStringLiteral("calaix-risc-fosc"));
+    }
+
+    void franjaIPlegat()
+    {
+        RellotgeManual r(1'000'000);
+        auto v = nou(r);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        FranjaCalaix *fr = v->franja();
+        QCOMPARE(v->altCos(), 260);
+        // Drag 100 up: the body grows by 100.
+        const QPoint c = fr->rect().center();
+        QTest::mousePress(fr, Qt::LeftButton, {}, c);
+        QTest::mouseMove(fr, c + QPoint(0, -50));
+        QTest::mouseMove(fr, c + QPoint(0, -100));
+        QTest::mouseRelease(fr, Qt::LeftButton, {}, c + QPoint(0, -100));
+        QCOMPARE(v->model()->alt(), 360.0);
+        QTest::mouseDClick(fr, Qt::LeftButton, {}, c);
+        QCOMPARE(v->model()->alt(), 260.0);
+        // A click on the strip neither folds nor opens.
+        QTest::mouseClick(fr, Qt::LeftButton, {}, c);
+        QVERIFY(v->model()->obert());
+        // A click on the header folds, and the strip then drags nothing.
+        QTest::mouseClick(v->capcalera(), Qt::LeftButton, {}, QPoint(300, 20));
+        QVERIFY(!v->model()->obert());
+        QCOMPARE(v->altCos(), 0);
+        captura(v.get(), QStringLiteral("calaix-plegat-fosc"));
+        QTest::mousePress(fr, Qt::LeftButton, {}, c);
+        QTest::mouseMove(fr, c + QPoint(0, -80));
+        QTest::mouseRelease(fr, Qt::LeftButton, {}, c + QPoint(0, -80));
+        QCOMPARE(v->model()->alt(), 260.0);
+        // Hide.
+        bool amagat = false;
+        connect(v.get(), &CalaixPosicionsView::amagat, this, [&] { amagat = true; });
+        QTest::mouseClick(v->capcalera(), Qt::LeftButton, {}, v->capcalera()->rectAmaga().center());
+        QVERIFY(amagat);
+        QVERIFY(!v->model()->visible());
+    }
+
+    void fullDeLaTargeta()
+    {
+        RellotgeManual r(1'000'000);
+        auto v = nou(r, true);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        TaulaCalaix *f = v->taulaFuturs();
+        QTRY_COMPARE(f->files().size(), 2);
+        captura(v.get(), QStringLiteral("calaix-posicions-clar"));
+        QTest::mouseClick(f, Qt::LeftButton, {}, f->rectCela(0, 10).center());
+        QTRY_VERIFY(v->full());
+        TargetaPosicioSheet *full = v->full();
+        QCOMPARE(full->dades().simbol, QStringLiteral("BTCUSDT"));
+        QVERIFY(m_triats.isEmpty()); // the button is not a row click
+        QTRY_VERIFY(!full->fons().isNull());
+        QTRY_VERIFY(!full->logo().isNull());
+        QVERIFY(full->adrecaFons().path().endsWith(
+            QStringLiteral("static/terminal/") + (full->dades().pnlPos ? "targeta-fons.jpg" : "targeta-fons-negatiu.jpg")));
+        full->commutadors().at(3)->click();
+        full->commutadors().at(0)->click();
+        QCOMPARE(full->textMostra(), QStringLiteral("entrada,stop"));
+        captura(full, QStringLiteral("calaix-targeta"));
+        QTest::keyClick(full, Qt::Key_Escape);
+        QTRY_VERIFY(!v->model()->targeta());
+    }
+};
+
+QTEST_MAIN(TestCalaixView)
+#include "tst_calaixview.moc"
