@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -284,6 +285,16 @@ void registraRutesCarteres(ServidorLocal &s)
         return Resposta::json(ok());
     });
 
+    // The account's portfolios and the active one; the settings routes read
+    // it too, so that their keys and permissions follow the same portfolios.
+    s.afegeixRuta("GET", QStringLiteral("api/carteres"), Acces::Sessio, [estat](const Peticio &p) {
+        const Compte &c = compte(*estat, p.correu);
+        QJsonArray llista;
+        for (const auto &x : c.carteres)
+            llista.append(QJsonObject{{QStringLiteral("id"), x.id}, {QStringLiteral("nom"), x.nom}});
+        return Resposta::json(QJsonObject{{QStringLiteral("carteres"), llista}, {QStringLiteral("activa"), c.activa}});
+    });
+
     s.afegeixRuta("POST", QStringLiteral("api/cartera-tria"), Acces::Sessio, [estat](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
         const auto id = o ? enterDe(o->value(QStringLiteral("id"))) : std::nullopt;
@@ -470,19 +481,40 @@ void registraRutesCarteres(ServidorLocal &s)
         },
         ServidorLocal::maxCosImatge);
 
-    s.afegeixRuta("POST", QStringLiteral("api/connector-sincronitza"), Acces::Sessio, [](const Peticio &p) {
+    s.afegeixRuta("POST", QStringLiteral("api/connector-sincronitza"), Acces::Sessio, [&s](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
         const QString ident = o ? o->value(QStringLiteral("ident")).toString() : QString();
         if (ident.isEmpty())
             return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Falta el connector.")}});
+        // The balances straddle the account's dust threshold: the ones worth
+        // less are left out and only counted.
+        const QJsonObject config = QJsonDocument::fromJson(
+            s.respostaInterna(QStringLiteral("api/pantalla/configuracio"), p.correu).cos).object();
+        const double pols = config.value(QStringLiteral("pols_eur")).toDouble(5.0);
         Sintetic r(QStringLiteral("connector:") + ident);
-        const QJsonArray files{
-            filaProposada(QStringLiteral("BTC"), QStringLiteral("Bitcoin"), Sintetic::arrodoneix(r.entre(0.05, 1.5), 6),
-                Sintetic::arrodoneix(r.entre(40000, 90000), 2), QStringLiteral("USD"), ident),
-            filaProposada(QStringLiteral("ETH"), QStringLiteral("Ethereum"), Sintetic::arrodoneix(r.entre(0.5, 12), 6),
-                Sintetic::arrodoneix(r.entre(1800, 4200), 2), QStringLiteral("USD"), ident)};
+        struct Saldo {
+            const char *ticker, *nom;
+            double quantitat, preu;
+        };
+        const Saldo saldos[] = {
+            {"BTC", "Bitcoin", Sintetic::arrodoneix(r.entre(0.05, 1.5), 6), Sintetic::arrodoneix(r.entre(40000, 90000), 2)},
+            {"ETH", "Ethereum", Sintetic::arrodoneix(r.entre(0.5, 12), 6), Sintetic::arrodoneix(r.entre(1800, 4200), 2)},
+            {"SOL", "Solana", 0.05, Sintetic::arrodoneix(pols * 2.4 / 0.05, 2)},
+            {"DOGE", "Dogecoin", 6, Sintetic::arrodoneix(pols * 0.6 / 6, 4)},
+            {"SHIB", "Shiba Inu", 41000, Sintetic::arrodoneix(pols * 0.2 / 41000, 10)},
+        };
+        QJsonArray files;
+        qint64 petits = 0;
+        for (const auto &x : saldos) {
+            if (x.quantitat * x.preu < pols) {
+                ++petits;
+                continue;
+            }
+            files.append(filaProposada(QString::fromLatin1(x.ticker), QString::fromLatin1(x.nom), x.quantitat, x.preu,
+                QStringLiteral("USD"), ident));
+        }
         return Resposta::json(QJsonObject{{QStringLiteral("files"), files}, {QStringLiteral("font"), ident},
-            {QStringLiteral("petits"), 3}, {QStringLiteral("llindar_pols"), 5.0}});
+            {QStringLiteral("petits"), petits}, {QStringLiteral("llindar_pols"), pols}});
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/moneders-sincronitza"), Acces::Sessio, [](const Peticio &) {

@@ -21,6 +21,7 @@
 #include "Kit/Entorn.h"
 #include "Kit/FranjaSenseConnexio.h"
 #include "Kit/PaletaWidgets.h"
+#include "Pantalles/Configuracio/DiagnosticView.h"
 #include "Pantalles/PantallaConfiguracio.h"
 
 #include <QApplication>
@@ -436,7 +437,8 @@ void ClosaView::actualitza()
                     [this] { m_navegacio->setMovimentsObert(std::nullopt); });
                 break;
             case NavegacioClosa::Capa::diagnostic:
-                nou = capaSobreposada(::tr("Diagnòstic"), [this] { m_navegacio->setDiagnosticObert(false); });
+                nou = capaSobreposada(::tr("Diagnòstic"), [this] { m_navegacio->setDiagnosticObert(false); },
+                    new DiagnosticView(*m_api, m_navegacio.get(), m_entorn));
                 break;
             case NavegacioClosa::Capa::cap:
                 if (!clau.isEmpty()) {
@@ -452,6 +454,11 @@ void ClosaView::actualitza()
             }
         }
         if (nou) {
+            // A screen that saves the interface language asks the window for
+            // it; queued, so that the rebuild comes after its action.
+            if (nou->metaObject()->indexOfSignal("idiomaDemanat(QString)") >= 0)
+                connect(nou, SIGNAL(idiomaDemanat(QString)), this, SIGNAL(idiomaDemanat(QString)),
+                    Qt::QueuedConnection);
             nou->setProperty("clau", clau);
             m_contingut = nou;
             m_capes->addWidget(nou);
@@ -578,7 +585,7 @@ QCoro::Task<void> ClosaView::carregaIdioma()
             m_navegacio->onSessioCaducada();
         co_return;
     }
-    if (!viu || !r || !r->idioma || r->idioma->isEmpty() || *r->idioma == Idioma::codi())
+    if (!viu || !r || r->idioma.isEmpty() || r->idioma == Idioma::codi())
         co_return;
-    Q_EMIT idiomaDemanat(*r->idioma);
+    Q_EMIT idiomaDemanat(r->idioma);
 }

@@ -1,6 +1,7 @@
 #include "Closca/Encaminador.h"
 
 #include "Closca/PantallaPendent.h"
+#include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
 
@@ -18,12 +19,10 @@ const QSet<QString> &pantallesNatives()
 
 QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &navegacio, Entorn &entorn, QWidget *parent)
 {
-    // The placeholder needs none of them; each screen's own view takes them.
-    Q_UNUSED(api);
-    Q_UNUSED(navegacio);
-    Q_UNUSED(entorn);
     if (!pantallesNatives().contains(id))
         return new QWidget(parent);
+    if (id == QLatin1String("configuracio"))
+        return new ConfiguracioView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -34,6 +33,6 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
 bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
-    static const QSet<QString> fetes;
+    static const QSet<QString> fetes{QStringLiteral("configuracio")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

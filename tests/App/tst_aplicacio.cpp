@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
@@ -288,8 +289,14 @@ private Q_SLOTS:
         QCOMPARE(f->ordres()->menuPantalles()->title(), QStringLiteral("Pantalles"));
 
         // The language stored on the backend, read at the shell's start.
-        m_servidor.afegeixPantalla(QStringLiteral("configuracio"),
-            [](const Peticio &) { return Resposta::json(QJsonObject{{QStringLiteral("idioma"), "en"}}); });
+        m_servidor.afegeixPantalla(QStringLiteral("configuracio"), [](const Peticio &) {
+            // The whole record: the shell reads it as strictly as the screen.
+            return Resposta::json(QJsonDocument::fromJson(R"({"moneda_actual":{"codi":"EUR","simbol":"€"},
+                "pwa_rutes":{},"pwa_inici":"","connectors":[],"moneders":[],"trade_actiu":false,"operables":[],
+                "avisos_actius":false,"avisos_chat":"","avisos_estat":"","te_clau":false,"idioma":"en",
+                "idiomes":{"en":"English"},"monedes":["EUR"],"moneda":{"codi":"EUR","simbol":"€"}})")
+                                      .object());
+        });
         vella = f->closa();
         f->closa()->navegacio().onSessioCaducada();
         ENTRA(f);

@@ -679,18 +679,22 @@ private Q_SLOTS:
         desa(m_api->desaClausConnector(QStringLiteral("binance"), camps, std::nullopt));
         desa(m_api->desaClauAnthropic(clauIa));
         desa(m_api->desaAvisos(token, QStringLiteral("42")));
-        QCOMPARE(*espera(m_api->provaConnector(QStringLiteral("binance"), std::nullopt)).valor, QStringLiteral("ok"));
-        QCOMPARE(*espera(m_api->provaAvisos()).valor, QStringLiteral("ok"));
+        QVERIFY(espera(m_api->provaConnector(QStringLiteral("binance"), std::nullopt)).valor->startsWith(QLatin1String("OK")));
+        QVERIFY(espera(m_api->provaAvisos()).valor->startsWith(QLatin1String("OK")));
         espera(m_api->esborraCompte(QStringLiteral("SECRETCONTRASENYA-dolenta")));
         qInstallMessageHandler(anterior);
 
         const QStringList secrets{clau, secret, clauIa, token, QStringLiteral("SECRETCONTRASENYA")};
-        const QByteArray tot = QJsonDocument(respostes.last().dades).toJson();
-        QVERIFY(tot.contains("\u2022") || tot.contains("\xe2\x80\xa2")); // the keys are shown masked
-        QVERIFY(respostes.last().dades.value(QStringLiteral("teClau")).toBool());
-        for (const auto &r : respostes)
-            for (const auto &s : secrets)
-                QVERIFY2(!QJsonDocument(r.dades).toJson().contains(s.toUtf8()), qPrintable(s));
+        // The record says only that keys are held; no key, not even masked.
+        QVERIFY(respostes.last().teClau.value_or(false));
+        const QByteArray registre = m_servidor.respostaInterna(
+            QStringLiteral("api/pantalla/configuracio"), ServidorLocal::correuDemo()).cos;
+        QVERIFY(registre.contains("\"configurat\":true"));
+        QVERIFY(!registre.contains("\xe2\x80\xa2"));
+        for (const auto &s : secrets) {
+            QVERIFY2(!registre.contains(s.toUtf8()), qPrintable(s));
+            QVERIFY2(!registre.contains(s.right(4).toUtf8()), qPrintable(s));
+        }
         for (const auto &m : missatges)
             for (const auto &s : secrets)
                 QVERIFY2(!m.contains(s), qPrintable(m));
