@@ -49,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(m.calaix()->connectors.size(), 3);
         QCOMPARE(m.connectorTriat()->id, QStringLiteral("binancef-1"));
         QCOMPARE(m.cos(), ModelCalaix::Cos::contingut);
-        QVERIFY(!m.logos().isEmpty());
+        QTRY_VERIFY(!m.logos().isEmpty());
         QCOMPARE(m.edat(r.araMs() + 6000), QStringLiteral("fa 6 s"));
 
         // The next pass 15 s after the end of this one.
