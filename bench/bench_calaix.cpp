@@ -27,10 +27,11 @@ namespace {
 
 QJsonObject futur(int i, double delta = 0)
 {
-    return {{"simbol", QStringLiteral("C%1USDT").arg(i)}, {"costat", i % 2 ? "llarg" : "curt"}, {"mida", 1.0 + i},
-        {"nocional", 1000.0 + i}, {"entrada", 100.0 + i}, {"marca", 101.0 + i + delta}, {"palanca", 10},
-        {"marge", 100.0}, {"liquidacio", 90.0 + i}, {"objectiu", 120.0 + i}, {"stop", 95.0 + i},
-        {"resultat", 12.5 + i + delta}, {"resultat_pct", 1.2}, {"realitzat", 0}, {"grafic", ""}};
+    return {{"simbol", QStringLiteral("C%1USDT").arg(i)}, {"costat", i % 2 ? "llarg" : "curt"},
+        {"mida", 1.0 + i}, {"nocional", 1000.0 + i}, {"entrada", 100.0 + i}, {"marca", 101.0 + i + delta},
+        {"palanca", 10}, {"marge", 100.0}, {"liquidacio", 90.0 + i}, {"objectiu", 120.0 + i},
+        {"stop", 95.0 + i}, {"resultat", 12.5 + i + delta}, {"resultat_pct", 1.2}, {"realitzat", 0},
+        {"grafic", ""}};
 }
 
 QJsonObject spot(int i, double delta = 0)
@@ -50,14 +51,15 @@ QByteArray snapshot(int comptes, int futurs, int spots, int ordres, int canviats
         for (int i = 0; i < spots; ++i)
             ss.append(spot(i, i < canviats ? 1 : 0));
         for (int i = 0; i < ordres; ++i)
-            os.append(QJsonObject{{"simbol", "BTCUSDT"}, {"costat", "llarg"}, {"mena", "limit"}, {"mida", 0.1 * i},
-                {"preu", 100.0 + i}, {"redueix", i % 2 == 0}, {"grafic", ""}});
-        connectors.append(QJsonObject{{"id", QStringLiteral("c%1").arg(c)}, {"nom", "X"}, {"error", ""}, {"avis", ""},
-            {"pols", 0}, {"spot", QJsonObject{{"USDT", 1}}}, {"spot_posicions", ss}, {"futurs", fs},
-            {"ordres", os}});
+            os.append(QJsonObject{{"simbol", "BTCUSDT"}, {"costat", "llarg"}, {"mena", "limit"},
+                {"mida", 0.1 * i}, {"preu", 100.0 + i}, {"redueix", i % 2 == 0}, {"grafic", ""}});
+        connectors.append(QJsonObject{{"id", QStringLiteral("c%1").arg(c)}, {"nom", "X"}, {"error", ""},
+            {"avis", ""}, {"pols", 0}, {"spot", QJsonObject{{"USDT", 1}}}, {"spot_posicions", ss},
+            {"futurs", fs}, {"ordres", os}});
     }
-    return QJsonDocument(QJsonObject{{"total", comptes}, {"connectors", connectors},
-                             {"operar", QJsonObject{{"actiu", true}, {"sostre", 500}}}, {"historial", QJsonArray()}})
+    return QJsonDocument(
+        QJsonObject{{"total", comptes}, {"connectors", connectors},
+            {"operar", QJsonObject{{"actiu", true}, {"sostre", 500}}}, {"historial", QJsonArray()}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -117,15 +119,19 @@ void BM_InstantaniaIgual(benchmark::State &state)
     auto filaS = [&](const PosicioSpot &p) { return FilesCalaix::filaSpot(p, ctx); };
     auto valS = [](const PosicioSpot &p, int col) { return FilesCalaix::valorSpot(p, col); };
     tf.setFiles(cf.construeix(a.connectors.at(0).futurs, QString(), 11, ctx, filaF, valF).files);
-    ts.setFiles(cs.construeix(a.connectors.at(0).spotPosicions, QStringLiteral("3:d"), 7, ctx, filaS, valS).files);
+    ts.setFiles(
+        cs.construeix(a.connectors.at(0).spotPosicions, QStringLiteral("3:d"), 7, ctx, filaS, valS).files);
     const int canvis = tf.canvisFiles() + ts.canvisFiles();
     for (auto _ : state) {
         // The model compares the snapshot first; the tables see equal rows.
         benchmark::DoNotOptimize(a == b);
         tf.setFiles(cf.construeix(b.connectors.at(0).futurs, QString(), 11, ctx, filaF, valF).files);
-        ts.setFiles(cs.construeix(b.connectors.at(0).spotPosicions, QStringLiteral("3:d"), 7, ctx, filaS, valS).files);
+        ts.setFiles(
+            cs.construeix(b.connectors.at(0).spotPosicions, QStringLiteral("3:d"), 7, ctx, filaS, valS)
+                .files);
     }
-    state.SetLabel(QStringLiteral("%1 table updates").arg(tf.canvisFiles() + ts.canvisFiles() - canvis).toStdString());
+    state.SetLabel(
+        QStringLiteral("%1 table updates").arg(tf.canvisFiles() + ts.canvisFiles() - canvis).toStdString());
 }
 BENCHMARK(BM_InstantaniaIgual)->Unit(benchmark::kMillisecond);
 
@@ -162,11 +168,11 @@ void BM_DescodificaHistorial(benchmark::State &state)
     QJsonArray files;
     for (int i = 0; i < 10000; ++i)
         files.append(QJsonObject{{"ts", 1700000000000.0 + i * 1000.0}, {"quan", "2026-12-01 10:00:00"},
-            {"mercat", "futurs"}, {"simbol", "BTCUSDT"}, {"costat", i % 2 ? "compra" : "venda"}, {"quantitat", 0.05},
-            {"preu", 40000.0 + i}, {"comissio", 1.02}});
-    const QByteArray json = QJsonDocument(QJsonObject{{"connectors",
-                                              QJsonArray{QJsonObject{{"id", "a"}, {"files", files}}}}})
-                                .toJson(QJsonDocument::Compact);
+            {"mercat", "futurs"}, {"simbol", "BTCUSDT"}, {"costat", i % 2 ? "compra" : "venda"},
+            {"quantitat", 0.05}, {"preu", 40000.0 + i}, {"comissio", 1.02}});
+    const QByteArray json
+        = QJsonDocument(QJsonObject{{"connectors", QJsonArray{QJsonObject{{"id", "a"}, {"files", files}}}}})
+              .toJson(QJsonDocument::Compact);
     for (auto _ : state)
         benchmark::DoNotOptimize(descodificaJson<HistorialExchanges>(json));
 }

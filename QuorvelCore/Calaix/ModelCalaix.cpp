@@ -1,16 +1,16 @@
 #include "Calaix/ModelCalaix.h"
 
+#include "Calaix/FormatCalaix.h"
 #include "Client/APIError.h"
 #include "Client/FallsXarxa.h"
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/Rellotge.h"
-#include "Calaix/FormatCalaix.h"
 #include "Kit/AjudesPlataforma.h"
 
 #include <QPointer>
-#include <QSettings>
 #include <QSet>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>

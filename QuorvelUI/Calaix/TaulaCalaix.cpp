@@ -219,7 +219,8 @@ void TaulaCalaix::paintEvent(QPaintEvent *e)
 
     // Only the rows inside the exposed area.
     const int primera = std::max(0, (e->rect().top() - altCapcalera - 1) / m_altFila);
-    const int darrera = std::min(int(m_files.size()) - 1, (e->rect().bottom() - altCapcalera - 1) / m_altFila);
+    const int darrera
+        = std::min(int(m_files.size()) - 1, (e->rect().bottom() - altCapcalera - 1) / m_altFila);
     for (int f = primera; f <= darrera; ++f) {
         const FilaCalaix &fila = m_files.at(f);
         const QRect rf = rectFila(f);
@@ -248,7 +249,10 @@ void TaulaCalaix::text(QPainter &p, const QRect &r, const QString &t, int lletra
         QStaticText st(t);
         st.setTextFormat(Qt::PlainText);
         st.setPerformanceHint(QStaticText::AggressiveCaching);
-        const QFont &f = lletra == 0 ? m_lletra : lletra == 1 ? m_negreta : lletra == 2 ? m_petita : m_capcalera;
+        const QFont &f = lletra == 0 ? m_lletra
+            : lletra == 1            ? m_negreta
+            : lletra == 2            ? m_petita
+                                     : m_capcalera;
         st.prepare(QTransform(), f);
         it = cau.insert(t, st);
     }
@@ -270,7 +274,8 @@ void TaulaCalaix::pintaCela(QPainter &p, const CelCalaix &c, const QRect &r0) co
     const int alinea = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine; // the button
     if (!c.logo.isEmpty()) {
         const QRect rl(r.left(), r.center().y() - logo / 2 + 1, logo, logo);
-        std::pair<QImage, QString> l = m_fontLogo ? m_fontLogo(c.logo) : std::make_pair(QImage(), c.logo.left(1));
+        std::pair<QImage, QString> l
+            = m_fontLogo ? m_fontLogo(c.logo) : std::make_pair(QImage(), c.logo.left(1));
         if (!l.first.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(rl, l.first);
@@ -365,8 +370,8 @@ void TaulaCalaix::mouseMoveEvent(QMouseEvent *e)
         return;
     }
     const FilaCalaix &f = m_files.at(c->first);
-    const bool boto = c->second >= 0 && c->second < f.cels.size()
-        && f.cels.at(c->second).tipus == CelCalaix::Tipus::boto;
+    const bool boto
+        = c->second >= 0 && c->second < f.cels.size() && f.cels.at(c->second).tipus == CelCalaix::Tipus::boto;
     if (f.clicable || boto)
         setCursor(Qt::PointingHandCursor);
     else

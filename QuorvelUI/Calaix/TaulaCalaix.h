@@ -12,9 +12,9 @@
 #include "Calaix/PaletaCalaix.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
-#include <QHash>
 #include <QSet>
 #include <QStaticText>
 #include <QString>

@@ -216,8 +216,8 @@ private Q_SLOTS:
         QVERIFY(m_triats.isEmpty()); // the button is not a row click
         QTRY_VERIFY(!full->fons().isNull());
         QTRY_VERIFY(!full->logo().isNull());
-        QVERIFY(full->adrecaFons().path().endsWith(
-            QStringLiteral("static/terminal/") + (full->dades().pnlPos ? "targeta-fons.jpg" : "targeta-fons-negatiu.jpg")));
+        QVERIFY(full->adrecaFons().path().endsWith(QStringLiteral("static/terminal/")
+            + (full->dades().pnlPos ? "targeta-fons.jpg" : "targeta-fons-negatiu.jpg")));
         full->commutadors().at(3)->click();
         full->commutadors().at(0)->click();
         QCOMPARE(full->textMostra(), QStringLiteral("entrada,stop"));

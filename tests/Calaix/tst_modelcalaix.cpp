@@ -113,7 +113,8 @@ private Q_SLOTS:
     {
         RellotgeManual r(1'000'000);
         ModelCalaix m(s.api.get(), &r);
-        s.servidor.forcaEstat(QStringLiteral("api/calaix"), 500, R"({"error":"caigut"})", "application/json", 1);
+        s.servidor.forcaEstat(
+            QStringLiteral("api/calaix"), 500, R"({"error":"caigut"})", "application/json", 1);
         m.setMostrat(true);
         QTRY_VERIFY(m.error().has_value());
         QCOMPARE(*m.error(), QStringLiteral("caigut"));
