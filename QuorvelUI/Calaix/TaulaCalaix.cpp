@@ -198,7 +198,20 @@ void TaulaCalaix::paintEvent(QPaintEvent *e)
         visible.setBottom(visible.bottom() + 8);
     QPainterPath vora;
     vora.addRoundedRect(visible, 6, 6);
-    p.fillPath(vora, m_paleta.fonsTaula);
+    // The body of the box is a plain fill; only the strips that hold the
+    // rounded corners take the (far slower) antialiased path.
+    const QRect interior = QRectF(caixa.left(), caixa.top() + 6, caixa.width(), caixa.height() - 12).toAlignedRect();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(interior & e->rect(), m_paleta.fonsTaula);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const QRectF &franja : {QRectF(caixa.left() - 1, caixa.top() - 1, caixa.width() + 2, 8),
+             QRectF(caixa.left() - 1, caixa.bottom() - 7, caixa.width() + 2, 8)}) {
+        const QRect r = franja.toAlignedRect() & e->rect();
+        if (r.isEmpty())
+            continue;
+        p.setClipRect(r);
+        p.fillPath(vora, m_paleta.fonsTaula);
+    }
     p.setClipRect(caixa.adjusted(1, 1, -1, -1).toAlignedRect() & e->rect());
     p.setRenderHint(QPainter::Antialiasing, false);
 
