@@ -1,16 +1,16 @@
 #include "Calaix/ModelCalaix.h"
 
+#include "Calaix/FormatCalaix.h"
 #include "Client/APIError.h"
 #include "Client/FallsXarxa.h"
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/Rellotge.h"
-#include "Calaix/FormatCalaix.h"
 #include "Kit/AjudesPlataforma.h"
 
 #include <QPointer>
-#include <QSettings>
 #include <QSet>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +285,8 @@ bool ModelCalaix::caducada(std::exception_ptr e)
 QCoro::Task<void> ModelCalaix::passa(qint64 bucle)
 {
     QPointer<ModelCalaix> self(this);
+    if (!m_api)
+        co_return;
     const qint64 g = ++m_generacio;
     // A pass of the loop is cancelled when the loop restarts or stops; a
     // pass started by hand only by being superseded.
@@ -392,6 +394,8 @@ void ModelCalaix::actualitzaHistorial()
 QCoro::Task<void> ModelCalaix::bucleHistorial(qint64 torn)
 {
     QPointer<ModelCalaix> self(this);
+    if (!m_api)
+        co_return;
     try {
         HistorialExchanges h = co_await m_api->carregaHistorialExchanges();
         if (!self || torn != self->m_tornHistorial)

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<ResultatRisc> calculaRisc(
-    double compte, double riscPct, double entrada, double stop, std::optional<double> objectiu, double palanca)
+std::optional<ResultatRisc> calculaRisc(double compte, double riscPct, double entrada, double stop,
+    std::optional<double> objectiu, double palanca)
 {
     using std::isfinite;
-    if (!isfinite(compte) || !isfinite(riscPct) || !isfinite(entrada) || !isfinite(stop) || !isfinite(palanca))
+    if (!isfinite(compte) || !isfinite(riscPct) || !isfinite(entrada) || !isfinite(stop)
+        || !isfinite(palanca))
         return std::nullopt;
-    if (!(compte > 0) || !(riscPct > 0) || !(entrada > 0) || !(stop > 0) || !(palanca >= 1) || entrada == stop)
+    if (!(compte > 0) || !(riscPct > 0) || !(entrada > 0) || !(stop > 0) || !(palanca >= 1)
+        || entrada == stop)
         return std::nullopt;
     ResultatRisc r;
     r.esLlarg = entrada > stop;

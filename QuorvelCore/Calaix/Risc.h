@@ -24,8 +24,8 @@ struct ResultatRisc {
 
 // None unless every input is finite, the account, risk, entry and stop are
 // above zero, the leverage is 1 or more and the entry differs from the stop.
-std::optional<ResultatRisc> calculaRisc(
-    double compte, double riscPct, double entrada, double stop, std::optional<double> objectiu, double palanca);
+std::optional<ResultatRisc> calculaRisc(double compte, double riscPct, double entrada, double stop,
+    std::optional<double> objectiu, double palanca);
 
 // |(entry − stop) × size|; none without a usable stop or with a size of 0.
 std::optional<double> riscDePosicio(double entrada, std::optional<double> stop, double mida);

@@ -111,7 +111,8 @@ CalaixPosicionsView::CalaixPosicionsView(Entrades e, QWidget *parent)
     connect(m_taulaFuturs, &TaulaCalaix::botoClicat, this, [this](int f) {
         const auto &files = m_futursMostrats;
         if (f >= 0 && f < files.size())
-            m_model->setTargeta(FilesCalaix::dadesTargeta(files.at(f), m_locale, QDateTime::currentDateTime()));
+            m_model->setTargeta(
+                FilesCalaix::dadesTargeta(files.at(f), m_locale, QDateTime::currentDateTime()));
     });
     connect(m_taulaFuturs, &TaulaCalaix::filaClicada, this, [this](int f) {
         if (f >= 0 && f < m_futursMostrats.size() && m_e.onSelect)
@@ -189,7 +190,8 @@ CalaixPosicionsView::CalaixPosicionsView(Entrades e, QWidget *parent)
         capsaCont->addWidget(m_pagines.value(QLatin1String(k)));
     capsaCont->addStretch(1);
 
-    m_franja = new FranjaCalaix(m_model, [this] { return m_e.altFinestra; }, this);
+    m_franja = new FranjaCalaix(
+        m_model, [this] { return m_e.altFinestra; }, this);
     m_franja->raise();
 
     m_model->alCaducarSessio = [](std::exception_ptr) {};
@@ -209,7 +211,8 @@ TaulaCalaix *CalaixPosicionsView::novaTaula(ModelCalaix::Taula t, QWidget *pare)
     auto *taula = new TaulaCalaix(pare);
     taula->setOrdre(m_model->ordre(t));
     taula->setFontLogo([this](const QString &codi) { return logoDe(codi); });
-    connect(taula, &TaulaCalaix::ordreDemanat, m_model, [this, t](const QString &o) { m_model->setOrdre(t, o); });
+    connect(
+        taula, &TaulaCalaix::ordreDemanat, m_model, [this, t](const QString &o) { m_model->setOrdre(t, o); });
     return taula;
 }
 
@@ -227,7 +230,8 @@ std::pair<QImage, QString> CalaixPosicionsView::logoDe(const QString &codi)
             const QImage img = co_await CarregadorLogos::shared().imatge(ref);
             if (!self || img.isNull())
                 co_return;
-            self->m_imatgesLogo.insert(ref, img.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            self->m_imatgesLogo.insert(
+                ref, img.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             self->update();
             for (auto *t : self->findChildren<TaulaCalaix *>())
                 t->update();
@@ -359,8 +363,9 @@ void CalaixPosicionsView::refesPestanyes()
         m_paleta.ink.name()};
     if (const auto &c = m_model->calaix())
         for (const auto &k : c->connectors)
-            firma << k.id << k.nom << QString::number(k.quants()) << (k.error.isEmpty() ? QStringLiteral("") : QStringLiteral("!")) << QString::number(k.futurs.size())
-                  << QString::number(k.ordres.size());
+            firma << k.id << k.nom << QString::number(k.quants())
+                  << (k.error.isEmpty() ? QStringLiteral("") : QStringLiteral("!"))
+                  << QString::number(k.futurs.size()) << QString::number(k.ordres.size());
     const QString f = firma.join(QChar(0x1f));
     if (f == m_firmaPestanyes && !m_botons.isEmpty())
         return;
@@ -385,8 +390,8 @@ void CalaixPosicionsView::refesPestanyes()
     if (c && c->connectors.size() >= 2) {
         for (const auto &k : c->connectors) {
             const QString id = k.id;
-            afegeix(QStringLiteral("exchange:") + id, k.nom, k.quants(), !k.error.isEmpty(), triat && triat->id == id,
-                [this, id] { m_model->setExchangeTriat(id); });
+            afegeix(QStringLiteral("exchange:") + id, k.nom, k.quants(), !k.error.isEmpty(),
+                triat && triat->id == id, [this, id] { m_model->setExchangeTriat(id); });
         }
         auto *sep = new QWidget(m_pestanyes);
         sep->setFixedSize(9, 16);
@@ -436,10 +441,12 @@ void CalaixPosicionsView::refesCos()
     m_desplaca->setVisible(cos == ModelCalaix::Cos::contingut);
     switch (cos) {
     case ModelCalaix::Cos::senseConnectors:
-        m_missatge->setText(::tr("Cap exchange connectat. Les claus es posen a Cartera → Connecta amb els teus bròquers, sempre de només lectura."));
+        m_missatge->setText(::tr("Cap exchange connectat. Les claus es posen a Cartera → Connecta amb els "
+                                 "teus bròquers, sempre de només lectura."));
         break;
     case ModelCalaix::Cos::errorCarrega:
-        m_missatge->setText(::tr("No s'ha pogut carregar el calaix: %@", m_model->error().value_or(QString())));
+        m_missatge->setText(
+            ::tr("No s'ha pogut carregar el calaix: %@", m_model->error().value_or(QString())));
         break;
     case ModelCalaix::Cos::carregant:
         m_missatge->setText(::tr("Carregant…"));
@@ -572,7 +579,8 @@ void CalaixPosicionsView::refesHistorial()
 {
     const ContextFiles ctx = context();
     const double minim = m_desplaca->viewport()->width() - 20;
-    const QList<OrdreHistorial> hist = m_model->calaix() ? m_model->calaix()->historial : QList<OrdreHistorial>();
+    const QList<OrdreHistorial> hist
+        = m_model->calaix() ? m_model->calaix()->historial : QList<OrdreHistorial>();
     m_buitHistorial->setVisible(hist.isEmpty());
     m_taulaHistorial->setVisible(!hist.isEmpty());
     const QString ordre = m_model->ordre(ModelCalaix::Taula::historial);
@@ -584,7 +592,8 @@ void CalaixPosicionsView::refesHistorial()
     m_taulaHistorial->setFiles(r.files);
 
     const auto &h = m_model->historialExchanges();
-    const QList<HistorialExchanges::Connector> blocs = h ? h->connectors : QList<HistorialExchanges::Connector>();
+    const QList<HistorialExchanges::Connector> blocs
+        = h ? h->connectors : QList<HistorialExchanges::Connector>();
     m_estatEx->setVisible(!h);
     if (!h)
         m_estatEx->setText(m_model->errorHistorial()
@@ -632,7 +641,8 @@ void CalaixPosicionsView::refesHistorial()
         b.taula->setOrdre(ordreEx);
         b.taula->setAmpleMinim(minim);
         const auto rx = b.cau->construeix(
-            k.files, ordreEx, 9, ctx, [&](const HistorialExchanges::Fila &f) { return FilesCalaix::filaExchange(f, ctx); },
+            k.files, ordreEx, 9, ctx,
+            [&](const HistorialExchanges::Fila &f) { return FilesCalaix::filaExchange(f, ctx); },
             [](const HistorialExchanges::Fila &f, int col) { return FilesCalaix::valorExchange(f, col); });
         b.taula->setFiles(rx.files);
     }

@@ -9,8 +9,8 @@
 
 #include "Calaix/FilesCalaix.h"
 #include "Calaix/ModelCalaix.h"
-#include "Calaix/TargetaPosicioSheet.h"
 #include "Calaix/PaletaCalaix.h"
+#include "Calaix/TargetaPosicioSheet.h"
 #include "Temes/TemaAplicada.h"
 
 #include <QHash>

@@ -59,7 +59,8 @@ QLabel *titolSeccio(const QString &catala, const PaletaCalaix &p, QWidget *paren
     return l;
 }
 
-CalculadoraRiscView::CalculadoraRiscView(const TemaAplicada &tema, std::optional<double> preuActual, QWidget *parent)
+CalculadoraRiscView::CalculadoraRiscView(
+    const TemaAplicada &tema, std::optional<double> preuActual, QWidget *parent)
     : QWidget(parent)
     , m_tema(tema)
     , m_p(PaletaCalaix::de(tema.fonsClar, tema.panell(), tema.fons))
@@ -251,27 +252,34 @@ void CalculadoraRiscView::refes()
     m_linies.clear();
     const auto r = resultat();
     if (!r) {
-        m_linies.append({QString(), ::tr("Posa el compte, el risc, l'entrada i un stop diferent de l'entrada."), m_p.muted});
+        m_linies.append({QString(),
+            ::tr("Posa el compte, el risc, l'entrada i un stop diferent de l'entrada."), m_p.muted});
     } else {
-        m_linies.append({::tr("Direcció"), r->esLlarg ? ::tr("llarg") : ::tr("curt"), r->esLlarg ? m_p.gain : m_p.loss});
-        m_linies.append({::tr("Risc en diners"), formataResultat(-r->riscDiners, QStringLiteral("$"), m_locale), m_p.loss});
+        m_linies.append(
+            {::tr("Direcció"), r->esLlarg ? ::tr("llarg") : ::tr("curt"), r->esLlarg ? m_p.gain : m_p.loss});
+        m_linies.append({::tr("Risc en diners"),
+            formataResultat(-r->riscDiners, QStringLiteral("$"), m_locale), m_p.loss});
         m_linies.append({::tr("Distància a l'stop"), formataPercent(r->distancia * 100, m_locale), m_p.ink});
-        m_linies.append({::tr("Mida de la posició"), textPreu(r->nocional) + QStringLiteral(" USDT"), m_p.ink, true});
-        m_linies.append({::tr("Quantitat"), textPreu(r->quantitat) + QLatin1Char(' ') + ::tr("cont."), m_p.ink, true});
-        m_linies.append({::tr("Marge amb %d×", qint64(palanca())), textPreu(r->marge) + QStringLiteral(" USDT"),
-            r->margeInsuficient ? m_p.loss : m_p.ink});
+        m_linies.append(
+            {::tr("Mida de la posició"), textPreu(r->nocional) + QStringLiteral(" USDT"), m_p.ink, true});
+        m_linies.append(
+            {::tr("Quantitat"), textPreu(r->quantitat) + QLatin1Char(' ') + ::tr("cont."), m_p.ink, true});
+        m_linies.append({::tr("Marge amb %d×", qint64(palanca())),
+            textPreu(r->marge) + QStringLiteral(" USDT"), r->margeInsuficient ? m_p.loss : m_p.ink});
         const QString minima = textPreu(std::ceil(r->palancaMinima));
         if (r->margeInsuficient)
-            m_linies.append({QString(), ::tr("El marge passa del compte: cal almenys %@×.", minima), m_p.loss});
+            m_linies.append(
+                {QString(), ::tr("El marge passa del compte: cal almenys %@×.", minima), m_p.loss});
         else
             m_linies.append({::tr("Palanca mínima"), minima + QStringLiteral("×"), m_p.ink});
         m_linies.append({::tr("Liquidació aprox."), textPreu(r->liquidacio), m_p.warn});
         if (r->benefici && r->ratio) {
-            m_linies.append({::tr("Benefici a l'objectiu"), formataResultat(*r->benefici, QStringLiteral("$"), m_locale),
-                m_p.gain});
+            m_linies.append({::tr("Benefici a l'objectiu"),
+                formataResultat(*r->benefici, QStringLiteral("$"), m_locale), m_p.gain});
             m_linies.append({::tr("Benefici / risc"), textPreu(*r->ratio), m_p.ink, true});
         } else if (m_objectiu) {
-            m_linies.append({QString(), ::tr("L'objectiu ha d'anar al costat contrari del stop."), m_p.muted});
+            m_linies.append(
+                {QString(), ::tr("L'objectiu ha d'anar al costat contrari del stop."), m_p.muted});
         }
     }
     while (QLayoutItem *it = m_resultats->takeAt(0)) {
@@ -299,4 +307,3 @@ void CalculadoraRiscView::refes()
     }
     m_resultats->setColumnStretch(2, 1);
 }
-

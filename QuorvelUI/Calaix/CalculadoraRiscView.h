@@ -28,7 +28,8 @@ public:
     static inline const QString clauCompte = QStringLiteral("risc.compte");
     static inline const QString clauPct = QStringLiteral("risc.pct");
 
-    CalculadoraRiscView(const TemaAplicada &tema, std::optional<double> preuActual, QWidget *parent = nullptr);
+    CalculadoraRiscView(
+        const TemaAplicada &tema, std::optional<double> preuActual, QWidget *parent = nullptr);
 
     void setTema(const TemaAplicada &t);
     void setLocale(const QLocale &l);

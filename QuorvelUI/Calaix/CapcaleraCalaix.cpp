@@ -62,8 +62,8 @@ QList<CapcaleraCalaix::Tros> CapcaleraCalaix::trossos() const
             QColor vora = c->operar.actiu ? m_paleta.warn : m_paleta.rule;
             if (c->operar.actiu)
                 vora.setAlphaF(0.4f);
-            r.append({ModelCalaix::textOperar(c->operar), c->operar.actiu ? m_paleta.warn : m_paleta.muted, false,
-                true, vora});
+            r.append({ModelCalaix::textOperar(c->operar), c->operar.actiu ? m_paleta.warn : m_paleta.muted,
+                false, true, vora});
         }
         r.append({m_model->edat(araMs()), m_paleta.muted});
     }

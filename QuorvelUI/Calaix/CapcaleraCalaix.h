@@ -35,7 +35,12 @@ protected:
 private:
     struct Tros {
         Tros(QString t, QColor c, bool n = false, bool m = false, QColor v = {}, QString a = {})
-            : text(std::move(t)), color(c), negreta(n), marc(m), vora(v), ajuda(std::move(a))
+            : text(std::move(t))
+            , color(c)
+            , negreta(n)
+            , marc(m)
+            , vora(v)
+            , ajuda(std::move(a))
         {
         }
         QString text;

@@ -47,30 +47,33 @@ FilaCalaix filaFutur(const PosicioCalaix &f, const ContextFiles &c)
     const auto &p = c.p;
     FilaCalaix r;
     const QColor costat = f.costat == QLatin1String("llarg") ? p.gain : p.loss;
-    r.cels.append(CelCalaix::dues(f.simbol, textPalanca(f.palanca, l) + per + QLatin1Char(' ') + ::tr(f.costat), {},
-        costat)
+    r.cels.append(CelCalaix::dues(
+        f.simbol, textPalanca(f.palanca, l) + per + QLatin1Char(' ') + ::tr(f.costat), {}, costat)
                       .ambLogo(f.simbol));
-    r.cels.append(CelCalaix::dues(f.nocional > 0 ? preu(f.nocional, l) + QStringLiteral(" USDT") : preu(f.mida, l),
-        preu(f.mida, l) + QLatin1Char(' ') + ::tr("cont.")));
+    r.cels.append(
+        CelCalaix::dues(f.nocional > 0 ? preu(f.nocional, l) + QStringLiteral(" USDT") : preu(f.mida, l),
+            preu(f.mida, l) + QLatin1Char(' ') + ::tr("cont.")));
     r.cels.append(CelCalaix::dues(preu(f.entrada, l), preu(f.marca, l)));
-    r.cels.append(CelCalaix::cel(textObjectiu(f.objectiu, l), f.objectiu && *f.objectiu > 0 ? p.gain : p.muted));
+    r.cels.append(
+        CelCalaix::cel(textObjectiu(f.objectiu, l), f.objectiu && *f.objectiu > 0 ? p.gain : p.muted));
     r.cels.append(CelCalaix::cel(textStop(f.stop, l), !f.stop ? p.muted : (*f.stop == 0 ? p.warn : p.loss)));
     if (f.stop && *f.stop == 0) {
         r.cels.append(CelCalaix::cel(::tr("sense stop"), p.warn));
     } else if (const auto risc = riscDePosicio(f.entrada, f.stop, f.quantitat())) {
         r.cels.append(CelCalaix::dues(formataResultat(-*risc, QStringLiteral("$"), l),
-            c.compte > 0 ? formataPercent(*risc / c.compte * 100, l) + QLatin1Char(' ') + ::tr("del compte") : QString(),
+            c.compte > 0 ? formataPercent(*risc / c.compte * 100, l) + QLatin1Char(' ') + ::tr("del compte")
+                         : QString(),
             p.loss));
     } else {
         r.cels.append(CelCalaix::cel(guio, p.muted));
     }
     r.cels.append(CelCalaix::cel(f.liquidacio > 0 ? preu(f.liquidacio, l) : guio, p.warn));
     r.cels.append(CelCalaix::cel(f.marge > 0 ? preu(f.marge, l) : guio));
-    r.cels.append(CelCalaix::dues(formataResultat(f.resultat, QStringLiteral("$"), l), formataPercent(f.resultatPct, l),
-        f.resultat >= 0 ? p.gain : p.loss));
-    r.cels.append(f.realitzat != 0
-            ? CelCalaix::cel(formataResultat(f.realitzat, QStringLiteral("$"), l), f.realitzat > 0 ? p.gain : p.loss)
-            : CelCalaix::cel(guio, p.muted));
+    r.cels.append(CelCalaix::dues(formataResultat(f.resultat, QStringLiteral("$"), l),
+        formataPercent(f.resultatPct, l), f.resultat >= 0 ? p.gain : p.loss));
+    r.cels.append(f.realitzat != 0 ? CelCalaix::cel(
+                      formataResultat(f.realitzat, QStringLiteral("$"), l), f.realitzat > 0 ? p.gain : p.loss)
+                                   : CelCalaix::cel(guio, p.muted));
     CelCalaix boto;
     boto.tipus = CelCalaix::Tipus::boto;
     boto.dalt = ::tr("targeta");
@@ -160,13 +163,14 @@ FilaCalaix filaSpot(const PosicioSpot &s, const ContextFiles &c)
     r.cels.append(CelCalaix::cel(s.nom, {}, true).ambLogo(s.nom));
     r.cels.append(CelCalaix::cel(preu(s.quantitat, l)));
     r.cels.append(s.marca ? CelCalaix::cel(preu(*s.marca, l)) : CelCalaix::cel(guio, p.muted));
-    r.cels.append(s.valor ? CelCalaix::cel(preu(*s.valor, l) + QStringLiteral(" USDT")) : CelCalaix::cel(guio, p.muted));
+    r.cels.append(s.valor ? CelCalaix::cel(preu(*s.valor, l) + QStringLiteral(" USDT"))
+                          : CelCalaix::cel(guio, p.muted));
     r.cels.append(s.entrada ? CelCalaix::cel(preu(*s.entrada, l)) : CelCalaix::cel(guio, p.muted));
     r.cels.append(s.resultat ? CelCalaix::cel(formataResultat(*s.resultat, QStringLiteral("USDT"), l),
-                                   *s.resultat >= 0 ? p.gain : p.loss)
+                      *s.resultat >= 0 ? p.gain : p.loss)
                              : CelCalaix::cel(guio, p.muted));
-    r.cels.append(s.resultatPct ? CelCalaix::cel(formataPercent(*s.resultatPct, l),
-                                      s.resultat && *s.resultat < 0 ? p.loss : p.gain)
+    r.cels.append(s.resultatPct ? CelCalaix::cel(
+                      formataPercent(*s.resultatPct, l), s.resultat && *s.resultat < 0 ? p.loss : p.gain)
                                 : CelCalaix::cel(guio, p.muted));
     r.clicable = !s.grafic.isEmpty();
     r.marcada = r.clicable && s.grafic == c.simbolActiu;
@@ -206,8 +210,9 @@ FilaCalaix filaOrdre(const OrdrePendent &o, const ContextFiles &c)
 {
     const auto &p = c.p;
     FilaCalaix r;
-    r.cels.append(CelCalaix::dues(o.simbol, ::tr(o.costat), {}, o.costat == QLatin1String("llarg") ? p.gain : p.loss)
-                      .ambLogo(o.simbol));
+    r.cels.append(
+        CelCalaix::dues(o.simbol, ::tr(o.costat), {}, o.costat == QLatin1String("llarg") ? p.gain : p.loss)
+            .ambLogo(o.simbol));
     r.cels.append(CelCalaix::cel(o.mena));
     r.cels.append(CelCalaix::cel(preu(o.mida, c.locale)));
     r.cels.append(CelCalaix::cel(preuO(o.preu, c.locale)));
@@ -256,10 +261,12 @@ FilaCalaix filaHistorial(const OrdreHistorial &o, const ContextFiles &c)
     r.cels.append(CelCalaix::cel(o.simbol, {}, true));
     r.cels.append(CelCalaix::cel(::tr(o.costat), o.costat == QLatin1String("compra") ? p.gain : p.loss));
     r.cels.append(CelCalaix::cel(preu(o.quantitat, c.locale)));
-    r.cels.append(CelCalaix::cel(
-        (std::isfinite(o.euros) ? formataPreu(o.euros, 2, c.locale) : QStringLiteral("·")) + QStringLiteral(" €")));
+    r.cels.append(
+        CelCalaix::cel((std::isfinite(o.euros) ? formataPreu(o.euros, 2, c.locale) : QStringLiteral("·"))
+            + QStringLiteral(" €")));
     r.cels.append(CelCalaix::cel(o.prova != 0 ? ::tr("prova") : ::tr("real"), p.muted));
-    r.cels.append(o.error.isEmpty() ? CelCalaix::cel(QStringLiteral("ok"), p.gain) : CelCalaix::cel(o.error, p.loss));
+    r.cels.append(
+        o.error.isEmpty() ? CelCalaix::cel(QStringLiteral("ok"), p.gain) : CelCalaix::cel(o.error, p.loss));
     return r;
 }
 

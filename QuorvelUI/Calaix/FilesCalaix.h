@@ -71,8 +71,8 @@ public:
         QList<qsizetype> ordre; // positions in the records' list, as shown
     };
 
-    Resultat construeix(const QList<T> &registres, const QString &ordreText, int columnes, const ContextFiles &c,
-        const Fila &fila, const Valor &valor)
+    Resultat construeix(const QList<T> &registres, const QString &ordreText, int columnes,
+        const ContextFiles &c, const Fila &fila, const Valor &valor)
     {
         if (!(c == m_context)) {
             m_registres.clear();

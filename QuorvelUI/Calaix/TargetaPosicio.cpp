@@ -33,7 +33,8 @@ QColor amb(const QColor &c, double alfa)
 
 namespace TargetaPosicio {
 
-void pinta(QPainter &p, const DadesTargeta &d, const QSet<QString> &amagats, const QImage &fons, const QImage &logo)
+void pinta(
+    QPainter &p, const DadesTargeta &d, const QSet<QString> &amagats, const QImage &fons, const QImage &logo)
 {
     const QRectF tot(0, 0, ample, alt);
     p.save();
@@ -90,7 +91,8 @@ void pinta(QPainter &p, const DadesTargeta &d, const QSet<QString> &amagats, con
     p.restore();
 }
 
-QImage imatge(const DadesTargeta &d, const QSet<QString> &amagats, const QImage &fons, const QImage &logo, qreal escala)
+QImage imatge(
+    const DadesTargeta &d, const QSet<QString> &amagats, const QImage &fons, const QImage &logo, qreal escala)
 {
     QImage img(QSize(int(ample * escala), int(alt * escala)), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);

@@ -27,8 +27,8 @@ constexpr int alt = 675;
 
 // Paints the card in card points from (0, 0); a null photo or logo falls
 // back to the gradient or the wordmark.
-void pinta(QPainter &p, const DadesTargeta &d, const QSet<QString> &amagats, const QImage &fons,
-    const QImage &logo);
+void pinta(
+    QPainter &p, const DadesTargeta &d, const QSet<QString> &amagats, const QImage &fons, const QImage &logo);
 // The card in a bitmap of `escala` pixels per point (2400 × 1350 at 2).
 QImage imatge(const DadesTargeta &d, const QSet<QString> &amagats, const QImage &fons, const QImage &logo,
     qreal escala = 2);

@@ -188,10 +188,31 @@ void TaulaCalaix::paintEvent(QPaintEvent *e)
     p.setRenderHint(QPainter::Antialiasing);
     const int h = altCapcalera + 1 + int(m_files.size()) * m_altFila;
     const QRectF caixa(0.5 - desp(), 0.5, ampleContingut() - 1, h - 1);
+    // Only the exposed part: a long table's box is never filled or clipped
+    // whole, which would cost as much as painting every row.
+    p.setClipRect(e->rect());
+    QRectF visible = caixa & QRectF(e->rect()).adjusted(0, -8, 0, 8);
+    if (visible.top() > caixa.top())
+        visible.setTop(visible.top() - 8); // its corners fall outside the clip
+    if (visible.bottom() < caixa.bottom())
+        visible.setBottom(visible.bottom() + 8);
     QPainterPath vora;
-    vora.addRoundedRect(caixa, 6, 6);
-    p.fillPath(vora, m_paleta.fonsTaula);
-    p.setClipPath(vora);
+    vora.addRoundedRect(visible, 6, 6);
+    // The body of the box is a plain fill; only the strips that hold the
+    // rounded corners take the (far slower) antialiased path.
+    const QRect interior = QRectF(caixa.left(), caixa.top() + 6, caixa.width(), caixa.height() - 12).toAlignedRect();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(interior & e->rect(), m_paleta.fonsTaula);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const QRectF &franja : {QRectF(caixa.left() - 1, caixa.top() - 1, caixa.width() + 2, 8),
+             QRectF(caixa.left() - 1, caixa.bottom() - 7, caixa.width() + 2, 8)}) {
+        const QRect r = franja.toAlignedRect() & e->rect();
+        if (r.isEmpty())
+            continue;
+        p.setClipRect(r);
+        p.fillPath(vora, m_paleta.fonsTaula);
+    }
+    p.setClipRect(caixa.adjusted(1, 1, -1, -1).toAlignedRect() & e->rect());
     p.setRenderHint(QPainter::Antialiasing, false);
 
     // Headings.
@@ -211,7 +232,8 @@ void TaulaCalaix::paintEvent(QPaintEvent *e)
 
     // Only the rows inside the exposed area.
     const int primera = std::max(0, (e->rect().top() - altCapcalera - 1) / m_altFila);
-    const int darrera = std::min(int(m_files.size()) - 1, (e->rect().bottom() - altCapcalera - 1) / m_altFila);
+    const int darrera
+        = std::min(int(m_files.size()) - 1, (e->rect().bottom() - altCapcalera - 1) / m_altFila);
     for (int f = primera; f <= darrera; ++f) {
         const FilaCalaix &fila = m_files.at(f);
         const QRect rf = rectFila(f);
@@ -221,20 +243,52 @@ void TaulaCalaix::paintEvent(QPaintEvent *e)
             p.fillRect(QRect(rf.left(), rf.top(), 3, rf.height()), m_paleta.warn);
         p.fillRect(QRect(rf.left(), rf.bottom(), rf.width(), 1), m_paleta.rule);
     }
-    p.setClipping(false);
+    p.setClipRect(e->rect());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(m_paleta.rule, 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(vora);
 }
 
+void TaulaCalaix::text(QPainter &p, const QRect &r, const QString &t, int lletra) const
+{
+    if (t.isEmpty())
+        return;
+    auto &cau = m_formes[lletra];
+    auto it = cau.find(t);
+    if (it == cau.end()) {
+        if (cau.size() > 20000)
+            cau.clear();
+        QStaticText st(t);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        const QFont &f = lletra == 0 ? m_lletra
+            : lletra == 1            ? m_negreta
+            : lletra == 2            ? m_petita
+                                     : m_capcalera;
+        st.prepare(QTransform(), f);
+        it = cau.insert(t, st);
+    }
+    const QSizeF m = it->size();
+    const QPointF on(r.left(), r.top() + (r.height() - m.height()) / 2);
+    if (m.width() > r.width()) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        p.drawStaticText(on, *it);
+        p.restore();
+    } else {
+        p.drawStaticText(on, *it);
+    }
+}
+
 void TaulaCalaix::pintaCela(QPainter &p, const CelCalaix &c, const QRect &r0) const
 {
     QRect r = r0;
-    const int alinea = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int alinea = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine; // the button
     if (!c.logo.isEmpty()) {
         const QRect rl(r.left(), r.center().y() - logo / 2 + 1, logo, logo);
-        std::pair<QImage, QString> l = m_fontLogo ? m_fontLogo(c.logo) : std::make_pair(QImage(), c.logo.left(1));
+        std::pair<QImage, QString> l
+            = m_fontLogo ? m_fontLogo(c.logo) : std::make_pair(QImage(), c.logo.left(1));
         if (!l.first.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(rl, l.first);
@@ -254,17 +308,17 @@ void TaulaCalaix::pintaCela(QPainter &p, const CelCalaix &c, const QRect &r0) co
     case CelCalaix::Tipus::cel:
         p.setFont(c.negreta ? m_negreta : m_lletra);
         p.setPen(c.colorDalt.isValid() ? c.colorDalt : m_paleta.ink);
-        p.drawText(r, alinea, c.dalt);
+        text(p, r, c.dalt, c.negreta ? 1 : 0);
         break;
     case CelCalaix::Tipus::dues: {
         const QRect dalt(r.left(), r.top() + 1, r.width(), 15);
         const QRect sota(r.left(), r.top() + 17, r.width(), 12);
         p.setFont(m_negreta);
         p.setPen(c.colorDalt.isValid() ? c.colorDalt : m_paleta.ink);
-        p.drawText(dalt, alinea, c.dalt);
+        text(p, dalt, c.dalt, 1);
         p.setFont(m_petita);
         p.setPen(c.colorSota.isValid() ? c.colorSota : m_paleta.muted);
-        p.drawText(sota, alinea, c.sota);
+        text(p, sota, c.sota, 2);
         break;
     }
     case CelCalaix::Tipus::xip: {
@@ -329,8 +383,8 @@ void TaulaCalaix::mouseMoveEvent(QMouseEvent *e)
         return;
     }
     const FilaCalaix &f = m_files.at(c->first);
-    const bool boto = c->second >= 0 && c->second < f.cels.size()
-        && f.cels.at(c->second).tipus == CelCalaix::Tipus::boto;
+    const bool boto
+        = c->second >= 0 && c->second < f.cels.size() && f.cels.at(c->second).tipus == CelCalaix::Tipus::boto;
     if (f.clicable || boto)
         setCursor(Qt::PointingHandCursor);
     else

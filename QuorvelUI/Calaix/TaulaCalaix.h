@@ -12,9 +12,11 @@
 #include "Calaix/PaletaCalaix.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSet>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -136,6 +138,10 @@ private:
     int desp() const;
     std::optional<std::pair<int, int>> celaA(QPoint p) const;
     void pintaCela(QPainter &p, const CelCalaix &c, const QRect &r) const;
+    // One line at the left of `r`, vertically centred, cut at its right
+    // edge; shaped once per text and font and kept, so that repaints and
+    // scrolling draw without laying the text out again.
+    void text(QPainter &p, const QRect &r, const QString &t, int lletra) const;
 
     QList<ColCalaix> m_cols;
     QList<double> m_x; // leading edge of each column
@@ -149,6 +155,7 @@ private:
     int m_canvis = 0;
     FontLogo m_fontLogo;
     QFont m_lletra, m_negreta, m_petita, m_capcalera;
+    mutable QHash<QString, QStaticText> m_formes[4];
     QScrollBar *m_barra;
 };
 

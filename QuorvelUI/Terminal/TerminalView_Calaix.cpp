@@ -54,6 +54,8 @@ void TerminalView::construeixCalaix()
     m_calaixView->model()->alCaducarSessio = [this](std::exception_ptr e) { anota(e); };
     new MidaArea(m_area, m_calaixView);
     connect(m_calaixView, &CalaixPosicionsView::amagat, this, [this] { setCalaixVisible(false); });
-    connect(&m_estat, &CarregaGrafic::simbolCanviat, m_calaixView, [this] { m_calaixView->setSimbolActiu(simbol()); });
-    connect(&m_estat, &CarregaGrafic::temaCanviat, m_calaixView, [this] { m_calaixView->setTema(temaAplicada()); });
+    connect(&m_estat, &CarregaGrafic::simbolCanviat, m_calaixView,
+        [this] { m_calaixView->setSimbolActiu(simbol()); });
+    connect(&m_estat, &CarregaGrafic::temaCanviat, m_calaixView,
+        [this] { m_calaixView->setTema(temaAplicada()); });
 }

@@ -42,8 +42,8 @@ QByteArray connector(const QByteArray &extra = {}, const QByteArray &futurs = QB
 
 QByteArray snapshot(const QByteArray &con, const QByteArray &extra = {})
 {
-    return R"({"total":1,"connectors":[)" + con
-        + R"(],"operar":{"actiu":true,"sostre":499.5},"historial":[])" + extra + "}";
+    return R"({"total":1,"connectors":[)" + con + R"(],"operar":{"actiu":true,"sostre":499.5},"historial":[])"
+        + extra + "}";
 }
 
 template <typename T> std::optional<T> llegeix(const QByteArray &json)
@@ -71,17 +71,19 @@ private Q_SLOTS:
         QTest::newRow("complet") << snapshot(connector()) << true;
         QTest::newRow("cartera nul·la") << snapshot(connector(), R"(,"cartera":null)") << true;
         QTest::newRow("cartera sense nom") << snapshot(connector(), R"(,"cartera":{"id":1})") << false;
-        QTest::newRow("sense historial") << QByteArray(R"({"total":1,"connectors":[],"operar":{"actiu":true,"sostre":1}})")
-                                         << false;
+        QTest::newRow("sense historial")
+            << QByteArray(R"({"total":1,"connectors":[],"operar":{"actiu":true,"sostre":1}})") << false;
         QByteArray senseLiq = posicio;
         senseLiq.replace("\"liquidacio\":54000,", "");
-        QTest::newRow("una posició sense liquidació") << snapshot(connector({}, "[" + senseLiq + "]")) << false;
+        QTest::newRow("una posició sense liquidació")
+            << snapshot(connector({}, "[" + senseLiq + "]")) << false;
         QByteArray stopText = posicio;
         stopText.replace("\"stop\":57000", "\"stop\":\"57000\"");
         QTest::newRow("stop d'un altre tipus") << snapshot(connector({}, "[" + stopText + "]")) << false;
-        QTest::newRow("pols fraccionari") << snapshot(QByteArray(connector()).replace("\"pols\":0", "\"pols\":1.5"))
-                                          << false;
-        QTest::newRow("spot_petits nul") << snapshot(connector(R"(,"spot_petits":null,"llindar_pols":null)")) << true;
+        QTest::newRow("pols fraccionari")
+            << snapshot(QByteArray(connector()).replace("\"pols\":0", "\"pols\":1.5")) << false;
+        QTest::newRow("spot_petits nul")
+            << snapshot(connector(R"(,"spot_petits":null,"llindar_pols":null)")) << true;
         QTest::newRow("un saldo petit dolent")
             << snapshot(connector(R"(,"spot_petits":[{"actiu":"X","quantitat":"1","grafic":""}])")) << false;
     }
@@ -94,8 +96,8 @@ private Q_SLOTS:
 
     void valorsPerDefecteICalculats()
     {
-        const auto c = llegeix<Calaix>(snapshot(
-            connector(R"(,"spot_posicions":[{"actiu":"BTC","quantitat":1,"grafic":""}])")));
+        const auto c = llegeix<Calaix>(
+            snapshot(connector(R"(,"spot_posicions":[{"actiu":"BTC","quantitat":1,"grafic":""}])")));
         QVERIFY(c);
         const ConnectorCalaix &k = c->connectors.at(0);
         QVERIFY(k.spotPetits.isEmpty());
@@ -368,7 +370,8 @@ private Q_SLOTS:
         QCOMPARE(Targeta::commuta(t, "stop", false), QString());
         QCOMPARE(Targeta::commuta("marge,,liq,zz", "stop", true), QStringLiteral("liq,marge,stop,zz"));
         QCOMPARE(Targeta::nomFitxer(QStringLiteral("BTC/USDT")), QStringLiteral("targeta-BTC_USDT.png"));
-        QCOMPARE(Targeta::nomFitxer(QStringLiteral("A") + QChar(u'\0') + "B"), QStringLiteral("targeta-A_B.png"));
+        QCOMPARE(
+            Targeta::nomFitxer(QStringLiteral("A") + QChar(u'\0') + "B"), QStringLiteral("targeta-A_B.png"));
     }
 };
 

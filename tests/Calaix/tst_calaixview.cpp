@@ -160,6 +160,7 @@ private Q_SLOTS:
         auto v = nou(r);
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        QTRY_VERIFY(v->model()->calaix().has_value());
         FranjaCalaix *fr = v->franja();
         QCOMPARE(v->altCos(), 260);
         // Drag 100 up: the body grows by 100.
@@ -200,6 +201,14 @@ private Q_SLOTS:
         TaulaCalaix *f = v->taulaFuturs();
         QTRY_COMPARE(f->files().size(), 2);
         captura(v.get(), QStringLiteral("calaix-posicions-clar"));
+        for (const char *t : {"ordres", "historial", "risc"}) {
+            QTest::mouseClick(v->pestanyes().value(QLatin1String(t)), Qt::LeftButton);
+            if (QLatin1String(t) == QLatin1String("historial"))
+                QTRY_VERIFY(!v->taulesExchanges().isEmpty());
+            captura(v.get(), QStringLiteral("calaix-%1-clar").arg(QLatin1String(t)));
+        }
+        QTest::mouseClick(v->pestanyes().value(QStringLiteral("posicions")), Qt::LeftButton);
+        QTRY_VERIFY(f->isVisible());
         QTest::mouseClick(f, Qt::LeftButton, {}, f->rectCela(0, 10).center());
         QTRY_VERIFY(v->full());
         TargetaPosicioSheet *full = v->full();
@@ -207,8 +216,8 @@ private Q_SLOTS:
         QVERIFY(m_triats.isEmpty()); // the button is not a row click
         QTRY_VERIFY(!full->fons().isNull());
         QTRY_VERIFY(!full->logo().isNull());
-        QVERIFY(full->adrecaFons().path().endsWith(
-            QStringLiteral("static/terminal/") + (full->dades().pnlPos ? "targeta-fons.jpg" : "targeta-fons-negatiu.jpg")));
+        QVERIFY(full->adrecaFons().path().endsWith(QStringLiteral("static/terminal/")
+            + (full->dades().pnlPos ? "targeta-fons.jpg" : "targeta-fons-negatiu.jpg")));
         full->commutadors().at(3)->click();
         full->commutadors().at(0)->click();
         QCOMPARE(full->textMostra(), QStringLiteral("entrada,stop"));

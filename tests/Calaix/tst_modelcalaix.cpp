@@ -49,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(m.calaix()->connectors.size(), 3);
         QCOMPARE(m.connectorTriat()->id, QStringLiteral("binancef-1"));
         QCOMPARE(m.cos(), ModelCalaix::Cos::contingut);
-        QVERIFY(!m.logos().isEmpty());
+        QTRY_VERIFY(!m.logos().isEmpty());
         QCOMPARE(m.edat(r.araMs() + 6000), QStringLiteral("fa 6 s"));
 
         // The next pass 15 s after the end of this one.
@@ -113,7 +113,8 @@ private Q_SLOTS:
     {
         RellotgeManual r(1'000'000);
         ModelCalaix m(s.api.get(), &r);
-        s.servidor.forcaEstat(QStringLiteral("api/calaix"), 500, R"({"error":"caigut"})", "application/json", 1);
+        s.servidor.forcaEstat(
+            QStringLiteral("api/calaix"), 500, R"({"error":"caigut"})", "application/json", 1);
         m.setMostrat(true);
         QTRY_VERIFY(m.error().has_value());
         QCOMPARE(*m.error(), QStringLiteral("caigut"));

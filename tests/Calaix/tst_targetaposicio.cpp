@@ -4,9 +4,9 @@
 
 #include "Calaix/TargetaPosicio.h"
 #include "Calaix/TargetaPosicioSheet.h"
+#include "CaminsBuild.h"
 #include "Comu/DiferenciaImatges.h"
 #include "Comu/IdiomaProva.h"
-#include "CaminsBuild.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,10 +76,7 @@ class TestTargetaPosicio : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { m_idioma.posa(QStringLiteral("en")); }
-    void init()
-    {
-        QSettings().remove(Targeta::clauMostra);
-    }
+    void init() { QSettings().remove(Targeta::clauMostra); }
 
     void referencies_data()
     {
@@ -88,16 +85,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ambImatges");
         QTest::addColumn<QString>("simbol");
         QTest::addColumn<bool>("perdua");
-        QTest::newRow("0 camps") << "targeta-0" << "" << true << "BTCUSDT" << false;
-        QTest::newRow("1 camp") << "targeta-1" << "stop" << true << "BTCUSDT" << false;
-        QTest::newRow("3 camps") << "targeta-3" << "entrada,liq,stop" << true << "BTCUSDT" << false;
-        QTest::newRow("5 camps") << "targeta-5" << "entrada,liq,marca,marge,stop" << true << "BTCUSDT" << true;
-        QTest::newRow("6 camps") << "targeta-6" << "entrada,liq,marca,marge,objectiu,stop" << true << "ETHUSDT"
-                                 << false;
-        QTest::newRow("sense foto ni logo") << "targeta-sense-imatges" << "entrada,marca" << false << "BTCUSDT"
-                                            << false;
-        QTest::newRow("símbol llarg") << "targeta-simbol-llarg" << "marge"
-                                      << true << "1000000BABYDOGEUSDT-PERPETUAL-QUARTERLY-SWAP" << false;
+        QTest::newRow("0 camps") << "targeta-0"
+                                 << "" << true << "BTCUSDT" << false;
+        QTest::newRow("1 camp") << "targeta-1"
+                                << "stop" << true << "BTCUSDT" << false;
+        QTest::newRow("3 camps") << "targeta-3"
+                                 << "entrada,liq,stop" << true << "BTCUSDT" << false;
+        QTest::newRow("5 camps") << "targeta-5"
+                                 << "entrada,liq,marca,marge,stop" << true << "BTCUSDT" << true;
+        QTest::newRow("6 camps") << "targeta-6"
+                                 << "entrada,liq,marca,marge,objectiu,stop" << true << "ETHUSDT" << false;
+        QTest::newRow("sense foto ni logo") << "targeta-sense-imatges"
+                                            << "entrada,marca" << false << "BTCUSDT" << false;
+        QTest::newRow("símbol llarg")
+            << "targeta-simbol-llarg"
+            << "marge" << true << "1000000BABYDOGEUSDT-PERPETUAL-QUARTERLY-SWAP" << false;
     }
     void referencies()
     {
@@ -124,12 +126,14 @@ private Q_SLOTS:
         const QImage ref(cami(nom));
         if (ref.isNull()) {
             img.save(QDir::temp().filePath(nom + QStringLiteral("-obtinguda.png")));
-            QFAIL(qPrintable(QStringLiteral("no reference picture %1; run once with QUORVEL_DESA_GOLDEN=1").arg(nom)));
+            QFAIL(qPrintable(
+                QStringLiteral("no reference picture %1; run once with QUORVEL_DESA_GOLDEN=1").arg(nom)));
         }
         const int n = pixelsDiferents(img, ref, llindarCanal);
         if (n > tolerancia) {
             img.save(QDir::temp().filePath(nom + QStringLiteral("-obtinguda.png")));
-            mapaDiferencies(img, ref, llindarCanal).save(QDir::temp().filePath(nom + QStringLiteral("-diferencies.png")));
+            mapaDiferencies(img, ref, llindarCanal)
+                .save(QDir::temp().filePath(nom + QStringLiteral("-diferencies.png")));
         }
         QVERIFY2(n <= tolerancia, qPrintable(QStringLiteral("%1 pixels differ").arg(n)));
     }
@@ -138,13 +142,15 @@ private Q_SLOTS:
     void logoBuitDonaMarca()
     {
         const DadesTargeta d = dades();
-        const QImage ambBuit = TargetaPosicio::imatge(d, {}, QImage(), QImage(10, 0, QImage::Format_ARGB32), 1);
+        const QImage ambBuit
+            = TargetaPosicio::imatge(d, {}, QImage(), QImage(10, 0, QImage::Format_ARGB32), 1);
         const QImage sense = TargetaPosicio::imatge(d, {}, QImage(), QImage(), 1);
         QVERIFY(pixelsDiferents(ambBuit, sense, llindarCanal) <= tolerancia);
-        QVERIFY(pixelsDiferents(TargetaPosicio::imatge(d, {}, QImage(), logo(), 1), sense, llindarCanal) > tolerancia);
+        QVERIFY(pixelsDiferents(TargetaPosicio::imatge(d, {}, QImage(), logo(), 1), sense, llindarCanal)
+            > tolerancia);
         // Keys outside the list change nothing.
-        QVERIFY(
-            pixelsDiferents(TargetaPosicio::imatge(d, {QStringLiteral("zz")}, QImage(), QImage(), 1), sense, llindarCanal)
+        QVERIFY(pixelsDiferents(TargetaPosicio::imatge(d, {QStringLiteral("zz")}, QImage(), QImage(), 1),
+                    sense, llindarCanal)
             <= tolerancia);
     }
 
@@ -155,7 +161,8 @@ private Q_SLOTS:
         s.show();
         QVERIFY(!s.imatge().isNull());
         QCOMPARE(s.imatge().size(), QSize(2400, 1350));
-        QCOMPARE(s.adrecaLogo().toString(), QStringLiteral("https://x.test/app/static/logo/quorvel-fosc.png"));
+        QCOMPARE(
+            s.adrecaLogo().toString(), QStringLiteral("https://x.test/app/static/logo/quorvel-fosc.png"));
         for (auto *k : s.commutadors())
             QVERIFY(!k->isChecked());
         const int abans = s.pintades();

@@ -613,7 +613,7 @@ private Q_SLOTS:
         QCOMPARE(entrada->preu, calaix.valor->connectors.first().futurs.first().entrada);
 
         const auto historial = espera(m_api->carregaHistorialExchanges());
-        QCOMPARE(historial.valor->connectors.size(), 2);
+        QCOMPARE(historial.valor->connectors.size(), 3); // the third could not be read
         QVERIFY(!historial.valor->connectors.first().files.isEmpty());
     }
 
