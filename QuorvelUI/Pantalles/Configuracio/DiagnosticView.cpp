@@ -5,6 +5,7 @@
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
 #include "Kit/LletraXifres.h"
+#include "Kit/PaletaWidgets.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -141,6 +142,7 @@ void LlistaPintada::resizeEvent(QResizeEvent *e)
         m_ampleMesurat = -1;
         updateGeometry();
     }
+    Q_EMIT redimensionada();
 }
 
 void LlistaPintada::mouseReleaseEvent(QMouseEvent *e)
@@ -222,6 +224,7 @@ ContingutDiagnostic::ContingutDiagnostic(const Entorn *entorn, const PantallaDia
     m_errors->setObjectName(QStringLiteral("errors"));
     col->addWidget(m_errors);
     connect(m_errors, &LlistaPintada::clicada, this, [this](qsizetype i) { commuta(m_d.errors.at(i).id); });
+    connect(m_errors, &LlistaPintada::redimensionada, this, &ContingutDiagnostic::situaDetall);
     m_detall = new QLabel(m_errors);
     m_detall->setObjectName(QStringLiteral("detall"));
     m_detall->setTextFormat(Qt::PlainText);
@@ -439,6 +442,7 @@ DiagnosticView::DiagnosticView(QuorvelAPI &api, NavegacioClosa *navegacio, const
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("diagnostic"));
+    segueixPaleta(this, entorn);
     auto *c = new QVBoxLayout(this);
     c->setContentsMargins(0, 0, 0, 0);
     QuorvelAPI *a = &api;

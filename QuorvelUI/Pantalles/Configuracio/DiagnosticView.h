@@ -44,6 +44,7 @@ public:
 
 Q_SIGNALS:
     void clicada(qsizetype fila);
+    void redimensionada();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
