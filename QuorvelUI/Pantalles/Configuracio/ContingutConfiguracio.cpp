@@ -681,6 +681,10 @@ QWidget *ContingutConfiguracio::connexions()
     auto *monedersCard = new Targeta(e, w);
     auto *monedersGrup = new Plegable(e, ::tr("Moneders de cripto"), moneders(), monedersCard);
     monedersGrup->setObjectName(QStringLiteral("grupMoneders"));
+    connect(monedersGrup->fletxa(), &QToolButton::toggled, this, [this](bool obert) {
+        if (obert && m_omple)
+            m_omple();
+    });
     monedersCard->col()->addWidget(monedersGrup);
     col->addWidget(monedersCard);
 
@@ -942,7 +946,18 @@ QWidget *ContingutConfiguracio::moneders()
             });
     });
 
-    m_refrescos.append([this, e, api, files, fl] {
+    // The rows are built when the group is open: a closed group costs
+    // nothing, however many wallets there are.
+    auto pendent = std::make_shared<bool>(true);
+    m_refrescos.append([this, files, pendent] {
+        *pendent = true;
+        if (files->isVisibleTo(this))
+            m_omple();
+    });
+    m_omple = [this, e, api, files, fl, pendent] {
+        if (!*pendent)
+            return;
+        *pendent = false;
         buidaLayout(fl);
         for (const Moneder &m : m_d.moneders()) {
             auto *f = new QWidget(files);
@@ -977,7 +992,7 @@ QWidget *ContingutConfiguracio::moneders()
                 });
             });
         }
-    });
+    };
     return w;
 }
 
