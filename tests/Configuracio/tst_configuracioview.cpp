@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -180,6 +181,28 @@ private slots:
         QVERIFY(m_v->error(clau).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(lliure(), 20000);
         QVERIFY(m_v->error(clau).isEmpty());
+    }
+
+    // A language saved on the backend reaches the window after the action,
+    // and the picker then shows it; picking the shown one sends nothing.
+    void idiomaDespresDeLAccio()
+    {
+        obre(SeccioConfig::aparenca);
+        auto *idioma = troba<QComboBox>(QStringLiteral("idioma"));
+        QCOMPARE(idioma->currentIndex(), -1); // the demo account has chosen none
+        QSignalSpy demanat(m_v.get(), &ConfiguracioView::idiomaDemanat);
+        const int en = idioma->findData(QStringLiteral("en"));
+        QVERIFY(en >= 0);
+        Q_EMIT idioma->activated(en);
+        QVERIFY(m_v->ocupat());
+        QTRY_COMPARE_WITH_TIMEOUT(demanat.size(), 1, 20000);
+        QCOMPARE(demanat.first().first().toString(), QStringLiteral("en"));
+        QTRY_VERIFY_WITH_TIMEOUT(lliure(), 20000);
+        QCOMPARE(m_v->registre()->idioma, QStringLiteral("en"));
+        QCOMPARE(idioma->currentData().toString(), QStringLiteral("en"));
+        Q_EMIT idioma->activated(idioma->currentIndex());
+        QCOMPARE(m_s->cossos(QStringLiteral("api/idioma")).size(), 1);
+        QCOMPARE(demanat.size(), 1);
     }
 
     // Switching portfolio forgets the trading edits, which belong to the
