@@ -1,5 +1,6 @@
 // quorvel-sonda: logs in to the local stand-in with the demo account and
-// calls each backend method of the chart side once, one line per call.
+// calls each backend method of the chart side once, then reads the
+// settings, one line per call.
 //
 //   quorvel-sonda                  starts a stand-in of its own on a free port
 //   quorvel-sonda --url <address>  uses a stand-in that is already running
@@ -26,6 +27,8 @@
 #include "Indicadors/ScriptUsuari.h"
 #include "Ordres/Avisos.h"
 #include "Ordres/Ordres.h"
+#include "Pantalles/PantallaConfiguracio.h"
+#include "Pantalles/PantallaDiagnostic.h"
 #include "ServidorLocal.h"
 
 #include <QCommandLineParser>
@@ -35,6 +38,7 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -357,6 +361,28 @@ QCoro::Task<void> sonda(QuorvelAPI &api, bool irreversibles)
     if (desat && senseWebhook)
         co_await provaBuida(QStringLiteral("desaWebhookAvisos (undo)"), api.desaWebhookAvisos(QString()),
             QStringLiteral("cleared again"));
+
+    // The settings: the record read as strictly as the screen reads it, a
+    // connection test of the first connected exchange (it only rewrites the
+    // test's own state), the phone beta and the analytics.
+    const auto config = co_await prova<PantallaConfiguracio>(QStringLiteral("carregaPantalla (settings)"),
+        api.carregaPantalla<PantallaConfiguracio>(QStringLiteral("configuracio")), [](const PantallaConfiguracio &d) {
+            return n(d.connectors().size()) + QStringLiteral(" exchanges, ") + n(d.moneders().size())
+                + QStringLiteral(" wallets");
+        });
+    if (config) {
+        const auto cs = config->connectors();
+        const auto c = std::find_if(cs.begin(), cs.end(), [](const Connector &x) { return x.configurat; });
+        if (c != cs.end())
+            co_await prova<QString>(QStringLiteral("provaConnector"),
+                api.provaConnector(c->id, config->cartera ? std::optional<qint64>(config->cartera->id) : std::nullopt),
+                [](const QString &estat) { return estat; });
+    }
+    co_await prova<BetaIOS>(
+        QStringLiteral("betaIOS"), api.betaIOS(), [](const BetaIOS &b) { return QStringLiteral("state ") + b.estat; });
+    co_await prova<PantallaDiagnostic>(QStringLiteral("carregaPantalla (analytics)"),
+        api.carregaPantalla<PantallaDiagnostic>(QStringLiteral("diagnostic")),
+        [](const PantallaDiagnostic &d) { return n(d.errors.size()) + QStringLiteral(" error groups"); });
 }
 
 QCoro::Task<bool> entra(QNetworkAccessManager *nam, QUrl base)

@@ -10,6 +10,8 @@
 #include "Pantalles/Configuracio/ClausConnectorView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Configuracio/ContingutConfiguracio.h"
+#include "Pantalles/Configuracio/DiagnosticView.h"
+#include "Temes/TemaAplicada.h"
 #include "Pantalles/Configuracio/SeccioCompte.h"
 
 #include <QCheckBox>
@@ -18,8 +20,11 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -176,6 +181,28 @@ private slots:
         QVERIFY(m_v->error(clau).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(lliure(), 20000);
         QVERIFY(m_v->error(clau).isEmpty());
+    }
+
+    // A language saved on the backend reaches the window after the action,
+    // and the picker then shows it; picking the shown one sends nothing.
+    void idiomaDespresDeLAccio()
+    {
+        obre(SeccioConfig::aparenca);
+        auto *idioma = troba<QComboBox>(QStringLiteral("idioma"));
+        QCOMPARE(idioma->currentIndex(), -1); // the demo account has chosen none
+        QSignalSpy demanat(m_v.get(), &ConfiguracioView::idiomaDemanat);
+        const int en = idioma->findData(QStringLiteral("en"));
+        QVERIFY(en >= 0);
+        Q_EMIT idioma->activated(en);
+        QVERIFY(m_v->ocupat());
+        QTRY_COMPARE_WITH_TIMEOUT(demanat.size(), 1, 20000);
+        QCOMPARE(demanat.first().first().toString(), QStringLiteral("en"));
+        QTRY_VERIFY_WITH_TIMEOUT(lliure(), 20000);
+        QCOMPARE(m_v->registre()->idioma, QStringLiteral("en"));
+        QCOMPARE(idioma->currentData().toString(), QStringLiteral("en"));
+        Q_EMIT idioma->activated(idioma->currentIndex());
+        QCOMPARE(m_s->cossos(QStringLiteral("api/idioma")).size(), 1);
+        QCOMPARE(demanat.size(), 1);
     }
 
     // Switching portfolio forgets the trading edits, which belong to the
@@ -420,6 +447,64 @@ private slots:
         const auto r = espera(m_s->api->carregaPantalla<PantallaConfiguracio>(
             QStringLiteral("configuracio"), {}, CauPantalles::nomesCau));
         QVERIFY(!r.ok());
+    }
+    // The pictures of the README: set QUORVEL_CAPTURES to a folder to write
+    // them there, in both themes.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        const auto desa = [&](QWidget *w, const QString &nom, QWidget *dialeg = nullptr) {
+            QCoreApplication::processEvents();
+            QImage img = w->grab().toImage();
+            if (dialeg) {
+                const QImage d = dialeg->grab().toImage();
+                QPainter p(&img);
+                p.fillRect(img.rect(), QColor(0, 0, 0, 90));
+                p.drawImage(QPoint((img.width() - d.width()) / 2, 80), d);
+            }
+            QVERIFY(img.save(carpeta + QLatin1Char('/') + nom + QStringLiteral(".png")));
+        };
+        for (const bool clar : {true, false}) {
+            const QString sufix = clar ? QStringLiteral("-clar") : QStringLiteral("-fosc");
+            m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+                                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
+                                   : TemaAplicada::defecte());
+            // Built in the theme, as the window builds it.
+            m_v = std::make_unique<ConfiguracioView>(*m_s->api, *m_nav, m_entorn.get());
+            m_v->resize(1180, 860);
+            m_v->show();
+            QTRY_VERIFY_WITH_TIMEOUT(contingut(), 20000);
+            obre(SeccioConfig::connexions);
+            troba<QWidget>(QStringLiteral("grupMoneders"))->findChild<QToolButton *>()->setChecked(true);
+            troba<QWidget>(QStringLiteral("grupImportacio"))->findChild<QToolButton *>()->setChecked(true);
+            desa(m_v.get(), QStringLiteral("configuracio-connexions") + sufix);
+            contingut()->obreClaus(m_v->registre()->connectors().at(2));
+            QPointer<ClausConnectorView> full(contingut()->clausObertes());
+            full->resize(480, 700);
+            full->camps().at(0)->setText(QStringLiteral("abc"));
+            desa(full, QStringLiteral("configuracio-claus") + sufix);
+            full->reject();
+            obre(SeccioConfig::automatismes);
+            desa(m_v.get(), QStringLiteral("configuracio-automatismes") + sufix);
+            obre(SeccioConfig::operar);
+            desa(m_v.get(), QStringLiteral("configuracio-operar") + sufix);
+            obre(SeccioConfig::compte);
+            auto *seccio = troba<SeccioCompte>(QStringLiteral("seccioCompte"));
+            seccio->demanaEsborrar();
+            QPointer<DialegEsborraCompte> dialeg(seccio->dialeg());
+            dialeg->adjustSize();
+            desa(m_v.get(), QStringLiteral("configuracio-compte") + sufix, dialeg);
+            dialeg->reject();
+            NavegacioClosa nav([](const QString &) {});
+            DiagnosticView diag(*m_s->api, &nav, m_entorn.get());
+            diag.resize(1180, 860);
+            diag.show();
+            QTRY_VERIFY_WITH_TIMEOUT(diag.contingut(), 20000);
+            diag.contingut()->commuta(1);
+            desa(&diag, QStringLiteral("configuracio-diagnostic") + sufix);
+        }
     }
 };
 

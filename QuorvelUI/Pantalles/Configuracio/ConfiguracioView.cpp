@@ -39,6 +39,7 @@ ConfiguracioView::ConfiguracioView(QuorvelAPI &api, NavegacioClosa &navegacio, c
     , m_entorn(entorn)
 {
     setObjectName(QStringLiteral("configuracio"));
+    segueixPaleta(this, entorn);
     auto *c = new QVBoxLayout(this);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(0);

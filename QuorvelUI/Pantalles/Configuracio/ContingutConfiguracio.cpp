@@ -5,6 +5,7 @@
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
+#include "Kit/Disposicions.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/GraellaAdaptable.h"
 #include "Kit/IconesSimbol.h"
@@ -198,8 +199,9 @@ protected:
             t.setRight(int(capsula.left()) - 4);
         }
         p.setPen(tinta);
-        p.setFont(EstilKit::lletra(m_entorn, 16, actual ? QFont::DemiBold : QFont::Normal));
-        p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter, text());
+        const QFont f = EstilKit::lletra(m_entorn, 16, actual ? QFont::DemiBold : QFont::Normal);
+        p.setFont(f);
+        p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(text(), Qt::ElideRight, t.width()));
     }
     void enterEvent(QEnterEvent *e) override
     {
@@ -341,8 +343,15 @@ ContingutConfiguracio::ContingutConfiguracio(ConfiguracioView &vista, const Pant
 
     const auto afegeix = [this](SeccioConfig s, QWidget *w) {
         w->setObjectName(QStringLiteral("seccio-") + valorCru(s));
-        m_pila->addWidget(w);
-        m_pagines.insert(s, w);
+        // Each section at its own height, at the top.
+        auto *pagina = new QWidget(m_pila);
+        auto *c = new QVBoxLayout(pagina);
+        c->setContentsMargins(0, 0, 0, 0);
+        w->setParent(pagina);
+        c->addWidget(w);
+        c->addStretch(1);
+        m_pila->addWidget(pagina);
+        m_pagines.insert(s, pagina);
     };
     afegeix(SeccioConfig::aparenca, aparenca());
     afegeix(SeccioConfig::connexions, connexions());
@@ -395,13 +404,19 @@ void ContingutConfiguracio::mostraSeccio()
     m_titol->parentWidget()->setVisible(s != SeccioConfig::compte);
     if (s == SeccioConfig::iphone) {
         // Shown anew: the beta's state is asked for again.
-        auto *t = static_cast<Targeta *>(m_pagines.value(SeccioConfig::iphone));
+        auto *t = static_cast<Targeta *>(m_pagines.value(SeccioConfig::iphone)->findChild<QWidget *>(
+            QStringLiteral("seccio-iphone"), Qt::FindDirectChildrenOnly));
         if (m_beta)
             delete m_beta;
         m_beta = new SeccioBetaIOS(m_vista.api(), m_vista.entorn(), t);
         t->col()->addWidget(m_beta);
     }
+    // Only the section shown asks for room: a long one does not leave a
+    // short one with empty space to scroll.
+    for (auto it = m_pagines.begin(); it != m_pagines.end(); ++it)
+        it.value()->setSizePolicy(QSizePolicy::Preferred, it.key() == s ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     m_pila->setCurrentWidget(m_pagines.value(s));
+    m_pila->updateGeometry();
 }
 
 QLabel *ContingutConfiguracio::liniaError(const QString &clau, QWidget *pare)
@@ -666,6 +681,10 @@ QWidget *ContingutConfiguracio::connexions()
     auto *monedersCard = new Targeta(e, w);
     auto *monedersGrup = new Plegable(e, ::tr("Moneders de cripto"), moneders(), monedersCard);
     monedersGrup->setObjectName(QStringLiteral("grupMoneders"));
+    connect(monedersGrup->fletxa(), &QToolButton::toggled, this, [this](bool obert) {
+        if (obert && m_omple)
+            m_omple();
+    });
     monedersCard->col()->addWidget(monedersGrup);
     col->addWidget(monedersCard);
 
@@ -708,22 +727,28 @@ QWidget *ContingutConfiguracio::connexions()
         cap->addLayout(noms, 1);
         t->col()->addLayout(cap);
 
-        auto *estat = new QHBoxLayout;
-        estat->setSpacing(8);
-        estat->addWidget(new PastillaEstat(e, c.estatProva(), t));
+        auto *filaEstat = new QWidget(t);
+        auto *estat = new FluxLayout(8, false, filaEstat);
+        estat->addWidget(new PastillaEstat(e, c.estatProva(), filaEstat));
         if (c.estatProva() == Connector::EstatProva::be && c.actius) {
             auto *n = text(e, ::tr("%d actius amb saldo", *c.actius), 14, QFont::Normal, false, t);
+            n->setWordWrap(false);
             n->setObjectName(QStringLiteral("actius"));
             estat->addWidget(n);
         }
         if (const auto quan = c.dataProvat()) {
-            auto *p = text(e, ::tr("provat %@", QLocale().toString(quan->toLocalTime(), QLocale::ShortFormat)), 14,
-                QFont::Normal, true, t);
+            const QDateTime local = quan->toLocalTime();
+            const QLocale l;
+            auto *p = text(e,
+                ::tr("provat %@",
+                    l.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                        + l.toString(local.time(), QLocale::ShortFormat)),
+                14, QFont::Normal, true, t);
+            p->setWordWrap(false);
             p->setObjectName(QStringLiteral("provat"));
             estat->addWidget(p);
         }
-        estat->addStretch(1);
-        t->col()->addLayout(estat);
+        t->col()->addWidget(filaEstat);
         if (c.estatProva() == Connector::EstatProva::error) {
             auto *d = text(e, c.detallError(), 14, QFont::Normal, false, t);
             d->setObjectName(QStringLiteral("detallError"));
@@ -785,6 +810,7 @@ QWidget *ContingutConfiguracio::connexions()
         b->setAccessibleName(c.nom);
         b->setAutoFillBackground(true);
         pinta(b, Entorn::paletaDe(e).panell, QPalette::Button);
+        pinta(b, Entorn::paletaDe(e).panell, QPalette::Window);
         auto *l = new QVBoxLayout(b);
         l->setContentsMargins(8, 12, 8, 12);
         l->setSpacing(8);
@@ -920,7 +946,18 @@ QWidget *ContingutConfiguracio::moneders()
             });
     });
 
-    m_refrescos.append([this, e, api, files, fl] {
+    // The rows are built when the group is open: a closed group costs
+    // nothing, however many wallets there are.
+    auto pendent = std::make_shared<bool>(true);
+    m_refrescos.append([this, files, pendent] {
+        *pendent = true;
+        if (files->isVisibleTo(this))
+            m_omple();
+    });
+    m_omple = [this, e, api, files, fl, pendent] {
+        if (!*pendent)
+            return;
+        *pendent = false;
         buidaLayout(fl);
         for (const Moneder &m : m_d.moneders()) {
             auto *f = new QWidget(files);
@@ -955,7 +992,7 @@ QWidget *ContingutConfiguracio::moneders()
                 });
             });
         }
-    });
+    };
     return w;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Configuracio/ReglesConfiguracio.h"
 #include "Kit/PantallaBase.h"
+#include "Pantalles/Configuracio/ClausConnectorView.h"
 #include "Pantalles/PantallaConfiguracio.h"
 
 #include <QHash>
@@ -77,4 +78,5 @@ private:
     QMap<QString, bool> m_perExchange;
     QPointer<ClausConnectorView> m_claus;
     QPointer<QWidget> m_beta;
+    std::function<void()> m_omple; // builds the wallet rows
 };

@@ -5,6 +5,7 @@
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
 #include "Kit/LletraXifres.h"
+#include "Kit/PaletaWidgets.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -141,6 +142,7 @@ void LlistaPintada::resizeEvent(QResizeEvent *e)
         m_ampleMesurat = -1;
         updateGeometry();
     }
+    Q_EMIT redimensionada();
 }
 
 void LlistaPintada::mouseReleaseEvent(QMouseEvent *e)
@@ -160,6 +162,8 @@ ContingutDiagnostic::ContingutDiagnostic(const Entorn *entorn, const PantallaDia
     : QWidget(parent)
     , m_entorn(entorn)
     , m_d(d)
+    , m_f13(lletraDe(entorn, 13))
+    , m_f14(lletraDe(entorn, 14))
 {
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +226,7 @@ ContingutDiagnostic::ContingutDiagnostic(const Entorn *entorn, const PantallaDia
     m_errors->setObjectName(QStringLiteral("errors"));
     col->addWidget(m_errors);
     connect(m_errors, &LlistaPintada::clicada, this, [this](qsizetype i) { commuta(m_d.errors.at(i).id); });
+    connect(m_errors, &LlistaPintada::redimensionada, this, &ContingutDiagnostic::situaDetall);
     m_detall = new QLabel(m_errors);
     m_detall->setObjectName(QStringLiteral("detall"));
     m_detall->setTextFormat(Qt::PlainText);
@@ -308,8 +313,11 @@ double ContingutDiagnostic::alcadaError(qsizetype i, double ample) const
 {
     const auto &e = m_d.errors.at(i);
     const double dins = ample - 2 * marge;
-    double h = QFontMetricsF(lletraDe(m_entorn, 13)).height() + 4
-        + alcadaText(e.missatge, lletraDe(m_entorn, 14), dins);
+    // Most messages fit on one line: measured without laying out a wrap.
+    const QFontMetricsF m14(m_f14);
+    const double missatge
+        = m14.horizontalAdvance(e.missatge) <= dins ? m14.height() : alcadaText(e.missatge, m_f14, dins);
+    double h = QFontMetricsF(m_f13).height() + 4 + missatge;
     if (m_obert == e.id)
         h += 6 + alcadaText(e.detall, lletraDe(m_entorn, 13, QFont::Normal, DissenyLletra::monospai), dins);
     return h + 2 * marge;
@@ -439,6 +447,7 @@ DiagnosticView::DiagnosticView(QuorvelAPI &api, NavegacioClosa *navegacio, const
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("diagnostic"));
+    segueixPaleta(this, entorn);
     auto *c = new QVBoxLayout(this);
     c->setContentsMargins(0, 0, 0, 0);
     QuorvelAPI *a = &api;

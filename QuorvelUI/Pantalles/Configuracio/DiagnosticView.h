@@ -44,6 +44,7 @@ public:
 
 Q_SIGNALS:
     void clicada(qsizetype fila);
+    void redimensionada();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -92,6 +93,7 @@ private:
 
     const Entorn *m_entorn;
     PantallaDiagnostic m_d;
+    QFont m_f13, m_f14;
     std::optional<qint64> m_obert;
     QWidget *m_kpis;
     QWidget *m_errorsBuit;
