@@ -9,7 +9,6 @@
 #include "Figures/Figure.h"
 #include "Figures/Operacions.h"
 #include "Figures/Plantilles.h"
-#include "Ordres/Ordres.h"
 
 #include <QColor>
 #include <QList>
@@ -166,16 +165,6 @@ Figure ambParcialNou(Figure f);
 bool riscNul(const Posicio &p);
 // The summary line: "R:R 1:2.00  ·  Stop loss -2.00%  ·  Take profit +4.00%".
 QString resumPosicio(const Posicio &p);
-// The entry price to the chart's decimals, halves away from zero.
-double preuPreparat(double preu, int decimals);
-// A quantity rounded down to what a list shows of it.
-double quantitatPreparada(double unitats);
-// Whether the send block shows: a long position with a quantity, order
-// entry offered, and trading permissions that allow a real order.
-bool mostraEnviament(const Figure &f, const std::optional<OperarInfo> &info, bool sensOperar);
-// The entry order handed to order entry; nothing without a quantity.
-std::optional<PeticioOrdre> peticioEntrada(const Figure &f, int decimals, const QString &simbol);
-
 // --- The visibility tab ---
 
 // The timeframe codes offered: the catalogue's and the user's own.

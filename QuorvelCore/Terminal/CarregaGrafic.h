@@ -12,7 +12,7 @@
 
 #include "Client/QuorvelAPI.h"
 #include "Figures/FigureStore.h"
-#include "Figures/PlantillesStore.h"
+#include "Terminal/PlantillesStore.h"
 #include "Grafic/Marca.h"
 #include "Grafic/OpcionsGrafic.h"
 #include "Terminal/TerminalGrafic.h"

@@ -6,7 +6,7 @@
 #include "Figures/FigureStore.h"
 #include "Figures/Forques.h"
 #include "Figures/Notes.h"
-#include "Figures/PlantillesStore.h"
+#include "Terminal/PlantillesStore.h"
 #include "Figures/UnClic.h"
 #include "Figures/VolumDibuix.h"
 #include "Fonaments/Formatadors.h"

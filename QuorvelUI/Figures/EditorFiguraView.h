@@ -11,6 +11,7 @@
 #include "Figures/EditorFigura.h"
 #include "Figures/Figure.h"
 #include "Fonaments/CodisColor.h"
+#include "Ordres/EntradaDePosicio.h"
 #include "Ordres/Ordres.h"
 
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "Comu/IdiomaProva.h"
 #include "Figures/EditorFigura.h"
 #include "Figures/Fibs.h"
+#include "Ordres/EntradaDePosicio.h"
 
 #include <QTest>
 

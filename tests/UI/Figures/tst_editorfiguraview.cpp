@@ -4,7 +4,7 @@
 #include "Figures/EditorFiguraView.h"
 #include "Figures/FigureStore.h"
 #include "Figures/PanellEditor.h"
-#include "Figures/PlantillesStore.h"
+#include "Terminal/PlantillesStore.h"
 #include "Grafic/DrawingCanvasView.h"
 
 #include <QAbstractButton>

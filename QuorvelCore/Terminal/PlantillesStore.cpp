@@ -1,4 +1,4 @@
-#include "Figures/PlantillesStore.h"
+#include "Terminal/PlantillesStore.h"
 
 #include "Client/APIError.h"
 #include "Client/FallsXarxa.h"
