@@ -160,6 +160,7 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
 {
     setPreferencies(PreferenciesCarril::compartides());
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
@@ -321,6 +322,11 @@ void DrawingCanvasView::setActiveTool(const std::optional<QString> &eina)
     m_eina = eina;
     // A sketch belongs to the tool that started it.
     cancellaEsbos();
+    if (m_eina == QLatin1String("imatge")) {
+        // A one-shot tool: it asks for a file and gives itself back.
+        m_eina.reset();
+        QTimer::singleShot(0, this, &DrawingCanvasView::triaImatge);
+    }
     acabaGest();
     programaBarraRapida();
     Q_EMIT activeToolChanged(m_eina);

@@ -31,6 +31,7 @@ class BarraReplay;
 class BarraTerminal;
 class BarraView;
 class AjustosGraficView;
+class CacheImatges;
 class BotoComparteixSimbol;
 class ReplayTerminal;
 struct AccionsBarra;
@@ -279,6 +280,8 @@ public:
     void setAjustosOberts(bool b);
     // The chart settings sheet while it is open.
     AjustosGraficView *ajustosView() const;
+    // The pictures of the chart's image drawings.
+    CacheImatges *cacheImatges() const;
 Q_SIGNALS:
     void ajustosObertsChanged();
 

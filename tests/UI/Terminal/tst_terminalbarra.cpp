@@ -14,15 +14,19 @@
 #include "Terminal/BarraView.h"
 #include "Terminal/DesaTerminal.h"
 
+#include "Figures/BarraRapida.h"
+#include "Figures/CacheImatges.h"
 #include "Grafic/AjustosGraficView.h"
 #include "Grafic/BarraRapidaView.h"
 #include "Grafic/DrawingCanvasView.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -235,6 +239,36 @@ private Q_SLOTS:
             captura(t->canvas(), QStringLiteral("grafic-barra-rapida-%1.png").arg(nom));
             t->figureStore()->buida();
         }
+    }
+
+    // A picture file dropped or chosen: uploaded, placed 320 points wide at
+    // most, and drawn once the cache has it.
+    void imatgeAlGrafic()
+    {
+        auto t = obre();
+        QTRY_VERIFY(carregat(*t));
+        QTemporaryDir carpeta;
+        const QString cami = carpeta.filePath(QStringLiteral("nota.png"));
+        QImage img(2000, 1000, QImage::Format_RGB32);
+        img.fill(QColor(240, 190, 60));
+        QVERIFY(img.save(cami));
+        const qsizetype abans = t->figureStore()->figures().size();
+        QVERIFY(espera(t->canvas()->posaImatge(cami, QPointF(400, 250))).ok());
+        QCOMPARE(t->figureStore()->figures().size(), abans + 1);
+        const Figure f = t->figureStore()->figures().last();
+        QCOMPARE(f.mena, QStringLiteral("imatge"));
+        QVERIFY(f.src && CacheImatges::rutaValida(*f.src));
+        const auto caixa = BarraRapida::caixaFigura(f, t->canvas()->transformActual());
+        QVERIFY(caixa);
+        QVERIFY(std::abs(caixa->width() - 320) < 2 && std::abs(caixa->height() - 160) < 2);
+        QVERIFY(t->cacheImatges()->imatge(*f.src));
+        captura(t->canvas(), QStringLiteral("grafic-imatge.png"));
+        // A file that is no picture says so in the badge.
+        const QString fals = carpeta.filePath(QStringLiteral("fals.heic"));
+        QVERIFY(espera(t->canvas()->posaImatge(fals, std::nullopt)).ok());
+        QTRY_VERIFY(t->grafic()->error().has_value());
+        t->figureStore()->buida();
+        QTRY_VERIFY(!t->desaTerminal()->desa()->senseDesar());
     }
 
     void alarmaFallida()
