@@ -6,7 +6,7 @@
 
 #include "Client/FallsXarxa.h"
 #include "Figures/BarraRapida.h"
-#include "Figures/CacheImatges.h"
+#include "Client/CacheImatges.h"
 #include "Figures/Menes.h"
 #include "Figures/Notes.h"
 #include "Figures/PreferenciesCarril.h"

@@ -5,10 +5,10 @@
 #include "Terminal/TerminalView.h"
 
 #include "Client/QuorvelAPI.h"
-#include "Figures/CacheImatges.h"
+#include "Client/CacheImatges.h"
 #include "Figures/FigureStore.h"
 #include "Figures/PintorFigura.h"
-#include "Grafic/AjustosGraficView.h"
+#include "Terminal/AjustosGraficView.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Ordres/Avisos.h"
 #include "Terminal/BarraView.h"

@@ -14,11 +14,11 @@
 #include "Terminal/BarraView.h"
 #include "Terminal/DesaTerminal.h"
 
+#include "Client/CacheImatges.h"
 #include "Figures/BarraRapida.h"
-#include "Figures/CacheImatges.h"
-#include "Grafic/AjustosGraficView.h"
 #include "Grafic/BarraRapidaView.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Terminal/AjustosGraficView.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -147,19 +147,24 @@ private Q_SLOTS:
         if (marcs->propisMarcs().contains(QStringLiteral("8D")))
             QVERIFY(*espera(marcs->treuMarc(QStringLiteral("8D"))).valor);
         clica(b->botoCataleg());
-        auto *camp = b->cataleg()->findChild<QLineEdit *>(QStringLiteral("nouMarc"));
-        QTest::keyClicks(camp, QStringLiteral("8 d"));
+        // The catalogue's rows are rebuilt when the lists change: the field
+        // is looked up afresh each time.
+        const auto camp = [b]() -> QLineEdit * {
+            return b->cataleg() ? b->cataleg()->findChild<QLineEdit *>(QStringLiteral("nouMarc")) : nullptr;
+        };
+        QTest::keyClicks(camp(), QStringLiteral("8 d"));
         // Refused: the badge says so and the text stays to be sent again.
         m_e.s.servidor.forcaEstat(QStringLiteral("api/grafic-marcs"), 500, "{}", "application/json", 1);
-        QTest::keyClick(camp, Qt::Key_Return);
+        QTest::keyClick(camp(), Qt::Key_Return);
         QTRY_VERIFY(t->grafic()->error().has_value());
-        QCOMPARE(camp->text(), QStringLiteral("8 d"));
+        QCOMPARE(b->nouMarc(), QStringLiteral("8 d"));
         QVERIFY(!marcs->propisMarcs().contains(QStringLiteral("8D")));
         // Taken: the code the client reads back, and the field empties.
-        QTest::keyClick(camp, Qt::Key_Return);
+        QTest::keyClick(camp(), Qt::Key_Return);
         QTRY_VERIFY(t->estat()->propisMarcs().contains(QStringLiteral("8D")));
-        QTRY_COMPARE(camp->text(), QString());
-        QVERIFY(b->cataleg()->findChild<QWidget *>(QStringLiteral("fila:8D")));
+        QTRY_COMPARE(b->nouMarc(), QString());
+        QTRY_VERIFY(camp() && camp()->text().isEmpty());
+        QTRY_VERIFY(b->cataleg()->findChild<QWidget *>(QStringLiteral("fila:8D")));
         QVERIFY(*espera(marcs->treuMarc(QStringLiteral("8D"))).valor);
     }
 

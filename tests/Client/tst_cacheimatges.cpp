@@ -3,7 +3,7 @@
 // fetched with the session, failures that are final and those tried again,
 // and a picture that comes back after the stand-in restarts.
 
-#include "Figures/CacheImatges.h"
+#include "Client/CacheImatges.h"
 
 #include "Comu/EsperaTasca.h"
 #include "Comu/ServidorAmbAPI.h"

@@ -1,4 +1,4 @@
-#include "Figures/CacheImatges.h"
+#include "Client/CacheImatges.h"
 
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
