@@ -1,9 +1,13 @@
+#include "Magatzem.h"
 #include "Multipart.h"
 #include "Rutes.h"
 #include "ServidorLocal.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include <memory>
 
@@ -35,15 +39,25 @@ QString extensio(const QByteArray &tipus)
     return QString::fromLatin1(tipus.mid(tipus.indexOf('/') + 1));
 }
 
+// The folder that keeps the pictures across restarts (inside the stand-in's
+// data folder), or nothing when the stand-in keeps them in memory only.
+QString carpetaImatges()
+{
+    const QString dades = qEnvironmentVariable("QUORVEL_SERVIDOR_DADES");
+    return dades.isEmpty() ? QString() : QDir(dades).filePath(QStringLiteral("imatges"));
+}
+
 } // namespace
 
 void registraRutesImatges(ServidorLocal &s)
 {
     auto imatges = std::make_shared<QHash<QString, Imatge>>();
+    // Which account owns each kept picture, and its type.
+    auto propietaris = std::make_shared<Magatzem>(QStringLiteral("imatges"));
 
     s.afegeixRuta(
         "POST", QStringLiteral("api/grafic-imatge"), Acces::Sessio,
-        [imatges](const Peticio &p) {
+        [imatges, propietaris](const Peticio &p) {
             const auto parts = llegeixMultipart(p.capcalera("content-type"), p.cos);
             if (!parts)
                 return Resposta::error(400, QStringLiteral("Formulari incorrecte"));
@@ -70,16 +84,45 @@ void registraRutesImatges(ServidorLocal &s)
                     .left(32));
             const QString cami = QStringLiteral("imatges/grafic/%1.%2").arg(id, extensio(tipus));
             imatges->insert(cami, Imatge{p.correu, tipus, fitxer->dades});
+            if (const QString carpeta = carpetaImatges(); !carpeta.isEmpty()) {
+                // The name is the hash: nothing from the request reaches the path.
+                QDir().mkpath(carpeta);
+                QSaveFile f(QDir(carpeta).filePath(id + QLatin1Char('.') + extensio(tipus)));
+                if (f.open(QIODevice::WriteOnly) && f.write(fitxer->dades) == fitxer->dades.size()
+                    && f.commit()) {
+                    QJsonObject compte = propietaris->compte(p.correu);
+                    QJsonObject camins = compte.value(QStringLiteral("camins")).toObject();
+                    camins.insert(cami, QString::fromLatin1(tipus));
+                    compte.insert(QStringLiteral("camins"), camins);
+                    propietaris->desa(p.correu, compte);
+                }
+            }
             return Resposta::json(QJsonObject{{QStringLiteral("url"), cami}});
         },
         ServidorLocal::maxCosImatge);
 
     // Images are served like the web application's files: without a session
     // the answer is the redirect to the log-in page.
-    s.afegeixRuta("GET", QStringLiteral("imatges/grafic/*"), Acces::Web, [imatges](const Peticio &p) {
-        const auto it = imatges->constFind(p.cami);
-        if (it == imatges->cend() || it->correu != p.correu)
+    s.afegeixRuta(
+        "GET", QStringLiteral("imatges/grafic/*"), Acces::Web, [imatges, propietaris](const Peticio &p) {
+            const auto it = imatges->constFind(p.cami);
+            if (it != imatges->cend() && it->correu == p.correu)
+                return Resposta{200, it->tipus, it->dades, {}};
+            // Kept from an earlier run: only a path this account uploaded.
+            const QString tipus = propietaris->compte(p.correu)
+                                      .value(QStringLiteral("camins"))
+                                      .toObject()
+                                      .value(p.cami)
+                                      .toString();
+            const QString carpeta = carpetaImatges();
+            if (!tipus.isEmpty() && !carpeta.isEmpty()) {
+                QFile f(QDir(carpeta).filePath(p.cami.section(QLatin1Char('/'), -1)));
+                if (f.open(QIODevice::ReadOnly)) {
+                    Imatge img{p.correu, tipus.toLatin1(), f.readAll()};
+                    imatges->insert(p.cami, img);
+                    return Resposta{200, img.tipus, img.dades, {}};
+                }
+            }
             return Resposta::error(404, QStringLiteral("No trobada"));
-        return Resposta{200, it->tipus, it->dades, {}};
-    });
+        });
 }

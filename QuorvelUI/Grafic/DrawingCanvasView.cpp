@@ -22,7 +22,10 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -161,6 +164,7 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
 {
     setPreferencies(PreferenciesCarril::compartides());
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
@@ -173,6 +177,70 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
     rapida.obreEditor = [this](int i) { setEditingIndex(i); };
     m_barraRapida = new BarraRapidaView(std::move(rapida), this);
     m_barraRapida->hide();
+    // The price pane's context menu: the drawing under the pointer (its
+    // editor, its removal), or every drawing of the symbol.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &a) {
+        if (a.x() >= ampleSubfinestra() || a.y() >= alcadaSubfinestra())
+            return;
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("menuContextual"));
+        connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        if (const auto sota = figuraSotaPunt(QPointF(a))) {
+            const QUuid id = m_figures->figures().at(sota->first).id;
+            // The drawing is found again by id when an item runs: the list
+            // may have changed while the menu was open.
+            const auto index = [this, id]() -> std::optional<int> {
+                const QList<Figure> &fs = m_figures->figures();
+                for (int i = 0; i < fs.size(); ++i)
+                    if (fs[i].id == id)
+                        return i;
+                return std::nullopt;
+            };
+            menu->addAction(::tr("Ajustos…"), this, [this, index] {
+                if (const auto i = index()) {
+                    m_figures->setSeleccionada(*i);
+                    setEditingIndex(*i);
+                }
+            });
+            menu->addSeparator();
+            menu->addAction(::tr("Esborra"), this, [this, index] {
+                if (const auto i = index())
+                    m_figures->remove(*i);
+            });
+        } else if (!m_figures->figures().isEmpty()) {
+            menu->addAction(::tr("Esborra tots els dibuixos d'aquest símbol"), this, [this] {
+                auto *m = new QMessageBox(this);
+                m->setObjectName(QStringLiteral("confirmaEsborraTot"));
+                m->setIcon(QMessageBox::Warning);
+                m->setText(::tr("Segur que vols esborrar tots els dibuixos d'aquest símbol?"));
+                QPushButton *esborra = m->addButton(::tr("Esborra-ho tot"), QMessageBox::DestructiveRole);
+                esborra->setObjectName(QStringLiteral("esborra"));
+                QPushButton *cancella = m->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
+                cancella->setObjectName(QStringLiteral("cancella"));
+                esborra->setAutoDefault(false);
+                m->setDefaultButton(cancella);
+                m->setEscapeButton(cancella);
+                connect(m, &QMessageBox::finished, this, [this, m, esborra] {
+                    const bool fet = m->clickedButton() == esborra;
+                    m->deleteLater();
+                    if (!fet)
+                        return;
+                    QSet<int> tots;
+                    for (int i = 0; i < m_figures->figures().size(); ++i)
+                        tots.insert(i);
+                    m_figures->setMultiples(tots);
+                    m_figures->esborraMultiples();
+                });
+                m->open();
+            });
+        }
+        if (menu->actions().isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->popup(mapToGlobal(a));
+    });
     m_botoAra = new BotoAra(this);
     connect(m_botoAra, &QAbstractButton::clicked, this, &DrawingCanvasView::vesAlMomentActual);
     m_botoCantonada = new BotoCantonada(this);
@@ -322,6 +390,11 @@ void DrawingCanvasView::setActiveTool(const std::optional<QString> &eina)
     m_eina = eina;
     // A sketch belongs to the tool that started it.
     cancellaEsbos();
+    if (m_eina == QLatin1String("imatge")) {
+        // A one-shot tool: it asks for a file and gives itself back.
+        m_eina.reset();
+        QTimer::singleShot(0, this, &DrawingCanvasView::triaImatge);
+    }
     acabaGest();
     programaBarraRapida();
     Q_EMIT activeToolChanged(m_eina);

@@ -20,6 +20,7 @@
 #include "Grafic/TemaLlenc.h"
 #include "Grafic/Viewport.h"
 
+#include <QCoroTask>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -32,6 +33,7 @@
 #include <utility>
 
 class BarraRapidaView;
+class CacheImatges;
 class BotoAra;
 class BotoCantonada;
 class FiguraSotaPreparada;
@@ -190,6 +192,8 @@ Q_SIGNALS:
     void ajustaIndicador(const QString &id);
     void cursorEspelmaChanged(const std::optional<Candle> &c);
     void bancAcabat();
+    // A failure to tell the user in one line (placing a picture).
+    void error(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -203,6 +207,8 @@ protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 
 private:
@@ -352,6 +358,11 @@ public:
     // The quick toolbar of the selected drawing (hidden while none is due).
     BarraRapidaView *barraRapida() const { return m_barraRapida; }
     void actualitzaBarraRapida();
+    // Pictures: uploads go through the cache; a placed picture is an
+    // "imatge" drawing centred at `centre` (the pane's middle by default).
+    void setCacheImatges(CacheImatges *c);
+    QCoro::Task<void> posaImatge(QString cami, std::optional<QPointF> centre);
+    void afegeixImatge(const QString &src, QSize pixels, std::optional<QPointF> centre);
 
 private:
     bool esEinaDeDibuix() const;
@@ -377,6 +388,8 @@ private:
     std::optional<int> m_dragIndex;
     std::optional<QList<QPointF>> m_baseArrossega;
     BarraRapidaView *m_barraRapida = nullptr;
+    QPointer<CacheImatges> m_cacheImatges;
+    void triaImatge();
     bool m_barraRapidaProgramada = false;
     void programaBarraRapida();
 };

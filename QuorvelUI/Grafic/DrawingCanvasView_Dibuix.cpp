@@ -4,14 +4,22 @@
 
 #include "Grafic/DrawingCanvasView.h"
 
+#include "Client/FallsXarxa.h"
 #include "Figures/BarraRapida.h"
+#include "Client/CacheImatges.h"
 #include "Figures/Menes.h"
 #include "Figures/Notes.h"
 #include "Figures/PreferenciesCarril.h"
 #include "Figures/UnClic.h"
+#include "Fonaments/Idioma.h"
 #include "Grafic/BarraRapidaView.h"
 #include "Grafic/ChartTransform.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 
@@ -350,4 +358,109 @@ void DrawingCanvasView::actualitzaBarraRapida()
     m_barraRapida->move(lloc.toPoint());
     m_barraRapida->show();
     m_barraRapida->raise();
+}
+
+// ---- pictures ----
+
+void DrawingCanvasView::setCacheImatges(CacheImatges *c)
+{
+    m_cacheImatges = c;
+}
+
+void DrawingCanvasView::triaImatge()
+{
+    if (!m_cacheImatges)
+        return;
+    const QString cami = QFileDialog::getOpenFileName(this, QString(), QString(),
+        QStringLiteral("%1 (*.jpg *.jpeg *.png *.webp *.gif *.JPG *.JPEG *.PNG *.WEBP *.GIF)")
+            .arg(::tr("Imatges")));
+    if (!cami.isEmpty())
+        posaImatge(cami, std::nullopt);
+}
+
+QCoro::Task<void> DrawingCanvasView::posaImatge(QString cami, std::optional<QPointF> centre)
+{
+    if (!m_cacheImatges)
+        co_return;
+    QPointer<DrawingCanvasView> viu(this);
+    QCoro::Task<std::pair<QString, QSize>> pujada = m_cacheImatges->pujaFitxer(cami);
+    QString text;
+    std::pair<QString, QSize> r;
+    try {
+        r = co_await std::move(pujada);
+    } catch (const CacheImatges::ErrorPujada &e) {
+        text = e.text();
+    } catch (const std::exception &e) {
+        text = textAmable(e);
+    }
+    if (!viu)
+        co_return;
+    if (!text.isEmpty()) {
+        Q_EMIT error(::tr("Imatge: %@", text));
+        co_return;
+    }
+    afegeixImatge(r.first, r.second, centre);
+}
+
+void DrawingCanvasView::afegeixImatge(const QString &src, QSize pixels, std::optional<QPointF> centre)
+{
+    const double w = ampleSubfinestra(), h = alcadaSubfinestra();
+    const auto noHiCap = [this] { Q_EMIT error(::tr("No hi ha lloc per a la imatge")); };
+    if (w <= 0 || h <= 0) {
+        noHiCap();
+        return;
+    }
+    const ChartTransform t = transformActual();
+    const QSizeF mida = CacheImatges::midaMostrada(pixels);
+    const auto ancores = [&](QPointF c) -> std::optional<QList<FigurePoint>> {
+        const QPointF a = c - QPointF(mida.width() / 2, mida.height() / 2);
+        const QPointF b = c + QPointF(mida.width() / 2, mida.height() / 2);
+        const auto ta = t.time(a.x()), tb = t.time(b.x());
+        if (!ta || !tb)
+            return std::nullopt;
+        return QList<FigurePoint>{{*ta, t.price(a.y())}, {*tb, t.price(b.y())}};
+    };
+    const QPointF mig(w / 2, h / 2);
+    auto p = ancores(centre.value_or(mig));
+    if (!p)
+        p = ancores(mig);
+    if (!p) {
+        noHiCap();
+        return;
+    }
+    Figure f;
+    f.mena = QStringLiteral("imatge");
+    f.p = *p;
+    f.src = src;
+    m_figures->afegeix(f);
+}
+
+void DrawingCanvasView::dragEnterEvent(QDragEnterEvent *e)
+{
+    // Local files only: nothing is fetched from an address dropped here.
+    const QMimeData *m = e->mimeData();
+    if (m && m->hasUrls())
+        for (const QUrl &u : m->urls())
+            if (u.isLocalFile()) {
+                e->acceptProposedAction();
+                return;
+            }
+    e->ignore();
+}
+
+void DrawingCanvasView::dropEvent(QDropEvent *e)
+{
+    const QMimeData *m = e->mimeData();
+    if (!m || !m->hasUrls()) {
+        e->ignore();
+        return;
+    }
+    // The first local file only.
+    for (const QUrl &u : m->urls())
+        if (u.isLocalFile()) {
+            e->acceptProposedAction();
+            posaImatge(u.toLocalFile(), e->position());
+            return;
+        }
+    e->ignore();
 }

@@ -34,6 +34,7 @@ class BarraTerminal;
 class BarraView;
 class AjustosGraficView;
 class CalaixPosicionsView;
+class CacheImatges;
 class BotoComparteixSimbol;
 class ReplayTerminal;
 struct AccionsBarra;
@@ -307,6 +308,8 @@ public:
     void setAjustosOberts(bool b);
     // The chart settings sheet while it is open.
     AjustosGraficView *ajustosView() const;
+    // The pictures of the chart's image drawings.
+    CacheImatges *cacheImatges() const;
 Q_SIGNALS:
     void ajustosObertsChanged();
 

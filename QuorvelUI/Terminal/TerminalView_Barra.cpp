@@ -5,8 +5,11 @@
 #include "Terminal/TerminalView.h"
 
 #include "Client/QuorvelAPI.h"
+#include "Client/CacheImatges.h"
 #include "Figures/FigureStore.h"
-#include "Grafic/AjustosGraficView.h"
+#include "Figures/PintorFigura.h"
+#include "Terminal/AjustosGraficView.h"
+#include "Grafic/DrawingCanvasView.h"
 #include "Ordres/Avisos.h"
 #include "Terminal/BarraView.h"
 #include "Terminal/DesaTerminal.h"
@@ -45,6 +48,19 @@ QCoro::Task<void> creaAvis(QPointer<TerminalView> v, QString simbol, double preu
     }
 }
 
+// The canvas's source of pictures: the terminal's cache.
+class FontCache final : public FontImatges {
+public:
+    explicit FontCache(CacheImatges *c)
+        : m_c(c)
+    {
+    }
+    std::optional<QImage> imatge(const QString &src) override { return m_c->imatge(src); }
+
+private:
+    CacheImatges *m_c;
+};
+
 } // namespace
 
 // Refreshes the bar from the terminal's state on each change that can
@@ -71,6 +87,32 @@ public:
         connect(v->desaTerminal()->marcs(), &MarcsTerminal::temesCanviats, this, refresca);
         connect(v, &TerminalView::ajustosObertsChanged, this, &BarraTerminal::segueixAjustos);
         refresca_();
+
+        // Pictures on the chart: one cache for the terminal's life, handed
+        // to every canvas it makes.
+        m_imatges = new CacheImatges(&v->api(), this);
+        m_font = std::make_unique<FontCache>(m_imatges);
+        connect(m_imatges, &CacheImatges::sessioCaducada, v, &TerminalView::sessioCaducada);
+        connect(m_imatges, &CacheImatges::imatgeArribada, this, [this] {
+            if (m_v->canvas())
+                m_v->canvas()->update();
+        });
+        connect(v, &TerminalView::canvasRefet, this, &BarraTerminal::preparaCanvas);
+        if (v->canvas())
+            preparaCanvas(v->canvas());
+    }
+
+    CacheImatges *imatges() const { return m_imatges; }
+
+    void preparaCanvas(DrawingCanvasView *c)
+    {
+        c->setImatges(m_font.get());
+        c->setCacheImatges(m_imatges);
+        QPointer<TerminalView> viu(m_v);
+        connect(c, &DrawingCanvasView::error, this, [viu](const QString &t) {
+            if (viu)
+                viu->setError(t);
+        });
     }
 
     BarraView *barra() const { return m_barra; }
@@ -161,6 +203,8 @@ private:
     TerminalView *m_v;
     BarraView *m_barra = nullptr;
     QPointer<AjustosGraficView> m_ajustos;
+    CacheImatges *m_imatges = nullptr;
+    std::unique_ptr<FontCache> m_font;
 };
 
 void TerminalView::construeixBarra()
@@ -172,6 +216,11 @@ void TerminalView::soltaBarra()
 {
     if (m_barraTerminal)
         m_barraTerminal->solta();
+}
+
+CacheImatges *TerminalView::cacheImatges() const
+{
+    return m_barraTerminal ? m_barraTerminal->imatges() : nullptr;
 }
 
 AjustosGraficView *TerminalView::ajustosView() const

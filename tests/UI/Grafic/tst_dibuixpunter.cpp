@@ -5,6 +5,7 @@
 #include "Figures/FigureStore.h"
 #include "Figures/Menes.h"
 #include "Figures/PreferenciesCarril.h"
+#include "Fonaments/Idioma.h"
 #include "Grafic/BarraRapidaView.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Temes/SelectorColor.h"
@@ -12,6 +13,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -46,6 +49,7 @@ public:
     void setSeleccionada(std::optional<int> i) override { m_s->setSelected(i); }
     void setMultiples(const QSet<int> &m) override { m_s->setMultiples(m); }
     void remove(int i) override { m_s->remove(i); }
+    void esborraMultiples() override { m_s->esborraMultiples(); }
     QSet<int> multiples() const override { return m_s->multiples(); }
     void recordaEstil(const Figure &f) override { m_s->recordaEstil(f); }
     void afegeix(const Figure &f) override
@@ -390,6 +394,64 @@ private Q_SLOTS:
         QCOMPARE(figures().size(), 1);
         QCOMPARE(figures().first().id, f.id);
         QCOMPARE(figures().first().gruix, std::optional<double>(2));
+    }
+
+    QMenu *menuContextual(QPointF a)
+    {
+        Q_EMIT m_v->customContextMenuRequested(a.toPoint());
+        return m_v->findChild<QMenu *>(QStringLiteral("menuContextual"));
+    }
+
+    void menuContextualDUnDibuix()
+    {
+        Figure f;
+        f.mena = QStringLiteral("tendencia");
+        f.p = {{double(serie().at(30).time), 100}, {double(serie().at(70).time), 105}};
+        m_store->add(f);
+        const QPointF mig = ((px(f.p[0]) + px(f.p[1])) / 2).toPoint();
+        QMenu *m = menuContextual(mig);
+        QVERIFY(m);
+        QStringList textos;
+        for (QAction *a : m->actions())
+            if (!a->isSeparator())
+                textos.append(a->text());
+        QCOMPARE(textos, (QStringList{::tr("Ajustos…"), ::tr("Esborra")}));
+        m->actions().first()->trigger();
+        QCOMPARE(m_v->editingIndex(), std::optional<int>(0));
+        m->close();
+        QTRY_VERIFY(!m_v->findChild<QMenu *>(QStringLiteral("menuContextual")));
+        m_v->setEditingIndex(std::nullopt);
+        m = menuContextual(mig);
+        m->actions().last()->trigger();
+        QCOMPARE(figures().size(), 0);
+    }
+
+    void menuContextualEsborraTot_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<int>("queden");
+        QTest::newRow("esborra-ho tot") << "esborra" << 0;
+        QTest::newRow("cancel·la") << "cancella" << 2;
+    }
+    void menuContextualEsborraTot()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(int, queden);
+        Figure f;
+        f.mena = QStringLiteral("tendencia");
+        f.p = {{double(serie().at(30).time), 100}, {double(serie().at(70).time), 105}};
+        m_store->add(f);
+        f.id = QUuid::createUuid();
+        m_store->add(f);
+        QMenu *m = menuContextual(QPointF(*t().x(double(serie().at(100).time)), t().y(88)));
+        QVERIFY(m);
+        QCOMPARE(m->actions().size(), 1);
+        m->actions().first()->trigger();
+        QMessageBox *c = nullptr;
+        QTRY_VERIFY((c = m_v->findChild<QMessageBox *>(QStringLiteral("confirmaEsborraTot"))));
+        QCOMPARE(c->defaultButton()->objectName(), QStringLiteral("cancella"));
+        c->findChild<QPushButton *>(resposta)->click();
+        QTRY_COMPARE(figures().size(), qsizetype(queden));
     }
 
     void goma()

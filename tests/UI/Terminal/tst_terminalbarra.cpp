@@ -14,15 +14,19 @@
 #include "Terminal/BarraView.h"
 #include "Terminal/DesaTerminal.h"
 
-#include "Grafic/AjustosGraficView.h"
+#include "Client/CacheImatges.h"
+#include "Figures/BarraRapida.h"
 #include "Grafic/BarraRapidaView.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Terminal/AjustosGraficView.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -143,19 +147,24 @@ private Q_SLOTS:
         if (marcs->propisMarcs().contains(QStringLiteral("8D")))
             QVERIFY(*espera(marcs->treuMarc(QStringLiteral("8D"))).valor);
         clica(b->botoCataleg());
-        auto *camp = b->cataleg()->findChild<QLineEdit *>(QStringLiteral("nouMarc"));
-        QTest::keyClicks(camp, QStringLiteral("8 d"));
+        // The catalogue's rows are rebuilt when the lists change: the field
+        // is looked up afresh each time.
+        const auto camp = [b]() -> QLineEdit * {
+            return b->cataleg() ? b->cataleg()->findChild<QLineEdit *>(QStringLiteral("nouMarc")) : nullptr;
+        };
+        QTest::keyClicks(camp(), QStringLiteral("8 d"));
         // Refused: the badge says so and the text stays to be sent again.
         m_e.s.servidor.forcaEstat(QStringLiteral("api/grafic-marcs"), 500, "{}", "application/json", 1);
-        QTest::keyClick(camp, Qt::Key_Return);
+        QTest::keyClick(camp(), Qt::Key_Return);
         QTRY_VERIFY(t->grafic()->error().has_value());
-        QCOMPARE(camp->text(), QStringLiteral("8 d"));
+        QCOMPARE(b->nouMarc(), QStringLiteral("8 d"));
         QVERIFY(!marcs->propisMarcs().contains(QStringLiteral("8D")));
         // Taken: the code the client reads back, and the field empties.
-        QTest::keyClick(camp, Qt::Key_Return);
+        QTest::keyClick(camp(), Qt::Key_Return);
         QTRY_VERIFY(t->estat()->propisMarcs().contains(QStringLiteral("8D")));
-        QTRY_COMPARE(camp->text(), QString());
-        QVERIFY(b->cataleg()->findChild<QWidget *>(QStringLiteral("fila:8D")));
+        QTRY_COMPARE(b->nouMarc(), QString());
+        QTRY_VERIFY(camp() && camp()->text().isEmpty());
+        QTRY_VERIFY(b->cataleg()->findChild<QWidget *>(QStringLiteral("fila:8D")));
         QVERIFY(*espera(marcs->treuMarc(QStringLiteral("8D"))).valor);
     }
 
@@ -235,6 +244,36 @@ private Q_SLOTS:
             captura(t->canvas(), QStringLiteral("grafic-barra-rapida-%1.png").arg(nom));
             t->figureStore()->buida();
         }
+    }
+
+    // A picture file dropped or chosen: uploaded, placed 320 points wide at
+    // most, and drawn once the cache has it.
+    void imatgeAlGrafic()
+    {
+        auto t = obre();
+        QTRY_VERIFY(carregat(*t));
+        QTemporaryDir carpeta;
+        const QString cami = carpeta.filePath(QStringLiteral("nota.png"));
+        QImage img(2000, 1000, QImage::Format_RGB32);
+        img.fill(QColor(240, 190, 60));
+        QVERIFY(img.save(cami));
+        const qsizetype abans = t->figureStore()->figures().size();
+        QVERIFY(espera(t->canvas()->posaImatge(cami, QPointF(400, 250))).ok());
+        QCOMPARE(t->figureStore()->figures().size(), abans + 1);
+        const Figure f = t->figureStore()->figures().last();
+        QCOMPARE(f.mena, QStringLiteral("imatge"));
+        QVERIFY(f.src && CacheImatges::rutaValida(*f.src));
+        const auto caixa = BarraRapida::caixaFigura(f, t->canvas()->transformActual());
+        QVERIFY(caixa);
+        QVERIFY(std::abs(caixa->width() - 320) < 2 && std::abs(caixa->height() - 160) < 2);
+        QVERIFY(t->cacheImatges()->imatge(*f.src));
+        captura(t->canvas(), QStringLiteral("grafic-imatge.png"));
+        // A file that is no picture says so in the badge.
+        const QString fals = carpeta.filePath(QStringLiteral("fals.heic"));
+        QVERIFY(espera(t->canvas()->posaImatge(fals, std::nullopt)).ok());
+        QTRY_VERIFY(t->grafic()->error().has_value());
+        t->figureStore()->buida();
+        QTRY_VERIFY(!t->desaTerminal()->desa()->senseDesar());
     }
 
     void alarmaFallida()

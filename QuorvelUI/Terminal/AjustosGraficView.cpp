@@ -1,4 +1,4 @@
-#include "Grafic/AjustosGraficView.h"
+#include "Terminal/AjustosGraficView.h"
 
 #include "Fonaments/Idioma.h"
 #include "Kit/EstilKit.h"
