@@ -2,7 +2,8 @@
 
 #include "Figures/ArbreObjectesView.h"
 #include "Figures/BarraFavoritsView.h"
-#include "Figures/GrupsEines.h"
+#include "Figures/BotoEina.h"
+#include "Figures/DrawingToolRailView.h"
 #include "Figures/PreferenciesCarril.h"
 #include "Grafic/DrawingCanvasView.h"
 
@@ -17,12 +18,14 @@ void TerminalView::construeixFavorits()
     // A tool picked on the bar is remembered by its rail group, as one
     // picked by its shortcut is.
     m_favorits->onActiva = [this](const QString &codi) {
-        if (const auto g = grupDeEina(codi))
-            PreferenciesCarril::compartides()->setEinaDeGrup(g->id, codi);
-        setActiveTool(codi);
+        activaEina(codi, [this](const std::optional<QString> &c) { setActiveTool(c); });
     };
     connect(this, &TerminalView::activeToolChanged, m_favorits,
         [this] { m_favorits->setEinaActiva(m_activeTool); });
+    // The rail's tree button shows the tree open or closed, also when a
+    // click outside closed it.
+    if (m_railView)
+        connect(this, &TerminalView::arbreCanviat, m_railView, &DrawingToolRailView::refresca);
     colocaFavorits();
 }
 

@@ -38,8 +38,8 @@ private Q_SLOTS:
         PreferenciesCarril *prefs = PreferenciesCarril::compartides();
         prefs->setFavorits(QStringLiteral("tendencia,horitzontal,fib,rectangle,llarg"));
         prefs->setFavoritsVisibles(true);
-        // Dragged down, clear of the tree that opens at the top of the rail.
-        prefs->posa(PreferenciesCarril::clauFavoritsDy, 230.0);
+        // Dragged right, clear of the tree that opens beside the rail.
+        prefs->posa(PreferenciesCarril::clauFavoritsDx, 340.0);
         TerminalDeProva e;
         QVERIFY(e.inicia());
         auto t = e.nou();
@@ -66,7 +66,7 @@ private Q_SLOTS:
         t->estat()->setTema(TemaLlenc::clar());
         QVERIFY(desa(QStringLiteral("terminal-favorits-clar.png")));
         prefs->treu(PreferenciesCarril::clauFavorits);
-        prefs->treu(PreferenciesCarril::clauFavoritsDy);
+        prefs->treu(PreferenciesCarril::clauFavoritsDx);
     }
 };
 

@@ -11,6 +11,8 @@
 #include "Comu/TerminalProva.h"
 #include "Figures/ArbreObjectesView.h"
 #include "Figures/BarraFavoritsView.h"
+#include "Figures/BotoEina.h"
+#include "Figures/DrawingToolRailView.h"
 #include "Figures/FigureStore.h"
 #include "Figures/GrupsEines.h"
 #include "Figures/PreferenciesCarril.h"
@@ -69,13 +71,18 @@ private Q_SLOTS:
         QTRY_VERIFY(b->isVisible());
         const auto comprova = [&] {
             const QRect g = grafic();
-            return b->geometry() == QRect(g.left() + 8, g.top() + (g.height() - 116) / 2, 42, 116);
+            return b->geometry() == QRect(g.left() + 8, qRound(g.top() + (g.height() - 116) / 2.0), 42, 116);
         };
-        QTRY_VERIFY(comprova());
+        const auto diu = [&] {
+            QString t;
+            QDebug(&t) << b->geometry() << grafic();
+            return t.toUtf8();
+        };
+        QTRY_VERIFY2(comprova(), diu().constData());
         const int abans = grafic().height();
         m_t->resize(1000, 560);
         QTRY_VERIFY(grafic().height() != abans);
-        QTRY_VERIFY(comprova());
+        QTRY_VERIFY2(comprova(), diu().constData());
         QVERIFY(b->geometry().top() > 0);
     }
 
@@ -133,9 +140,13 @@ private Q_SLOTS:
         QCOMPARE(store->midaHistorial(), passos + 1);
         store->desfes();
         QCOMPARE(store->figures().at(0).nom, std::nullopt);
-        a.onArbre();
+        // Closed as a click outside closes it: the rail follows.
+        m_t->popoverArbre()->close();
         QTRY_VERIFY(!a.arbreObert());
         QVERIFY(canvis.size() >= 2);
+        BotoEina *boto = m_t->carril()->findChild<BotoEina *>(QStringLiteral("boto_arbre"));
+        QVERIFY(boto);
+        QVERIFY(!boto->actiu());
     }
 };
 
