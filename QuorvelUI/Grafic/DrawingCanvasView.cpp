@@ -1340,10 +1340,19 @@ void DrawingCanvasView::mouseDoubleClickEvent(QMouseEvent *e)
     if (pos.y() < p.preu) {
         // The second press of a double click is a press too: it ends a
         // path being drawn and opens the selected drawing's editor.
-        if (pos.x() >= ample)
+        if (pos.x() >= ample) {
             reiniciaEscalaPreu();
-        else
-            mousePressEvent(e);
+            return;
+        }
+        mousePressEvent(e);
+        // The platform's own double click on the selected drawing opens it
+        // too, whatever the time between the two presses was.
+        if (m_constructorEditor && !m_editant && !m_eina && m_modeCursor != QLatin1String("goma")
+            && m_figures->seleccionada()) {
+            const auto sota = figuraSotaPunt(pos);
+            if (sota && sota->first == *m_figures->seleccionada())
+                setEditingIndex(sota->first);
+        }
         return;
     }
     // A double click on a pane opens its indicator's settings.

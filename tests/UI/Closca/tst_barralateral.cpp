@@ -422,7 +422,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(m_barra->logo());
         QVERIFY(m_barra->capGrup(QStringLiteral("Cartera")));
-        QCOMPARE(m_barra->logo()->text(), QStringLiteral("Quorvel"));
+        // The product name until the stand-in's logo picture arrives, then the picture.
+        QVERIFY(m_barra->logo()->text() == QStringLiteral("Quorvel") || !m_barra->logo()->pixmap().isNull());
     }
 
     void etiquetesDeFiles()
