@@ -32,9 +32,9 @@ QLabel *titolSeccio(const QString &text, QWidget *pare)
 }
 
 // A chip: its drawing across the face, outlined, tinted while checked.
-class Xip : public QAbstractButton {
+class XipEditor : public QAbstractButton {
 public:
-    Xip(XipsEditor::Dibuix dibuix, QWidget *parent)
+    XipEditor(XipsEditor::Dibuix dibuix, QWidget *parent)
         : QAbstractButton(parent)
         , m_dibuix(std::move(dibuix))
     {
@@ -312,7 +312,7 @@ XipsEditor::XipsEditor(QList<QVariant> opcions, std::function<QVariant()> actual
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
     for (qsizetype i = 0; i < m_opcions.size(); ++i) {
-        auto *x = new Xip(dibuix(m_opcions[i]), this);
+        auto *x = new XipEditor(dibuix(m_opcions[i]), this);
         x->setToolTip(nom(m_opcions[i]));
         x->setAccessibleName(nom(m_opcions[i]));
         m_grup->addButton(x, int(i));
