@@ -548,12 +548,18 @@ void BarraView::refesCataleg()
     if (!pop)
         return;
     auto *columna = static_cast<QVBoxLayout *>(pop->layout());
+    // Only the list is rebuilt when the lists change: the add row stays, so
+    // that its field keeps the keyboard focus, the cursor and the selection
+    // of what is being typed.
+    const bool ambFila = m_campNou && m_campNou->window() == pop;
     while (QLayoutItem *it = columna->takeAt(0)) {
         if (QWidget *w = it->widget()) {
             w->hide();
             w->deleteLater();
         }
         delete it;
+        if (ambFila)
+            break;
     }
     const bool clar = m_d.tema.fonsClar;
     const QColor tinta = ColorsCrom::tinta(clar);
@@ -637,10 +643,31 @@ void BarraView::refesCataleg()
     scroll->setMinimumHeight(std::min(360, cos->sizeHint().height()));
     scroll->viewport()->setAutoFillBackground(false);
     cos->setStyleSheet(QStringLiteral("background: transparent"));
-    columna->addWidget(scroll);
+    columna->insertWidget(0, scroll);
+    const QString estilCamp
+        = QStringLiteral("QLineEdit{padding:3px 7px;border:1px solid %1;border-radius:5px;"
+                         "background:%2;color:%3}")
+              .arg(hex(vora), clar ? hex(m_d.tema.panell()) : QStringLiteral("#0a0d12"), hex(tinta));
+    const QString estilMes
+        = QStringLiteral("QPushButton{padding:3px 9px;border:none;border-radius:5px;background:%1;color:%2}"
+                         "QPushButton:disabled{color:%3}")
+              .arg(hex(vora), hex(tinta), hex(tenue));
+    if (ambFila) {
+        // A theme change while open still reaches the kept row.
+        if (m_campNou->styleSheet() != estilCamp)
+            m_campNou->setStyleSheet(estilCamp);
+        if (m_botoMes && m_botoMes->styleSheet() != estilMes)
+            m_botoMes->setStyleSheet(estilMes);
+        if (QWidget *linia = pop->findChild<QWidget *>(QStringLiteral("liniaAfegeix")))
+            linia->setStyleSheet(QStringLiteral("background: %1").arg(hex(vora)));
+        if (pop->isVisible())
+            pop->adjustSize();
+        return;
+    }
 
     // The add row, under a divider line.
     auto *linia = new QFrame(pop);
+    linia->setObjectName(QStringLiteral("liniaAfegeix"));
     linia->setFixedHeight(1);
     linia->setStyleSheet(QStringLiteral("background: %1").arg(hex(vora)));
     columna->addWidget(linia);
@@ -652,20 +679,14 @@ void BarraView::refesCataleg()
     auto *camp = new QLineEdit(m_nouMarc, afegir);
     camp->setObjectName(QStringLiteral("nouMarc"));
     camp->setPlaceholderText(QStringLiteral("8D · 49D · 90m"));
-    camp->setStyleSheet(
-        QStringLiteral("QLineEdit{padding:3px 7px;border:1px solid %1;border-radius:5px;"
-                       "background:%2;color:%3}")
-            .arg(hex(vora), clar ? hex(m_d.tema.panell()) : QStringLiteral("#0a0d12"), hex(tinta)));
+    camp->setStyleSheet(estilCamp);
     connect(camp, &QLineEdit::textEdited, this, [this](const QString &t) { setNouMarc(t); });
     connect(camp, &QLineEdit::returnPressed, this, &BarraView::afegeix);
     capsa->addWidget(camp, 1);
     auto *mes = botoPla(QStringLiteral("+"), afegir);
     mes->setObjectName(QStringLiteral("afegeix"));
     mes->setAccessibleName(::tr("Afegeix"));
-    mes->setStyleSheet(
-        QStringLiteral("QPushButton{padding:3px 9px;border:none;border-radius:5px;background:%1;color:%2}"
-                       "QPushButton:disabled{color:%3}")
-            .arg(hex(vora), hex(tinta), hex(tenue)));
+    mes->setStyleSheet(estilMes);
     connect(mes, &QPushButton::clicked, this, &BarraView::afegeix);
     capsa->addWidget(mes);
     columna->addWidget(afegir);

@@ -12,6 +12,7 @@
 #include "Terminal/BarraView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -533,6 +534,31 @@ private Q_SLOTS:
             ->click();
         QTRY_VERIFY(!m_b->catalegObert());
         QCOMPARE(m_fet.last(), QStringLiteral("marc:1D"));
+    }
+
+    // A change of the lists while the user types in the add field rebuilds
+    // the rows only: the field keeps its text, cursor and keyboard focus.
+    void campNouConservaFocus()
+    {
+        DadesBarra d = dades();
+        fes(d);
+        clica(m_b->botoCataleg());
+        QPointer<QLineEdit> camp = m_b->cataleg()->findChild<QLineEdit *>(QStringLiteral("nouMarc"));
+        camp->setFocus();
+        QTest::keyClicks(camp, QStringLiteral("45"));
+        QTest::keyClick(camp, Qt::Key_Left);
+        QTRY_COMPARE(QApplication::focusWidget(), camp.data());
+        QPointer<QWidget> fila = m_b->cataleg()->findChild<QWidget *>(QStringLiteral("fila:1h"));
+        d.propis.append(QStringLiteral("45m"));
+        m_b->setDades(d);
+        QTRY_VERIFY(!fila);
+        QVERIFY(m_b->cataleg()->findChild<QWidget *>(QStringLiteral("fila:45m")));
+        QVERIFY(camp);
+        QCOMPARE(m_b->cataleg()->findChildren<QLineEdit *>().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), camp.data());
+        QCOMPARE(camp->cursorPosition(), 1);
+        QTest::keyClicks(camp, QStringLiteral("m"));
+        QCOMPARE(m_b->nouMarc(), QStringLiteral("4m5"));
     }
 
     void afegeixMarc_data()
