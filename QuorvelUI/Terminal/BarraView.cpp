@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -341,8 +342,12 @@ void BarraView::setDades(const DadesBarra &d)
         refesColors();
     if (primera || tema || abans.simbol != d.simbol || abans.compacte != d.compacte)
         refesSimbol();
-    if (primera || tema || abans.marc != d.marc || abans.barra != d.barra || abans.compacte != d.compacte)
+    // The symbol's width changes the room left for timeframes.
+    if (primera || tema || abans.marc != d.marc || abans.barra != d.barra || abans.compacte != d.compacte
+        || abans.simbol != d.simbol) {
         refesMarcs();
+        colocaFila();
+    }
     if (m_popCataleg && m_popCataleg->isVisible()
         && (tema || abans.marc != d.marc || abans.barra != d.barra || abans.propis != d.propis))
         refesCataleg();
@@ -406,7 +411,19 @@ double BarraView::ampleCodi(const QString &codi) const
 qsizetype BarraView::quantsMarcsHiCaben() const
 {
     return BarraMarcs::quantsMarcsHiCaben(
-        barraOrdenada(), m_ample, m_d.compacte, [this](const QString &c) { return ampleCodi(c); });
+        barraOrdenada(), m_ample, m_d.compacte, [this](const QString &c) { return ampleCodi(c); },
+        reservaMesurada());
+}
+
+double BarraView::reservaMesurada() const
+{
+    // The row's least width without its timeframe buttons: the fixed
+    // reserve assumes narrower labels than this platform's fonts give.
+    double r = m_fila->minimumSizeHint().width();
+    for (BotoBarra *b : m_botonsMarc)
+        if (!b->isHidden())
+            r -= b->minimumSizeHint().width() + m_capsaMarcs->spacing();
+    return r;
 }
 
 QStringList BarraView::marcsMostrats() const
@@ -858,19 +875,42 @@ QSize BarraView::minimumSizeHint() const
 void BarraView::resizeEvent(QResizeEvent *)
 {
     setFixedHeight(alcada);
-    const int filaAmple = std::max(width(), m_fila->minimumSizeHint().width());
-    if (m_scroll) {
-        m_scroll->setGeometry(0, 0, width(), alcada - 1);
-        m_fila->resize(m_fila->sizeHint().width(), alcada - 1);
-    } else {
-        m_fila->setGeometry(0, 0, filaAmple, alcada - 1);
-    }
     if (width() != m_ample) {
         m_ample = width();
         // Only a change of what fits rebuilds the timeframe buttons.
         if (!m_primera)
             refesMarcs();
     }
+    colocaFila();
+}
+
+void BarraView::colocaFila()
+{
+    if (m_scroll) {
+        m_scroll->setGeometry(0, 0, width(), alcada - 1);
+        m_fila->resize(m_fila->sizeHint().width(), alcada - 1);
+        return;
+    }
+    // Laid out after the timeframes that fit were chosen, at their width.
+    const int filaAmple = std::max(width(), m_fila->minimumSizeHint().width());
+    m_desplacament = std::clamp(m_desplacament, 0, filaAmple - width());
+    m_fila->setGeometry(-m_desplacament, 0, filaAmple, alcada - 1);
+}
+
+void BarraView::wheelEvent(QWheelEvent *e)
+{
+    // Narrower than its controls even with one timeframe: the row scrolls
+    // sideways, so that no control is out of reach.
+    const int sobra = m_scroll ? 0 : m_fila->width() - width();
+    const QPoint d = e->pixelDelta().isNull() ? e->angleDelta() / 4 : e->pixelDelta();
+    const int pas = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+    if (sobra <= 0 || pas == 0) {
+        e->ignore();
+        return;
+    }
+    m_desplacament = std::clamp(m_desplacament - pas, 0, sobra);
+    m_fila->move(-m_desplacament, 0);
+    e->accept();
 }
 
 void BarraView::paintEvent(QPaintEvent *)
