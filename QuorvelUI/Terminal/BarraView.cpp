@@ -442,28 +442,47 @@ void BarraView::refesMarcs()
             b->setActiu(b->property("codi").toString() == m_d.marc);
         return;
     }
+    // A resize sweep changes the count often: buttons that stay are kept,
+    // and the layouts are held while buttons come and go, so that the row
+    // is laid out once rather than once per button shown or hidden.
+    QHash<QString, BotoBarra *> vells;
     for (BotoBarra *b : std::as_const(m_botonsMarc)) {
-        b->hide();
-        b->deleteLater();
+        vells.insert(b->property("codi").toString(), b);
+        m_capsaMarcs->removeWidget(b);
     }
     m_botonsMarc.clear();
+    m_capsaMarcs->setEnabled(false);
+    m_capsa->setEnabled(false);
     int i = 0;
     for (const QString &c : mostrats) {
-        auto *b = new BotoBarra(
-            m_d.tema, c == m_d.marc, false, QString(),
-            [this, c] {
-                if (m_a.onSelectMarc)
-                    m_a.onSelectMarc(c);
-            },
-            BotoBarra::etiquetaText(etiquetaMarc(c)), m_grupMarcs);
-        b->setObjectName(QStringLiteral("marc:") + c);
-        b->setProperty("codi", c);
+        BotoBarra *b = vells.take(c);
+        if (b) {
+            b->setActiu(c == m_d.marc);
+        } else {
+            b = new BotoBarra(
+                m_d.tema, c == m_d.marc, false, QString(),
+                [this, c] {
+                    if (m_a.onSelectMarc)
+                        m_a.onSelectMarc(c);
+                },
+                BotoBarra::etiquetaText(etiquetaMarc(c)), m_grupMarcs);
+            b->setObjectName(QStringLiteral("marc:") + c);
+            b->setProperty("codi", c);
+        }
         m_capsaMarcs->insertWidget(i++, b);
-        // At once, not on the layout's next turn: a resize must not show a
-        // frame with the new buttons missing.
         b->show();
         m_botonsMarc.append(b);
     }
+    for (BotoBarra *b : std::as_const(vells)) {
+        b->hide();
+        b->deleteLater();
+    }
+    m_capsaMarcs->setEnabled(true);
+    m_capsa->setEnabled(true);
+    // At once, not on the layout's next turn: a resize must not show a
+    // frame with the new buttons missing.
+    m_capsaMarcs->activate();
+    m_capsa->activate();
 }
 
 bool BarraView::nouMarcValid() const
