@@ -203,6 +203,11 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
                     setEditingIndex(*i);
                 }
             });
+            if (m_menuPlantilla) {
+                QMenu *plantilla = menu->addMenu(::tr("Plantilla"));
+                plantilla->setObjectName(QStringLiteral("menuPlantilla"));
+                m_menuPlantilla(plantilla, id);
+            }
             menu->addSeparator();
             menu->addAction(::tr("Esborra"), this, [this, index] {
                 if (const auto i = index())
@@ -979,8 +984,9 @@ bool llegeixEspelmes(const QString &mena)
 // not kept: the next frame asks again.
 class ImatgesVigilades : public FontImatges {
 public:
-    explicit ImatgesVigilades(FontImatges *font)
+    ImatgesVigilades(FontImatges *font, ImatgesEscalades *escalades)
         : m_font(font)
+        , m_escalades(escalades)
     {
     }
     bool falta = false;
@@ -992,9 +998,16 @@ public:
         falta = falta || !i;
         return i;
     }
+    std::optional<QImage> escalada(const QImage &img, QSize pixels) override
+    {
+        if (const auto r = m_font ? m_font->escalada(img, pixels) : std::nullopt)
+            return r;
+        return m_escalades->escalada(img, pixels);
+    }
 
 private:
     FontImatges *m_font;
+    ImatgesEscalades *m_escalades;
 };
 } // namespace
 
@@ -1065,7 +1078,7 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
                 QImage::Format_ARGB32_Premultiplied);
             img.setDevicePixelRatio(dpr);
             img.fill(Qt::transparent);
-            ImatgesVigilades imatges(m_imatges);
+            ImatgesVigilades imatges(m_imatges, &m_escalades);
             {
                 QPainter q(&img);
                 q.setClipRect(pane);
@@ -1077,7 +1090,7 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
             else
                 m_capaFigures = {};
         } else {
-            ImatgesVigilades imatges(m_imatges);
+            ImatgesVigilades imatges(m_imatges, &m_escalades);
             pintaFigures(p, &imatges);
             m_capaFigures = {QImage(), imatges.falta ? nullptr : clau};
         }

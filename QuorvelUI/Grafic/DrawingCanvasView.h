@@ -8,8 +8,9 @@
 
 #include "Figures/EsbosDibuix.h"
 #include "Figures/Figure.h"
-#include "Figures/Imant.h"
 #include "Figures/FigureHitTest.h"
+#include "Figures/Imant.h"
+#include "Figures/ImatgesEscalades.h"
 #include "Grafic/AcumuladorTrackpad.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/EixTemps.h"
@@ -38,6 +39,7 @@ class BotoAra;
 class BotoCantonada;
 class FiguraSotaPreparada;
 class FontImatges;
+class QMenu;
 class PanellEditor;
 class PreferenciesCarril;
 class QTimer;
@@ -115,6 +117,10 @@ public:
     // double click on the selected drawing opens it.
     using ConstructorEditor = std::function<QWidget *(int index, std::function<void()> tanca)>;
     void setConstructorEditor(ConstructorEditor c);
+    // Fills the context menu's style-templates submenu for the drawing with
+    // this id; without it the submenu is left out.
+    using OmpleMenuPlantilla = std::function<void(QMenu *, const QUuid &)>;
+    void setMenuPlantilla(OmpleMenuPlantilla f) { m_menuPlantilla = std::move(f); }
     PanellEditor *panellEditor() const { return m_panell; }
     void setGraficSencer(bool sencer);
     void setVersioReplay(const std::optional<int> &v);
@@ -254,6 +260,7 @@ private:
     std::optional<QString> m_eina;
     std::optional<int> m_editant;
     ConstructorEditor m_constructorEditor;
+    OmpleMenuPlantilla m_menuPlantilla;
     PanellEditor *m_panell = nullptr;
     void actualitzaPanell();
     bool m_graficSencer = false;
@@ -265,6 +272,7 @@ private:
     bool m_amagaDibuixos = false;
     QPointer<PreferenciesCarril> m_preferencies;
     FontImatges *m_imatges = nullptr;
+    ImatgesEscalades m_escalades; // pictures at the size shown, kept across pans
     std::optional<Figure> m_esbos;
     std::optional<QPointF> m_puntImant;
 
