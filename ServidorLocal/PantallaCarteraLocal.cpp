@@ -427,6 +427,14 @@ QList<QJsonObject> posicionsDemo()
             {"cost_currency", moneda}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             o.insert(it.key(), it.value());
+        // Bought on a fixed day near that day's price on the simulator's
+        // path, so that results look like a real portfolio's.
+        if (QLatin1String(tipus) != QLatin1String("efectiu") && !extra.contains(QStringLiteral("_sensepreu"))) {
+            const QString t = QString::fromLatin1(ticker);
+            const double compra = preuA(simbolFlux(t, QString::fromLatin1(tipus)), 1748822400.0); // 2025-06-02
+            const double biaix = 0.85 + double(CamiPreus::llavor(t) % 30) / 100;
+            o.insert(QStringLiteral("avg_price"), Mercats::arrodonit(compra * biaix));
+        }
         return o;
     };
     return {

@@ -321,9 +321,18 @@ public:
         ph->addWidget(m_compte);
         ph->addStretch(1);
         c->addWidget(primera);
-        m_valor = new TextKit(e, QString(), 22, QFont::DemiBold, m_cap);
-        m_valor->setDisseny(DissenyLletra::monospai);
-        c->addWidget(m_valor);
+        m_xifra = new QWidget(m_cap);
+        auto *xh = new QHBoxLayout(m_xifra);
+        xh->setContentsMargins(0, 0, 0, 0);
+        xh->setSpacing(6);
+        m_valor = new TextKit(e, QString(), 22, QFont::DemiBold, m_xifra);
+        m_valor->setMinim(0.6);
+        xh->addWidget(m_valor);
+        m_pes = new TextKit(e, QString(), 14, QFont::Normal, m_xifra);
+        m_pes->setTo(TextKit::To::tenue);
+        xh->addWidget(m_pes);
+        xh->addStretch(1);
+        c->addWidget(m_xifra);
         m_guany = new TextKit(e, QString(), 14, QFont::Normal, m_cap);
         c->addWidget(m_guany);
         m_efectiu = new TextKit(e, QString(), 14, QFont::Normal, m_cap);
@@ -357,11 +366,11 @@ public:
         bool teFiles = false;
         for (const FilaCartera &f : d.rows)
             teFiles = teFiles || f.plataforma() == m_nom;
-        m_valor->setVisible(teFiles);
+        m_xifra->setVisible(teFiles);
         m_guany->setVisible(teFiles);
         m_efectiu->setVisible(teFiles);
-        m_valor->setText(formataDiners(r.valor, d.moneda, 0, loc) + QStringLiteral("  · ")
-            + formataPct(r.pes, 1, false, loc));
+        m_valor->setText(formataDiners(r.valor, d.moneda, 0, loc));
+        m_pes->setText(QStringLiteral("· ") + formataPct(r.pes, 1, false, loc));
         m_guany->setText(textGuany(r, d.moneda) + QStringLiteral(" · ") + ::tr("Cost") + QLatin1Char(' ')
             + (r.cost != 0 ? formataDiners(r.cost, d.moneda, 0, loc) : guio));
         const QColor cg = colorSigne(r.pnl);
@@ -431,7 +440,8 @@ private:
     QString m_nom;
     PantallaCartera m_d;
     QWidget *m_cap;
-    TextKit *m_compte, *m_valor, *m_guany, *m_efectiu, *m_obert;
+    QWidget *m_xifra;
+    TextKit *m_compte, *m_valor, *m_pes, *m_guany, *m_efectiu, *m_obert;
     QScrollArea *m_desplaca;
     CosColumna *m_cos;
 };

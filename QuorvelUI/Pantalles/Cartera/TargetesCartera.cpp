@@ -290,7 +290,7 @@ void GraellaTargetes::setTargetes(QList<TargetaCartera> t)
 double GraellaTargetes::alturaTargeta() const
 {
     const double s = escala(entorn());
-    return m_efectiu ? std::ceil(62 * s) : std::ceil(218 * s);
+    return m_efectiu ? std::ceil(62 * s) : std::ceil(222 * s);
 }
 
 int GraellaTargetes::columnes() const
@@ -491,7 +491,7 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaCartera &t, const QRectF &
             break;
         xx += pintaXip(p, QPointF(xx, y), c, c.capsula ? fx : lletra(13), pal) + 4;
     }
-    y += 22 * s;
+    y += 26 * s;
     textLinia(p, QRectF(x0, y, w, 18 * s), t.peu, lletra(14), pal.tenue);
     y += 20 * s;
     if (t.barra)
