@@ -4,6 +4,7 @@
 
 #include "Directe/RecalculCartera.h"
 #include "Pantalles/PantallaCartera.h"
+#include "Pantalles/TextosCartera.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -110,6 +111,9 @@ private Q_SLOTS:
     void peces();
     void resum_data();
     void resum();
+    void ordresColumna_data();
+    void ordresColumna();
+    void plataformesIFuturs();
 };
 
 void TstPantallaCartera::minimDescodifica()
@@ -373,6 +377,89 @@ void TstPantallaCartera::resum()
     QCOMPARE(p.resum(nom), esperat);
     QVERIFY(prop(p.resum("IB").pnlPct(), 100.0 / 600 * 100));
     QVERIFY(!p.resum("Cash").pnlPct());
+}
+
+// Positions of one platform in each order: (label, value, pnlPct) rows;
+// cash rows never appear; ties keep the record order.
+void TstPantallaCartera::ordresColumna_data()
+{
+    QTest::addColumn<QString>("ordre");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::newRow("valor") << "valor" << QList<qint64>{3, 1, 5, 2, 6};
+    QTest::newRow("desconegut") << "qualsevol" << QList<qint64>{3, 1, 5, 2, 6};
+    QTest::newRow("guany") << "guany" << QList<qint64>{5, 3, 1, 2, 6};
+    QTest::newRow("nom") << "nom" << QList<qint64>{1, 2, 6, 5, 3};
+}
+
+void TstPantallaCartera::ordresColumna()
+{
+    QFETCH(QString, ordre);
+    QFETCH(QList<qint64>, ids);
+    PantallaCartera d;
+    const auto f = [](qint64 id, const char *label, std::optional<double> v, std::optional<double> pct) {
+        FilaCartera x = fila(id, QStringLiteral("T%1").arg(id), 1, v, 1, "IB");
+        if (label)
+            x.label = QString::fromUtf8(label);
+        x.pnlPct = pct;
+        return x;
+    };
+    d.rows = {f(1, "alfa", 50, 1), f(2, "Alfa", 20, std::nullopt), f(3, "zeta", 90, 5), f(4, "Euros", 999, 9),
+        f(5, nullptr, 30, 8), f(6, "beta", std::nullopt, std::nullopt)};
+    d.rows[3].assetType = QStringLiteral("efectiu");
+    // T5 has no label: it sorts by its ticker, after "beta".
+    QList<qint64> obtinguts;
+    for (qsizetype i : TextosCartera::posicionsDe(d, "IB", ordre))
+        obtinguts.append(d.rows.at(i).id);
+    QCOMPARE(obtinguts, ids);
+    QCOMPARE(TextosCartera::efectiuDe(d, "IB"), QList<qsizetype>{3});
+}
+
+void TstPantallaCartera::plataformesIFuturs()
+{
+    QJsonObject o = minim();
+    QJsonObject sensePct = futur("ETHUSDT");
+    QJsonObject nocional = futur("SOLUSDT");
+    nocional.insert("pct", 12.5);
+    nocional.insert("pct_sobre", "nocional");
+    QJsonObject senseValor = futur("XRPUSDT");
+    senseValor.insert("pct_sobre", "marge");
+    QJsonObject bybit = grup("y", {futur("BTCUSDT")});
+    bybit.insert("plataforma", "Bybit");
+    o.insert("futurs", QJsonArray{grup("b", {sensePct, nocional, senseValor}), bybit});
+    o.insert("by_platform", QJsonArray{QJsonObject{{"name", "IB"}}});
+    PantallaCartera p = llegeix(o);
+    p.rows = {fila(1, "A", 1, 1, 1, "Binance"), fila(2, "B", 1, 1, 1), fila(3, "C", 1, 1, 1, "IB")};
+    QCOMPARE(TextosCartera::plataformes(p), (QStringList{"IB", "Binance", guio, "Bybit"}));
+
+    const auto futurs = p.futurs().at(0).posicions();
+    const auto marge = TextosCartera::pctFutur(futurs.at(0));
+    QVERIFY(marge && marge->first == 50); // resultat_pct, on the margin
+    QCOMPARE(TextosCartera::pctFutur(futurs.at(1))->first, 12.5);
+    QVERIFY(!TextosCartera::pctFutur(futurs.at(2))); // a basis without a percentage
+    FuturCartera senseMarge = futurs.at(0);
+    senseMarge.posicio.marge = 0;
+    QVERIFY(!TextosCartera::pctFutur(senseMarge));
+
+    OrdrePendent o1{"BTCUSDT", "llarg", "limit", 0.5, 35000.0, true, ""};
+    OrdrePendent o2{"BTCUSDT", "curt", "stop", 0.5, std::nullopt, false, ""};
+    QVERIFY(TextosCartera::textOrdreFutur(o1).contains(QStringLiteral(" @ ")));
+    QVERIFY(!TextosCartera::textOrdreFutur(o2).contains(QStringLiteral(" @ ")));
+
+    FilaCartera r = fila(9, "AAPL", 2, 10, 5);
+    r.currency = QStringLiteral("USD");
+    r.currencyDesada = QString();
+    const PeticioPosicio pp = TextosCartera::peticioDe(r);
+    QCOMPARE(pp.id, std::optional<qint64>(9));
+    QCOMPARE(pp.currency, QStringLiteral("USD")); // an empty stored currency falls back
+    QCOMPARE(pp.assetType, QStringLiteral("accio"));
+    QCOMPARE(pp.avgPrice, 0.0);
+    // TP / SL sorts by the target, else the stop.
+    FilaCartera nivell = r;
+    nivell.stop = 90;
+    QCOMPARE(TextosCartera::valorFila(nivell, 6), ValorOrdre::n(90.0));
+    nivell.objectiu = 120;
+    QCOMPARE(TextosCartera::valorFila(nivell, 6), ValorOrdre::n(120.0));
+    QCOMPARE(TextosCartera::valorFila(r, 6), ValorOrdre::cap());
 }
 
 QTEST_GUILESS_MAIN(TstPantallaCartera)
