@@ -61,6 +61,13 @@ QString FilaCartera::plataforma() const
     return platform && !platform->isEmpty() ? *platform : guio;
 }
 
+bool FilaCartera::esDe(const QString &nom) const
+{
+    if (platform && !platform->isEmpty())
+        return *platform == nom;
+    return nom.size() == 1 && nom.at(0) == QChar(0x2014);
+}
+
 QString FilaCartera::monedaPreuMitja() const
 {
     if (avgCurrency && !avgCurrency->isEmpty())

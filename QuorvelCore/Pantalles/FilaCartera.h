@@ -63,6 +63,9 @@ struct FilaCartera {
     // The platform that groups, sums and lays the row out: "—" when it has
     // none or an empty one, the same for every view.
     QString plataforma() const;
+    // Whether the row belongs to platform `nom`, by the same rule, without
+    // building a text (it runs for every row and platform on every batch).
+    bool esDe(const QString &nom) const;
 };
 
 // The realised totals of a portfolio.

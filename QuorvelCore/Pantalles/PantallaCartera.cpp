@@ -239,7 +239,7 @@ ResumPlataforma PantallaCartera::resum(const QString &nom) const
             break;
         }
     for (const FilaCartera &f : rows) {
-        if (f.plataforma() != nom)
+        if (!f.esDe(nom))
             continue;
         if (f.pnl) {
             r.cost += f.cost.value_or(0);

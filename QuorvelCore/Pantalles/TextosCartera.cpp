@@ -67,7 +67,7 @@ QList<qsizetype> posicionsDe(const PantallaCartera &d, const QString &plataforma
 {
     QList<qsizetype> r;
     for (qsizetype i = 0; i < d.rows.size(); ++i)
-        if (!d.rows.at(i).esEfectiu() && d.rows.at(i).plataforma() == plataforma)
+        if (!d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(plataforma))
             r.append(i);
     const QString o = ordreEfectiu(ordre);
     constexpr double menysInf = -std::numeric_limits<double>::infinity();
@@ -92,7 +92,7 @@ QList<qsizetype> efectiuDe(const PantallaCartera &d, const QString &plataforma)
 {
     QList<qsizetype> r;
     for (qsizetype i = 0; i < d.rows.size(); ++i)
-        if (d.rows.at(i).esEfectiu() && d.rows.at(i).plataforma() == plataforma)
+        if (d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(plataforma))
             r.append(i);
     return r;
 }

@@ -278,12 +278,18 @@ void GraellaTargetes::setTargetes(QList<TargetaCartera> t)
 {
     if (t == m_targetes)
         return;
-    const bool altres = t.size() != m_targetes.size();
+    if (t.size() == m_targetes.size()) {
+        // Live figures: repaint only the cards that changed.
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (!(t.at(i) == m_targetes.at(i)))
+                update(rectDe(i).toAlignedRect().adjusted(-2, -2, 2, 2));
+        m_targetes = std::move(t);
+        return;
+    }
     m_targetes = std::move(t);
     if (m_actual >= m_targetes.size())
         m_actual = m_targetes.isEmpty() ? -1 : m_targetes.size() - 1;
-    if (altres)
-        updateGeometry();
+    updateGeometry();
     update();
 }
 
@@ -634,7 +640,7 @@ bool TargetesCartera::mostra(const PantallaCartera &d)
         // The positions in record order.
         QList<TargetaCartera> ordenades{targetaResum(d.resum(p), d.moneda)};
         for (qsizetype i = 0; i < d.rows.size(); ++i)
-            if (!d.rows.at(i).esEfectiu() && d.rows.at(i).plataforma() == p)
+            if (!d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(p))
                 ordenades.append(targetaPosicio(d.rows.at(i), d.moneda, pesMax));
         if (GraellaTargetes *g = m_graelles.value(p))
             g->setTargetes(ordenades);
