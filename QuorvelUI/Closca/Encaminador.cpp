@@ -1,6 +1,7 @@
 #include "Closca/Encaminador.h"
 
 #include "Closca/PantallaPendent.h"
+#include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
@@ -23,6 +24,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new QWidget(parent);
     if (id == QLatin1String("configuracio"))
         return new ConfiguracioView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("cartera"))
+        return new CarteraView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -33,6 +36,6 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
 bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
-    static const QSet<QString> fetes{QStringLiteral("configuracio")};
+    static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }
