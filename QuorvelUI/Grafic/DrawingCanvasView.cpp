@@ -57,25 +57,6 @@ bool campDeTextActiu()
     return esCampDeText(QApplication::focusWidget());
 }
 
-// The value of a line at a time, or the last value when there is no time.
-std::optional<double> valorA(const IndicadorLlenc &ind, std::optional<qint64> temps)
-{
-    if (ind.linies.isEmpty() || ind.temps.isEmpty())
-        return std::nullopt;
-    const std::vector<double> &v = ind.linies.constFirst().valors;
-    const QList<qint64> &t = ind.temps;
-    if (temps) {
-        const auto it = std::lower_bound(t.cbegin(), t.cend(), *temps);
-        const auto i = it - t.cbegin();
-        if (i < t.size() && t[i] == *temps && size_t(i) < v.size() && std::isfinite(v[size_t(i)]))
-            return v[size_t(i)];
-        return std::nullopt;
-    }
-    for (size_t i = std::min(v.size(), size_t(t.size())); i-- > 0;)
-        if (std::isfinite(v[i]))
-            return v[i];
-    return std::nullopt;
-}
 } // namespace
 
 struct DrawingCanvasView::Fotograma {
@@ -106,6 +87,8 @@ void DrawingCanvasView::relegeixPreferencies()
         m_amagaDibuixos = amagat.amagaDibuixos();
         m_sota.reset();
     }
+    refesLlegendes();
+    colocaLlegendes();
     update();
 }
 
@@ -164,6 +147,8 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
 {
     setPreferencies(PreferenciesCarril::compartides());
     setMouseTracking(true);
+    // The legends' values follow the candle under the cursor.
+    connect(this, &DrawingCanvasView::cursorEspelmaChanged, this, &DrawingCanvasView::actualitzaValorsLlegendes);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -317,6 +302,8 @@ void DrawingCanvasView::setViva(EspelmaViva *viva)
 void DrawingCanvasView::setOpcions(const OpcionsGrafic &o)
 {
     m_opcions = o;
+    refesLlegendes();
+    colocaLlegendes();
     update();
 }
 
@@ -325,6 +312,7 @@ void DrawingCanvasView::setTema(const TemaLlenc &t)
     m_tema = t;
     m_botoAra->setTema(t);
     m_botoCantonada->setTema(t);
+    refesLlegendes();
     update();
 }
 
@@ -363,6 +351,8 @@ void DrawingCanvasView::setIndicadors(QList<IndicadorLlenc> ind)
 {
     m_indicadors = std::move(ind);
     colocaBotons();
+    refesLlegendes();
+    colocaLlegendes();
     update();
 }
 
@@ -828,18 +818,6 @@ void DrawingCanvasView::pinta(QPainter &p)
     // pointer marks.
     pintaCapaFigures(p, t, QRectF(0, 0, ample, hPreu));
     pintaCapaCursor(p, punt, ona, progres, rect, m_tema);
-    // The legend column over the price pane.
-    p.setFont(FontsLlenc::font(11));
-    double yLlegenda = 30;
-    for (const IndicadorLlenc *i : std::as_const(sobre)) {
-        const std::optional<qint64> temps
-            = m_cursorEspelma ? std::optional<qint64>(m_cursorEspelma->time) : std::nullopt;
-        const auto v = valorA(*i, temps);
-        p.setPen(i->linies.isEmpty() ? m_tema.text : i->linies.constFirst().color);
-        p.drawText(QPointF(5, yLlegenda + 11),
-            v ? i->nom + QLatin1Char(' ') + formataValorIndicador(*v, QLocale()) : i->nom);
-        yLlegenda += 17;
-    }
     p.restore();
 
     // Price axis, then the live overlay over the pane and the axis.
@@ -882,11 +860,10 @@ void DrawingCanvasView::pinta(QPainter &p)
             p.setClipRect(QRectF(0, 0, ample, f.panells.volum), Qt::IntersectClip);
             pintaVolum(p, aPintar, tv, m_tema.puja, m_tema.baixa, m_tema.fons, &m_pintada.volums);
             p.restore();
-            p.setFont(FontsLlenc::font(11));
-            p.setPen(m_tema.text);
-            if (const auto c = etiquetaVolum(aPintar))
-                p.drawText(QPointF(5, y + 14), ::tr("Volum") + QLatin1Char(' ') + formataVolum(c->volume));
         }
+        // The volume legend row shows the volume of this frame's candle.
+        const auto c = aPintar.isEmpty() ? std::nullopt : etiquetaVolum(aPintar);
+        posaValorVolum(c ? std::optional<QString>(formataVolum(c->volume)) : std::nullopt);
         p.setPen(QPen(separador, 1));
         p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
         y += f.panells.volum;
@@ -921,11 +898,6 @@ void DrawingCanvasView::pinta(QPainter &p)
             pintaEixPreus(p, QRectF(ample, y, Llenc::ampleEixPreus, h), marquesPreu(tp, std::max<qint64>(2, qint64(h / 30))),
                 tp, m_tema, 2);
         }
-        p.setFont(FontsLlenc::font(11));
-        p.setPen(ind.linies.isEmpty() ? m_tema.text : ind.linies.constFirst().color);
-        const std::optional<qint64> temps = m_cursorEspelma ? std::optional<qint64>(m_cursorEspelma->time) : std::nullopt;
-        const auto v = valorA(ind, temps);
-        p.drawText(QPointF(5, y + 14), v ? ind.nom + QLatin1Char(' ') + formataValorIndicador(*v, QLocale()) : ind.nom);
         p.setPen(QPen(separador, 1));
         p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
         y += h;
@@ -1117,6 +1089,7 @@ void DrawingCanvasView::colocaBotons()
 void DrawingCanvasView::resizeEvent(QResizeEvent *)
 {
     colocaBotons();
+    colocaLlegendes();
     programaBarraRapida();
 }
 
@@ -1352,6 +1325,9 @@ void DrawingCanvasView::mouseDoubleClickEvent(QMouseEvent *e)
             const auto sota = figuraSotaPunt(pos);
             if (sota && sota->first == *m_figures->seleccionada())
                 setEditingIndex(sota->first);
+        } else if (!m_eina && m_modeCursor != QLatin1String("goma") && !m_figures->seleccionada()) {
+            if (const auto id = indicadorSotaPunt(pos, transformActual()))
+                Q_EMIT ajustaIndicador(*id);
         }
         return;
     }

@@ -51,10 +51,26 @@ void TerminalView::connectaIndicadors()
         [this, ind] { ind->carregaIndicadors(m_estat.opcions().indicadors); });
 
     const auto alimenta = [this, ind] {
-        if (m_canvas)
-            m_canvas->setIndicadors(indicadorsPerAlLlenc(ind->indicadors(), ind->calculats(),
-                IndicadorsTerminal::paleta(temaAplicada()), m_canvas->treuIndicadors()));
+        if (!m_canvas)
+            return;
+        m_canvas->setIndicadors(indicadorsPerAlLlenc(ind->indicadors(), ind->calculats(),
+            IndicadorsTerminal::paleta(temaAplicada()), m_canvas->treuIndicadors()));
+        m_canvas->setResultatsScripts(ind->scriptsUsuari()->resultats());
+        m_canvas->setCalculats(ind->calculats());
     };
+    // The legends' actions: the list goes to the terminal whole; the
+    // report to the part that shows it.
+    const auto connectaLlegendes = [this, ind](DrawingCanvasView *c) {
+        connect(c, &DrawingCanvasView::indicadorsEditats, ind,
+            [ind](const QList<Indicador> &llista) { ind->actualitzaIndicadors(llista); });
+        connect(c, &DrawingCanvasView::informeDemanat, this, [this](const QString &id) {
+            if (obreInformeScript)
+                obreInformeScript(id);
+        });
+    };
+    connect(this, &TerminalView::canvasRefet, this, connectaLlegendes);
+    if (m_canvas)
+        connectaLlegendes(m_canvas);
     connect(ind, &IndicadorsTerminal::calculatsCanviats, this, alimenta);
     connect(ind, &IndicadorsTerminal::indicadorsCanviats, this, alimenta);
     connect(&m_estat, &CarregaGrafic::temaCanviat, this, alimenta);
