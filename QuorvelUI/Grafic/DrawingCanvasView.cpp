@@ -15,6 +15,7 @@
 #include "Grafic/Ticks.h"
 #include "Indicadors/PresentacioIndicador.h"
 #include "Kit/MonitorTeclat.h"
+#include "Scripts/PanellIndicador.h"
 #include "Grafic/TipusGrafic.h"
 
 #include <QAbstractSpinBox>
@@ -846,60 +847,33 @@ void DrawingCanvasView::pinta(QPainter &p)
         d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
 
-    // Volume and own panes under the price pane.
+    // Volume and own panes under the price pane, sharing its time mapping.
     double y = hPreu;
-    const QColor separador = m_tema.reixa;
+    PanellIndicador::Dades dp;
+    dp.viewport = t.viewport();
+    dp.eix = m_eix;
+    dp.tema = m_tema;
+    dp.ampleEixPreus = Llenc::ampleEixPreus;
     if (f.panells.volum > 0) {
-        const QRectF r(0, y, W, f.panells.volum);
-        p.fillRect(r, m_tema.fons);
-        if (!aPintar.isEmpty()) {
-            const ChartTransform tv({}, QSizeF(ample, f.panells.volum), RangPreu{0, 1}, t.viewport(),
-                EscalaPreu::normal, m_eix);
-            p.save();
-            p.translate(0, y);
-            p.setClipRect(QRectF(0, 0, ample, f.panells.volum), Qt::IntersectClip);
-            pintaVolum(p, aPintar, tv, m_tema.puja, m_tema.baixa, m_tema.fons, &m_pintada.volums);
-            p.restore();
-        }
+        dp.serie = aPintar;
+        p.save();
+        p.translate(0, y);
+        p.setClipRect(QRectF(0, 0, W, f.panells.volum), Qt::IntersectClip);
+        PanellIndicador::dibuixaVolum(p, QSizeF(W, f.panells.volum), dp, 4.0 / 15, &m_pintada.volums);
+        p.restore();
         // The volume legend row shows the volume of this frame's candle.
         const auto c = aPintar.isEmpty() ? std::nullopt : etiquetaVolum(aPintar);
         posaValorVolum(c ? std::optional<QString>(formataVolum(c->volume)) : std::nullopt);
-        p.setPen(QPen(separador, 1));
-        p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
         y += f.panells.volum;
     }
+    dp.serie = f.visibles;
     for (qsizetype k = 0; k < propis.size() && k < f.panells.propis.size(); ++k) {
-        const IndicadorLlenc &ind = *propis[k];
         const double h = f.panells.propis[k];
-        p.fillRect(QRectF(0, y, W, h), m_tema.fons);
-        // The pane's range: the extremes of its values over the visible bars.
-        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        if (!ind.temps.isEmpty() && !f.visibles.isEmpty()) {
-            const QList<qint64> &tt = ind.temps;
-            const auto a = std::lower_bound(tt.cbegin(), tt.cend(), f.visibles.constFirst().time);
-            const auto b = std::upper_bound(tt.cbegin(), tt.cend(), f.visibles.constLast().time);
-            for (const LiniaIndicadorLlenc &l : ind.linies)
-                for (auto i = size_t(a - tt.cbegin()); i < size_t(b - tt.cbegin()) && i < l.valors.size(); ++i)
-                    if (std::isfinite(l.valors[i])) {
-                        lo = std::min(lo, l.valors[i]);
-                        hi = std::max(hi, l.valors[i]);
-                    }
-        }
-        if (hi >= lo) {
-            const double pad = (hi - lo) * 0.08;
-            const ChartTransform tp(f.visibles, QSizeF(ample, h), RangPreu{lo - pad, hi + pad}, t.viewport(),
-                EscalaPreu::normal, m_eix);
-            p.save();
-            p.translate(0, y);
-            p.setClipRect(QRectF(0, 0, ample, h), Qt::IntersectClip);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            pintaIndicador(p, ind, f.visibles, tp, m_tema.puja, m_tema.baixa, m_tema.fons);
-            p.restore();
-            pintaEixPreus(p, QRectF(ample, y, Llenc::ampleEixPreus, h), marquesPreu(tp, std::max<qint64>(2, qint64(h / 30))),
-                tp, m_tema, 2);
-        }
-        p.setPen(QPen(separador, 1));
-        p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
+        p.save();
+        p.translate(0, y);
+        p.setClipRect(QRectF(0, 0, W, h), Qt::IntersectClip);
+        PanellIndicador::dibuixa(p, QSizeF(W, h), *propis[k], dp);
+        p.restore();
         y += h;
     }
 
