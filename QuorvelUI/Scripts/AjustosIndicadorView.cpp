@@ -88,7 +88,6 @@ AjustosIndicadorView::AjustosIndicadorView(Vincle<Indicador> indicador, TemaApli
     auto *arrel = new QVBoxLayout(this);
     arrel->setContentsMargins(20, 20, 20, 20);
     arrel->setSpacing(12);
-    arrel->setSizeConstraint(QLayout::SetFixedSize);
     m_columna = arrel;
 
     // The closing row stays; the body above it is rebuilt after a reset.
@@ -198,7 +197,7 @@ void AjustosIndicadorView::refes()
         }
         cl->addStretch(1);
         scroll->setWidget(llista);
-        scroll->setMinimumHeight(std::min(320, llista->sizeHint().height()));
+        scroll->setFixedHeight(std::min(320, llista->sizeHint().height() + 2));
         col->addWidget(scroll);
     }
 
@@ -251,6 +250,12 @@ void AjustosIndicadorView::refes()
         fila->addStretch(1);
         m_gruix = new QButtonGroup(m_cos);
         m_gruix->setExclusive(true);
+        // A segmented look: the chosen width sits on the divider colour.
+        const QString vora = ColorsCrom::vora(m_tema.fonsClar).name();
+        const QString segment
+            = QStringLiteral("QPushButton{border:1px solid %1;border-radius:4px;padding:2px 0;"
+                             "background:transparent;color:%2;}QPushButton:checked{background:%1;}")
+                  .arg(vora, ColorsCrom::tinta(m_tema.fonsClar).name());
         for (int g = 1; g <= 4; ++g) {
             auto *b = new QPushButton(QString::number(g), m_cos);
             b->setObjectName(QStringLiteral("gruix:") + QString::number(g));
@@ -258,6 +263,7 @@ void AjustosIndicadorView::refes()
             b->setAutoDefault(false);
             b->setFixedWidth(36);
             b->setChecked(ind.gruix == g);
+            b->setStyleSheet(segment);
             m_gruix->addButton(b, g);
             fila->addWidget(b);
         }
@@ -282,6 +288,7 @@ void AjustosIndicadorView::refes()
         m_gruix = nullptr;
         m_restableix = nullptr;
     }
+    adjustSize();
 }
 
 QWidget *AjustosIndicadorView::filaInput(const ResultatPine::Input &input)
