@@ -20,6 +20,8 @@
 #include "Grafic/SerieEspelmes.h"
 #include "Grafic/TemaLlenc.h"
 #include "Grafic/Viewport.h"
+#include "Indicadors/IndicadorsCalculats.h"
+#include "Indicadors/ResultatPine.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -40,6 +42,7 @@ class BotoCantonada;
 class FiguraSotaPreparada;
 class FontImatges;
 class QMenu;
+class LlegendaIndicador;
 class PanellEditor;
 class PreferenciesCarril;
 class QTimer;
@@ -198,6 +201,10 @@ Q_SIGNALS:
     void ajustaIndicador(const QString &id);
     void cursorEspelmaChanged(const std::optional<Candle> &c);
     void bancAcabat();
+    // A legend's show, hide or remove: the chart's whole new indicator list.
+    void indicadorsEditats(const QList<Indicador> &llista);
+    // A strategy legend's report button.
+    void informeDemanat(const QString &id);
     // A failure to tell the user in one line (placing a picture).
     void error(const QString &text);
 
@@ -338,6 +345,33 @@ private:
     std::shared_ptr<FiguraSotaPreparada> m_sota;
     std::shared_ptr<ClauCapaFigures> m_clauSota;
     std::shared_ptr<ClauCapaFigures> clauActual(const ChartTransform &t, double dpr) const;
+
+    // --- Indicator legends (DrawingCanvasView_Llegendes.cpp) ---
+public:
+    // The computed series and the scripts' latest results, which the
+    // legends and the double click on an indicator line read.
+    void setCalculats(const IndicadorsCalculats &c);
+    const IndicadorsCalculats &calculats() const { return m_calculats; }
+    void setResultatsScripts(const QMap<QString, ResultatPine> &r);
+    // The rows now shown: the price pane's column, then the volume pane's,
+    // then one per own pane, in order.
+    QList<LlegendaIndicador *> llegendes() const;
+    // The visible instance drawn over the price with a line under a pane
+    // point (the latest of the list wins).
+    std::optional<QString> indicadorSotaPunt(QPointF punt, const ChartTransform &t) const;
+
+private:
+    void refesLlegendes();
+    void colocaLlegendes();
+    void actualitzaValorsLlegendes();
+    void posaValorVolum(const std::optional<QString> &valor);
+    LlegendaIndicador *novaLlegenda(const Indicador &ind, std::optional<QString> valor);
+    IndicadorsCalculats m_calculats;
+    QMap<QString, ResultatPine> m_resultatsScripts;
+    QString m_empremtaLlegendes;
+    QList<QPointer<LlegendaIndicador>> m_llegendesPreu;
+    QPointer<LlegendaIndicador> m_llegendaVolum;
+    QList<QPointer<LlegendaIndicador>> m_llegendesPanells;
 
     // --- Drawing with the pointer, and moving drawings
     // (DrawingCanvasView_Dibuix.cpp) ---

@@ -309,9 +309,14 @@ void DrawingCanvasView::fiSeleccio(QPointF inici, QPointF lloc, const ChartTrans
     const auto sota = figuraSotaPunt(lloc);
     m_figures->setMultiples({});
     m_figures->setSeleccionada(sota ? std::optional<int>(sota->first) : std::nullopt);
-    if (isDoubleClick(lloc) && m_figures->seleccionada())
-        setEditingIndex(m_figures->seleccionada());
-    Q_UNUSED(t);
+    // A double click opens the selected drawing's editor, or on the empty
+    // chart the settings of the indicator whose line is under it.
+    if (isDoubleClick(lloc)) {
+        if (m_figures->seleccionada())
+            setEditingIndex(m_figures->seleccionada());
+        else if (const auto id = indicadorSotaPunt(lloc, t))
+            Q_EMIT ajustaIndicador(*id);
+    }
 }
 
 void DrawingCanvasView::actualitzaCursorForma(QPointF a)

@@ -228,6 +228,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     construeixReplay();
     connectaIndicadors();
     construeixBarra();
+    connectaPickerIAjustos();
     construeixCalaix();
 }
 
