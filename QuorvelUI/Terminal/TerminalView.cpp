@@ -229,6 +229,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     connectaIndicadors();
     construeixBarra();
     construeixCalaix();
+    construeixLlista();
 }
 
 TerminalView::~TerminalView()
@@ -241,6 +242,7 @@ TerminalView::~TerminalView()
     // canvas's last events, sent while this view is taken down, are not its.
     soltaReplay();
     soltaBarra();
+    soltaLlista();
     m_estat.atura();
     // The overlays live inside the canvas but are owned here.
     m_linia->setParent(nullptr);
@@ -259,6 +261,7 @@ void TerminalView::setActiva(bool activa)
     ++m_canvisActiva;
     setEnabled(activa);
     m_estat.setActiva(activa);
+    activaLlista();
 }
 
 void TerminalView::setTemaDemanat(const std::optional<QString> &nom)
