@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -133,8 +134,7 @@ void BM_Repintat(benchmark::State &state)
 {
     Panell p(500);
     QWidget *vp = p.vista->vista()->viewport();
-    QImage img(vp->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(2);
+    QImage img(vp->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         vp->render(&img);
         benchmark::DoNotOptimize(img.constBits());
@@ -148,8 +148,7 @@ void BM_DesplacamentFrame(benchmark::State &state)
     Panell p(5000);
     QListView *v = p.vista->vista();
     QWidget *vp = v->viewport();
-    QImage img(vp->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(2);
+    QImage img(vp->size(), QImage::Format_ARGB32_Premultiplied);
     QScrollBar *barra = v->verticalScrollBar();
     int pas = 0;
     for (auto _ : state) {
@@ -217,6 +216,8 @@ void BM_Inundacio(benchmark::State &state)
         [&] {
             fluxos = new ConjuntFluxos;
             fluxos->escolta();
+            // In session, so that prices move whatever the time of day.
+            fluxos->yahoo().setSessio(1);
             fluxos->setPeriode(std::chrono::milliseconds(20));
         },
         Qt::BlockingQueuedConnection);
@@ -241,6 +242,15 @@ void BM_Inundacio(benchmark::State &state)
     panell.resize(310, 900);
     Mesura m;
     QWidget *vp = panell.vista()->viewport();
+    struct Compta : QObject {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } compta;
+    vp->installEventFilter(&compta);
     // A paint ends when the viewport's paint event returns: timed around it.
     class Final : public QObject {
     public:
@@ -264,7 +274,12 @@ void BM_Inundacio(benchmark::State &state)
     vp->installEventFilter(&final);
     panell.show();
     PreusViusLlista *viu = panell.findChild<PreusViusLlista *>();
+    QObject::connect(viu, &PreusViusLlista::canviat, &panell, [&] {
+        if (qEnvironmentVariableIsSet("LLISTA_TRACA") && !viu->darrersCanviats().isEmpty())
+            qInfo() << viu->darrersCanviats().first() << viu->preus().value(viu->darrersCanviats().first());
+    });
     int publicacions = 0;
+    qint64 tocades = 0;
     // The model's handling of each publication, timed as the panel's.
     ModelLlista *model = panell.model();
     QObject::disconnect(viu, &PreusViusLlista::canviat, model, nullptr);
@@ -273,6 +288,7 @@ void BM_Inundacio(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         model->publicacio(&viu->preus(), &viu->canvis(), viu->darrersCanviats());
+        tocades += model->filesTocades();
         m.segonsPanell += double(t.nsecsElapsed()) / 1e9;
         if (!m.publicada) {
             m.publicada.emplace();
@@ -292,8 +308,11 @@ void BM_Inundacio(benchmark::State &state)
         // Connected and subscribed first.
         QElapsedTimer escalfa;
         escalfa.start();
-        while (viu->preus().size() < 400 && escalfa.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (viu->preus().size() < 400 && escalfa.elapsed() < 10000) {
+            QEventLoop espera;
+            QTimer::singleShot(100, &espera, &QEventLoop::quit);
+            espera.exec();
+        }
         m = Mesura();
         publicacions = 0;
         stall = 0;
@@ -302,11 +321,14 @@ void BM_Inundacio(benchmark::State &state)
         const double cpu0 = cpuFil();
         QElapsedTimer rellotgeParet;
         rellotgeParet.start();
-        while (rellotgeParet.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QEventLoop bucle;
+        QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
+        bucle.exec();
         const double paret = double(rellotgeParet.nsecsElapsed()) / 1e9;
         const double cpu = cpuFil() - cpu0;
         rellotge.stop();
+        state.counters["paints"] = compta.n;
+        state.counters["tocades"] = double(tocades);
         state.counters["principal_pct"] = 100 * cpu / paret;
         state.counters["panell_pct"] = 100 * m.segonsPanell / paret;
         state.counters["publicacio_a_pintat_ms"] = 1000 * m.esperaMaxima + 250;

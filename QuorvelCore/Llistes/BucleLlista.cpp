@@ -10,7 +10,8 @@ BucleLlista::BucleLlista(
     QuorvelAPI *api, Rellotge *rellotge, PortaSeccions *porta, PreusViusLlista *viu, QObject *parent)
     : QObject(parent)
     , m_api(api)
-    , m_rellotge(rellotge)
+    , m_rellotgePropi(rellotge ? nullptr : std::make_unique<RellotgeSistema>())
+    , m_rellotge(rellotge ? rellotge : m_rellotgePropi.get())
     , m_porta(porta)
     , m_viu(viu)
 {

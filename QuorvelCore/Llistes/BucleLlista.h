@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class PortaSeccions;
 class PreusViusLlista;
@@ -59,6 +60,7 @@ private:
     void espera(qint64 torn, qint64 ms);
 
     QuorvelAPI *m_api;
+    std::unique_ptr<RellotgeSistema> m_rellotgePropi; // without the terminal's clock
     Rellotge *m_rellotge;
     QPointer<PortaSeccions> m_porta;
     QPointer<PreusViusLlista> m_viu;

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -168,6 +169,37 @@ public:
     }
 
 private:
+    enum Ranura { rNom, rNomActiu, rXifres, rPetites, rInicial, rTitol, ranures };
+    // Laid-out texts, kept per font: a row's texts change far less often
+    // than the list is painted, and laying text out is most of a paint.
+    const QStaticText &preparat(QPainter *p, const QString &t, Ranura ranura) const
+    {
+        auto &cau = m_cau[ranura];
+        auto it = cau.find(t);
+        if (it == cau.end()) {
+            if (cau.size() > 4000)
+                cau.clear();
+            QStaticText st(t);
+            st.setTextFormat(Qt::PlainText);
+            st.setPerformanceHint(QStaticText::AggressiveCaching);
+            st.prepare(QTransform(), p->font());
+            it = cau.insert(t, st);
+        }
+        return *it;
+    }
+    void dibuixa(QPainter *p, const QRect &r, Qt::Alignment a, const QString &t, Ranura ranura) const
+    {
+        const QStaticText &st = preparat(p, t, ranura);
+        const QSizeF mida = st.size();
+        qreal x = r.left();
+        if (a & Qt::AlignRight)
+            x = r.right() + 1 - mida.width();
+        else if (a & Qt::AlignHCenter)
+            x = r.left() + (r.width() - mida.width()) / 2;
+        p->drawStaticText(QPointF(x, r.top() + (r.height() - mida.height()) / 2), st);
+    }
+    mutable QHash<QString, QStaticText> m_cau[ranures];
+
     void pintaCapcalera(QPainter *p, const QRect &r, const GrupSimbols &g) const
     {
         const TemaAplicada &t = m_p->tema();
@@ -190,8 +222,11 @@ private:
         const bool botons = g.propi && m_p->grupSotaElCursor() == g.titol;
         const GeometriaCapcalera gc = geometriaCapcalera(r);
         const int fi = botons ? gc.llapis.left() - 4 : cos.right();
-        p->drawText(QRect(cos.left() + 15, cos.top(), fi - cos.left() - 15, cos.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, g.titolVisible().toUpper());
+        p->save();
+        const QRect titolR(cos.left() + 15, cos.top(), fi - cos.left() - 15, cos.height());
+        p->setClipRect(titolR);
+        dibuixa(p, titolR, Qt::AlignLeft | Qt::AlignVCenter, g.titolVisible().toUpper(), rTitol);
+        p->restore();
         if (botons) {
             iconaSimbol(QStringLiteral("pencil"), colorGris(t), 11)
                 .paint(p, gc.llapis.adjusted(3, 3, -3, -3));
@@ -234,13 +269,13 @@ private:
         } else {
             p->setPen(colorTinta(t));
             p->setFont(lletra(10));
-            p->drawText(gf.logo, Qt::AlignCenter, f.inicial);
+            dibuixa(p, gf.logo, Qt::AlignCenter, f.inicial, rInicial);
         }
         p->setPen(colorTinta(t));
         p->setFont(lletra(14, actiu ? QFont::DemiBold : QFont::Normal));
         p->save();
         p->setClipRect(gf.nom);
-        p->drawText(gf.nom.adjusted(0, 0, 1000, 0), Qt::AlignLeft | Qt::AlignVCenter, f.curt);
+        dibuixa(p, gf.nom, Qt::AlignLeft | Qt::AlignVCenter, f.curt, actiu ? rNomActiu : rNom);
         p->restore();
         const ModelLlista::Textos &tx = m->textos(f.simbol);
         const QColor colorCanvi = !tx.canviValor ? colorTinta(t)
@@ -253,17 +288,21 @@ private:
                 f.setFamily(familia);
             return f;
         }();
+        static const QFont petites = [] {
+            QFont f = xifres;
+            f.setPixelSize(10);
+            return f;
+        }();
         p->setFont(xifres);
         p->setPen(colorCanvi);
-        if (QFontMetrics(xifres).horizontalAdvance(tx.preu) > gf.preu.width()) {
-            QFont petita = xifres;
-            petita.setPixelSize(10);
-            p->setFont(petita);
-        }
-        p->drawText(gf.preu, Qt::AlignRight | Qt::AlignVCenter, tx.preu);
+        // A price wider than its column shrinks to 0.8 of its size.
+        const bool cap = preparat(p, tx.preu, rXifres).size().width() <= gf.preu.width();
+        if (!cap)
+            p->setFont(petites);
+        dibuixa(p, gf.preu, Qt::AlignRight | Qt::AlignVCenter, tx.preu, cap ? rXifres : rPetites);
         p->setFont(xifres);
         p->setPen(tx.canviValor ? colorCanvi : colorGris(t));
-        p->drawText(gf.canvi, Qt::AlignRight | Qt::AlignVCenter, tx.canvi);
+        dibuixa(p, gf.canvi, Qt::AlignRight | Qt::AlignVCenter, tx.canvi, rXifres);
         p->setPen(QPen(colorSeparador(t), 1));
         p->drawLine(QPointF(r.left() + 14, r.bottom() + 0.5), QPointF(r.right() - 14, r.bottom() + 0.5));
         if (ambBoto && sota && g.propi) {
@@ -674,12 +713,13 @@ SymbolListView::SymbolListView(Entrades e, QWidget *parent)
     m_selector->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_selector->setLayoutDirection(Qt::RightToLeft);
     m_selector->setAutoRaise(true);
-    m_selector->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_selector->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_selector->setFont(lletra(13, QFont::DemiBold));
     auto *menu = new QMenu(m_selector);
     m_selector->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this] { menuLlistes(); });
-    fila->addWidget(m_selector, 1);
+    fila->addWidget(m_selector);
+    fila->addStretch(1);
     m_botoCerca = new QPushButton(m_capcalera);
     m_botoCerca->setObjectName(QStringLiteral("botoCerca"));
     m_botoCerca->setFixedSize(26, 24);
