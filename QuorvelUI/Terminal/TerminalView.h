@@ -30,6 +30,8 @@
 class AjustosIndicadorView;
 class BarraFavoritsView;
 class IndicadorsPickerView;
+class PortaSeccions;
+class SymbolListView;
 class BarraReplay;
 class PopoverArbre;
 class BarraTerminal;
@@ -338,4 +340,16 @@ private:
     void completaAccionsBarra(AccionsBarra &a);
     BarraTerminal *m_barraTerminal = nullptr;
     bool m_ajustosOberts = false;
+    // --- The symbol list beside the chart (TerminalView_Llista.cpp) ---
+public:
+    // The one gate through which every change of the symbol list is saved.
+    PortaSeccions *portaSeccions() const { return m_portaSeccions; }
+    SymbolListView *llistaView() const { return m_llistaView; }
+
+private:
+    void construeixLlista();
+    void activaLlista();
+    void soltaLlista();
+    PortaSeccions *m_portaSeccions = nullptr;
+    SymbolListView *m_llistaView = nullptr;
 };
