@@ -30,8 +30,8 @@ namespace {
 
 constexpr double ampleNominal = 1600;
 constexpr double altNominal = 900;
-constexpr double bandaSector = 20; // header band of a sector, in nominal points
-constexpr double bandaIndustria = 16;
+constexpr double bandaSector = 25; // header band of a sector, in nominal points
+constexpr double bandaIndustria = 21;
 // A refresh makes the map say it is gathering for this long.
 constexpr qint64 segonsBaixant = 4;
 

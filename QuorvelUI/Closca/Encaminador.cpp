@@ -2,6 +2,7 @@
 
 #include "Closca/PantallaPendent.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
+#include "Pantalles/Mercats/MapaView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
 
@@ -23,6 +24,9 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new QWidget(parent);
     if (id == QLatin1String("configuracio"))
         return new ConfiguracioView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
+        return new MapaView(
+            api, id == QLatin1String("mapa") ? MenaMapa::sp500 : MenaMapa::cripto, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -33,6 +37,6 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
 bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
-    static const QSet<QString> fetes{QStringLiteral("configuracio")};
+    static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("mapa"), QStringLiteral("cripto")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

@@ -325,7 +325,8 @@ QSizeF TreemapMapa::midaPista(qsizetype k) const
         ample = std::max(ample, resta.horizontalAdvance(l[i]));
         alt += 2 + resta.height();
     }
-    return {std::ceil(ample + 2 * amplePadPista), std::ceil(alt + 2 * altPadPista)};
+    // A little room over the measured width: hinting may draw wider.
+    return {std::ceil(ample + 2 * amplePadPista + 3), std::ceil(alt + 2 * altPadPista)};
 }
 
 QRectF TreemapMapa::rectPista() const
