@@ -45,16 +45,14 @@ RGB colorMapa(std::optional<double> canviO, double escala)
     if (std::isnan(t))
         return neutre;
     t = t >= 3 ? 3.0 : std::max(t, -3.0);
-    for (std::size_t k = 0; k + 1 < escalaMapa.size(); ++k) {
-        const Parada &a = escalaMapa[k];
-        const Parada &b = escalaMapa[k + 1];
-        if (a.pos <= t && t <= b.pos) {
-            const double f = (t - a.pos) / (b.pos - a.pos);
-            const auto canal = [f](int lo, int hi) { return int(std::floor(lo + (hi - lo) * f + 0.5)); };
-            return {canal(a.c.r, b.c.r), canal(a.c.g, b.c.g), canal(a.c.b, b.c.b)};
-        }
-    }
-    return neutre;
+    // The stops sit at the whole numbers -3 … 3, so the pair is found by
+    // index. A t on a stop takes that stop's colour whichever pair holds it.
+    const std::size_t k = std::min<std::size_t>(std::size_t(std::floor(t + 3)), escalaMapa.size() - 2);
+    const Parada &a = escalaMapa[k];
+    const Parada &b = escalaMapa[k + 1];
+    const double f = (t - a.pos) / (b.pos - a.pos);
+    const auto canal = [f](int lo, int hi) { return int(std::floor(lo + (hi - lo) * f + 0.5)); };
+    return {canal(a.c.r, b.c.r), canal(a.c.g, b.c.g), canal(a.c.b, b.c.b)};
 }
 
 RGB colorCalorLiq(double v)

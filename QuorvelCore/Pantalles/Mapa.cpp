@@ -1,11 +1,57 @@
 #include "Pantalles/Mapa.h"
 
+namespace {
+
+// A map carries some six hundred boxes: they are read straight from the
+// object, building the path of a key only for the error that names it.
+double nombre(const Lector &l, const char *clau)
+{
+    const QJsonValue v = l.objecte().value(QLatin1String(clau));
+    if (!v.isDouble())
+        return l.requerit<double>(clau); // throws with the usual text
+    return v.toDouble();
+}
+
+std::optional<double> nombreOpcional(const Lector &l, const char *clau)
+{
+    const QJsonValue v = l.objecte().value(QLatin1String(clau));
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isDouble())
+        return l.opcional<double>(clau);
+    return v.toDouble();
+}
+
+std::optional<QString> textOpcional(const Lector &l, const char *clau)
+{
+    const QJsonValue v = l.objecte().value(QLatin1String(clau));
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isString())
+        return l.opcional<QString>(clau);
+    return v.toString();
+}
+
+} // namespace
+
 Caixa Caixa::descodifica(const Lector &l)
 {
-    return {l.requerit<QString>("tipus"), l.requerit<double>("x"), l.requerit<double>("y"),
-        l.requerit<double>("w"), l.requerit<double>("h"), l.opcional<QString>("name"), l.opcional<double>("cap"),
-        l.opcional<double>("change"), l.opcional<QString>("ticker"), l.opcional<QString>("sector"),
-        l.opcional<QString>("industry"), l.opcional<double>("price"), l.opcional<double>("ref")};
+    const QJsonValue tipus = l.objecte().value(QLatin1String("tipus"));
+    Caixa c;
+    c.tipus = tipus.isString() ? tipus.toString() : l.requerit<QString>("tipus");
+    c.x = nombre(l, "x");
+    c.y = nombre(l, "y");
+    c.w = nombre(l, "w");
+    c.h = nombre(l, "h");
+    c.name = textOpcional(l, "name");
+    c.cap = nombreOpcional(l, "cap");
+    c.change = nombreOpcional(l, "change");
+    c.ticker = textOpcional(l, "ticker");
+    c.sector = textOpcional(l, "sector");
+    c.industry = textOpcional(l, "industry");
+    c.price = nombreOpcional(l, "price");
+    c.ref = nombreOpcional(l, "ref");
+    return c;
 }
 
 PantallaMapa PantallaMapa::descodifica(const Lector &l)

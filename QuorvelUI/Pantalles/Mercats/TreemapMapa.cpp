@@ -32,6 +32,13 @@ const QColor pistaPositiu(95, 211, 154);
 constexpr double amplePadPista = 11;
 constexpr double altPadPista = 8;
 
+// The pixels of a box: its edges rounded to the pixel grid. Whole-pixel
+// fills take the painter's fast path.
+QRect pixels(const QRectF &r)
+{
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
 QColor colorDe(const RGB &c)
 {
     return QColor(c.r, c.g, c.b);
@@ -212,13 +219,10 @@ void TreemapMapa::pintaEtiquetes(
 
 void TreemapMapa::pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona) const
 {
-    QPainterPath vora;
-    vora.addRoundedRect(QRectF(QPointF(0, 0), mida), 12, 12);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillRect(zona, palette().window());
-    p.fillPath(vora, fonsMapa);
-    p.setClipPath(vora, Qt::IntersectClip);
+    // No clip path: clipping every box to the rounded corners costs more
+    // than the boxes. The corners are painted over at the end instead.
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(zona, fonsMapa);
     const QFont capSector = [] {
         QFont f = lletraMapa(13, QFont::DemiBold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
@@ -262,23 +266,42 @@ void TreemapMapa::pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona
             const std::optional<double> canvi = canviDe(c);
             // The box in its colour, with a one-point line of background
             // left round it.
-            p.fillRect(r.adjusted(1, 1, -1, -1), colorDe(colorMapa(canvi, m_escala)));
+            const QRect px = pixels(r);
+            p.fillRect(px.adjusted(1, 1, -1, -1), colorDe(colorMapa(canvi, m_escala)));
             pintaEtiquetes(p, r, c.ticker.value_or(QString()), canvi);
             if (c.ticker && !c.ticker->isEmpty()) {
                 if (const auto f = m_flaixos.constFind(*c.ticker); f != m_flaixos.constEnd()) {
                     const double a = ReglesMapa::forcaFlaix(*f, ara);
                     if (a > 0) {
                         const QColor color = f->puja ? flaixPuja : flaixBaixa;
-                        p.fillRect(r, amb(color, a * 0.18));
-                        p.setRenderHint(QPainter::Antialiasing, true);
-                        p.setPen(QPen(amb(color, a), 2));
-                        p.setBrush(Qt::NoBrush);
-                        p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
-                        p.setRenderHint(QPainter::Antialiasing, false);
+                        p.fillRect(px, amb(color, a * 0.18));
+                        // The 2-point frame inset by 1.5 (centre line), as
+                        // four bands: much cheaper than a stroked path.
+                        const QRect marc = px.adjusted(1, 1, -1, -1);
+                        const QColor vora = amb(color, a);
+                        if (marc.width() > 4 && marc.height() > 4) {
+                            p.fillRect(QRect(marc.left(), marc.top(), marc.width(), 2), vora);
+                            p.fillRect(QRect(marc.left(), marc.bottom() - 1, marc.width(), 2), vora);
+                            p.fillRect(QRect(marc.left(), marc.top() + 2, 2, marc.height() - 4), vora);
+                            p.fillRect(QRect(marc.right() - 1, marc.top() + 2, 2, marc.height() - 4), vora);
+                        } else {
+                            p.fillRect(marc, vora);
+                        }
                     }
                 }
             }
         }
+    }
+    // The rounded corners: what lies outside them is the window's.
+    QPainterPath fora;
+    fora.addRect(QRectF(QPointF(0, 0), mida));
+    QPainterPath vora;
+    vora.addRoundedRect(QRectF(QPointF(0, 0), mida), 12, 12);
+    fora = fora.subtracted(vora);
+    if (fora.intersects(zona)) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.fillPath(fora, palette().window());
+        p.setRenderHint(QPainter::Antialiasing, false);
     }
     if (m_sobre >= 0 && m_sobre < m_rects.size() && m_ratoli) {
         p.setRenderHint(QPainter::Antialiasing, true);
