@@ -1,5 +1,6 @@
-// The heat maps of the stand-in: the S&P 500 by sector and industry and the
-// crypto-assets, laid out here as squarified treemaps of a nominal 1600 x 900
+// The markets overview ("mercats"), the components of an index
+// ("components?i=") and the heat maps of the stand-in: the S&P 500 by sector
+// and industry and the crypto-assets, laid out here as squarified treemaps of a nominal 1600 x 900
 // area (the client draws the boxes where they come, in percent), their live
 // changes at the root ("mapa.json", "cripto.json") and their refreshes.
 //
@@ -7,7 +8,8 @@
 //   "mapes.baixant" = "1"      every map record says it is still gathering
 //   "mapes.cada" = seconds     the records' period of the live changes
 //   "mapes.canvisVells" = "1"  the live changes carry a time an hour old
-//   "mapes.senseSectors" = "1" the S&P 500 map has no sector or industry boxes
+//   "mapes.senseSectors" = "1" the S&P 500 map has no sector or industry boxes,
+//                              and the overview no sectors (still being read)
 
 #include "Mercats.h"
 #include "Rutes.h"
@@ -353,11 +355,163 @@ QJsonObject canvisDe(ServidorLocal *s, bool cripto, qint64 ara)
     return {{QStringLiteral("ts"), double(vells ? ara - 3600 : ara)}, {QStringLiteral("rows"), rows}};
 }
 
+// ---- markets overview and index components ----
+
+struct IndexMostrat {
+    const char *simbol;
+    const char *components; // the id of its components, or nullptr
+};
+
+struct Regio {
+    const char *nom;
+    QList<IndexMostrat> indexos;
+};
+
+const QList<Regio> &regions()
+{
+    static const QList<Regio> r{
+        {"Amèrica", {{"INDEX:SPX", "sp500"}, {"INDEX:NDX", "ndx"}, {"INDEX:DJI", "dji"}, {"INDEX:RUT", nullptr},
+                        {"INDEX:GSPTSE", nullptr}, {"INDEX:BVSP", nullptr}}},
+        {"Europa", {{"INDEX:SX5E", "sx5e"}, {"INDEX:IBEX", "ibex"}, {"INDEX:DAX", "dax"}, {"INDEX:CAC40", "cac40"},
+                       {"INDEX:UKX", "ukx"}, {"INDEX:SMI", "smi"}}},
+        {"Àsia i Pacífic", {{"INDEX:N225", nullptr}, {"INDEX:HSI", nullptr}, {"INDEX:SSEC", nullptr},
+                               {"INDEX:KOSPI", nullptr}, {"INDEX:XJO", nullptr}}},
+    };
+    return r;
+}
+
+const char *const referencies[]
+    = {"INDEX:VIX", "FX:EURUSD", "COMEX:GC1!", "NYMEX:CL1!", "BINANCE:BTCUSDT", "BINANCE:ETHUSDT"};
+
+QJsonObject cotitzacio(const Mercats::Instrument &i, qint64 ara, bool ambPunts)
+{
+    const Mercats::PreuDia q = Mercats::cotitza(i, ara);
+    QJsonObject o{{QStringLiteral("simbol"), i.simbol}, {QStringLiteral("nom"), i.descripcio},
+        {QStringLiteral("preu"), q.preu}, {QStringLiteral("canvi"), q.canvi}};
+    if (ambPunts) {
+        // The last day, every half hour.
+        QJsonArray punts;
+        for (int k = 48; k >= 0; --k)
+            punts.append(Mercats::preu(i, ara - qint64(k) * 1800));
+        o.insert(QStringLiteral("punts"), punts);
+    }
+    // Markets shut for the weekend or the night show the last close.
+    if (!Mercats::obert(i, ara) && i.horari != Mercats::Horari::sempre)
+        o.insert(QStringLiteral("vell"), ara - Mercats::darrerMoment(i, ara) > 3 * 86400);
+    return o;
+}
+
+QJsonObject valor(const Empresa &e, std::optional<double> pes)
+{
+    QJsonObject o{{QStringLiteral("ticker"), e.i->curt}, {QStringLiteral("nom"), e.i->descripcio},
+        {QStringLiteral("preu"), e.dia.preu}, {QStringLiteral("canvi"), e.dia.canvi},
+        {QStringLiteral("cap"), e.i->capitalitzacio}};
+    if (!e.i->sector.isEmpty())
+        o.insert(QStringLiteral("sector"), e.i->sector);
+    if (pes)
+        o.insert(QStringLiteral("pes"), std::round(*pes * 10000) / 10000);
+    return o;
+}
+
+QJsonObject mercats(ServidorLocal *s, qint64 ara)
+{
+    QJsonArray regs;
+    for (const Regio &r : regions()) {
+        QJsonArray files;
+        for (const IndexMostrat &x : r.indexos) {
+            const Mercats::Instrument *i = Mercats::busca(QString::fromLatin1(x.simbol));
+            if (!i)
+                continue;
+            QJsonObject o = cotitzacio(*i, ara, false);
+            if (x.components)
+                o.insert(QStringLiteral("index"), QString::fromLatin1(x.components));
+            files.append(o);
+        }
+        regs.append(QJsonObject{{QStringLiteral("regio"), QString::fromUtf8(r.nom)}, {QStringLiteral("files"), files}});
+    }
+    QJsonArray refs;
+    for (const char *simbol : referencies)
+        if (const Mercats::Instrument *i = Mercats::busca(QString::fromLatin1(simbol)))
+            refs.append(cotitzacio(*i, ara, true));
+
+    QList<Empresa> totes = membresSp500(ara);
+    QJsonArray sectors;
+    if (s->interruptor(QStringLiteral("mapes.senseSectors")) != QLatin1String("1")) {
+        std::map<QString, QPair<double, double>> perSector; // sector -> (cap x change, cap)
+        std::map<QString, qint64> n;
+        for (const Empresa &e : totes) {
+            auto &v = perSector[e.i->sector];
+            v.first += e.i->capitalitzacio * e.dia.canvi;
+            v.second += e.i->capitalitzacio;
+            ++n[e.i->sector];
+        }
+        QList<QPair<QString, double>> ordre;
+        for (const auto &[nom, v] : perSector)
+            ordre.append({nom, v.second > 0 ? v.first / v.second : 0});
+        std::stable_sort(ordre.begin(), ordre.end(), [](auto &a, auto &b) { return a.second > b.second; });
+        for (const auto &[nom, canvi] : ordre)
+            sectors.append(QJsonObject{{QStringLiteral("sector"), nom},
+                {QStringLiteral("canvi"), std::round(canvi * 100) / 100}, {QStringLiteral("n"), n[nom]},
+                {QStringLiteral("nom"), nom}});
+    }
+    const auto llista = [](QList<Empresa> v, auto ordena) {
+        std::stable_sort(v.begin(), v.end(), ordena);
+        QJsonArray a;
+        for (qsizetype k = 0; k < std::min<qsizetype>(8, v.size()); ++k)
+            a.append(valor(v[k], std::nullopt));
+        return a;
+    };
+    return {{QStringLiteral("regions"), regs}, {QStringLiteral("referencies"), refs},
+        {QStringLiteral("sectors"), sectors},
+        {QStringLiteral("puja"),
+            llista(totes, [](const Empresa &a, const Empresa &b) { return a.dia.canvi > b.dia.canvi; })},
+        {QStringLiteral("baixa"),
+            llista(totes, [](const Empresa &a, const Empresa &b) { return a.dia.canvi < b.dia.canvi; })},
+        {QStringLiteral("grosses"), llista(totes, [](const Empresa &a, const Empresa &b) {
+             return a.i->capitalitzacio > b.i->capitalitzacio;
+         })}};
+}
+
+// The components of an index by the id the overview gives it.
+std::optional<QJsonObject> components(const QString &id, qint64 ara)
+{
+    QString simbol;
+    for (const Regio &r : regions())
+        for (const IndexMostrat &x : r.indexos)
+            if (x.components && id == QLatin1String(x.components))
+                simbol = QString::fromLatin1(x.simbol);
+    const Mercats::Instrument *index = simbol.isEmpty() ? nullptr : Mercats::busca(simbol);
+    if (!index)
+        return std::nullopt;
+    QJsonArray files;
+    qint64 puja = 0;
+    qint64 baixa = 0;
+    for (const Mercats::Membre &m : Mercats::cataleg().composicio(simbol)) {
+        const Empresa e{m.instrument, Mercats::cotitza(*m.instrument, ara)};
+        files.append(valor(e, m.pes));
+        puja += e.dia.canvi > 0;
+        baixa += e.dia.canvi < 0;
+    }
+    return QJsonObject{{QStringLiteral("index"), id}, {QStringLiteral("nom"), index->descripcio},
+        {QStringLiteral("simbol"), index->simbol}, {QStringLiteral("files"), files},
+        {QStringLiteral("puja"), puja}, {QStringLiteral("baixa"), baixa}};
+}
+
 } // namespace
 
 void registraRutesMapes(ServidorLocal &s)
 {
     ServidorLocal *servidor = &s;
+    s.afegeixPantalla(QStringLiteral("mercats"), [servidor](const Peticio &) {
+        return Resposta::json(mercats(servidor, servidor->ara().toSecsSinceEpoch()));
+    });
+    s.afegeixPantalla(QStringLiteral("components"), [servidor](const Peticio &p) {
+        const QString i = p.consulta.queryItemValue(QStringLiteral("i"), QUrl::FullyDecoded);
+        const std::optional<QJsonObject> r = components(i, servidor->ara().toSecsSinceEpoch());
+        if (!r)
+            return Resposta::error(404, QStringLiteral("Índex desconegut"));
+        return Resposta::json(*r);
+    });
     auto estat = std::make_shared<EstatMapes>();
     s.afegeixPantalla(QStringLiteral("mapa"), [servidor, estat](const Peticio &p) {
         const qint64 ara = servidor->ara().toSecsSinceEpoch();

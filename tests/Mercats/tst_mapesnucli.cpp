@@ -4,6 +4,7 @@
 #include "Mercats/ColorsMapa.h"
 #include "Mercats/ReglesMapa.h"
 #include "Pantalles/Mapa.h"
+#include "Pantalles/PantallaMercats.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -319,6 +320,80 @@ private slots:
         QCOMPARE(flaixos.size(), 1);
         ReglesMapa::netejaFlaixos(flaixos, 3.25 + 0.62);
         QVERIFY(flaixos.isEmpty());
+    }
+
+    // The overview keeps good rows, drops bad ones, refuses a list that is
+    // not one.
+    void pantallaMercats_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("esperat"); // regions/files, references, sectors, companies; "x" refused
+        QTest::newRow("buit") << QByteArray("{}") << QStringLiteral("0/0 0 0 0");
+        QTest::newRow("sectors nul") << QByteArray(R"({"sectors":null})") << QStringLiteral("0/0 0 0 0");
+        QTest::newRow("sectors objecte") << QByteArray(R"({"sectors":{}})") << QStringLiteral("x");
+        QTest::newRow("regió sense nom es perd, sense files es queda")
+            << QByteArray(R"({"regions":[{"files":[]},{"regio":"Europa"}]})") << QStringLiteral("1/0 0 0 0");
+        QTest::newRow("cotitzacions")
+            << QByteArray(R"({"referencies":[{"simbol":"A","nom":"a","preu":null},{"simbol":"B","nom":"b","preu":"12.5"},
+                {"simbol":"C"},{"simbol":"D","nom":"d","punts":[1,2,null]},{"simbol":"E","nom":"e","punts":[]},
+                {"simbol":"A","nom":"a2"}]})")
+            << QStringLiteral("0/0 3 0 0");
+        QTest::newRow("sectors")
+            << QByteArray(R"({"sectors":[{"sector":"T","canvi":1},{"sector":"E","n":3},{"sector":"F","n":2.5}]})")
+            << QStringLiteral("0/0 0 1 0");
+        QTest::newRow("valors")
+            << QByteArray(R"({"puja":[{"ticker":"A","nom":"a","canvi":2,"pes":5},{"ticker":"B"},{"ticker":"C","nom":"c","cap":"1"}]})")
+            << QStringLiteral("0/0 0 0 1");
+    }
+    void pantallaMercats()
+    {
+        QFETCH(QByteArray, json);
+        const auto r = llegeix<PantallaMercats>(json.constData());
+        QString fet = QStringLiteral("x");
+        if (r) {
+            qsizetype files = 0;
+            for (const RegioMercats &g : r->regions)
+                files += g.files.size();
+            fet = QStringLiteral("%1/%2 %3 %4 %5")
+                      .arg(r->regions.size())
+                      .arg(files)
+                      .arg(r->referencies.size())
+                      .arg(r->sectors.size())
+                      .arg(r->puja.size() + r->baixa.size() + r->grosses.size());
+        }
+        QTEST(fet, "esperat");
+    }
+
+    // What the rows that stay hold.
+    void filesMercats()
+    {
+        const auto r = llegeix<PantallaMercats>(R"({"referencies":[{"simbol":"A","nom":"a","preu":null},
+            {"simbol":"E","nom":"e","punts":[]}],"sectors":[{"sector":"T","n":4}],
+            "puja":[{"ticker":"A","nom":"a","canvi":2,"pes":5},{"ticker":"B","nom":"b","canvi":2}]})");
+        QVERIFY(r);
+        QVERIFY(!r->referencies[0].preu);
+        QCOMPARE(r->referencies[1].punts->size(), 0);
+        QCOMPARE(r->sectors[0].nomMostrat(), QStringLiteral("T"));
+        QCOMPARE(*r->puja[0].aporta(), 0.1);
+        QVERIFY(!r->puja[1].aporta());
+    }
+
+    void pantallaComponents_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("files"); // -1: refused
+        QTest::newRow("buit") << QByteArray("{}") << 0;
+        QTest::newRow("nuls") << QByteArray(R"({"index":null,"puja":null,"files":null})") << 0;
+        QTest::newRow("fila dolenta es perd")
+            << QByteArray(R"({"index":"sp500","files":[{"ticker":"A","nom":"a"},{"nom":"b"}],"puja":1})") << 1;
+        QTest::newRow("files objecte") << QByteArray(R"({"files":{}})") << -1;
+        QTest::newRow("puja text") << QByteArray(R"({"puja":"3"})") << -1;
+    }
+    void pantallaComponents()
+    {
+        QFETCH(QByteArray, json);
+        const auto r = llegeix<PantallaComponents>(json.constData());
+        QTEST(r ? int(r->files.size()) : -1, "files");
     }
 };
 
