@@ -3,6 +3,7 @@
 #include "Closca/PantallaPendent.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Mercats/MapaView.h"
+#include "Pantalles/Mercats/MercatsView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
 
@@ -24,6 +25,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new QWidget(parent);
     if (id == QLatin1String("configuracio"))
         return new ConfiguracioView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("mercats"))
+        return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
         return new MapaView(
             api, id == QLatin1String("mapa") ? MenaMapa::sp500 : MenaMapa::cripto, navegacio, &entorn, parent);
@@ -37,6 +40,7 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
 bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
-    static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("mapa"), QStringLiteral("cripto")};
+    static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("mapa"), QStringLiteral("cripto"),
+        QStringLiteral("mercats")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }
