@@ -44,6 +44,8 @@ class DrawingCanvasView;
 class DrawingToolRailView;
 class Entorn;
 class EstatView;
+class EditorScriptView;
+class InformeEstrategiaView;
 class FiguresTerminal;
 class DesaTerminal;
 class LiniaEstatViva;
@@ -319,4 +321,16 @@ private:
     void completaAccionsBarra(AccionsBarra &a);
     BarraTerminal *m_barraTerminal = nullptr;
     bool m_ajustosOberts = false;
+    // --- Script sheets: the editor and the strategy report, shown while
+    // the scripts' state names them (TerminalView_Scripts.cpp) ---
+public:
+    EditorScriptView *editorScript() const;
+    InformeEstrategiaView *informeScript() const;
+
+private:
+    void connectaScripts();
+    void segueixEditorScript();
+    void segueixInformeScript();
+    QPointer<EditorScriptView> m_editorScript;
+    QPointer<InformeEstrategiaView> m_informeScript;
 };
