@@ -46,6 +46,7 @@ class Entorn;
 class EstatView;
 class EditorScriptView;
 class InformeEstrategiaView;
+class CapaScripts;
 class FiguresTerminal;
 class DesaTerminal;
 class LiniaEstatViva;
@@ -326,9 +327,13 @@ private:
 public:
     EditorScriptView *editorScript() const;
     InformeEstrategiaView *informeScript() const;
+    // What the scripts draw on the price pane (and the replay's trades).
+    CapaScripts *capaScripts() const { return m_capaScripts.get(); }
 
 private:
     void connectaScripts();
+    void alimentaCapaScripts();
+    std::shared_ptr<CapaScripts> m_capaScripts;
     void segueixEditorScript();
     void segueixInformeScript();
     QPointer<EditorScriptView> m_editorScript;

@@ -4,12 +4,15 @@
 
 #include "Terminal/TerminalView.h"
 
+#include "Grafic/CapaScripts.h"
+#include "Grafic/DrawingCanvasView.h"
 #include "Indicadors/CatalegIndicadors.h"
 #include "Indicadors/InformeEstrategia.h"
 #include "Scripts/EditorScriptView.h"
 #include "Scripts/InformeEstrategiaView.h"
 #include "Terminal/EstatScripts.h"
 #include "Terminal/IndicadorsTerminal.h"
+#include "Terminal/TextosReplay.h"
 
 #include <QPointer>
 
@@ -28,6 +31,34 @@ void TerminalView::connectaScripts()
     EstatScripts *estat = m_indicadors->scriptsUsuari();
     connect(estat, &EstatScripts::editorCanviat, this, &TerminalView::segueixEditorScript);
     connect(estat, &EstatScripts::informeCanviat, this, &TerminalView::segueixInformeScript);
+
+    // The layer follows the results, the list, the theme and the replay,
+    // and goes onto every new canvas.
+    m_capaScripts = std::make_shared<CapaScripts>();
+    connect(estat, &EstatScripts::versioCanviada, this, &TerminalView::alimentaCapaScripts);
+    connect(m_indicadors.get(), &IndicadorsTerminal::indicadorsCanviats, this,
+        &TerminalView::alimentaCapaScripts);
+    connect(&m_estat, &CarregaGrafic::temaCanviat, this, &TerminalView::alimentaCapaScripts);
+    connect(grafic(), &TerminalGrafic::replayCanviat, this, &TerminalView::alimentaCapaScripts);
+    connect(this, &TerminalView::canvasRefet, this, [this](DrawingCanvasView *c) {
+        if (c)
+            c->setCapaScripts(m_capaScripts.get());
+    });
+    if (m_canvas)
+        m_canvas->setCapaScripts(m_capaScripts.get());
+    alimentaCapaScripts();
+}
+
+void TerminalView::alimentaCapaScripts()
+{
+    EstatScripts *estat = m_indicadors->scriptsUsuari();
+    CapaScripts *capa = m_capaScripts.get();
+    capa->setResultats(estat->resultats(), estat->versio());
+    capa->setIndicadors(m_indicadors->indicadors());
+    capa->setFonsClar(temaAplicada().fonsClar);
+    capa->setMarquesReplay(marquesReplay(grafic()->replay(), grafic()->decimals(), QLocale()));
+    if (m_canvas)
+        m_canvas->update();
 }
 
 void TerminalView::segueixEditorScript()
