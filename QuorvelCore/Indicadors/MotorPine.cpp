@@ -16,9 +16,13 @@
 #include <QMetaObject>
 #include <QPromise>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -36,7 +40,71 @@ const char *const kPont
       "};\n"
       "globalThis.__comprova = function (codi) { return JSON.stringify(Pine.comprova(codi)); };";
 
-constexpr int kTempsMaxim = 20000;
+// Interrupts the engine when a call runs past its deadline. One thread of
+// its own waits for the deadline of the call in progress; the worker arms
+// it before each call and disarms it after, learning whether it fired.
+class Vigilant {
+public:
+    Vigilant()
+        : m_fil([this] { vigila(); })
+    {
+    }
+    ~Vigilant()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_acaba = true;
+        }
+        m_cv.notify_all();
+        m_fil.join();
+    }
+    void arma(QJSEngine *motor, std::chrono::milliseconds limit)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_motor = motor;
+            m_termini = std::chrono::steady_clock::now() + limit;
+            m_disparat = false;
+        }
+        m_cv.notify_all();
+    }
+    // True when the call was interrupted.
+    bool desarma()
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_termini.reset();
+        m_motor = nullptr;
+        return m_disparat;
+    }
+
+private:
+    void vigila()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        while (!m_acaba) {
+            if (!m_termini) {
+                m_cv.wait(l);
+                continue;
+            }
+            const auto termini = *m_termini;
+            if (m_cv.wait_until(l, termini) == std::cv_status::timeout && m_termini && *m_termini == termini
+                && m_motor) {
+                // Thread-safe by contract: the engine checks the flag as it runs.
+                m_motor->setInterrupted(true);
+                m_disparat = true;
+                m_termini.reset();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::optional<std::chrono::steady_clock::time_point> m_termini;
+    QJSEngine *m_motor = nullptr;
+    bool m_disparat = false;
+    bool m_acaba = false;
+    std::thread m_fil;
+};
 
 // A promise that always ends with a value: when the host is destroyed with
 // calls still queued, their callers get `perDefecte` instead of a cancelled
@@ -83,8 +151,8 @@ public:
     }
     ~TreballadorPine() override { delete m_context; }
 
-    ResultatPine executa(
-        const QString &codi, const std::optional<QByteArray> &columnes, const QByteArray &opcions)
+    ResultatPine executa(const QString &codi, const std::optional<QByteArray> &columnes, const QByteArray &opcions,
+        int tempsMaxim)
     {
         QJSEngine *ctx = preparat();
         if (!ctx)
@@ -95,9 +163,17 @@ public:
         QString resposta;
         QJSValue f = ctx->globalObject().property(QStringLiteral("__executa"));
         if (f.isCallable()) {
+            m_vigilant.arma(ctx, std::chrono::milliseconds(tempsMaxim + MotorPine::margeVigilantMs));
             const QJSValue v = crida(ctx, f,
                 {QJSValue(codi), ctx->toScriptValue(*columnes), QJSValue(QString::fromUtf8(opcions))});
-            if (!informa(ctx, v) && !v.isUndefined() && !v.isNull())
+            const bool tallat = m_vigilant.desarma();
+            const bool excepcio = informa(ctx, v);
+            if (tallat) {
+                // The engine serves the next call afresh.
+                ctx->setInterrupted(false);
+                return ResultatPine::nomesError(MotorPine::textTempsEsgotat(tempsMaxim));
+            }
+            if (!excepcio && !v.isUndefined() && !v.isNull())
                 resposta = v.toString();
         }
         try {
@@ -114,7 +190,7 @@ public:
         }
     }
 
-    QList<ResultatPine::ErrorScript> comprova(const QString &codi)
+    QList<ResultatPine::ErrorScript> comprova(const QString &codi, int tempsMaxim)
     {
         QJSEngine *ctx = preparat();
         if (!ctx)
@@ -122,8 +198,15 @@ public:
         QString resposta = QStringLiteral("[]");
         QJSValue f = ctx->globalObject().property(QStringLiteral("__comprova"));
         if (f.isCallable()) {
+            m_vigilant.arma(ctx, std::chrono::milliseconds(tempsMaxim + MotorPine::margeVigilantMs));
             const QJSValue v = crida(ctx, f, {QJSValue(codi)});
-            if (!informa(ctx, v) && !v.isUndefined() && !v.isNull())
+            const bool tallat = m_vigilant.desarma();
+            const bool excepcio = informa(ctx, v);
+            if (tallat) {
+                ctx->setInterrupted(false);
+                return {ResultatPine::ErrorScript{std::nullopt, std::nullopt, MotorPine::textTempsEsgotat(tempsMaxim)}};
+            }
+            if (!excepcio && !v.isUndefined() && !v.isNull())
                 resposta = v.toString();
         }
         QJsonParseError e{};
@@ -193,6 +276,7 @@ private:
     QStringList m_fonts;
     QJSEngine *m_context = nullptr;
     std::shared_ptr<Excepcio> m_excepcio;
+    Vigilant m_vigilant;
 };
 
 MotorPine::MotorPine(QStringList fonts)
@@ -266,8 +350,13 @@ std::optional<QByteArray> MotorPine::columnes(const QList<Candle> &espelmes)
     return b;
 }
 
-QByteArray MotorPine::jsonOpcions(
-    const QMap<QString, AnyCodableValue> &valors, const QString &marc, const QString &simbol, bool enCurs)
+QString MotorPine::textTempsEsgotat(int tempsMaxim)
+{
+    return ::tr("L'script ha superat el temps màxim de %lld ms", qint64(tempsMaxim));
+}
+
+QByteArray MotorPine::jsonOpcions(const QMap<QString, AnyCodableValue> &valors, const QString &marc,
+    const QString &simbol, bool enCurs, int tempsMaxim)
 {
     QJsonObject vals;
     try {
@@ -278,7 +367,7 @@ QByteArray MotorPine::jsonOpcions(
     }
     const QJsonObject opcions{{QStringLiteral("valors"), vals}, {QStringLiteral("marc"), marc},
         {QStringLiteral("simbol"), simbol}, {QStringLiteral("enCurs"), enCurs},
-        {QStringLiteral("tempsMaxim"), kTempsMaxim}};
+        {QStringLiteral("tempsMaxim"), tempsMaxim}};
     return QJsonDocument(opcions).toJson(QJsonDocument::Compact);
 }
 
@@ -289,10 +378,12 @@ QFuture<ResultatPine> MotorPine::executa(const QString &codi, const QList<Candle
         ResultatPine::nomesError(::tr("Error intern del motor de scripts")));
     QFuture<ResultatPine> futur = promesa->promesa.future();
     TreballadorPine *t = m_treballador;
+    const int limit = m_tempsMaxim;
     QMetaObject::invokeMethod(
         t,
-        [t, promesa, codi, espelmes, valors, marc, simbol, enCurs]() {
-            promesa->acaba(t->executa(codi, columnes(espelmes), jsonOpcions(valors, marc, simbol, enCurs)));
+        [t, promesa, codi, espelmes, valors, marc, simbol, enCurs, limit]() {
+            promesa->acaba(
+                t->executa(codi, columnes(espelmes), jsonOpcions(valors, marc, simbol, enCurs, limit), limit));
         },
         Qt::QueuedConnection);
     return futur;
@@ -304,7 +395,8 @@ QFuture<QList<ResultatPine::ErrorScript>> MotorPine::comprova(const QString &cod
         = std::make_shared<Promesa<QList<ResultatPine::ErrorScript>>>(QList<ResultatPine::ErrorScript>{});
     QFuture<QList<ResultatPine::ErrorScript>> futur = promesa->promesa.future();
     TreballadorPine *t = m_treballador;
+    const int limit = m_tempsMaxim;
     QMetaObject::invokeMethod(
-        t, [t, promesa, codi]() { promesa->acaba(t->comprova(codi)); }, Qt::QueuedConnection);
+        t, [t, promesa, codi, limit]() { promesa->acaba(t->comprova(codi, limit)); }, Qt::QueuedConnection);
     return futur;
 }
