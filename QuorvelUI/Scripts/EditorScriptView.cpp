@@ -83,6 +83,7 @@ EditorScriptView::EditorScriptView(std::optional<ScriptUsuari> script, const Tem
     pal.setColor(QPalette::WindowText, text);
     pal.setColor(QPalette::Text, text);
     pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Button, fixa(clar ? "#eef0f4" : "#1c212b"));
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -151,6 +152,7 @@ EditorScriptView::EditorScriptView(std::optional<ScriptUsuari> script, const Tem
     m_obre = new QPushButton(::tr("Obre un fitxer…"), this);
     m_obre->setObjectName(QStringLiteral("obre"));
     m_obre->setAutoDefault(false);
+    m_obre->setMinimumWidth(m_obre->sizeHint().width() + 16);
     connect(m_obre, &QPushButton::clicked, this, &EditorScriptView::obreFitxer);
     peu->addWidget(m_obre);
     m_treu = new QPushButton(::tr("Esborra"), this);
@@ -185,6 +187,7 @@ EditorScriptView::EditorScriptView(std::optional<ScriptUsuari> script, const Tem
         pd.setColor(QPalette::ButtonText, Qt::white);
         m_desa->setPalette(pd);
     }
+    m_desa->setMinimumWidth(m_desa->sizeHint().width() + 16);
     connect(m_desa, &QPushButton::clicked, this, [this] { desa(); });
     peu->addWidget(m_desa);
     columna->addLayout(peu);

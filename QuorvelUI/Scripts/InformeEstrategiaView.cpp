@@ -237,6 +237,7 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
     pal.setColor(QPalette::WindowText, text);
     pal.setColor(QPalette::Text, text);
     pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Button, fons);
     setPalette(pal);
     setAutoFillBackground(true);
 

@@ -46,7 +46,7 @@ public:
         QColor text, tenue, guany, perdua, divisor;
     };
     TaulaOperacions(QList<FilaInforme> files, const Colors &colors, QWidget *parent = nullptr);
-    static constexpr double altFila = 38;
+    static constexpr double altFila = 44;
     const QList<FilaInforme> &files() const { return m_files; }
     QSize sizeHint() const override;
     // The x and width of each of the six columns in a row `ample` wide.

@@ -3,11 +3,13 @@
 // saved, run, drawn on the chart, back after a restart of the terminal,
 // and deleted; the report opens for a strategy.
 
+#include "CaminsBuild.h"
 #include "Comu/IdiomaProva.h"
 #include "Comu/TerminalProva.h"
 
 #include "Grafic/CapaScripts.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Grafic/TemaLlenc.h"
 #include "Indicadors/MotorPine.h"
 #include "Magatzem.h"
 #include "Scripts/EditorScriptView.h"
@@ -15,6 +17,7 @@
 #include "ScriptsDemo.h"
 #include "Terminal/EstatScripts.h"
 
+#include <QCoroFuture>
 #include <QFutureWatcher>
 #include <QJsonObject>
 #include <QPlainTextEdit>
@@ -159,6 +162,78 @@ private Q_SLOTS:
         QTest::qWait(500);
         QVERIFY(std::none_of(altre.scripts().cbegin(), altre.scripts().cend(),
             [&](const ScriptUsuari &s) { return s.id == desat.id; }));
+    }
+
+    // The pictures of the README (run with QUORVEL_DOCS set): the editor
+    // with an error, the scripts' layer over a chart, the report.
+    void captures_data()
+    {
+        QTest::addColumn<bool>("clar");
+        QTest::newRow("clar") << true;
+        QTest::newRow("fosc") << false;
+    }
+    void captures()
+    {
+        if (!qEnvironmentVariableIsSet("QUORVEL_DOCS"))
+            QSKIP("QUORVEL_DOCS not set");
+        QFETCH(bool, clar);
+        const QString sufix = clar ? QStringLiteral("-clar.png") : QStringLiteral("-fosc.png");
+        const QString docs = QStringLiteral(QUORVEL_SOURCE_DIR "/docs/");
+        TemaAplicada tema;
+        tema.fonsClar = clar;
+        tema.fons = clar ? QColor(Qt::white) : QColor(0x13, 0x17, 0x22);
+        tema.fonsHex = tema.fons.name();
+        MotorPine motor(MotorPine::fontsPerDefecte());
+
+        // The editor, its check having found an error.
+        const QString codi = scriptsDemo().at(0).toObject().value(QStringLiteral("codi")).toString().replace(
+            QStringLiteral("ta.stdev(close, longitud)"), QStringLiteral("ta.stdev(close, longitut)"));
+        EditorScriptView e(
+            ScriptUsuari{QStringLiteral("u1"), QStringLiteral("Bandes i senyals"), codi}, tema,
+            [&motor](QString c) -> QCoro::Task<QList<ResultatPine::ErrorScript>> {
+                QFuture<ResultatPine> f
+                    = motor.executa(c, espelmes(300), {}, QStringLiteral("60"), QStringLiteral("X"), false);
+                const ResultatPine r = co_await f;
+                co_return r.errors.value_or(QList<ResultatPine::ErrorScript>{});
+            },
+            {}, {});
+        e.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!e.errors().isEmpty(), 10000);
+        QVERIFY(e.grab().save(docs + QStringLiteral("editor-script") + sufix));
+
+        // The layer: the samples with boxes, labels, a table and shapes over
+        // the chart.
+        const QList<Candle> c = espelmes(220);
+        QMap<QString, ResultatPine> resultats;
+        QList<Indicador> indicadors;
+        for (int i = 0; i < 3; ++i) {
+            const QString id = QStringLiteral("i%1").arg(i);
+            QFuture<ResultatPine> f = motor.executa(scriptsDemo().at(i).toObject().value(QStringLiteral("codi")).toString(),
+                c, {}, QStringLiteral("60"), QStringLiteral("X"), false);
+            f.waitForFinished();
+            resultats.insert(id, f.result());
+            indicadors << Indicador(id, QStringLiteral("script:") + id);
+        }
+        CapaScripts capa;
+        capa.setFonsClar(clar);
+        capa.setIndicadors(indicadors);
+        capa.setResultats(resultats, 1);
+        DrawingCanvasView llenc;
+        llenc.resize(900, 460);
+        llenc.setTema(clar ? TemaLlenc::clar() : TemaLlenc::fosc());
+        llenc.setSerie(c);
+        llenc.setCapaScripts(&capa);
+        llenc.show();
+        QTest::qWait(50);
+        QVERIFY(llenc.grab().save(docs + QStringLiteral("capa-scripts") + sufix));
+
+        // The report of the strategy.
+        const ResultatPine &r = resultats.value(QStringLiteral("i2"));
+        QVERIFY(r.estrategia);
+        InformeEstrategiaView informe(nullptr, QStringLiteral("Creuament de mitjanes"), *r.estrategia,
+            r.temps.value_or(QList<double>{}), QStringLiteral("USDT"), tema);
+        informe.show();
+        QVERIFY(informe.grab().save(docs + QStringLiteral("informe-estrategia") + sufix));
     }
 
     void informeDUnaEstrategia()
