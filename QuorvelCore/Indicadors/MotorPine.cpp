@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,25 @@ const char *const kPont
       "  ['time', 'open', 'high', 'low', 'close', 'volume'].forEach(function (k, i) {\n"
       "    c[k] = new Float64Array(buffer, i * n * 8, n);\n"
       "  });\n"
-      "  return JSON.stringify(Pine.executa(codi, c, JSON.parse(opcions)));\n"
+      "  var r = Pine.executa(codi, c, JSON.parse(opcions)), binaris = [null];\n"
+      "  if (r && r.temps && r.temps.length !== undefined) {\n"
+      "    binaris[0] = __enBinari(r.temps); delete r.temps;\n"
+      "  }\n"
+      "  if (r && r.plots && r.plots.length !== undefined) {\n"
+      "    for (var i = 0; i < r.plots.length; i++) {\n"
+      "      var p = r.plots[i];\n"
+      "      binaris.push(p && p.valors && p.valors.length !== undefined ? __enBinari(p.valors) : null);\n"
+      "      if (p && p.valors) p.valors = [];\n"
+      "    }\n"
+      "  }\n"
+      "  return [JSON.stringify(r)].concat(binaris);\n"
+      "};\n"
+      // The long series go back as doubles, absent values as NaN: as text
+      // they cost the run more than the engine's own work.
+      "globalThis.__enBinari = function (v) {\n"
+      "  var n = v.length, f = new Float64Array(n);\n"
+      "  for (var k = 0; k < n; k++) { var x = v[k]; f[k] = typeof x === 'number' ? x : NaN; }\n"
+      "  return f.buffer;\n"
       "};\n"
       "globalThis.__comprova = function (codi) { return JSON.stringify(Pine.comprova(codi)); };";
 
@@ -161,6 +180,8 @@ public:
             return ResultatPine::nomesError(QStringLiteral("JSON"));
         m_excepcio->text.reset();
         QString resposta;
+        // The bar times, then each plot's values, as doubles.
+        QList<std::optional<QByteArray>> binaris;
         QJSValue f = ctx->globalObject().property(QStringLiteral("__executa"));
         if (f.isCallable()) {
             m_vigilant.arma(ctx, std::chrono::milliseconds(tempsMaxim + MotorPine::margeVigilantMs));
@@ -173,8 +194,15 @@ public:
                 ctx->setInterrupted(false);
                 return ResultatPine::nomesError(MotorPine::textTempsEsgotat(tempsMaxim));
             }
-            if (!excepcio && !v.isUndefined() && !v.isNull())
-                resposta = v.toString();
+            if (!excepcio && v.isArray()) {
+                resposta = v.property(0).toString();
+                const quint32 n = v.property(QStringLiteral("length")).toUInt();
+                for (quint32 i = 1; i < n; ++i) {
+                    const QJSValue b = v.property(i);
+                    binaris.append(b.isNull() || b.isUndefined() ? std::optional<QByteArray>()
+                                                                 : std::optional<QByteArray>(b.toVariant().toByteArray()));
+                }
+            }
         }
         try {
             const QByteArray b = resposta.toUtf8();
@@ -182,7 +210,9 @@ public:
             const QJsonDocument doc = QJsonDocument::fromJson(b, &e);
             if (e.error != QJsonParseError::NoError || !doc.isObject())
                 throw ErrorDescodificacio(QStringLiteral("$"), QStringLiteral("no és un objecte"));
-            return descodifica<ResultatPine>(QJsonValue(doc.object()), QStringLiteral("$"));
+            ResultatPine r = descodifica<ResultatPine>(QJsonValue(doc.object()), QStringLiteral("$"));
+            posaBinaris(r, binaris);
+            return r;
         } catch (const ErrorDescodificacio &) {
             if (m_excepcio->text)
                 return ResultatPine::nomesError(*m_excepcio->text);
@@ -222,6 +252,35 @@ public:
     }
 
 private:
+    static QList<double> doubles(const QByteArray &b)
+    {
+        QList<double> r(b.size() / qsizetype(sizeof(double)));
+        std::memcpy(r.data(), b.constData(), size_t(r.size()) * sizeof(double));
+        return r;
+    }
+
+    // Lays the binary series back into the decoded result: the times, and
+    // each plot's values with NaN as "no value".
+    static void posaBinaris(ResultatPine &r, const QList<std::optional<QByteArray>> &binaris)
+    {
+        if (binaris.isEmpty())
+            return;
+        if (binaris[0])
+            r.temps = doubles(*binaris[0]);
+        if (!r.plots)
+            return;
+        for (qsizetype i = 0; i < r.plots->size() && i + 1 < binaris.size(); ++i) {
+            if (!binaris[i + 1])
+                continue;
+            const QList<double> v = doubles(*binaris[i + 1]);
+            QList<std::optional<double>> &valors = (*r.plots)[i].valors;
+            valors.clear();
+            valors.reserve(v.size());
+            for (const double x : v)
+                valors.append(std::isnan(x) ? std::nullopt : std::optional<double>(x));
+        }
+    }
+
     // QJSValue::call hands back a thrown value as if it were returned (only
     // Error objects can be told apart); a managed call leaves any thrown
     // value pending on the engine, where `informa` finds it.

@@ -1,7 +1,6 @@
-// The host's watchdog: a call that never returns (one endless native step
-// the engine's own clock cannot see) is interrupted a little after the time
-// limit and answered with a time-limit error, while the main thread keeps
-// painting the chart; the host then serves the next calls.
+// The host's watchdog, and its binary return of long series: a call that never returns (one endless native
+// step the engine's own clock cannot see) is interrupted a little after the time limit and answered with a
+// time-limit error, while the main thread keeps painting the chart; the host then serves the next calls.
 
 #include "Comu/IdiomaProva.h"
 
@@ -85,6 +84,29 @@ private Q_SLOTS:
         QVERIFY(f.result().constFirst().text.contains(QStringLiteral("50 ms")));
         QTRY_VERIFY(g.isFinished());
         QVERIFY(g.result().isEmpty());
+    }
+
+    // Plot values and bar times come back as doubles: absent values stay
+    // absent, present ones exact.
+    void seriesBinaries()
+    {
+        MotorPine motor(MotorPine::fontsPerDefecte());
+        QList<Candle> c = espelmes(6);
+        c[4].close = 0.1 + 0.2;
+        QFuture<ResultatPine> f = motor.executa(
+            QStringLiteral("//@version=6\nindicator(\"b\")\nplot(bar_index > 2 ? close : na)\nplot(na)\n"), c,
+            {}, QStringLiteral("60"), QStringLiteral("X"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 20000);
+        const ResultatPine r = f.result();
+        QVERIFY(!r.primerError());
+        QList<double> temps;
+        for (const Candle &e : c)
+            temps << double(e.time);
+        QCOMPARE(r.temps, temps);
+        QCOMPARE(r.plots->size(), 2);
+        QCOMPARE(r.plots->at(0).valors,
+            (QList<std::optional<double>>{std::nullopt, std::nullopt, std::nullopt, 10.5, 0.1 + 0.2, 10.5}));
+        QCOMPARE(r.plots->at(1).valors, QList<std::optional<double>>(6, std::nullopt));
     }
 
     // The limit reaches the engine in the options of every run.
