@@ -440,6 +440,13 @@ PaletaIndicadors IndicadorsTerminal::paleta(const TemaAplicada &tema)
 QCoro::Task<std::optional<QString>> IndicadorsTerminal::desaScript(
     std::optional<ScriptUsuari> script, QString nom, QString codi)
 {
+    const ScriptDesat r = co_await desaScriptIDona(std::move(script), std::move(nom), std::move(codi));
+    co_return r.error;
+}
+
+QCoro::Task<IndicadorsTerminal::ScriptDesat> IndicadorsTerminal::desaScriptIDona(
+    std::optional<ScriptUsuari> script, QString nom, QString codi)
+{
     QPointer<IndicadorsTerminal> viu(this);
     // Kept out of the awaited expression: GCC 12 mishandles a conditional
     // operator's temporaries there.
@@ -456,12 +463,12 @@ QCoro::Task<std::optional<QString>> IndicadorsTerminal::desaScript(
         // still shows the line.
         if (viu && e.cas() == APIError::Cas::notAuthenticated)
             anota(std::current_exception());
-        co_return textAmable(e);
+        co_return ScriptDesat{textAmable(e), std::nullopt};
     } catch (const std::exception &e) {
-        co_return textAmable(e);
+        co_return ScriptDesat{textAmable(e), std::nullopt};
     }
     if (!viu)
-        co_return std::nullopt;
+        co_return ScriptDesat{std::nullopt, desat};
     // The scripts run again after a save; when the change of the scripts
     // or of the list already asked for that run, a second request would
     // only run them twice.
@@ -477,7 +484,7 @@ QCoro::Task<std::optional<QString>> IndicadorsTerminal::desaScript(
     }
     if (m_peticionsScripts == peticions)
         programaScripts();
-    co_return std::nullopt;
+    co_return ScriptDesat{std::nullopt, desat};
 }
 
 QCoro::Task<void> IndicadorsTerminal::treuScript(ScriptUsuari script)

@@ -116,6 +116,13 @@ public:
     // success, or the text to show in the editor.
     QCoro::Task<std::optional<QString>> desaScript(
         std::optional<ScriptUsuari> script, QString nom, QString codi);
+    // The same, giving the script as saved as well, so that the editor can
+    // bind its next save to the identity a new script received.
+    struct ScriptDesat {
+        std::optional<QString> error;
+        std::optional<ScriptUsuari> desat;
+    };
+    QCoro::Task<ScriptDesat> desaScriptIDona(std::optional<ScriptUsuari> script, QString nom, QString codi);
     // Deletes a script on the backend, then drops its indicators, the
     // script and its definition.
     QCoro::Task<void> treuScript(ScriptUsuari script);

@@ -1,5 +1,7 @@
 #include "Grafic/DrawingCanvasView.h"
 
+#include "Grafic/CapaScripts.h"
+
 #include "Figures/Menes.h"
 #include "Figures/ModelCarril.h"
 #include "Figures/PanellEditor.h"
@@ -754,6 +756,12 @@ void DrawingCanvasView::actualitzaEspelmaSotaCursor(double x, const ChartTransfo
 
 // ---------------------------------------------------------------- painting
 
+void DrawingCanvasView::setCapaScripts(CapaScripts *c)
+{
+    m_capaScripts = c;
+    update();
+}
+
 void DrawingCanvasView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -807,6 +815,11 @@ void DrawingCanvasView::pinta(QPainter &p)
         Cronometre c("indicadors.capa");
         for (const IndicadorLlenc *i : std::as_const(sobre))
             pintaIndicador(p, *i, f.visibles, t, m_tema.puja, m_tema.baixa);
+    }
+    // The scripts' drawings over the indicators, under the user's drawings.
+    if (m_capaScripts && !amaga) {
+        Cronometre c("scripts.capa");
+        m_capaScripts->pinta(p, t, serie(), QSizeF(ample, hPreu));
     }
     const QString mode = m_modeCursor;
     std::optional<QPointF> punt = mode == QLatin1String("punt") ? m_cursor : std::nullopt;

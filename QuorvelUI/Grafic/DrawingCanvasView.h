@@ -81,6 +81,8 @@ public:
     virtual void enCanviar(std::function<void()>) { }
 };
 
+class CapaScripts;
+
 class DrawingCanvasView : public QWidget {
     Q_OBJECT
 public:
@@ -109,6 +111,9 @@ public:
     // setIndicadors), so that a new form can reuse its storage.
     QList<IndicadorLlenc> treuIndicadors() { return std::exchange(m_indicadors, {}); }
     void setFigures(FiguresLlenc *f);
+    // What the user's scripts draw over the price (not owned; none: nothing).
+    void setCapaScripts(CapaScripts *c);
+    CapaScripts *capaScripts() const { return m_capaScripts; }
     void setMemoriaVista(MemoriaVista *m);
     void setActiveTool(const std::optional<QString> &eina);
     const std::optional<QString> &activeTool() const { return m_eina; }
@@ -261,6 +266,7 @@ private:
     QList<Marca> m_marques;
     std::optional<ForaHores> m_foraHores;
     QList<IndicadorLlenc> m_indicadors;
+    CapaScripts *m_capaScripts = nullptr;
     FiguresLlenc m_senseFigures;
     FiguresLlenc *m_figures = &m_senseFigures;
     MemoriaVista *m_memoria = nullptr;

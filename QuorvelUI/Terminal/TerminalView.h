@@ -48,6 +48,9 @@ class DrawingCanvasView;
 class DrawingToolRailView;
 class Entorn;
 class EstatView;
+class EditorScriptView;
+class InformeEstrategiaView;
+class CapaScripts;
 class FiguresTerminal;
 class DesaTerminal;
 class LiniaEstatViva;
@@ -352,4 +355,20 @@ private:
     void soltaLlista();
     PortaSeccions *m_portaSeccions = nullptr;
     SymbolListView *m_llistaView = nullptr;
+    // --- Script sheets: the editor and the strategy report, shown while
+    // the scripts' state names them (TerminalView_Scripts.cpp) ---
+public:
+    EditorScriptView *editorScript() const;
+    InformeEstrategiaView *informeScript() const;
+    // What the scripts draw on the price pane (and the replay's trades).
+    CapaScripts *capaScripts() const { return m_capaScripts.get(); }
+
+private:
+    void connectaScripts();
+    void alimentaCapaScripts();
+    std::shared_ptr<CapaScripts> m_capaScripts;
+    void segueixEditorScript();
+    void segueixInformeScript();
+    QPointer<EditorScriptView> m_editorScript;
+    QPointer<InformeEstrategiaView> m_informeScript;
 };
