@@ -15,10 +15,10 @@
 #include "Directe/RecalculCartera.h"
 #include "Kit/Entorn.h"
 #include "Kit/TaulaSimple.h"
+#include "PantallaCarteraLocal.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
-#include "PantallaCarteraLocal.h"
 
 #include <QApplication>
 #include <QImage>
@@ -57,7 +57,8 @@ RecalculCartera::Tics tics(const PantallaCartera &d, double desplaca)
     for (qsizetype i = 0; i < d.rows.size(); ++i)
         if (i % 5 != 4)
             t.insert(d.rows.at(i).ticker,
-                Tic{d.rows.at(i).ticker, d.rows.at(i).price.value_or(10) * (1 + desplaca), 0.5, SessioTic::regular});
+                Tic{d.rows.at(i).ticker, d.rows.at(i).price.value_or(10) * (1 + desplaca), 0.5,
+                    SessioTic::regular});
     return t;
 }
 

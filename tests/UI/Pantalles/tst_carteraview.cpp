@@ -7,11 +7,11 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Directe/ExchangeFeed.h"
-#include "Fluxos/SimuladorYahoo.h"
 #include "Directe/RecalculCartera.h"
+#include "Fluxos/SimuladorYahoo.h"
 #include "Kit/Entorn.h"
-#include "Kit/Xips.h"
 #include "Kit/TaulaSimple.h"
+#include "Kit/Xips.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
@@ -141,9 +141,8 @@ private Q_SLOTS:
         m_s.servidor.forcaErrorAccio(QStringLiteral("api/posicio-esborra"), QStringLiteral("No es pot"), 1);
         const qsizetype abans = m_s.cossos(QStringLiteral("api/posicio-esborra")).size();
         QuorvelAPI *a = m_s.api.get();
-        const auto esborra = [a](qint64 id) {
-            return [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); };
-        };
+        const auto esborra
+            = [a](qint64 id) { return [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); }; };
         v->executa({}, esborra(files.at(0).id));
         QVERIFY(v->ocupat());
         v->executa({}, esborra(files.at(1).id));
@@ -160,10 +159,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clau");
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("disposicio");
-        QTest::newRow("taula") << "vista-taula" << "cartera.vista" << "taula" << "TaulaCartera";
-        QTest::newRow("columnes") << "vista-columnes" << "cartera.vista" << "columnes" << "ColumnesCartera";
-        QTest::newRow("targetes") << "vista-targetes" << "cartera.vista" << "targetes" << "TargetesCartera";
-        QTest::newRow("moviments") << "pestanya-moviments" << "cartera.pestanya" << "moviments" << "";
+        QTest::newRow("taula") << "vista-taula"
+                               << "cartera.vista"
+                               << "taula"
+                               << "TaulaCartera";
+        QTest::newRow("columnes") << "vista-columnes"
+                                  << "cartera.vista"
+                                  << "columnes"
+                                  << "ColumnesCartera";
+        QTest::newRow("targetes") << "vista-targetes"
+                                  << "cartera.vista"
+                                  << "targetes"
+                                  << "TargetesCartera";
+        QTest::newRow("moviments") << "pestanya-moviments"
+                                   << "cartera.pestanya"
+                                   << "moviments"
+                                   << "";
     }
 
     void ajustos()
@@ -177,7 +188,8 @@ private Q_SLOTS:
         QTRY_VERIFY(v->contingut());
         ContingutCartera *c = v->contingut();
         // An unknown stored layout shows the cards.
-        QCOMPARE(QString::fromLatin1(c->disposicio()->metaObject()->className()), QStringLiteral("TargetesCartera"));
+        QCOMPARE(QString::fromLatin1(c->disposicio()->metaObject()->className()),
+            QStringLiteral("TargetesCartera"));
         auto *b = c->findChild<QAbstractButton *>(boto);
         QVERIFY(b);
         b->click();
