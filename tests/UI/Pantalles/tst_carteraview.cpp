@@ -74,6 +74,7 @@ private Q_SLOTS:
     {
         QSettings().clear();
         m_s.servidor.treuFalles();
+        PantallaBaseNucli::setMsPerSegon(1000);
     }
 
     // Ticks reprice the record; a refresh with the same symbols keeps the
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void directeIEsborrat()
     {
         const int abans = m_sim->connexionsTotals();
+        // A minute of the loader lasts 1.2 s here.
+        PantallaBaseNucli::setMsPerSegon(20);
         auto v = obre();
         QTRY_VERIFY(v->contingut());
         ContingutCartera *c = v->contingut();
@@ -99,9 +102,14 @@ private Q_SLOTS:
             suma += f.value.value_or(0);
         QCOMPARE(*c->repricat().total, suma);
 
+        // The 60-second refresh, on a scaled clock, and a reload asked for:
+        // the same content takes the new record, socket and ticks stay.
+        const qsizetype cargues = m_s.peticions(QStringLiteral("api/pantalla/cartera"));
+        QTRY_VERIFY(m_s.peticions(QStringLiteral("api/pantalla/cartera")) > cargues);
+        QTRY_VERIFY(!v->carregador()->refrescant());
         v->carregador()->recarrega();
         QTRY_VERIFY(!v->carregador()->recarregant());
-        QCOMPARE(v->contingut(), c); // the same content took the new record
+        QCOMPARE(v->contingut(), c);
         QVERIFY(!v->directe().tics().isEmpty());
         QCOMPARE(m_sim->connexionsTotals(), abans + 1);
 
@@ -126,6 +134,7 @@ private Q_SLOTS:
         QCOMPARE(m_s.cossos(QStringLiteral("api/posicio-esborra")).last().value("id").toInteger(), fila.id);
 
         v.reset();
+        PantallaBaseNucli::setMsPerSegon(1000);
         QTRY_VERIFY(m_sim->codisTancament().contains(1001));
     }
 
