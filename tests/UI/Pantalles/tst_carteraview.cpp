@@ -162,6 +162,50 @@ private Q_SLOTS:
         QCOMPARE(v->error(), std::optional<QString>(QStringLiteral("No es pot")));
     }
 
+    // A 401 from an action ends the session, as every call's does.
+    void sessioCaducada()
+    {
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        int caducades = 0;
+        m_nav.onSessioCaducada = [&caducades] { ++caducades; };
+        m_s.servidor.forcaEstat(QStringLiteral("api/posicio-esborra"), 401, "{}", "application/json", 1);
+        QuorvelAPI *a = m_s.api.get();
+        const qint64 id = v->contingut()->registre().rows.first().id;
+        v->executa({}, [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); });
+        QTRY_COMPARE(caducades, 1);
+        QVERIFY(v->error().has_value());
+        m_nav.onSessioCaducada = {};
+    }
+
+    // The stand-in's reply decodes and adds up; with the total as text it
+    // does not decode at all.
+    void respostaDelServidor()
+    {
+        const auto resposta = [this] {
+            return m_s.servidor
+                .respostaInterna(QStringLiteral("api/pantalla/cartera"), ServidorLocal::correuDemo())
+                .cos;
+        };
+        const PantallaCartera p = descodificaJson<PantallaCartera>(resposta());
+        double total = 0, cost = 0, pes = 0;
+        for (const FilaCartera &f : p.rows)
+            if (f.value) {
+                total += *f.value;
+                cost += f.cost.value_or(0);
+            }
+        for (const Agrupacio &g : p.byPlatform)
+            pes += g.weight.value_or(0);
+        QCOMPARE(*p.total, total);
+        QCOMPARE(*p.cost, cost);
+        QVERIFY(qAbs(pes - 100) < 1e-9);
+        QVERIFY(p.alerts().size() >= 5);
+        QVERIFY(!p.futurs().isEmpty());
+        m_s.servidor.setInterruptor(QStringLiteral("cartera.total-text"), QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(ErrorDescodificacio, descodificaJson<PantallaCartera>(resposta()));
+        m_s.servidor.setInterruptor(QStringLiteral("cartera.total-text"), QString());
+    }
+
     void ajustos_data()
     {
         QTest::addColumn<QString>("boto");
