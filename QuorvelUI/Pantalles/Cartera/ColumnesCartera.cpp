@@ -520,8 +520,12 @@ bool ColumnesCartera::mostra(const PantallaCartera &d)
     if (ordre != m_ordreConstruit) {
         m_ordreConstruit = ordre;
         QLayout *h = m_ordre->layout();
+        // Later, not now: the chip being clicked is among them.
         while (QLayoutItem *it = h->takeAt(0)) {
-            delete it->widget();
+            if (QWidget *w = it->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete it;
         }
         static_cast<QHBoxLayout *>(h)->addStretch(1);

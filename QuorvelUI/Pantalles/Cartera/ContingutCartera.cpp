@@ -26,10 +26,14 @@ QColor colorSigne(std::optional<double> x)
     return {};
 }
 
+// Later, not now: the chip being clicked may be among them.
 void buidaLayout(QLayout *l)
 {
     while (QLayoutItem *it = l->takeAt(0)) {
-        delete it->widget();
+        if (QWidget *w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
 }
@@ -217,6 +221,11 @@ void ContingutCartera::construeixCos()
     if (clau != m_vistaConstruida) {
         m_vistaConstruida = clau;
         buidaLayout(m_cos);
+        m_capPosicions = nullptr;
+        m_buit = nullptr;
+        m_retol = nullptr;
+        m_disposicio = nullptr;
+        m_pestanyaAltra = nullptr;
         const Entorn *e = m_vista.entorn();
         if (clau == QLatin1String("buit")) {
             // The empty portfolio: its own view arrives with the add menu.

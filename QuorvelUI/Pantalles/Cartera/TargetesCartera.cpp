@@ -258,8 +258,10 @@ TargetaCartera targetaFutur(const FuturCartera &x, const Moneda &m)
 void buida(QLayout *l)
 {
     while (QLayoutItem *it = l->takeAt(0)) {
-        if (QWidget *w = it->widget())
+        if (QWidget *w = it->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         else if (QLayout *sub = it->layout())
             buida(sub);
         delete it;

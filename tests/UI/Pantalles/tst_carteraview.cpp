@@ -93,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(!rec.directe().isEmpty());
         QTRY_COMPARE(m_sim->connexionsTotals(), abans + 1);
         QTRY_VERIFY(m_sim->connexions() > 0);
-        m_sim->emet();
+        // Frames every 100 ms: the subscription may land after the socket opens.
+        m_sim->setPeriode(100ms);
         QTRY_VERIFY(!v->directe().tics().isEmpty());
         QTRY_VERIFY(c->repricades() >= 2);
         // A repriced record keeps its totals consistent with its rows.
@@ -134,6 +135,7 @@ private Q_SLOTS:
         QCOMPARE(m_s.cossos(QStringLiteral("api/posicio-esborra")).last().value("id").toInteger(), fila.id);
 
         v.reset();
+        m_sim->setPeriode(0ms);
         PantallaBaseNucli::setMsPerSegon(1000);
         QTRY_VERIFY(m_sim->codisTancament().contains(1001));
     }
