@@ -86,6 +86,15 @@ void BM_Descodifica(benchmark::State &state)
 }
 BENCHMARK(BM_Descodifica)->Unit(benchmark::kMillisecond);
 
+// The JSON parse alone, the floor under the decoding.
+void BM_AnalitzaJson(benchmark::State &state)
+{
+    const QByteArray cos = json(2000, 5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(cos));
+}
+BENCHMARK(BM_AnalitzaJson)->Unit(benchmark::kMillisecond);
+
 // A screen with no backend: the content is built from a record directly.
 struct Pantalla {
     QNetworkAccessManager nam;
