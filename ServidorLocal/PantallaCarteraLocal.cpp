@@ -89,9 +89,8 @@ QJsonArray punts(const QString &flux, bool forats, double ara)
 
 QJsonArray ordresDe(const QString &ticker, double preu, double q)
 {
-    return QJsonArray{
-        QJsonObject{{"simbol", ticker}, {"costat", "venda"}, {"mena", "limit"}, {"mida", q / 2},
-            {"preu", Mercats::arrodonit(preu * 1.2)}, {"redueix", true}, {"grafic", ticker}},
+    return QJsonArray{QJsonObject{{"simbol", ticker}, {"costat", "venda"}, {"mena", "limit"}, {"mida", q / 2},
+                          {"preu", Mercats::arrodonit(preu * 1.2)}, {"redueix", true}, {"grafic", ticker}},
         QJsonObject{{"simbol", ticker}, {"costat", "venda"}, {"mena", "stop"}, {"mida", q},
             {"preu", Mercats::arrodonit(preu * 0.85)}, {"redueix", true}, {"grafic", ticker}},
         // One the client cannot read, which it leaves out.
@@ -145,7 +144,8 @@ QJsonArray trossos(const QJsonArray &grups)
     return r;
 }
 
-QJsonObject alerta(const char *nivell, const char *mena, const char *text, QJsonArray valors, QJsonArray detall = {})
+QJsonObject alerta(
+    const char *nivell, const char *mena, const char *text, QJsonArray valors, QJsonArray detall = {})
 {
     QJsonObject a{{"level", nivell}, {"mena", mena}, {"text", text}, {"valors", valors}};
     if (!detall.isEmpty())
@@ -169,7 +169,8 @@ QJsonObject futur(const QJsonObject &posicio, const QJsonArray &ordres, double f
         if (o["simbol"].toString() == simbol)
             propies.append(o);
     return QJsonObject{{"posicio", posicio}, {"ordres", propies}, {"base", base}, {"inicial", base.left(1)},
-        {"resultat_eur", posicio["resultat"].toDouble() / fx}, {"marge_eur", posicio["marge"].toDouble() / fx}};
+        {"resultat_eur", posicio["resultat"].toDouble() / fx},
+        {"marge_eur", posicio["marge"].toDouble() / fx}};
 }
 
 QJsonArray grupsFuturs(const QJsonArray &connectors, double fx, double ara)
@@ -188,8 +189,8 @@ QJsonArray grupsFuturs(const QJsonArray &connectors, double fx, double ara)
             posicions.append(x);
         }
         grups.append(QJsonObject{{"id", c["id"]}, {"nom", c["nom"]},
-            {"plataforma", plataformaConnector(c["nom"].toString())}, {"llegint", false}, {"error", c["error"]},
-            {"avis", c["avis"]}, {"resultat_eur", suma}, {"posicions", posicions}});
+            {"plataforma", plataformaConnector(c["nom"].toString())}, {"llegint", false},
+            {"error", c["error"]}, {"avis", c["avis"]}, {"resultat_eur", suma}, {"posicions", posicions}});
     }
     if (grups.isEmpty())
         return grups;
@@ -199,33 +200,36 @@ QJsonArray grupsFuturs(const QJsonArray &connectors, double fx, double ara)
         const double marca = Mercats::preu(*btc, qint64(ara));
         const double entrada = Mercats::preu(*btc, qint64(ara) - 6 * 86400);
         const double resultat = std::round((entrada - marca) * 0.2 * 100) / 100;
-        const QJsonObject p{{"simbol", "BTCUSDT"}, {"costat", "curt"}, {"mida", -0.2}, {"nocional", 0.2 * marca},
-            {"entrada", entrada}, {"marca", marca}, {"palanca", 2.5}, {"marge", 0.2 * entrada / 2.5},
-            {"liquidacio", Mercats::arrodonit(entrada * 1.36)}, {"stop", 0}, {"resultat", resultat},
-            {"resultat_pct", (1 - marca / entrada) * 250}, {"realitzat", 0}, {"grafic", ""}};
+        const QJsonObject p{{"simbol", "BTCUSDT"}, {"costat", "curt"}, {"mida", -0.2},
+            {"nocional", 0.2 * marca}, {"entrada", entrada}, {"marca", marca}, {"palanca", 2.5},
+            {"marge", 0.2 * entrada / 2.5}, {"liquidacio", Mercats::arrodonit(entrada * 1.36)}, {"stop", 0},
+            {"resultat", resultat}, {"resultat_pct", (1 - marca / entrada) * 250}, {"realitzat", 0},
+            {"grafic", ""}};
         QJsonObject x = futur(p, {}, fx);
         x.insert("pct", (1 - marca / entrada) * 100);
         x.insert("pct_sobre", "nocional");
-        grups.append(QJsonObject{{"id", "bybit-1"}, {"nom", "Bybit"}, {"plataforma", "Bybit"}, {"llegint", false},
-            {"error", ""}, {"avis", ""}, {"resultat_eur", x["resultat_eur"]}, {"posicions", QJsonArray{x}}});
+        grups.append(QJsonObject{{"id", "bybit-1"}, {"nom", "Bybit"}, {"plataforma", "Bybit"},
+            {"llegint", false}, {"error", ""}, {"avis", ""}, {"resultat_eur", x["resultat_eur"]},
+            {"posicions", QJsonArray{x}}});
     }
-    grups.append(QJsonObject{{"id", "okx-1"}, {"nom", "OKX"}, {"plataforma", "OKX"}, {"llegint", true}, {"error", ""},
-        {"avis", ""}, {"resultat_eur", 0}, {"posicions", QJsonArray{}}});
+    grups.append(QJsonObject{{"id", "okx-1"}, {"nom", "OKX"}, {"plataforma", "OKX"}, {"llegint", true},
+        {"error", ""}, {"avis", ""}, {"resultat_eur", 0}, {"posicions", QJsonArray{}}});
     return grups;
 }
 
 QList<PosicioLocal> sintetiques(qint64 n)
 {
-    static const char *plataformes[] = {"Interactive", "Binance", "MyInvestor", "Degiro", "Trade Republic", "Kraken",
-        "Revolut", "XTB", "eToro", "Openbank", "Renta 4", "Scalable"};
+    static const char *plataformes[] = {"Interactive", "Binance", "MyInvestor", "Degiro", "Trade Republic",
+        "Kraken", "Revolut", "XTB", "eToro", "Openbank", "Renta 4", "Scalable"};
     QList<PosicioLocal> r;
     for (qint64 k = 0; k < n; ++k) {
         const QString t = QStringLiteral("SYN%1").arg(k, 4, 10, QLatin1Char('0'));
         r.append(PosicioLocal{100000 + k,
-            QJsonObject{{"platform", plataformes[k % 12]}, {"ticker", t}, {"label", QStringLiteral("Sintètica %1").arg(k)},
-                {"quantity", double(1 + k % 17)}, {"avg_price", 10.0 + (k * 37) % 400}, {"currency", k % 3 ? "EUR" : "USD"},
-                {"asset_type", k % 5 ? "accio" : "etf"}, {"tokenized", false}, {"isin", ""}, {"cost_currency", "EUR"},
-                {"_objectiu", k % 4 == 0}, {"_forats", k % 7 == 0}},
+            QJsonObject{{"platform", plataformes[k % 12]}, {"ticker", t},
+                {"label", QStringLiteral("Sintètica %1").arg(k)}, {"quantity", double(1 + k % 17)},
+                {"avg_price", 10.0 + (k * 37) % 400}, {"currency", k % 3 ? "EUR" : "USD"},
+                {"asset_type", k % 5 ? "accio" : "etf"}, {"tokenized", false}, {"isin", ""},
+                {"cost_currency", "EUR"}, {"_objectiu", k % 4 == 0}, {"_forats", k % 7 == 0}},
             {}});
     }
     return r;
@@ -257,9 +261,9 @@ QJsonObject pantalla(const Entrada &e)
         f.tokenitzat = c["tokenized"].toBool();
         QJsonObject &o = f.o;
         o = QJsonObject{{"id", p.id}, {"ticker", ticker}, {"label", c["label"]}, {"quantity", q},
-            {"avg_price", c["avg_price"]}, {"currency", moneda}, {"asset_type", tipus}, {"tokenized", f.tokenitzat},
-            {"isin", c["isin"]}, {"cost_currency", c["cost_currency"]}, {"currency_desada", moneda},
-            {"inicial", ticker.left(1)}, {"fx", d}};
+            {"avg_price", c["avg_price"]}, {"currency", moneda}, {"asset_type", tipus},
+            {"tokenized", f.tokenitzat}, {"isin", c["isin"]}, {"cost_currency", c["cost_currency"]},
+            {"currency_desada", moneda}, {"inicial", ticker.left(1)}, {"fx", d}};
         if (!f.plataforma.isEmpty())
             o.insert("platform", f.plataforma);
         if (c.contains("origen"))
@@ -358,19 +362,20 @@ QJsonObject pantalla(const Entrada &e)
         }
         if (major) {
             const double w = *major->valor / s * 100;
-            alertes.append(alerta(w > 15 ? "alta" : "mitja", "posicio", "La posició {} pesa un {} % de la cartera.",
-                {major->o["label"].toString(), r1(w)}, {"posicio", major->o["ticker"].toString()}));
+            alertes.append(
+                alerta(w > 15 ? "alta" : "mitja", "posicio", "La posició {} pesa un {} % de la cartera.",
+                    {major->o["label"].toString(), r1(w)}, {"posicio", major->o["ticker"].toString()}));
         }
         if (!perPlataforma.isEmpty()) {
             const QJsonObject g = perPlataforma.first().toObject();
             alertes.append(alerta(g["weight"].toDouble() > 40 ? "alta" : "mitja", "plataforma",
-                "La plataforma {} concentra un {} % del valor.", {g["name"].toString(), r1(g["weight"].toDouble())},
-                {"plataforma", g["name"].toString()}));
+                "La plataforma {} concentra un {} % del valor.",
+                {g["name"].toString(), r1(g["weight"].toDouble())}, {"plataforma", g["name"].toString()}));
         }
         alertes.append(alerta("baixa", "tokenitzat", "Els actius tokenitzats sumen un {} % de la cartera.",
             {r1(tokenitzat / s * 100)}, {"tokenitzat", "total"}));
-        alertes.append(alerta("mitja", "divisa", "Un {} % de la cartera és en {}.", {r1(usd / s * 100), "USD"},
-            {"divisa", "USD"}));
+        alertes.append(alerta("mitja", "divisa", "Un {} % de la cartera és en {}.",
+            {r1(usd / s * 100), "USD"}, {"divisa", "USD"}));
         if (sensePreu > 0)
             alertes.append(alerta("alta", "preu", "{} posicions no tenen font de preu.", {sensePreu}));
         if (vells > 0)
@@ -385,29 +390,32 @@ QJsonObject pantalla(const Entrada &e)
         carteres.append(o);
     }
     for (qint64 k = 0; k < e.operacionsSintetiques; ++k)
-        operacions.append(QJsonObject{{"id", 900000 + k}, {"posicio", 1}, {"nom", "Sintètica"},
-            {"data", "2025-01-02"}, {"tipus", k % 2 ? "venda" : "compra"}, {"tipus_nom", k % 2 ? "Venda" : "Compra"},
-            {"quantitat", 1.0 + k % 9}, {"preu", 10.0 + k % 50}, {"moneda", "EUR"}});
+        operacions.append(
+            QJsonObject{{"id", 900000 + k}, {"posicio", 1}, {"nom", "Sintètica"}, {"data", "2025-01-02"},
+                {"tipus", k % 2 ? "venda" : "compra"}, {"tipus_nom", k % 2 ? "Venda" : "Compra"},
+                {"quantitat", 1.0 + k % 9}, {"preu", 10.0 + k % 50}, {"moneda", "EUR"}});
 
     QJsonArray guanys;
     for (const Fila &f : std::as_const(files))
         guanys.append(QJsonObject{{"nom", f.o["label"].toString()}, {"valor", f.o["pnl"]}});
     const QJsonObject grafs{{"series", QJsonObject{{"valor", QJsonObject{}}, {"comparativa", QJsonObject{}}}},
-        {"guanys_crus", guanys}, {"composicio_crua", trossos(perPlataforma)}, {"per_tipus_crua", trossos(perTipus)},
-        {"rendiment", QJsonObject{}}};
+        {"guanys_crus", guanys}, {"composicio_crua", trossos(perPlataforma)},
+        {"per_tipus_crua", trossos(perTipus)}, {"rendiment", QJsonObject{}}};
     QJsonArray tipusActius{"accio", "etf", "fons", "cripto", "bo", "efectiu"};
     QJsonObject r{{"rows", rows}, {"cost", cost}, {"pnl", total - cost}, {"by_platform", perPlataforma},
         {"by_type", perTipus}, {"by_currency", perMoneda}, {"alerts", alertes},
         {"limits", QJsonObject{{"max_position_pct", 15}, {"max_platform_pct", 40}}}, {"grafs", grafs},
         {"rend", QJsonObject{{"buit", true}}}, {"cartera_id", e.activa}, {"carteres", carteres},
-        {"moneda", QJsonObject{{"codi", "EUR"}, {"simbol", "€"}}}, {"platforms", QJsonArray::fromStringList(plataformes)},
-        {"asset_types", tipusActius}, {"te_clau", false}, {"connectors", QJsonArray{}}, {"moneders", QJsonArray{}},
-        {"directe", directe},
-        {"distribucio", QJsonObject{{"plataforma", trossos(perPlataforma)}, {"tipus", trossos(perTipus)},
-                            {"moneda", trossos(perMoneda)}, {"sector", QJsonArray{}}}},
+        {"moneda", QJsonObject{{"codi", "EUR"}, {"simbol", "€"}}},
+        {"platforms", QJsonArray::fromStringList(plataformes)}, {"asset_types", tipusActius},
+        {"te_clau", false}, {"connectors", QJsonArray{}}, {"moneders", QJsonArray{}}, {"directe", directe},
+        {"distribucio",
+            QJsonObject{{"plataforma", trossos(perPlataforma)}, {"tipus", trossos(perTipus)},
+                {"moneda", trossos(perMoneda)}, {"sector", QJsonArray{}}}},
         {"operacions", operacions},
-        {"realitzat", QJsonObject{{"realitzat_eur", 0}, {"dividends_eur", 0}, {"comissions_eur", 0},
-                          {"amb_moviments", ambMoviments}, {"sense", qint64(files.size()) - ambMoviments}}},
+        {"realitzat",
+            QJsonObject{{"realitzat_eur", 0}, {"dividends_eur", 0}, {"comissions_eur", 0},
+                {"amb_moviments", ambMoviments}, {"sense", qint64(files.size()) - ambMoviments}}},
         {"futurs", grupsFuturs(e.connectors, fx, e.ara)}};
     if (e.totalText)
         r.insert("total", QString::number(total));
@@ -423,15 +431,17 @@ QList<QJsonObject> posicionsDemo()
     const auto p = [](const char *plataforma, const char *ticker, const char *label, double q, double preu,
                        const char *moneda, const char *tipus, QJsonObject extra = {}) {
         QJsonObject o{{"platform", plataforma}, {"ticker", ticker}, {"label", label}, {"quantity", q},
-            {"avg_price", preu}, {"currency", moneda}, {"asset_type", tipus}, {"tokenized", false}, {"isin", ""},
-            {"cost_currency", moneda}};
+            {"avg_price", preu}, {"currency", moneda}, {"asset_type", tipus}, {"tokenized", false},
+            {"isin", ""}, {"cost_currency", moneda}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             o.insert(it.key(), it.value());
         // Bought on a fixed day near that day's price on the simulator's
         // path, so that results look like a real portfolio's.
-        if (QLatin1String(tipus) != QLatin1String("efectiu") && !extra.contains(QStringLiteral("_sensepreu"))) {
+        if (QLatin1String(tipus) != QLatin1String("efectiu")
+            && !extra.contains(QStringLiteral("_sensepreu"))) {
             const QString t = QString::fromLatin1(ticker);
-            const double compra = preuA(simbolFlux(t, QString::fromLatin1(tipus)), 1748822400.0); // 2025-06-02
+            const double compra
+                = preuA(simbolFlux(t, QString::fromLatin1(tipus)), 1748822400.0); // 2025-06-02
             const double biaix = 0.85 + double(CamiPreus::llavor(t) % 30) / 100;
             o.insert(QStringLiteral("avg_price"), Mercats::arrodonit(compra * biaix));
         }
@@ -441,7 +451,8 @@ QList<QJsonObject> posicionsDemo()
         p("Interactive", "NVDA", "NVIDIA", 30, 98.5, "USD", "accio", {{"_objectiu", true}}),
         p("Interactive", "AMZN", "Amazon", 12, 182, "USD", "accio", {{"_forats", true}}),
         p("Interactive", "GOOGL", "Alphabet", 20, 151, "USD", "accio"),
-        p("Interactive", "JPM", "JPMorgan Chase", 8, 201, "USD", "accio", {{"_objectiu", true}, {"_senseStop", true}}),
+        p("Interactive", "JPM", "JPMorgan Chase", 8, 201, "USD", "accio",
+            {{"_objectiu", true}, {"_senseStop", true}}),
         p("Interactive", "KO", "Coca-Cola", 25, 61, "USD", "accio", {{"origen", "moviments"}}),
         p("Interactive", "USD", "Dòlars", 3000, 1, "USD", "efectiu"),
         p("Interactive", "XYZQ", "Xyzq Holdings", 40, 12.5, "USD", "accio", {{"_sensepreu", true}}),
@@ -454,7 +465,8 @@ QList<QJsonObject> posicionsDemo()
         p("Trade Republic", "SAP", "SAP", 18, 165, "EUR", "accio", {{"_objectiu", true}}),
         p("Trade Republic", "SIE", "Siemens", 10, 170, "EUR", "accio", {{"_vell", true}}),
         p("Trade Republic", "ALV", "Allianz", 6, 255, "EUR", "accio", {{"_forats", true}}),
-        p("Trade Republic", "TSLA", "Tesla (tokenitzat)", 5, 215, "USD", "accio", QJsonObject{{"tokenized", true}}),
+        p("Trade Republic", "TSLA", "Tesla (tokenitzat)", 5, 215, "USD", "accio",
+            QJsonObject{{"tokenized", true}}),
         p("Degiro", "MC", "LVMH", 4, 690, "EUR", "accio"),
         p("Degiro", "ASML", "ASML Holding", 3, 640, "EUR", "accio"),
         p("", "GLD", "Or físic", 1.5, 1900, "USD", "bo"),

@@ -15,10 +15,10 @@
 #include "Directe/RecalculCartera.h"
 #include "Kit/Entorn.h"
 #include "Kit/TaulaSimple.h"
+#include "PantallaCarteraLocal.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
-#include "PantallaCarteraLocal.h"
 
 #include <QApplication>
 #include <QImage>
@@ -57,7 +57,8 @@ RecalculCartera::Tics tics(const PantallaCartera &d, double desplaca)
     for (qsizetype i = 0; i < d.rows.size(); ++i)
         if (i % 5 != 4)
             t.insert(d.rows.at(i).ticker,
-                Tic{d.rows.at(i).ticker, d.rows.at(i).price.value_or(10) * (1 + desplaca), 0.5, SessioTic::regular});
+                Tic{d.rows.at(i).ticker, d.rows.at(i).price.value_or(10) * (1 + desplaca), 0.5,
+                    SessioTic::regular});
     return t;
 }
 
@@ -84,6 +85,15 @@ void BM_Descodifica(benchmark::State &state)
         benchmark::DoNotOptimize(descodificaJson<PantallaCartera>(cos));
 }
 BENCHMARK(BM_Descodifica)->Unit(benchmark::kMillisecond);
+
+// The JSON parse alone, the floor under the decoding.
+void BM_AnalitzaJson(benchmark::State &state)
+{
+    const QByteArray cos = json(2000, 5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(cos));
+}
+BENCHMARK(BM_AnalitzaJson)->Unit(benchmark::kMillisecond);
 
 // A screen with no backend: the content is built from a record directly.
 struct Pantalla {

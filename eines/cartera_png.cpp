@@ -5,11 +5,11 @@
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
 #include "Closca/NavegacioClosa.h"
+#include "Fluxos/ConjuntFluxos.h"
 #include "Kit/Entorn.h"
 #include "Kit/PantallaBase.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
-#include "Fluxos/ConjuntFluxos.h"
 #include "ServidorLocal.h"
 
 #include <QApplication>
@@ -97,9 +97,10 @@ int main(int argc, char **argv)
         b.puja = QStringLiteral("#2fbf71");
         b.baixa = QStringLiteral("#e5484d");
         entorn.setTema(TemaAplicada(b));
-        for (const QString vista : {QStringLiteral("targetes"), QStringLiteral("taula"), QStringLiteral("columnes"),
-                 QStringLiteral("futurs")}) {
-            QSettings().setValue(QStringLiteral("cartera.vista"), vista == QLatin1String("futurs") ? QStringLiteral("taula") : vista);
+        for (const QString vista : {QStringLiteral("targetes"), QStringLiteral("taula"),
+                 QStringLiteral("columnes"), QStringLiteral("futurs")}) {
+            QSettings().setValue(QStringLiteral("cartera.vista"),
+                vista == QLatin1String("futurs") ? QStringLiteral("taula") : vista);
             QSettings().setValue(QStringLiteral("cartera.pestanya"), QStringLiteral("posicions"));
             CarteraView v(api, nav, &entorn, nullptr, fluxos.config());
             v.resize(1600, 1000);
@@ -111,7 +112,9 @@ int main(int argc, char **argv)
                 if (auto *a = v.carregador()->findChild<QScrollArea *>())
                     a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
             espera(200);
-            const QString nom = QStringLiteral("%1/cartera-%2-%3.png").arg(carpeta, vista, fosc ? QStringLiteral("fosc") : QStringLiteral("clar"));
+            const QString nom
+                = QStringLiteral("%1/cartera-%2-%3.png")
+                      .arg(carpeta, vista, fosc ? QStringLiteral("fosc") : QStringLiteral("clar"));
             v.grab().save(nom);
         }
     }

@@ -99,9 +99,8 @@ QList<Agrupacio> agrupa(const QList<FilaCartera> &files, std::optional<QString> 
     }
     for (Agrupacio &g : grups)
         g.weight = s != 0 ? *g.value / s * 100 : 0.0;
-    std::stable_sort(grups.begin(), grups.end(), [](const Agrupacio &a, const Agrupacio &b) {
-        return *a.value > *b.value;
-    });
+    std::stable_sort(grups.begin(), grups.end(),
+        [](const Agrupacio &a, const Agrupacio &b) { return *a.value > *b.value; });
     return grups;
 }
 

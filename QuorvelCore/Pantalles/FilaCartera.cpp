@@ -78,7 +78,8 @@ QString FilaCartera::monedaPreuMitja() const
 Realitzat Realitzat::descodifica(const Lector &l)
 {
     return {l.opcional<double>("realitzat_eur"), l.opcional<double>("dividends_eur"),
-        l.opcional<double>("comissions_eur"), l.opcional<qint64>("amb_moviments"), l.opcional<qint64>("sense")};
+        l.opcional<double>("comissions_eur"), l.opcional<qint64>("amb_moviments"),
+        l.opcional<qint64>("sense")};
 }
 
 PeçaMapaCartera PeçaMapaCartera::descodifica(const Lector &l)

@@ -159,7 +159,8 @@ Diners Diners::descodifica(const Lector &l)
 Temps Temps::descodifica(const Lector &l)
 {
     return {l.opcional<double>("total"), l.opcional<double>("anual"), l.opcional<double>("anys"),
-        l.opcional<QString>("desde"), l.opcional<QString>("fins"), l.opcional<QList<RendimentAny>>("per_any")};
+        l.opcional<QString>("desde"), l.opcional<QString>("fins"),
+        l.opcional<QList<RendimentAny>>("per_any")};
 }
 
 Rendibilitat Rendibilitat::descodifica(const Lector &l)

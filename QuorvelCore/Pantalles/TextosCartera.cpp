@@ -74,9 +74,8 @@ QList<qsizetype> posicionsDe(const PantallaCartera &d, const QString &plataforma
     if (o == QLatin1String("nom")) {
         QCollator c(loc());
         c.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(r.begin(), r.end(), [&](qsizetype a, qsizetype b) {
-            return c.compare(d.rows.at(a).nom(), d.rows.at(b).nom()) < 0;
-        });
+        std::stable_sort(r.begin(), r.end(),
+            [&](qsizetype a, qsizetype b) { return c.compare(d.rows.at(a).nom(), d.rows.at(b).nom()) < 0; });
     } else {
         const bool guany = o == QLatin1String("guany");
         const auto clau = [&](qsizetype i) {
@@ -151,7 +150,8 @@ QString textGuany(const ResumPlataforma &r, const Moneda &m)
 {
     if (r.cost == 0)
         return QString(QChar(0x2014));
-    return formataDiners(r.pnl, m, 0, loc()) + QStringLiteral(" · ") + formataPct(r.pnl / r.cost * 100, 1, true, loc());
+    return formataDiners(r.pnl, m, 0, loc()) + QStringLiteral(" · ")
+        + formataPct(r.pnl / r.cost * 100, 1, true, loc());
 }
 
 QString textObert(double obert, const Moneda &m)
@@ -192,34 +192,56 @@ PeticioPosicio peticioDe(const FilaCartera &f)
 ValorOrdre valorFila(const FilaCartera &f, int col)
 {
     switch (col) {
-    case 0: return ValorOrdre::t(f.nom());
-    case 1: return ValorOrdre::t(f.platform);
-    case 2: return ValorOrdre::n(f.quantity);
-    case 3: return ValorOrdre::n(f.avgPrice);
-    case 5: return ValorOrdre::n(f.price);
-    case 6: return ValorOrdre::n(f.objectiu ? f.objectiu : f.stop);
-    case 7: return ValorOrdre::n(f.dayPct);
-    case 8: return ValorOrdre::n(f.value);
-    case 9: return ValorOrdre::n(f.pnl);
-    case 10: return ValorOrdre::n(f.pnlPct);
-    case 11: return ValorOrdre::n(f.weight);
-    default: return ValorOrdre::cap();
+    case 0:
+        return ValorOrdre::t(f.nom());
+    case 1:
+        return ValorOrdre::t(f.platform);
+    case 2:
+        return ValorOrdre::n(f.quantity);
+    case 3:
+        return ValorOrdre::n(f.avgPrice);
+    case 5:
+        return ValorOrdre::n(f.price);
+    case 6:
+        return ValorOrdre::n(f.objectiu ? f.objectiu : f.stop);
+    case 7:
+        return ValorOrdre::n(f.dayPct);
+    case 8:
+        return ValorOrdre::n(f.value);
+    case 9:
+        return ValorOrdre::n(f.pnl);
+    case 10:
+        return ValorOrdre::n(f.pnlPct);
+    case 11:
+        return ValorOrdre::n(f.weight);
+    default:
+        return ValorOrdre::cap();
     }
 }
 
 ValorOrdre valorResum(const ResumPlataforma &r, int col)
 {
     switch (col) {
-    case 0: return ValorOrdre::t(::tr(r.nom));
-    case 1: return ValorOrdre::n(r.posicions);
-    case 2: return ValorOrdre::n(r.valor);
-    case 3: return ValorOrdre::n(r.cost);
-    case 4: return ValorOrdre::n(r.pnl);
-    case 5: return ValorOrdre::n(r.pnlPct());
-    case 6: return ValorOrdre::n(r.pes);
-    case 7: return ValorOrdre::n(r.efectiu);
-    case 8: return ValorOrdre::n(r.futursObert);
-    default: return ValorOrdre::cap();
+    case 0:
+        return ValorOrdre::t(::tr(r.nom));
+    case 1:
+        return ValorOrdre::n(r.posicions);
+    case 2:
+        return ValorOrdre::n(r.valor);
+    case 3:
+        return ValorOrdre::n(r.cost);
+    case 4:
+        return ValorOrdre::n(r.pnl);
+    case 5:
+        return ValorOrdre::n(r.pnlPct());
+    case 6:
+        return ValorOrdre::n(r.pes);
+    case 7:
+        return ValorOrdre::n(r.efectiu);
+    case 8:
+        return ValorOrdre::n(r.futursObert);
+    default:
+        return ValorOrdre::cap();
     }
 }
 
@@ -227,24 +249,38 @@ ValorOrdre valorFutur(const GrupFutursCartera &g, const FuturCartera &x, int col
 {
     const PosicioCalaix &p = x.posicio;
     switch (col) {
-    case 0: return ValorOrdre::t(p.simbol);
-    case 1: return ValorOrdre::t(g.plataforma);
-    case 2: return ValorOrdre::t(p.costat);
-    case 3: return ValorOrdre::n(std::abs(p.mida));
-    case 4: return ValorOrdre::n(p.entrada);
-    case 5: return ValorOrdre::n(p.marca);
-    case 6: return ValorOrdre::n(x.resultatEur);
+    case 0:
+        return ValorOrdre::t(p.simbol);
+    case 1:
+        return ValorOrdre::t(g.plataforma);
+    case 2:
+        return ValorOrdre::t(p.costat);
+    case 3:
+        return ValorOrdre::n(std::abs(p.mida));
+    case 4:
+        return ValorOrdre::n(p.entrada);
+    case 5:
+        return ValorOrdre::n(p.marca);
+    case 6:
+        return ValorOrdre::n(x.resultatEur);
     case 7: {
         const auto pf = pctFutur(x);
         return pf ? ValorOrdre::n(pf->first) : ValorOrdre::cap();
     }
-    case 8: return ValorOrdre::n(x.margeEur);
-    case 9: return ValorOrdre::n(p.palanca);
-    case 10: return ValorOrdre::n(p.liquidacio);
-    case 11: return ValorOrdre::n(p.objectiu);
-    case 12: return ValorOrdre::n(p.stop);
-    case 13: return ValorOrdre::n(x.ordres.size());
-    default: return ValorOrdre::cap();
+    case 8:
+        return ValorOrdre::n(x.margeEur);
+    case 9:
+        return ValorOrdre::n(p.palanca);
+    case 10:
+        return ValorOrdre::n(p.liquidacio);
+    case 11:
+        return ValorOrdre::n(p.objectiu);
+    case 12:
+        return ValorOrdre::n(p.stop);
+    case 13:
+        return ValorOrdre::n(x.ordres.size());
+    default:
+        return ValorOrdre::cap();
     }
 }
 

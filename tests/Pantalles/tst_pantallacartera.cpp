@@ -31,15 +31,15 @@ QJsonObject minim()
 
 QJsonObject posicio(const char *simbol)
 {
-    return QJsonObject{{"simbol", simbol}, {"costat", "llarg"}, {"mida", 1}, {"nocional", 100}, {"entrada", 90},
-        {"marca", 100}, {"palanca", 5}, {"marge", 20}, {"liquidacio", 70}, {"resultat", 10},
+    return QJsonObject{{"simbol", simbol}, {"costat", "llarg"}, {"mida", 1}, {"nocional", 100},
+        {"entrada", 90}, {"marca", 100}, {"palanca", 5}, {"marge", 20}, {"liquidacio", 70}, {"resultat", 10},
         {"resultat_pct", 50}, {"realitzat", 0}, {"grafic", ""}};
 }
 
 QJsonObject futur(const char *simbol)
 {
-    return QJsonObject{{"posicio", posicio(simbol)}, {"ordres", QJsonArray{}}, {"base", "BTC"}, {"inicial", "B"},
-        {"resultat_eur", 9}, {"marge_eur", 18}};
+    return QJsonObject{{"posicio", posicio(simbol)}, {"ordres", QJsonArray{}}, {"base", "BTC"},
+        {"inicial", "B"}, {"resultat_eur", 9}, {"marge_eur", 18}};
 }
 
 QJsonObject grup(const char *id, QJsonArray posicions)
@@ -146,10 +146,11 @@ void TstPantallaCartera::descodificacio_data()
     QTest::newRow("moneda sense simbol") << "moneda" << QJsonValue(QJsonObject{{"codi", "EUR"}}) << true;
     QTest::newRow("distribucio llista") << "distribucio" << QJsonValue(QJsonArray{}) << true;
     QTest::newRow("distribucio nul") << "distribucio" << QJsonValue() << false;
-    QTest::newRow("serie nul") << "grafs.series.valor"
-                               << QJsonValue(QJsonObject{{"A", QJsonValue()}}) << false;
+    QTest::newRow("serie nul") << "grafs.series.valor" << QJsonValue(QJsonObject{{"A", QJsonValue()}})
+                               << false;
     QTest::newRow("serie numero") << "grafs.series.valor" << QJsonValue(QJsonObject{{"A", 3}}) << true;
-    QTest::newRow("per_any nul") << "rend.temps" << QJsonValue(QJsonObject{{"per_any", QJsonValue()}}) << false;
+    QTest::newRow("per_any nul") << "rend.temps" << QJsonValue(QJsonObject{{"per_any", QJsonValue()}})
+                                 << false;
     QTest::newRow("per_any sense any")
         << "rend.temps" << QJsonValue(QJsonObject{{"per_any", QJsonArray{QJsonObject{{"pct", 3}}}}}) << true;
     QTest::newRow("grafs sense rendiment") << "grafs.rendiment" << absent << true;
@@ -172,10 +173,11 @@ void TstPantallaCartera::descodificacio()
 void TstPantallaCartera::llistesTolerants()
 {
     QJsonObject o = minim();
-    o.insert("alerts", QJsonArray{QJsonObject{{"level", "alta"}, {"text", "{} i {} {}"}, {"valors", QJsonArray{2.5, "x"}}},
-                           QJsonObject{{"level", "baixa"}, {"valors", QJsonArray{}}},
-                           QJsonObject{{"level", "baixa"}, {"text", "b"}, {"valors", QJsonArray{}},
-                               {"detall", QJsonArray{"posicio", "AAPL"}}}});
+    o.insert("alerts",
+        QJsonArray{QJsonObject{{"level", "alta"}, {"text", "{} i {} {}"}, {"valors", QJsonArray{2.5, "x"}}},
+            QJsonObject{{"level", "baixa"}, {"valors", QJsonArray{}}},
+            QJsonObject{{"level", "baixa"}, {"text", "b"}, {"valors", QJsonArray{}},
+                {"detall", QJsonArray{"posicio", "AAPL"}}}});
     QJsonObject sensMarge = futur("ETHUSDT");
     sensMarge.remove("marge_eur");
     QJsonObject ordreDolenta = futur("SOLUSDT");
@@ -184,12 +186,14 @@ void TstPantallaCartera::llistesTolerants()
     sensLlegint.remove("llegint");
     o.insert("futurs", QJsonArray{grup("g1", {futur("BTCUSDT"), sensMarge, ordreDolenta}), sensLlegint});
     o.insert("distribucio",
-        QJsonObject{{"plataforma", 3}, {"sector", QJsonArray{QJsonObject{{"nom", "Tec"}}, QJsonObject{{"valor", 1}}}}});
+        QJsonObject{{"plataforma", 3},
+            {"sector", QJsonArray{QJsonObject{{"nom", "Tec"}}, QJsonObject{{"valor", 1}}}}});
     o = amb(o, "grafs.rendiment", QJsonObject{{"A", QJsonValue()}, {"B", 4.5}});
-    o.insert("operacions", QJsonArray{QJsonObject{{"id", 1}, {"posicio", 2}, {"nom", "n"}, {"data", "d"},
-                                          {"tipus", "traspas_entrada"}, {"tipus_nom", "t"}},
-                               QJsonObject{{"id", 2}, {"posicio", 2}, {"nom", "n"}, {"data", "d"},
-                                   {"tipus", "Compra"}, {"tipus_nom", "t"}}});
+    o.insert("operacions",
+        QJsonArray{QJsonObject{{"id", 1}, {"posicio", 2}, {"nom", "n"}, {"data", "d"},
+                       {"tipus", "traspas_entrada"}, {"tipus_nom", "t"}},
+            QJsonObject{{"id", 2}, {"posicio", 2}, {"nom", "n"}, {"data", "d"}, {"tipus", "Compra"},
+                {"tipus_nom", "t"}}});
     o.insert("rendiment_posicions",
         QJsonArray{QJsonObject{{"ticker", "EUR"}, {"nom", "Euro"}, {"pnl", 1}, {"moneda", QJsonValue()}}});
 
@@ -229,7 +233,8 @@ void TstPantallaCartera::aplicaTicsFiles_data()
     FilaCartera fx = base;
     fx.fx = 2;
     QTest::newRow("fx divideix") << fx << true
-                                 << QList<std::optional<double>>{110, 550, -250, -31.25, 100.0 * 550 / 1050, 11};
+                                 << QList<std::optional<double>>{
+                                        110, 550, -250, -31.25, 100.0 * 550 / 1050, 11};
     FilaCartera fx0 = base;
     fx0.fx = 0;
     QTest::newRow("fx zero") << fx0 << true
@@ -237,15 +242,16 @@ void TstPantallaCartera::aplicaTicsFiles_data()
     FilaCartera senseQ = base;
     senseQ.quantity.reset();
     QTest::newRow("sense quantitat") << senseQ << true
-                                     << QList<std::optional<double>>{100, 1000, 200, 25, 100.0 * 1000 / 1500, 10};
+                                     << QList<std::optional<double>>{
+                                            100, 1000, 200, 25, 100.0 * 1000 / 1500, 10};
     FilaCartera cost0 = base;
     cost0.cost = 0;
     QTest::newRow("cost zero") << cost0 << true
                                << QList<std::optional<double>>{110, 1100, cap, cap, 100.0 * 1100 / 1600, 22};
     FilaCartera senseDia = base;
     senseDia.dayPct.reset();
-    QTest::newRow("sense tic ni dia") << senseDia << false
-                                      << QList<std::optional<double>>{100, 1000, 200, 25, 100.0 * 1000 / 1500, cap};
+    QTest::newRow("sense tic ni dia")
+        << senseDia << false << QList<std::optional<double>>{100, 1000, 200, 25, 100.0 * 1000 / 1500, cap};
 }
 
 void TstPantallaCartera::aplicaTicsFiles()
@@ -350,10 +356,16 @@ void TstPantallaCartera::resum_data()
     QTest::addColumn<QString>("nom");
     QTest::addColumn<ResumPlataforma>("esperat");
     QTest::newRow("IB") << "IB" << ResumPlataforma{"IB", 700.0, 70.0, 600, 100, 2, 300, std::nullopt};
-    QTest::newRow("sense plataforma") << guio << ResumPlataforma{guio, std::nullopt, std::nullopt, 0, 0, 1, 0, std::nullopt};
-    QTest::newRow("nomes efectiu") << "Cash" << ResumPlataforma{"Cash", std::nullopt, std::nullopt, 0, 0, 0, 50, std::nullopt};
-    QTest::newRow("futurs oberts") << "Binance" << ResumPlataforma{"Binance", std::nullopt, std::nullopt, 0, 0, 0, 0, 12.0};
-    QTest::newRow("futurs sense posicions") << "Kraken" << ResumPlataforma{"Kraken", std::nullopt, std::nullopt, 0, 0, 0, 0, std::nullopt};
+    QTest::newRow("sense plataforma")
+        << guio << ResumPlataforma{guio, std::nullopt, std::nullopt, 0, 0, 1, 0, std::nullopt};
+    QTest::newRow("nomes efectiu") << "Cash"
+                                   << ResumPlataforma{
+                                          "Cash", std::nullopt, std::nullopt, 0, 0, 0, 50, std::nullopt};
+    QTest::newRow("futurs oberts") << "Binance"
+                                   << ResumPlataforma{
+                                          "Binance", std::nullopt, std::nullopt, 0, 0, 0, 0, 12.0};
+    QTest::newRow("futurs sense posicions")
+        << "Kraken" << ResumPlataforma{"Kraken", std::nullopt, std::nullopt, 0, 0, 0, 0, std::nullopt};
 }
 
 void TstPantallaCartera::resum()

@@ -196,7 +196,8 @@ void CarteraView::edita(const FilaCartera &f)
     const QStringList platforms = p ? p->platforms() : QStringList{};
     const QStringList tipus = p ? p->assetTypes() : QStringList{};
     QPointer<CarteraView> viu(this);
-    obreDialeg(new FormulariPosicio(m_api, platforms, tipus, TextosCartera::peticioDe(f),
+    obreDialeg(new FormulariPosicio(
+        m_api, platforms, tipus, TextosCartera::peticioDe(f),
         [viu](bool desada) {
             if (viu && desada)
                 viu->m_carregador->recarrega();
@@ -220,11 +221,13 @@ void CarteraView::demanaEsborrar(const FilaCartera &f)
     auto *cancel = m->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
     m->setDefaultButton(cancel);
     esborra->setEnabled(!m_ocupat);
-    connect(this, &CarteraView::ocupatCanviat, esborra, [esborra](bool ocupat) { esborra->setEnabled(!ocupat); });
+    connect(
+        this, &CarteraView::ocupatCanviat, esborra, [esborra](bool ocupat) { esborra->setEnabled(!ocupat); });
     const qint64 id = f.id;
     connect(esborra, &QPushButton::clicked, this, [this, id] {
         QuorvelAPI *a = &m_api;
-        executa([this] { m_carregador->recarrega(); }, [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); });
+        executa([this] { m_carregador->recarrega(); },
+            [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); });
     });
     obreDialeg(m);
 }

@@ -12,12 +12,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QKeyEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -113,7 +114,8 @@ protected:
         if (e.mena == ElementColumna::Mena::futur) {
             QString t = ::tr("Veure-la al gràfic") + QStringLiteral(" · ") + e.futur.posicio.simbol;
             if (!e.futur.ordres.isEmpty())
-                t += QLatin1Char('\n') + ::tr("Ordres pendents") + QStringLiteral(":\n") + textOrdres(e.futur.ordres);
+                t += QLatin1Char('\n') + ::tr("Ordres pendents") + QStringLiteral(":\n")
+                    + textOrdres(e.futur.ordres);
             return t;
         }
         return {};
@@ -124,10 +126,11 @@ protected:
             auto *h = static_cast<QHelpEvent *>(ev);
             const qsizetype i = elementA(h->pos());
             const QString t = i >= 0 ? ajudaDe(m_el.at(i)) : QString();
+            // Names and orders come from the backend: never read as rich text.
             if (t.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(h->globalPos(), t, this);
+                QToolTip::showText(h->globalPos(), Qt::convertFromPlainText(t, Qt::WhiteSpaceNormal), this);
             return true;
         }
         return WidgetKit::event(ev);
@@ -142,7 +145,8 @@ protected:
     {
         QList<qsizetype> clicables;
         for (qsizetype i = 0; i < m_el.size(); ++i)
-            if (m_el.at(i).mena == ElementColumna::Mena::posicio || m_el.at(i).mena == ElementColumna::Mena::futur)
+            if (m_el.at(i).mena == ElementColumna::Mena::posicio
+                || m_el.at(i).mena == ElementColumna::Mena::futur)
                 clicables.append(i);
         if (clicables.isEmpty())
             return WidgetKit::keyPressEvent(e);
@@ -213,22 +217,25 @@ protected:
                 const QString v = formataDiners(f.value, m_d->moneda, 0, loc);
                 const QString pc = formataPct(f.pnlPct, 1, true, loc);
                 const QFont fv = lletra(16, QFont::DemiBold);
-                const double wd = std::max(QFontMetricsF(fv).horizontalAdvance(v), QFontMetricsF(lletra(14)).horizontalAdvance(pc));
+                const double wd = std::max(
+                    QFontMetricsF(fv).horizontalAdvance(v), QFontMetricsF(lletra(14)).horizontalAdvance(pc));
                 const double xt = x0 + l + 10, wt = w - l - 10 - wd - 6;
                 linia(p, QRectF(xt, y - 4, wt, 22 * s), f.nom(), fv, pal.tinta);
                 if (f.nom() != f.ticker)
                     linia(p, QRectF(xt, y + 18 * s, wt, 16 * s), f.ticker, lletra(13), pal.tenue);
-                linia(p, QRectF(x0 + w - wd, y - 4, wd, 22 * s), v, fv, pal.tinta, Qt::AlignRight | Qt::AlignVCenter);
-                const QColor cp = colorSigne(f.pnl);
-                linia(p, QRectF(x0 + w - wd, y + 18 * s, wd, 16 * s), pc, lletra(14), cp.isValid() ? cp : pal.tinta,
+                linia(p, QRectF(x0 + w - wd, y - 4, wd, 22 * s), v, fv, pal.tinta,
                     Qt::AlignRight | Qt::AlignVCenter);
+                const QColor cp = colorSigne(f.pnl);
+                linia(p, QRectF(x0 + w - wd, y + 18 * s, wd, 16 * s), pc, lletra(14),
+                    cp.isValid() ? cp : pal.tinta, Qt::AlignRight | Qt::AlignVCenter);
                 const double part = m_valorPlataforma > 0 ? f.value.value_or(0) / m_valorPlataforma : 0;
                 const QRectF b(x0, r.bottom() - 9 * s, w, 3);
                 p.setPen(Qt::NoPen);
                 p.setBrush(EstilKit::ambOpacitat(pal.tenue, 0.18));
                 p.drawRoundedRect(b, 1.5, 1.5);
                 p.setBrush(EstilKit::accent());
-                p.drawRoundedRect(QRectF(b.left(), b.top(), b.width() * std::clamp(part, 0.0, 1.0), 3), 1.5, 1.5);
+                p.drawRoundedRect(
+                    QRectF(b.left(), b.top(), b.width() * std::clamp(part, 0.0, 1.0), 3), 1.5, 1.5);
             } else if (e.mena == ElementColumna::Mena::efectiu) {
                 const FilaCartera &f = m_d->rows.at(e.fila);
                 const double y = r.center().y() - l / 2;
@@ -241,7 +248,8 @@ protected:
                     formataDiners(f.value, m_d->moneda, 0, loc), lletra(16, QFont::DemiBold), pal.tinta);
                 if (altra)
                     linia(p, QRectF(xt, y + 14 * s, w - l - 16 - ww, 16 * s),
-                        textPreu(f.quantity.value_or(0)) + QLatin1Char(' ') + *f.currency, lletra(13), pal.tenue);
+                        textPreu(f.quantity.value_or(0)) + QLatin1Char(' ') + *f.currency, lletra(13),
+                        pal.tenue);
                 linia(p, QRectF(x0 + w - ww, y, ww, 20 * s), wtext, lletra(14), pal.tenue,
                     Qt::AlignRight | Qt::AlignVCenter);
             } else {
@@ -254,7 +262,8 @@ protected:
                 const QFont fv = lletra(16, QFont::DemiBold);
                 const auto pf = pctFutur(x);
                 const QString pcs = pf ? formataPct(pf->first, 1, true, loc) : QString();
-                const double wd = std::max(QFontMetricsF(fv).horizontalAdvance(v), QFontMetricsF(lletra(14)).horizontalAdvance(pcs));
+                const double wd = std::max(
+                    QFontMetricsF(fv).horizontalAdvance(v), QFontMetricsF(lletra(14)).horizontalAdvance(pcs));
                 const double xt = x0 + l + 10, wt = w - l - 10 - wd - 6;
                 linia(p, QRectF(xt, y - 4, wt, 22 * s), pc.simbol, fv, pal.tinta);
                 linia(p, QRectF(xt, y + 18 * s, wt, 16 * s), textCostat(pc), lletra(13),
@@ -362,7 +371,8 @@ public:
     {
         const ResumPlataforma r = d.resum(m_nom);
         const QLocale loc;
-        m_compte->setText(r.posicions >= 1 ? QStringLiteral("· ") + ::tr("%d posicions", r.posicions) : QString());
+        m_compte->setText(
+            r.posicions >= 1 ? QStringLiteral("· ") + ::tr("%d posicions", r.posicions) : QString());
         bool teFiles = false;
         for (const FilaCartera &f : d.rows)
             teFiles = teFiles || f.plataforma() == m_nom;
@@ -475,7 +485,8 @@ ColumnesCartera::ColumnesCartera(CarteraView &v, QWidget *parent)
     m_franja->setWidget(m_fila);
     l->addWidget(m_franja);
     m_pista = new Pista(e,
-        ::tr("El resultat obert dels futurs no se suma al valor de la cartera: el col·lateral ja hi pot ser com a saldo."),
+        ::tr("El resultat obert dels futurs no se suma al valor de la cartera: el col·lateral ja hi pot ser "
+             "com a saldo."),
         this);
     l->addWidget(m_pista);
 }
@@ -509,18 +520,24 @@ bool ColumnesCartera::mostra(const PantallaCartera &d)
     if (ordre != m_ordreConstruit) {
         m_ordreConstruit = ordre;
         QLayout *h = m_ordre->layout();
+        // Later, not now: the chip being clicked is among them.
         while (QLayoutItem *it = h->takeAt(0)) {
-            delete it->widget();
+            if (QWidget *w = it->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete it;
         }
         static_cast<QHBoxLayout *>(h)->addStretch(1);
-        auto *t = new TextKit(m_v.entorn(), ::tr("Ordena per") + QStringLiteral(":"), 14, QFont::Normal, m_ordre);
+        auto *t
+            = new TextKit(m_v.entorn(), ::tr("Ordena per") + QStringLiteral(":"), 14, QFont::Normal, m_ordre);
         t->setTo(TextKit::To::tenue);
         h->addWidget(t);
-        const QList<std::pair<QString, QString>> ordres{
-            {QStringLiteral("valor"), ::tr("Valor")}, {QStringLiteral("guany"), ::tr("Guany %")}, {QStringLiteral("nom"), ::tr("Nom")}};
+        const QList<std::pair<QString, QString>> ordres{{QStringLiteral("valor"), ::tr("Valor")},
+            {QStringLiteral("guany"), ::tr("Guany %")}, {QStringLiteral("nom"), ::tr("Nom")}};
         for (const auto &[id, titol] : ordres) {
-            auto *x = new Xip(m_v.entorn(), titol, id == ordre, [this, id] { m_v.setOrdreColumnes(id); }, m_ordre);
+            auto *x = new Xip(
+                m_v.entorn(), titol, id == ordre, [this, id] { m_v.setOrdreColumnes(id); }, m_ordre);
             x->setObjectName(QStringLiteral("ordre-") + id);
             h->addWidget(x);
         }

@@ -26,10 +26,14 @@ QColor colorSigne(std::optional<double> x)
     return {};
 }
 
+// Later, not now: the chip being clicked may be among them.
 void buidaLayout(QLayout *l)
 {
     while (QLayoutItem *it = l->takeAt(0)) {
-        delete it->widget();
+        if (QWidget *w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
 }
@@ -45,7 +49,8 @@ QWidget *ambMarge(QWidget *w, int dalt, int baix)
 
 } // namespace
 
-ContingutCartera::ContingutCartera(CarteraView &vista, const PantallaCartera &p, std::function<void()> recarrega)
+ContingutCartera::ContingutCartera(
+    CarteraView &vista, const PantallaCartera &p, std::function<void()> recarrega)
     : m_vista(vista)
     , m_recarrega(std::move(recarrega))
     , m_p(p)
@@ -173,15 +178,19 @@ void ContingutCartera::refrescaAvisos()
             accio = [this, mena, clau] { m_vista.navegacio().obreRisc(mena, clau); };
         }
         auto *x = new XipAvis(e, a.textOmplert(),
-            a.level == QLatin1String("alta") ? Color::baixa() : Entorn::paletaDe(e).tenue, QString(), accio, m_avisos);
+            a.level == QLatin1String("alta") ? Color::baixa() : Entorn::paletaDe(e).tenue, QString(), accio,
+            m_avisos);
         m_avisos->layout()->addWidget(x);
     }
     if (n < alertes.size()) {
-        auto *b = new BotoMesXips(e, int(alertes.size()) - 3, [this] {
-            m_totsElsAvisos = true;
-            m_nAvisosMostrats = -1;
-            refrescaAvisos();
-        }, m_avisos);
+        auto *b = new BotoMesXips(
+            e, int(alertes.size()) - 3,
+            [this] {
+                m_totsElsAvisos = true;
+                m_nAvisosMostrats = -1;
+                refrescaAvisos();
+            },
+            m_avisos);
         b->setObjectName(QStringLiteral("mesAvisos"));
         m_avisos->layout()->addWidget(b);
     }
@@ -194,7 +203,8 @@ void ContingutCartera::construeixPestanyes()
     const QStringList titols{::tr("Posicions"), ::tr("Distribució"), ::tr("Rendiment"), ::tr("Moviments")};
     for (qsizetype i = 0; i < TextosCartera::pestanyes.size(); ++i) {
         const QString id = TextosCartera::pestanyes.at(i);
-        auto *x = new Xip(m_vista.entorn(), titols.at(i), id == actual, [this, id] { m_vista.setPestanya(id); },
+        auto *x = new Xip(
+            m_vista.entorn(), titols.at(i), id == actual, [this, id] { m_vista.setPestanya(id); },
             m_pestanyes);
         x->setObjectName(QStringLiteral("pestanya-") + id);
         m_pestanyes->layout()->addWidget(x);
@@ -206,11 +216,16 @@ void ContingutCartera::construeixCos()
     const QString pestanya = TextosCartera::pestanyaEfectiva(CarteraView::pestanya());
     const QString vista = TextosCartera::vistaEfectiva(CarteraView::vista());
     const bool ambPosicions = !m_d.rows.isEmpty() || !m_d.futurs().isEmpty();
-    const QString clau = pestanya == QLatin1String("posicions") ? (ambPosicions ? vista : QStringLiteral("buit"))
-                                                                : pestanya;
+    const QString clau
+        = pestanya == QLatin1String("posicions") ? (ambPosicions ? vista : QStringLiteral("buit")) : pestanya;
     if (clau != m_vistaConstruida) {
         m_vistaConstruida = clau;
         buidaLayout(m_cos);
+        m_capPosicions = nullptr;
+        m_buit = nullptr;
+        m_retol = nullptr;
+        m_disposicio = nullptr;
+        m_pestanyaAltra = nullptr;
         const Entorn *e = m_vista.entorn();
         if (clau == QLatin1String("buit")) {
             // The empty portfolio: its own view arrives with the add menu.
@@ -227,13 +242,14 @@ void ContingutCartera::construeixCos()
             const QList<std::pair<QString, QString>> vistes{{QStringLiteral("targetes"), ::tr("Targetes")},
                 {QStringLiteral("taula"), ::tr("Taula")}, {QStringLiteral("columnes"), ::tr("Columnes")}};
             for (const auto &[id, titol] : vistes) {
-                auto *x = new Xip(e, titol, id == vista, [this, id] { m_vista.setVista(id); }, cap);
+                auto *x = new Xip(
+                    e, titol, id == vista, [this, id] { m_vista.setVista(id); }, cap);
                 x->setObjectName(QStringLiteral("vista-") + id);
                 h->addWidget(x);
             }
             h->addStretch(1);
-            m_retol = new RetolDirecte(e, m_vista.directe().estat(), ::tr("posicions"), m_vista.directe().horari(),
-                int(m_vista.directe().tics().size()), cap);
+            m_retol = new RetolDirecte(e, m_vista.directe().estat(), ::tr("posicions"),
+                m_vista.directe().horari(), int(m_vista.directe().tics().size()), cap);
             h->addWidget(m_retol);
             m_capPosicions = cap;
             m_cos->addWidget(cap);

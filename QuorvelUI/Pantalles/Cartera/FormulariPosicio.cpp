@@ -25,8 +25,9 @@ QString textInicial(double x, bool nova)
 
 } // namespace
 
-FormulariPosicio::FormulariPosicio(QuorvelAPI &api, const QStringList &platforms, const QStringList &assetTypes,
-    const PeticioPosicio &inicial, std::function<void(bool)> tanca, QWidget *parent)
+FormulariPosicio::FormulariPosicio(QuorvelAPI &api, const QStringList &platforms,
+    const QStringList &assetTypes, const PeticioPosicio &inicial, std::function<void(bool)> tanca,
+    QWidget *parent)
     : QDialog(parent)
     , m_api(api)
     , m_inicial(inicial)

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -78,7 +79,8 @@ void pintaLogo(QPainter &p, const QRectF &r, const QString &inicial, const Palet
     p.restore();
 }
 
-void pintaEspurna(QPainter &p, const QRectF &r, const QList<double> &punts, std::optional<bool> puja, const Paleta &pal)
+void pintaEspurna(
+    QPainter &p, const QRectF &r, const QList<double> &punts, std::optional<bool> puja, const Paleta &pal)
 {
     if (punts.size() < 2)
         return;
@@ -86,7 +88,8 @@ void pintaEspurna(QPainter &p, const QRectF &r, const QList<double> &punts, std:
     const double span = *mx - *mn > 0 ? *mx - *mn : 1;
     QPolygonF l;
     for (qsizetype i = 0; i < punts.size(); ++i)
-        l << QPointF(r.left() + r.width() * i / (punts.size() - 1), r.bottom() - (punts.at(i) - *mn) / span * r.height());
+        l << QPointF(r.left() + r.width() * i / (punts.size() - 1),
+            r.bottom() - (punts.at(i) - *mn) / span * r.height());
     EstilKit::linia(p, l, puja ? (*puja ? Color::puja() : Color::baixa()) : pal.tenue, 1.5);
 }
 
@@ -135,7 +138,8 @@ TargetaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, double pesM
     t.logo = r.logo.value_or(QString());
     t.inicial = r.inicial ? *r.inicial : r.ticker.left(1);
     t.titol = r.nom();
-    t.ajuda = !r.label ? r.ticker : (*r.label == r.ticker ? *r.label : *r.label + QStringLiteral(" · ") + r.ticker);
+    t.ajuda = !r.label ? r.ticker
+                       : (*r.label == r.ticker ? *r.label : *r.label + QStringLiteral(" · ") + r.ticker);
     t.clicable = true;
     t.linia = textPreu(r.quantity.value_or(0)) + QStringLiteral(" · ")
         + ::tr("preu mitjà %@", textPreu(r.avgPrice.value_or(0)) + QLatin1Char(' ') + r.monedaPreuMitja());
@@ -153,7 +157,8 @@ TargetaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, double pesM
         t.nivells.append(XipCela{::tr("preu vell"), EstilKit::taronja(), {}, false, QFont::Normal});
     if (r.missingPrice.value_or(false))
         t.nivells.append(XipCela{::tr("sense font de preu"), EstilKit::taronja(),
-            ::tr("No trobem el preu d'aquest símbol enlloc. Comprova el tíquer o posa-hi l'ISIN; mentrestant no compta "
+            ::tr("No trobem el preu d'aquest símbol enlloc. Comprova el tíquer o posa-hi l'ISIN; mentrestant "
+                 "no compta "
                  "als totals."),
             false, QFont::Normal});
     if (r.objectiu)
@@ -203,7 +208,8 @@ TargetaCartera casellaEfectiu(const FilaCartera &r, const Moneda &m)
     if (!r.currency || *r.currency == QLatin1String("EUR"))
         t.sota = w;
     else
-        t.sota = textPreu(r.quantity.value_or(0)) + QLatin1Char(' ') + *r.currency + QStringLiteral(" · ") + w;
+        t.sota
+            = textPreu(r.quantity.value_or(0)) + QLatin1Char(' ') + *r.currency + QStringLiteral(" · ") + w;
     t.ajuda = t.sota;
     return t;
 }
@@ -221,9 +227,9 @@ TargetaCartera targetaFutur(const FuturCartera &x, const Moneda &m)
     t.ajuda = ::tr("Veure-la al gràfic") + QStringLiteral(" · ") + p.simbol;
     t.insignia = textCostat(p);
     t.colorInsignia = p.esLlarg() ? Color::puja() : Color::baixa();
-    t.linia = ::tr("Mida") + QLatin1Char(' ') + textPreu(std::abs(p.mida)) + QStringLiteral(" · ") + ::tr("Entrada")
-        + QLatin1Char(' ') + textPreu(p.entrada) + QStringLiteral(" · ") + ::tr("Marca") + QLatin1Char(' ')
-        + textPreu(p.marca);
+    t.linia = ::tr("Mida") + QLatin1Char(' ') + textPreu(std::abs(p.mida)) + QStringLiteral(" · ")
+        + ::tr("Entrada") + QLatin1Char(' ') + textPreu(p.entrada) + QStringLiteral(" · ") + ::tr("Marca")
+        + QLatin1Char(' ') + textPreu(p.marca);
     t.valor = (x.resultatEur > 0 ? QStringLiteral("+") : QString()) + diners0(x.resultatEur, m);
     t.colorValor = colorSigne(x.resultatEur);
     if (const auto pf = pctFutur(x))
@@ -237,20 +243,25 @@ TargetaCartera targetaFutur(const FuturCartera &x, const Moneda &m)
     if (!o.isEmpty()) {
         t.franja.append(o.at(0));
         if (o.size() > 1)
-            t.franja.append(o.at(1) + (o.size() > 2 ? QStringLiteral(" · +") + QString::number(o.size() - 2) : QString()));
+            t.franja.append(o.at(1)
+                + (o.size() > 2 ? QStringLiteral(" · +") + QString::number(o.size() - 2) : QString()));
         t.ajudaFranja = ::tr("Ordres pendents") + QStringLiteral(":\n") + o.join(QLatin1Char('\n'));
     }
-    t.nivells = {pastillaNivell(QStringLiteral("TP"), p.objectiu, {}), pastillaNivell(QStringLiteral("SL"), p.stop, {})};
-    t.peu = ::tr("Marge") + QLatin1Char(' ') + (p.marge > 0 ? diners0(x.margeEur, m) : guio) + QStringLiteral(" · ")
-        + ::tr("Liquidació") + QLatin1Char(' ') + (p.liquidacio > 0 ? textPreu(p.liquidacio) : guio);
+    t.nivells = {pastillaNivell(QStringLiteral("TP"), p.objectiu, {}),
+        pastillaNivell(QStringLiteral("SL"), p.stop, {})};
+    t.peu = ::tr("Marge") + QLatin1Char(' ') + (p.marge > 0 ? diners0(x.margeEur, m) : guio)
+        + QStringLiteral(" · ") + ::tr("Liquidació") + QLatin1Char(' ')
+        + (p.liquidacio > 0 ? textPreu(p.liquidacio) : guio);
     return t;
 }
 
 void buida(QLayout *l)
 {
     while (QLayoutItem *it = l->takeAt(0)) {
-        if (QWidget *w = it->widget())
+        if (QWidget *w = it->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         else if (QLayout *sub = it->layout())
             buida(sub);
         delete it;
@@ -261,7 +272,8 @@ void buida(QLayout *l)
 
 // ---- GraellaTargetes ----
 
-GraellaTargetes::GraellaTargetes(const Entorn *entorn, double minim, double espai, bool efectiu, QWidget *parent)
+GraellaTargetes::GraellaTargetes(
+    const Entorn *entorn, double minim, double espai, bool efectiu, QWidget *parent)
     : WidgetKit(entorn, parent)
     , m_minim(minim)
     , m_espai(espai)
@@ -378,10 +390,11 @@ bool GraellaTargetes::event(QEvent *e)
     if (e->type() == QEvent::ToolTip) {
         auto *h = static_cast<QHelpEvent *>(e);
         const QString t = ajudaA(h->pos());
+        // Names and orders come from the backend: never read as rich text.
         if (t.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(h->globalPos(), t, this);
+            QToolTip::showText(h->globalPos(), Qt::convertFromPlainText(t, Qt::WhiteSpaceNormal), this);
         return true;
     }
     return WidgetKit::event(e);
@@ -403,16 +416,25 @@ void GraellaTargetes::keyPressEvent(QKeyEvent *e)
     const int c = std::max(1, columnes());
     qsizetype i = m_actual < 0 ? 0 : m_actual;
     switch (e->key()) {
-    case Qt::Key_Right: i = std::min(i + 1, m_targetes.size() - 1); break;
-    case Qt::Key_Left: i = std::max<qsizetype>(i - 1, 0); break;
-    case Qt::Key_Down: i = std::min(i + c, m_targetes.size() - 1); break;
-    case Qt::Key_Up: i = i - c >= 0 ? i - c : i; break;
+    case Qt::Key_Right:
+        i = std::min(i + 1, m_targetes.size() - 1);
+        break;
+    case Qt::Key_Left:
+        i = std::max<qsizetype>(i - 1, 0);
+        break;
+    case Qt::Key_Down:
+        i = std::min(i + c, m_targetes.size() - 1);
+        break;
+    case Qt::Key_Up:
+        i = i - c >= 0 ? i - c : i;
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_actual >= 0 && m_targetes.at(m_actual).clicable)
             Q_EMIT clicada(m_actual);
         return;
-    default: return WidgetKit::keyPressEvent(e);
+    default:
+        return WidgetKit::keyPressEvent(e);
     }
     m_actual = i;
     update();
@@ -453,8 +475,8 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaCartera &t, const QRectF &
         const double wv = QFontMetricsF(fv).horizontalAdvance(t.valor);
         textLinia(p, QRectF(x0 + l + 8, y0 - 2, wv + 2, l + 4), t.valor, fv, pal.tinta);
         if (!t.pnlEfectiu.isEmpty())
-            textLinia(p, QRectF(x0 + l + 16 + wv, y0 - 2, r.right() - (x0 + l + 16 + wv) - 12, l + 4), t.pnlEfectiu,
-                lletra(14), t.colorPnl);
+            textLinia(p, QRectF(x0 + l + 16 + wv, y0 - 2, r.right() - (x0 + l + 16 + wv) - 12, l + 4),
+                t.pnlEfectiu, lletra(14), t.colorPnl);
         textLinia(p, QRectF(x0, y0 + l + 4, r.width() - 24, 18 * s), t.sota, lletra(14), pal.tenue);
         p.restore();
         return;
@@ -475,9 +497,11 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaCartera &t, const QRectF &
         textLinia(p, ri, t.insignia, fi, t.colorInsignia, Qt::AlignCenter);
         dreta -= wi + 4;
     }
-    textLinia(p, QRectF(x0 + l + 8, y, dreta - x0 - l - 8, l), t.titol, lletra(16, QFont::DemiBold), pal.tinta);
+    textLinia(
+        p, QRectF(x0 + l + 8, y, dreta - x0 - l - 8, l), t.titol, lletra(16, QFont::DemiBold), pal.tinta);
     y += 26 * s;
-    textLinia(p, QRectF(x0, y, w, 18 * s), t.linia, lletra(14, QFont::Normal, DissenyLletra::monospai), pal.tenue);
+    textLinia(
+        p, QRectF(x0, y, w, 18 * s), t.linia, lletra(14, QFont::Normal, DissenyLletra::monospai), pal.tenue);
     y += 18 * s;
     p.setPen(tintaO(t.colorValor, pal));
     EstilKit::textAjustat(p, QRectF(x0, y + 2, w, 34 * s), t.valor, lletra(28, QFont::DemiBold), 0.6,
@@ -586,13 +610,15 @@ void TargetesCartera::construeix(const PantallaCartera &d)
             l->addWidget(t);
             if (gr.llegint) {
                 l->addWidget(new Pista(e,
-                    ::tr("S'estan llegint els futurs de %@: torna a carregar d'aquí a uns segons.", gr.nom), sec));
+                    ::tr("S'estan llegint els futurs de %@: torna a carregar d'aquí a uns segons.", gr.nom),
+                    sec));
             } else if (!gr.error.isEmpty()) {
                 auto *f = new QWidget(sec);
                 auto *fh = new QHBoxLayout(f);
                 fh->setContentsMargins(0, 0, 0, 0);
                 fh->setSpacing(6);
-                fh->addWidget(new Etiqueta(e, ::tr("No s'han pogut llegir els futurs de %@.", gr.nom), true, f));
+                fh->addWidget(
+                    new Etiqueta(e, ::tr("No s'han pogut llegir els futurs de %@.", gr.nom), true, f));
                 auto *err = new TextKit(e, gr.error, 13, QFont::Normal, f);
                 err->setTo(TextKit::To::tenue);
                 fh->addWidget(err, 1);
@@ -619,7 +645,8 @@ void TargetesCartera::construeix(const PantallaCartera &d)
     }
     if (!d.futurs().isEmpty())
         m_l->addWidget(new Pista(e,
-            ::tr("El resultat obert dels futurs no se suma al valor de la cartera: el col·lateral ja hi pot ser com a "
+            ::tr("El resultat obert dels futurs no se suma al valor de la cartera: el col·lateral ja hi pot "
+                 "ser com a "
                  "saldo."),
             this));
 }

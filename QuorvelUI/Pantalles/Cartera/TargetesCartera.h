@@ -51,7 +51,8 @@ struct TargetaCartera {
 class GraellaTargetes : public WidgetKit {
     Q_OBJECT
 public:
-    GraellaTargetes(const Entorn *entorn, double minim, double espai, bool efectiu, QWidget *parent = nullptr);
+    GraellaTargetes(
+        const Entorn *entorn, double minim, double espai, bool efectiu, QWidget *parent = nullptr);
     void setTargetes(QList<TargetaCartera> t);
     const QList<TargetaCartera> &targetes() const { return m_targetes; }
     int columnes() const;

@@ -76,8 +76,8 @@ TaulaCartera::TaulaCartera(CarteraView &v, QWidget *parent)
     m_posicions->setColumnes({col(::tr("Posició"), std::nullopt, false), col(::tr("Plataforma"), 90, false),
         col(::tr("Quantitat"), 80, true), col(::tr("Preu mitjà"), 100, true), col(::tr("1 any"), 60, false),
         col(::tr("Preu"), 80, true), col(QStringLiteral("TP / SL"), 150, false), col(::tr("Dia"), 60, true),
-        col(::tr("Valor"), 100, true), col(QStringLiteral("P&L"), 100, true), col(QStringLiteral("%"), 72, true),
-        col(::tr("Pes"), 52, true), col(QString(), 170, false)});
+        col(::tr("Valor"), 100, true), col(QStringLiteral("P&L"), 100, true),
+        col(QStringLiteral("%"), 72, true), col(::tr("Pes"), 52, true), col(QString(), 170, false)});
     m_posicions->setValor([this](qsizetype f, int c) { return valorFila(m_d.rows.at(f), c); });
     m_posicions->setAlClicar([this](qsizetype f) {
         if (f < 0 || f >= m_d.rows.size())
@@ -98,10 +98,10 @@ TaulaCartera::TaulaCartera(CarteraView &v, QWidget *parent)
     m_plataformes->setObjectName(QStringLiteral("taulaPlataformes"));
     m_plataformes->setAlCompletAlContingut(true);
     m_plataformes->setPadVertical(5);
-    m_plataformes->setColumnes({col(::tr("Plataforma"), std::nullopt, false), col(::tr("Posicions"), 80, true),
-        col(::tr("Valor"), 100, true), col(::tr("Cost"), 100, true), col(QStringLiteral("P&L"), 100, true),
-        col(QStringLiteral("%"), 72, true), col(::tr("Pes"), 60, true), col(::tr("Efectiu"), 100, true),
-        col(::tr("Futurs"), 100, true)});
+    m_plataformes->setColumnes({col(::tr("Plataforma"), std::nullopt, false),
+        col(::tr("Posicions"), 80, true), col(::tr("Valor"), 100, true), col(::tr("Cost"), 100, true),
+        col(QStringLiteral("P&L"), 100, true), col(QStringLiteral("%"), 72, true), col(::tr("Pes"), 60, true),
+        col(::tr("Efectiu"), 100, true), col(::tr("Futurs"), 100, true)});
     m_plataformes->setValor([this](qsizetype f, int c) { return valorResum(m_resums.at(f), c); });
     sp->addWidget(m_plataformes);
     l->addWidget(m_seccioPlataformes);
@@ -118,9 +118,11 @@ TaulaCartera::TaulaCartera(CarteraView &v, QWidget *parent)
     m_futurs->setPadVertical(5);
     m_futurs->setColumnes({col(::tr("Posició"), std::nullopt, false), col(::tr("Plataforma"), 90, false),
         col(::tr("Costat"), 60, false), col(::tr("Mida"), 80, true), col(::tr("Entrada"), 90, true),
-        col(::tr("Marca"), 90, true), col(::tr("Resultat obert"), 100, true), col(QStringLiteral("%"), 72, true),
-        col(::tr("Marge"), 90, true), col(::tr("Palanquejament"), 70, true), col(::tr("Liquidació"), 90, true),
-        col(::tr("Objectiu"), 90, true), col(::tr("Stop"), 90, true), col(::tr("Ordres pendents"), 220, false)});
+        col(::tr("Marca"), 90, true), col(::tr("Resultat obert"), 100, true),
+        col(QStringLiteral("%"), 72, true), col(::tr("Marge"), 90, true),
+        col(::tr("Palanquejament"), 70, true), col(::tr("Liquidació"), 90, true),
+        col(::tr("Objectiu"), 90, true), col(::tr("Stop"), 90, true),
+        col(::tr("Ordres pendents"), 220, false)});
     m_futurs->setValor([this](qsizetype f, int c) {
         const FilaFutur &x = m_filesFuturs.at(f);
         return valorFutur(x.g, x.x, c);
@@ -136,7 +138,8 @@ TaulaCartera::TaulaCartera(CarteraView &v, QWidget *parent)
     m_estatsFuturs->setSpacing(4);
     sf->addLayout(m_estatsFuturs);
     sf->addWidget(new Pista(e,
-        ::tr("El resultat obert dels futurs no se suma al valor de la cartera: el col·lateral ja hi pot ser com a saldo."),
+        ::tr("El resultat obert dels futurs no se suma al valor de la cartera: el col·lateral ja hi pot ser "
+             "com a saldo."),
         m_seccioFuturs));
     l->addWidget(m_seccioFuturs);
 
@@ -180,13 +183,18 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
                 x.xips.append(XipCela{::tr("preu vell"), EstilKit::taronja(), {}, false, QFont::Normal});
             if (f.missingPrice.value_or(false))
                 x.xips.append(XipCela{::tr("sense font de preu"), EstilKit::taronja(),
-                    ::tr("No trobem el preu d'aquest símbol enlloc. Comprova el tíquer o posa-hi l'ISIN; mentrestant no "
+                    ::tr("No trobem el preu d'aquest símbol enlloc. Comprova el tíquer o posa-hi l'ISIN; "
+                         "mentrestant no "
                          "compta als totals."),
                     false, QFont::Normal});
             break;
         }
-        case 1: x.text = f.platform.value_or(guio); break;
-        case 2: x.text = textPreu(f.quantity); break;
+        case 1:
+            x.text = f.platform.value_or(guio);
+            break;
+        case 2:
+            x.text = textPreu(f.quantity);
+            break;
         case 3:
             x.text = textPreu(f.avgPrice);
             x.nota = f.monedaPreuMitja();
@@ -197,7 +205,9 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
                 x.puja = !(p->last() < p->first());
             }
             break;
-        case 5: x.text = textPreu(f.price); break;
+        case 5:
+            x.text = textPreu(f.price);
+            break;
         case 6: {
             const QString ajuda = textOrdres(f.ordres());
             if (f.objectiu)
@@ -214,7 +224,9 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
             x.text = formataPct(f.dayPct, 1, true, loc());
             x.color = colorSigne(f.dayPct);
             break;
-        case 8: x.text = formataDiners(f.value, m, 2, loc()); break;
+        case 8:
+            x.text = formataDiners(f.value, m, 2, loc());
+            break;
         case 9:
             x.text = formataDiners(f.pnl, m, 2, loc());
             x.color = colorSigne(f.pnl);
@@ -223,12 +235,16 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
             x.text = formataPct(f.pnlPct, 1, true, loc());
             x.color = colorSigne(f.pnl);
             break;
-        case 11: x.text = formataPct(f.weight, 1, false, loc()); break;
+        case 11:
+            x.text = formataPct(f.weight, 1, false, loc());
+            break;
         case 12: {
             const bool deMoviments = f.origen.value_or(QString()) == QLatin1String("moviments");
-            x.accions = {AccioCela{::tr("operacions"), ::tr("Operacions: compres, vendes, dividends"), QColor(), !ocupat},
+            x.accions = {AccioCela{::tr("operacions"), ::tr("Operacions: compres, vendes, dividends"),
+                             QColor(), !ocupat},
                 AccioCela{::tr("edita"),
-                    deMoviments ? ::tr("Aquesta posició surt de les seves operacions: edita-les allà") : QString(),
+                    deMoviments ? ::tr("Aquesta posició surt de les seves operacions: edita-les allà")
+                                : QString(),
                     QColor(), !ocupat && !deMoviments},
                 AccioCela{::tr("esborra"), QString(), Color::baixa(), !ocupat}};
             break;
@@ -251,9 +267,15 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
             x.text = ::tr(r.nom);
             x.pes = QFont::DemiBold;
             break;
-        case 1: x.text = QString::number(r.posicions); break;
-        case 2: x.text = formataDiners(r.valor, m, 2, loc()); break;
-        case 3: x.text = r.cost == 0 ? guio : formataDiners(r.cost, m, 2, loc()); break;
+        case 1:
+            x.text = QString::number(r.posicions);
+            break;
+        case 2:
+            x.text = formataDiners(r.valor, m, 2, loc());
+            break;
+        case 3:
+            x.text = r.cost == 0 ? guio : formataDiners(r.cost, m, 2, loc());
+            break;
         case 4:
             x.text = r.cost == 0 ? guio : formataDiners(r.pnl, m, 2, loc());
             x.color = colorSigne(r.pnl);
@@ -262,8 +284,12 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
             x.text = formataPct(pct, 1, true, loc());
             x.color = colorSigne(r.pnl);
             break;
-        case 6: x.text = formataPct(r.pes, 1, false, loc()); break;
-        case 7: x.text = formataDiners(r.efectiu, m, 2, loc()); break;
+        case 6:
+            x.text = formataPct(r.pes, 1, false, loc());
+            break;
+        case 7:
+            x.text = formataDiners(r.efectiu, m, 2, loc());
+            break;
         case 8:
             x.text = !r.futursObert ? guio
                                     : (*r.futursObert > 0 ? QStringLiteral("+") : QString())
@@ -294,14 +320,22 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
             z.text = p.simbol;
             z.pes = QFont::DemiBold;
             break;
-        case 1: z.text = ::tr(g.plataforma); break;
+        case 1:
+            z.text = ::tr(g.plataforma);
+            break;
         case 2:
             z.text = ::tr(p.costat);
             z.color = p.esLlarg() ? Color::puja() : Color::baixa();
             break;
-        case 3: z.text = textPreu(std::abs(p.mida)); break;
-        case 4: z.text = textPreu(p.entrada); break;
-        case 5: z.text = textPreu(p.marca); break;
+        case 3:
+            z.text = textPreu(std::abs(p.mida));
+            break;
+        case 4:
+            z.text = textPreu(p.entrada);
+            break;
+        case 5:
+            z.text = textPreu(p.marca);
+            break;
         case 6:
             z.text = formataDiners(x.resultatEur, m, 2, loc());
             z.color = colorSigne(x.resultatEur);
@@ -316,13 +350,25 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
                 z.tenue = true;
             }
             break;
-        case 8: z.text = p.marge > 0 ? formataDiners(x.margeEur, m, 2, loc()) : guio; break;
-        case 9: z.text = p.palanca > 0 ? textPreu(p.palanca) + QStringLiteral("×") : guio; break;
-        case 10: z.text = p.liquidacio > 0 ? textPreu(p.liquidacio) : guio; break;
-        case 11: z.xips.append(pastillaNivell(QStringLiteral("TP"), p.objectiu, {})); break;
-        case 12: z.xips.append(pastillaNivell(QStringLiteral("SL"), p.stop, {})); break;
+        case 8:
+            z.text = p.marge > 0 ? formataDiners(x.margeEur, m, 2, loc()) : guio;
+            break;
+        case 9:
+            z.text = p.palanca > 0 ? textPreu(p.palanca) + QStringLiteral("×") : guio;
+            break;
+        case 10:
+            z.text = p.liquidacio > 0 ? textPreu(p.liquidacio) : guio;
+            break;
+        case 11:
+            z.xips.append(pastillaNivell(QStringLiteral("TP"), p.objectiu, {}));
+            break;
+        case 12:
+            z.xips.append(pastillaNivell(QStringLiteral("SL"), p.stop, {}));
+            break;
         case 13:
-            z.text = x.ordres.isEmpty() ? guio : textOrdres(x.ordres).replace(QLatin1Char('\n'), QStringLiteral(" · "));
+            z.text = x.ordres.isEmpty()
+                ? guio
+                : textOrdres(x.ordres).replace(QLatin1Char('\n'), QStringLiteral(" · "));
             z.ajuda = textOrdres(x.ordres);
             break;
         }

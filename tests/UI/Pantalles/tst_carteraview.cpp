@@ -7,11 +7,11 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Directe/ExchangeFeed.h"
-#include "Fluxos/SimuladorYahoo.h"
 #include "Directe/RecalculCartera.h"
+#include "Fluxos/SimuladorYahoo.h"
 #include "Kit/Entorn.h"
-#include "Kit/Xips.h"
 #include "Kit/TaulaSimple.h"
+#include "Kit/Xips.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
@@ -74,6 +74,7 @@ private Q_SLOTS:
     {
         QSettings().clear();
         m_s.servidor.treuFalles();
+        PantallaBaseNucli::setMsPerSegon(1000);
     }
 
     // Ticks reprice the record; a refresh with the same symbols keeps the
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void directeIEsborrat()
     {
         const int abans = m_sim->connexionsTotals();
+        // A minute of the loader lasts 1.2 s here.
+        PantallaBaseNucli::setMsPerSegon(20);
         auto v = obre();
         QTRY_VERIFY(v->contingut());
         ContingutCartera *c = v->contingut();
@@ -90,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(!rec.directe().isEmpty());
         QTRY_COMPARE(m_sim->connexionsTotals(), abans + 1);
         QTRY_VERIFY(m_sim->connexions() > 0);
-        m_sim->emet();
+        // Frames every 100 ms: the subscription may land after the socket opens.
+        m_sim->setPeriode(100ms);
         QTRY_VERIFY(!v->directe().tics().isEmpty());
         QTRY_VERIFY(c->repricades() >= 2);
         // A repriced record keeps its totals consistent with its rows.
@@ -99,9 +103,14 @@ private Q_SLOTS:
             suma += f.value.value_or(0);
         QCOMPARE(*c->repricat().total, suma);
 
+        // The 60-second refresh, on a scaled clock, and a reload asked for:
+        // the same content takes the new record, socket and ticks stay.
+        const qsizetype cargues = m_s.peticions(QStringLiteral("api/pantalla/cartera"));
+        QTRY_VERIFY(m_s.peticions(QStringLiteral("api/pantalla/cartera")) > cargues);
+        QTRY_VERIFY(!v->carregador()->refrescant());
         v->carregador()->recarrega();
         QTRY_VERIFY(!v->carregador()->recarregant());
-        QCOMPARE(v->contingut(), c); // the same content took the new record
+        QCOMPARE(v->contingut(), c);
         QVERIFY(!v->directe().tics().isEmpty());
         QCOMPARE(m_sim->connexionsTotals(), abans + 1);
 
@@ -126,6 +135,8 @@ private Q_SLOTS:
         QCOMPARE(m_s.cossos(QStringLiteral("api/posicio-esborra")).last().value("id").toInteger(), fila.id);
 
         v.reset();
+        m_sim->setPeriode(0ms);
+        PantallaBaseNucli::setMsPerSegon(1000);
         QTRY_VERIFY(m_sim->codisTancament().contains(1001));
     }
 
@@ -141,9 +152,8 @@ private Q_SLOTS:
         m_s.servidor.forcaErrorAccio(QStringLiteral("api/posicio-esborra"), QStringLiteral("No es pot"), 1);
         const qsizetype abans = m_s.cossos(QStringLiteral("api/posicio-esborra")).size();
         QuorvelAPI *a = m_s.api.get();
-        const auto esborra = [a](qint64 id) {
-            return [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); };
-        };
+        const auto esborra
+            = [a](qint64 id) { return [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); }; };
         v->executa({}, esborra(files.at(0).id));
         QVERIFY(v->ocupat());
         v->executa({}, esborra(files.at(1).id));
@@ -154,16 +164,72 @@ private Q_SLOTS:
         QCOMPARE(v->error(), std::optional<QString>(QStringLiteral("No es pot")));
     }
 
+    // A 401 from an action ends the session, as every call's does.
+    void sessioCaducada()
+    {
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        int caducades = 0;
+        m_nav.onSessioCaducada = [&caducades] { ++caducades; };
+        m_s.servidor.forcaEstat(QStringLiteral("api/posicio-esborra"), 401, "{}", "application/json", 1);
+        QuorvelAPI *a = m_s.api.get();
+        const qint64 id = v->contingut()->registre().rows.first().id;
+        v->executa({}, [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); });
+        QTRY_COMPARE(caducades, 1);
+        QVERIFY(v->error().has_value());
+        m_nav.onSessioCaducada = {};
+    }
+
+    // The stand-in's reply decodes and adds up; with the total as text it
+    // does not decode at all.
+    void respostaDelServidor()
+    {
+        const auto resposta = [this] {
+            return m_s.servidor
+                .respostaInterna(QStringLiteral("api/pantalla/cartera"), ServidorLocal::correuDemo())
+                .cos;
+        };
+        const PantallaCartera p = descodificaJson<PantallaCartera>(resposta());
+        double total = 0, cost = 0, pes = 0;
+        for (const FilaCartera &f : p.rows)
+            if (f.value) {
+                total += *f.value;
+                cost += f.cost.value_or(0);
+            }
+        for (const Agrupacio &g : p.byPlatform)
+            pes += g.weight.value_or(0);
+        QCOMPARE(*p.total, total);
+        QCOMPARE(*p.cost, cost);
+        QVERIFY(qAbs(pes - 100) < 1e-9);
+        QVERIFY(p.alerts().size() >= 5);
+        QVERIFY(!p.futurs().isEmpty());
+        m_s.servidor.setInterruptor(QStringLiteral("cartera.total-text"), QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(ErrorDescodificacio, descodificaJson<PantallaCartera>(resposta()));
+        m_s.servidor.setInterruptor(QStringLiteral("cartera.total-text"), QString());
+    }
+
     void ajustos_data()
     {
         QTest::addColumn<QString>("boto");
         QTest::addColumn<QString>("clau");
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("disposicio");
-        QTest::newRow("taula") << "vista-taula" << "cartera.vista" << "taula" << "TaulaCartera";
-        QTest::newRow("columnes") << "vista-columnes" << "cartera.vista" << "columnes" << "ColumnesCartera";
-        QTest::newRow("targetes") << "vista-targetes" << "cartera.vista" << "targetes" << "TargetesCartera";
-        QTest::newRow("moviments") << "pestanya-moviments" << "cartera.pestanya" << "moviments" << "";
+        QTest::newRow("taula") << "vista-taula"
+                               << "cartera.vista"
+                               << "taula"
+                               << "TaulaCartera";
+        QTest::newRow("columnes") << "vista-columnes"
+                                  << "cartera.vista"
+                                  << "columnes"
+                                  << "ColumnesCartera";
+        QTest::newRow("targetes") << "vista-targetes"
+                                  << "cartera.vista"
+                                  << "targetes"
+                                  << "TargetesCartera";
+        QTest::newRow("moviments") << "pestanya-moviments"
+                                   << "cartera.pestanya"
+                                   << "moviments"
+                                   << "";
     }
 
     void ajustos()
@@ -177,7 +243,8 @@ private Q_SLOTS:
         QTRY_VERIFY(v->contingut());
         ContingutCartera *c = v->contingut();
         // An unknown stored layout shows the cards.
-        QCOMPARE(QString::fromLatin1(c->disposicio()->metaObject()->className()), QStringLiteral("TargetesCartera"));
+        QCOMPARE(QString::fromLatin1(c->disposicio()->metaObject()->className()),
+            QStringLiteral("TargetesCartera"));
         auto *b = c->findChild<QAbstractButton *>(boto);
         QVERIFY(b);
         b->click();
