@@ -227,7 +227,9 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     connect(marcs, &MarcsTerminal::aplicacioFallida, this, &TerminalView::temaNoAplicat);
     construeixReplay();
     connectaIndicadors();
+    connectaScripts();
     construeixBarra();
+    connectaPickerIAjustos();
     construeixCalaix();
     construeixLlista();
 }
@@ -690,8 +692,12 @@ bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
 {
     if (e->type() != QEvent::KeyPress)
         return false;
+    // The application's focus, not this window's: a key typed into a sheet
+    // over the terminal has the sheet's widget as its target.
     if (!desti)
-        desti = window()->focusWidget() ? window()->focusWidget() : window();
+        desti = QApplication::focusWidget() ? QApplication::focusWidget()
+            : window()->focusWidget()       ? window()->focusWidget()
+                                            : window();
     // A key typed into a dialog or another main window is that window's.
     if (desti->window() != window())
         return false;
@@ -713,7 +719,9 @@ bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
         }
         return false;
     }
-    if (e->key() == Qt::Key_Z && !m_editingIndexEstil && !enText && cmd && !opcio && !control) {
+    // While a sheet is up, undo belongs to the sheet, never to the
+    // drawings behind it.
+    if (e->key() == Qt::Key_Z && !m_editingIndexEstil && !enText && !fullObert && cmd && !opcio && !control) {
         if (shift)
             figureStore()->refes();
         else

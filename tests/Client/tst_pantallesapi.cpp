@@ -4,6 +4,7 @@
 // behaviour where a screen depends on it (coherent portfolios, the password
 // check of the account deletion, secrets kept out of its log and replies).
 
+#include "Pantalles/Mapa.h"
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
