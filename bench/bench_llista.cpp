@@ -7,7 +7,9 @@
 // - a flood of 500 stream symbols × 50 prices/s for 10 s from the stream
 //   simulator (in a thread of its own): the main thread's CPU share (30 %),
 //   the panel's share (2 %), the longest wait from a publication to its paint
-//   plus the 250 ms gathering window (300 ms), the longest stall (16.7 ms).
+//   plus the 250 ms gathering window (300 ms), the longest stall (16.7 ms,
+//   wall clock: on a loaded machine it counts the time the process was not
+//   scheduled), and the panel's longest single piece of work.
 
 #include "Fonaments/Descodifica.h"
 #include "Llistes/GrupSimbols.h"
@@ -189,6 +191,7 @@ double cpuFil()
 // The panel's paints and the publications it takes.
 struct Mesura {
     double segonsPanell = 0;
+    double maximPanell = 0; // the longest single paint or publication, seconds
     double esperaMaxima = 0; // publication -> painted, seconds
     int pintades = 0;
     std::optional<QElapsedTimer> publicada;
@@ -196,6 +199,7 @@ struct Mesura {
     void pintat()
     {
         segonsPanell += double(pinta.nsecsElapsed()) / 1e9;
+        maximPanell = std::max(maximPanell, double(pinta.nsecsElapsed()) / 1e9);
         ++pintades;
         if (publicada) {
             esperaMaxima = std::max(esperaMaxima, double(publicada->nsecsElapsed()) / 1e9);
@@ -216,19 +220,15 @@ void BM_Inundacio(benchmark::State &state)
         [&] {
             fluxos = new ConjuntFluxos;
             fluxos->escolta();
-            // In session, so that prices move whatever the time of day.
-            fluxos->yahoo().setSessio(1);
             fluxos->setPeriode(std::chrono::milliseconds(20));
         },
         Qt::BlockingQueuedConnection);
+    // Tickers the catalogue does not know: the simulator moves their
+    // prices at every frame, whatever the markets' hours.
     QList<GrupSimbols> grups{{QStringLiteral("Flux"), true, {}}};
-    for (const auto &i : Mercats::instruments()) {
-        if (i.mena != QLatin1String("accio"))
-            continue;
-        const QString ticker = i.simbol.section(QLatin1Char(':'), -1);
+    for (int i = 0; i < 500; ++i) {
+        const QString ticker = QStringLiteral("FLX%1").arg(i);
         grups[0].files.append({ticker, ticker, {}, ticker.left(1), {}, {}});
-        if (grups[0].files.size() == 500)
-            break;
     }
     PortaSeccions porta;
     SymbolListView::Entrades e;
@@ -290,6 +290,7 @@ void BM_Inundacio(benchmark::State &state)
         model->publicacio(&viu->preus(), &viu->canvis(), viu->darrersCanviats());
         tocades += model->filesTocades();
         m.segonsPanell += double(t.nsecsElapsed()) / 1e9;
+        m.maximPanell = std::max(m.maximPanell, double(t.nsecsElapsed()) / 1e9);
         if (!m.publicada) {
             m.publicada.emplace();
             m.publicada->start();
@@ -333,6 +334,7 @@ void BM_Inundacio(benchmark::State &state)
         state.counters["panell_pct"] = 100 * m.segonsPanell / paret;
         state.counters["publicacio_a_pintat_ms"] = 1000 * m.esperaMaxima + 250;
         state.counters["aturada_max_ms"] = 1000 * stall;
+        state.counters["panell_max_ms"] = 1000 * m.maximPanell;
         state.counters["publicacions"] = publicacions;
         state.counters["pintades"] = m.pintades;
         state.counters["preus"] = double(viu->preus().size());

@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -248,7 +249,7 @@ private:
         else if (sota && ambBoto)
             p->fillRect(r, t.fonsClar ? QColor(0, 0, 0, 10) : QColor(255, 255, 255, 10));
         if (ambBoto && m_p->acabatDAfegir() == e.clau)
-            p->fillRect(r, ambOpacitat(t.puja, 0.35));
+            p->fillRect(r, ambOpacitat(t.puja, 0.35 * m_p->intensitatAfegit()));
         if (actiu) {
             p->setPen(QPen(t.puja, 1));
             p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
@@ -1206,12 +1207,30 @@ void SymbolListView::revela()
             if (i >= 0)
                 m_vista->scrollTo(m_model->index(i, 0), QAbstractItemView::PositionAtCenter);
             m_acabatDAfegir = k;
+            m_intensitatAfegit = 1;
             m_vista->viewport()->update();
             QTimer::singleShot(2500, this, [this, k] {
-                if (m_acabatDAfegir == k) {
-                    m_acabatDAfegir.reset();
+                if (m_acabatDAfegir != k)
+                    return;
+                // Fades out over 0.8 s, then clears, unless a newer row took it.
+                auto *a = new QVariantAnimation(this);
+                a->setStartValue(1.0);
+                a->setEndValue(0.0);
+                a->setDuration(800);
+                a->setEasingCurve(QEasingCurve::OutCubic);
+                connect(a, &QVariantAnimation::valueChanged, this, [this, k](const QVariant &v) {
+                    if (m_acabatDAfegir != k)
+                        return;
+                    m_intensitatAfegit = v.toDouble();
                     m_vista->viewport()->update();
-                }
+                });
+                connect(a, &QVariantAnimation::finished, this, [this, k] {
+                    if (m_acabatDAfegir == k) {
+                        m_acabatDAfegir.reset();
+                        m_vista->viewport()->update();
+                    }
+                });
+                a->start(QAbstractAnimation::DeleteWhenStopped);
             });
         });
     }

@@ -86,6 +86,7 @@ public:
     double colDia() const { return m_colDia; }
     const QSet<QString> &grupsTancats() const { return m_tancats; }
     const std::optional<QString> &acabatDAfegir() const { return m_acabatDAfegir; }
+    double intensitatAfegit() const { return m_intensitatAfegit; }
     const std::optional<QString> &destiArrossegament() const { return m_desti; }
     const std::optional<QString> &arrossegada() const { return m_arrossegada; }
     const std::optional<QString> &filaSotaElCursor() const { return m_filaSota; }
@@ -182,6 +183,7 @@ private:
     QSet<QString> m_tancats;
     QSet<QString> m_clausVistes;
     std::optional<QString> m_acabatDAfegir;
+    double m_intensitatAfegit = 1;
     std::optional<QString> m_desti;
     std::optional<QString> m_arrossegada;
     std::optional<QString> m_filaSota;

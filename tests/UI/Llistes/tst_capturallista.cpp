@@ -1,4 +1,5 @@
 #include "Grafic/TemaLlenc.h"
+#include "Kit/CarregadorLogos.h"
 #include "Llistes/ModelLlista.h"
 #include "Llistes/SymbolListView.h"
 #include "Terminal/TerminalView.h"
@@ -35,6 +36,9 @@ private Q_SLOTS:
                     QStringLiteral("NASDAQ:NVDA"), QStringLiteral("INDEX:SPX")}},
             {QStringLiteral("Vigilo"), {}}};
         QVERIFY(espera(e.s.api->desaSeccions(seccions, {})).ok());
+        // The logos come from the stand-in, as the window's loader gets them.
+        CarregadorLogos::shared().setBase(e.s.servidor.adreca());
+        CarregadorLogos::shared().setSessio(&e.s.nam);
         auto t = e.nou();
         t->resize(1400, 900);
         t->show();
@@ -51,7 +55,7 @@ private Q_SLOTS:
             l->setFilaSota(QStringLiteral("NASDAQ:NVDA"));
             l->setArrossegada(QStringLiteral("|NASDAQ:AAPL"));
             l->setDesti(QStringLiteral("|INDEX:SPX"));
-            QTest::qWait(800);
+            QTest::qWait(1500);
             QVERIFY(t->grab().save(carpeta + QStringLiteral("/llista-%1.png").arg(QLatin1String(nom))));
             QVERIFY(
                 l->grab().save(carpeta + QStringLiteral("/llista-panell-%1.png").arg(QLatin1String(nom))));

@@ -246,6 +246,8 @@ private Q_SLOTS:
         QTRY_COMPARE(
             b.panell->acabatDAfegir().value_or(QString()), QStringLiteral("Cripto meva|NASDAQ:AAPL"));
         QVERIFY(!b.panell->grupsTancats().contains(cripto));
+        // ...for a while: it fades out and clears
+        QTRY_VERIFY_WITH_TIMEOUT(!b.panell->acabatDAfegir(), 8000);
     }
 
     void novaSeccioIReanomena()
