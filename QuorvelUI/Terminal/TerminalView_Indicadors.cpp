@@ -7,10 +7,10 @@
 
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/IndicadorsLlenc.h"
-#include "Terminal/IndicadorsTerminal.h"
 #include "Scripts/AjustosIndicadorView.h"
 #include "Scripts/IndicadorsPickerView.h"
 #include "Terminal/BarraView.h"
+#include "Terminal/IndicadorsTerminal.h"
 
 #include <QLayout>
 
@@ -136,8 +136,8 @@ void TerminalView::segueixIndicadorEnAjust()
         const auto it = r.constFind(id);
         return it == r.cend() ? std::nullopt : std::optional<ResultatPine>(*it);
     };
-    auto *full = new AjustosIndicadorView(std::move(vincle), temaAplicada(), IndicadorsTerminal::paleta(temaAplicada()),
-        std::move(resultat),
+    auto *full = new AjustosIndicadorView(
+        std::move(vincle), temaAplicada(), IndicadorsTerminal::paleta(temaAplicada()), std::move(resultat),
         [viu, id] {
             if (viu)
                 viu->treuIndicador(id);
