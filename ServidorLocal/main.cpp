@@ -1,4 +1,5 @@
 #include "DibuixosDemo.h"
+#include "ScriptsDemo.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Magatzem.h"
 #include "ServidorLocal.h"
@@ -50,6 +51,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Give the demo account sample drawings of every family on BINANCEF:BTCUSDT, once "
                        "(kept in the QUORVEL_SERVIDOR_DADES folder, which it needs)."));
     opcions.addOption(dibuixos);
+    QCommandLineOption scripts(QStringList{QStringLiteral("scripts-demo")},
+        QStringLiteral("Give the demo account three sample scripts, once (kept in the QUORVEL_SERVIDOR_DADES "
+                       "folder, which it needs)."));
+    opcions.addOption(scripts);
     opcions.process(app);
 
     QString textPort = opcions.value(port);
@@ -76,6 +81,16 @@ int main(int argc, char *argv[])
         Magatzem ajustos(QStringLiteral("ajustos-grafic"));
         if (sembraPlantillesDemo(ajustos, ServidorLocal::correuDemo()))
             QTextStream(stdout) << "demo style templates added\n";
+    }
+
+    if (opcions.isSet(scripts)) {
+        if (qEnvironmentVariable("QUORVEL_SERVIDOR_DADES").isEmpty()) {
+            err << "quorvel-servidor-local: --scripts-demo needs QUORVEL_SERVIDOR_DADES\n";
+            return 2;
+        }
+        Magatzem magatzem(QStringLiteral("scripts"));
+        if (sembraScriptsDemo(magatzem, ServidorLocal::correuDemo()))
+            QTextStream(stdout) << "demo scripts added\n";
     }
 
     ServidorLocal servidor;

@@ -24,7 +24,7 @@ bash "$arrel/scripts/build.sh" -DQUORVEL_CERT_LOCAL=ON \
 # themes...) in a folder of the user's, so that it comes back after a restart.
 export QUORVEL_SERVIDOR_DADES="${QUORVEL_SERVIDOR_DADES:-${XDG_DATA_HOME:-$HOME/.local/share}/quorvel-servidor-local}"
 # The first start gives the demo account sample drawings on BINANCEF:BTCUSDT.
-"$build/ServidorLocal/quorvel-servidor-local" --port "$port" --fluxos "$fluxos" --dibuixos-demo &
+"$build/ServidorLocal/quorvel-servidor-local" --port "$port" --fluxos "$fluxos" --dibuixos-demo --scripts-demo &
 servidor=$!
 trap 'kill $servidor 2>/dev/null || true' EXIT
 

@@ -16,9 +16,14 @@
 #include <QMetaObject>
 #include <QPromise>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -32,11 +37,93 @@ const char *const kPont
       "  ['time', 'open', 'high', 'low', 'close', 'volume'].forEach(function (k, i) {\n"
       "    c[k] = new Float64Array(buffer, i * n * 8, n);\n"
       "  });\n"
-      "  return JSON.stringify(Pine.executa(codi, c, JSON.parse(opcions)));\n"
+      "  var r = Pine.executa(codi, c, JSON.parse(opcions)), binaris = [null];\n"
+      "  if (r && r.temps && r.temps.length !== undefined) {\n"
+      "    binaris[0] = __enBinari(r.temps); delete r.temps;\n"
+      "  }\n"
+      "  if (r && r.plots && r.plots.length !== undefined) {\n"
+      "    for (var i = 0; i < r.plots.length; i++) {\n"
+      "      var p = r.plots[i];\n"
+      "      binaris.push(p && p.valors && p.valors.length !== undefined ? __enBinari(p.valors) : null);\n"
+      "      if (p && p.valors) p.valors = [];\n"
+      "    }\n"
+      "  }\n"
+      "  return [JSON.stringify(r)].concat(binaris);\n"
+      "};\n"
+      // The long series go back as doubles, absent values as NaN: as text
+      // they cost the run more than the engine's own work.
+      "globalThis.__enBinari = function (v) {\n"
+      "  var n = v.length, f = new Float64Array(n);\n"
+      "  for (var k = 0; k < n; k++) { var x = v[k]; f[k] = typeof x === 'number' ? x : NaN; }\n"
+      "  return f.buffer;\n"
       "};\n"
       "globalThis.__comprova = function (codi) { return JSON.stringify(Pine.comprova(codi)); };";
 
-constexpr int kTempsMaxim = 20000;
+// Interrupts the engine when a call runs past its deadline. One thread of
+// its own waits for the deadline of the call in progress; the worker arms
+// it before each call and disarms it after, learning whether it fired.
+class Vigilant {
+public:
+    Vigilant()
+        : m_fil([this] { vigila(); })
+    {
+    }
+    ~Vigilant()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_acaba = true;
+        }
+        m_cv.notify_all();
+        m_fil.join();
+    }
+    void arma(QJSEngine *motor, std::chrono::milliseconds limit)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_motor = motor;
+            m_termini = std::chrono::steady_clock::now() + limit;
+            m_disparat = false;
+        }
+        m_cv.notify_all();
+    }
+    // True when the call was interrupted.
+    bool desarma()
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_termini.reset();
+        m_motor = nullptr;
+        return m_disparat;
+    }
+
+private:
+    void vigila()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        while (!m_acaba) {
+            if (!m_termini) {
+                m_cv.wait(l);
+                continue;
+            }
+            const auto termini = *m_termini;
+            if (m_cv.wait_until(l, termini) == std::cv_status::timeout && m_termini && *m_termini == termini
+                && m_motor) {
+                // Thread-safe by contract: the engine checks the flag as it runs.
+                m_motor->setInterrupted(true);
+                m_disparat = true;
+                m_termini.reset();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::optional<std::chrono::steady_clock::time_point> m_termini;
+    QJSEngine *m_motor = nullptr;
+    bool m_disparat = false;
+    bool m_acaba = false;
+    std::thread m_fil;
+};
 
 // A promise that always ends with a value: when the host is destroyed with
 // calls still queued, their callers get `perDefecte` instead of a cancelled
@@ -83,8 +170,8 @@ public:
     }
     ~TreballadorPine() override { delete m_context; }
 
-    ResultatPine executa(
-        const QString &codi, const std::optional<QByteArray> &columnes, const QByteArray &opcions)
+    ResultatPine executa(const QString &codi, const std::optional<QByteArray> &columnes, const QByteArray &opcions,
+        int tempsMaxim)
     {
         QJSEngine *ctx = preparat();
         if (!ctx)
@@ -93,12 +180,29 @@ public:
             return ResultatPine::nomesError(QStringLiteral("JSON"));
         m_excepcio->text.reset();
         QString resposta;
+        // The bar times, then each plot's values, as doubles.
+        QList<std::optional<QByteArray>> binaris;
         QJSValue f = ctx->globalObject().property(QStringLiteral("__executa"));
         if (f.isCallable()) {
+            m_vigilant.arma(ctx, std::chrono::milliseconds(tempsMaxim + MotorPine::margeVigilantMs));
             const QJSValue v = crida(ctx, f,
                 {QJSValue(codi), ctx->toScriptValue(*columnes), QJSValue(QString::fromUtf8(opcions))});
-            if (!informa(ctx, v) && !v.isUndefined() && !v.isNull())
-                resposta = v.toString();
+            const bool tallat = m_vigilant.desarma();
+            const bool excepcio = informa(ctx, v);
+            if (tallat) {
+                // The engine serves the next call afresh.
+                ctx->setInterrupted(false);
+                return ResultatPine::nomesError(MotorPine::textTempsEsgotat(tempsMaxim));
+            }
+            if (!excepcio && v.isArray()) {
+                resposta = v.property(0).toString();
+                const quint32 n = v.property(QStringLiteral("length")).toUInt();
+                for (quint32 i = 1; i < n; ++i) {
+                    const QJSValue b = v.property(i);
+                    binaris.append(b.isNull() || b.isUndefined() ? std::optional<QByteArray>()
+                                                                 : std::optional<QByteArray>(b.toVariant().toByteArray()));
+                }
+            }
         }
         try {
             const QByteArray b = resposta.toUtf8();
@@ -106,7 +210,9 @@ public:
             const QJsonDocument doc = QJsonDocument::fromJson(b, &e);
             if (e.error != QJsonParseError::NoError || !doc.isObject())
                 throw ErrorDescodificacio(QStringLiteral("$"), QStringLiteral("no és un objecte"));
-            return descodifica<ResultatPine>(QJsonValue(doc.object()), QStringLiteral("$"));
+            ResultatPine r = descodifica<ResultatPine>(QJsonValue(doc.object()), QStringLiteral("$"));
+            posaBinaris(r, binaris);
+            return r;
         } catch (const ErrorDescodificacio &) {
             if (m_excepcio->text)
                 return ResultatPine::nomesError(*m_excepcio->text);
@@ -114,7 +220,7 @@ public:
         }
     }
 
-    QList<ResultatPine::ErrorScript> comprova(const QString &codi)
+    QList<ResultatPine::ErrorScript> comprova(const QString &codi, int tempsMaxim)
     {
         QJSEngine *ctx = preparat();
         if (!ctx)
@@ -122,8 +228,15 @@ public:
         QString resposta = QStringLiteral("[]");
         QJSValue f = ctx->globalObject().property(QStringLiteral("__comprova"));
         if (f.isCallable()) {
+            m_vigilant.arma(ctx, std::chrono::milliseconds(tempsMaxim + MotorPine::margeVigilantMs));
             const QJSValue v = crida(ctx, f, {QJSValue(codi)});
-            if (!informa(ctx, v) && !v.isUndefined() && !v.isNull())
+            const bool tallat = m_vigilant.desarma();
+            const bool excepcio = informa(ctx, v);
+            if (tallat) {
+                ctx->setInterrupted(false);
+                return {ResultatPine::ErrorScript{std::nullopt, std::nullopt, MotorPine::textTempsEsgotat(tempsMaxim)}};
+            }
+            if (!excepcio && !v.isUndefined() && !v.isNull())
                 resposta = v.toString();
         }
         QJsonParseError e{};
@@ -139,6 +252,35 @@ public:
     }
 
 private:
+    static QList<double> doubles(const QByteArray &b)
+    {
+        QList<double> r(b.size() / qsizetype(sizeof(double)));
+        std::memcpy(r.data(), b.constData(), size_t(r.size()) * sizeof(double));
+        return r;
+    }
+
+    // Lays the binary series back into the decoded result: the times, and
+    // each plot's values with NaN as "no value".
+    static void posaBinaris(ResultatPine &r, const QList<std::optional<QByteArray>> &binaris)
+    {
+        if (binaris.isEmpty())
+            return;
+        if (binaris[0])
+            r.temps = doubles(*binaris[0]);
+        if (!r.plots)
+            return;
+        for (qsizetype i = 0; i < r.plots->size() && i + 1 < binaris.size(); ++i) {
+            if (!binaris[i + 1])
+                continue;
+            const QList<double> v = doubles(*binaris[i + 1]);
+            QList<std::optional<double>> &valors = (*r.plots)[i].valors;
+            valors.clear();
+            valors.reserve(v.size());
+            for (const double x : v)
+                valors.append(std::isnan(x) ? std::nullopt : std::optional<double>(x));
+        }
+    }
+
     // QJSValue::call hands back a thrown value as if it were returned (only
     // Error objects can be told apart); a managed call leaves any thrown
     // value pending on the engine, where `informa` finds it.
@@ -193,6 +335,7 @@ private:
     QStringList m_fonts;
     QJSEngine *m_context = nullptr;
     std::shared_ptr<Excepcio> m_excepcio;
+    Vigilant m_vigilant;
 };
 
 MotorPine::MotorPine(QStringList fonts)
@@ -266,8 +409,13 @@ std::optional<QByteArray> MotorPine::columnes(const QList<Candle> &espelmes)
     return b;
 }
 
-QByteArray MotorPine::jsonOpcions(
-    const QMap<QString, AnyCodableValue> &valors, const QString &marc, const QString &simbol, bool enCurs)
+QString MotorPine::textTempsEsgotat(int tempsMaxim)
+{
+    return ::tr("L'script ha superat el temps màxim de %lld ms", qint64(tempsMaxim));
+}
+
+QByteArray MotorPine::jsonOpcions(const QMap<QString, AnyCodableValue> &valors, const QString &marc,
+    const QString &simbol, bool enCurs, int tempsMaxim)
 {
     QJsonObject vals;
     try {
@@ -278,7 +426,7 @@ QByteArray MotorPine::jsonOpcions(
     }
     const QJsonObject opcions{{QStringLiteral("valors"), vals}, {QStringLiteral("marc"), marc},
         {QStringLiteral("simbol"), simbol}, {QStringLiteral("enCurs"), enCurs},
-        {QStringLiteral("tempsMaxim"), kTempsMaxim}};
+        {QStringLiteral("tempsMaxim"), tempsMaxim}};
     return QJsonDocument(opcions).toJson(QJsonDocument::Compact);
 }
 
@@ -289,10 +437,12 @@ QFuture<ResultatPine> MotorPine::executa(const QString &codi, const QList<Candle
         ResultatPine::nomesError(::tr("Error intern del motor de scripts")));
     QFuture<ResultatPine> futur = promesa->promesa.future();
     TreballadorPine *t = m_treballador;
+    const int limit = m_tempsMaxim;
     QMetaObject::invokeMethod(
         t,
-        [t, promesa, codi, espelmes, valors, marc, simbol, enCurs]() {
-            promesa->acaba(t->executa(codi, columnes(espelmes), jsonOpcions(valors, marc, simbol, enCurs)));
+        [t, promesa, codi, espelmes, valors, marc, simbol, enCurs, limit]() {
+            promesa->acaba(
+                t->executa(codi, columnes(espelmes), jsonOpcions(valors, marc, simbol, enCurs, limit), limit));
         },
         Qt::QueuedConnection);
     return futur;
@@ -304,7 +454,8 @@ QFuture<QList<ResultatPine::ErrorScript>> MotorPine::comprova(const QString &cod
         = std::make_shared<Promesa<QList<ResultatPine::ErrorScript>>>(QList<ResultatPine::ErrorScript>{});
     QFuture<QList<ResultatPine::ErrorScript>> futur = promesa->promesa.future();
     TreballadorPine *t = m_treballador;
+    const int limit = m_tempsMaxim;
     QMetaObject::invokeMethod(
-        t, [t, promesa, codi]() { promesa->acaba(t->comprova(codi)); }, Qt::QueuedConnection);
+        t, [t, promesa, codi, limit]() { promesa->acaba(t->comprova(codi, limit)); }, Qt::QueuedConnection);
     return futur;
 }

@@ -47,9 +47,22 @@ public:
     // ends the run with "JSON".
     static std::optional<QByteArray> columnes(const QList<Candle> &espelmes);
     static QByteArray jsonOpcions(const QMap<QString, AnyCodableValue> &valors, const QString &marc,
-        const QString &simbol, bool enCurs);
+        const QString &simbol, bool enCurs, int tempsMaxim = tempsMaximPerDefecte);
+
+    // The engine's own time limit of a call, in milliseconds. The engine
+    // checks its clock between steps; one long native step can pass it, so
+    // the host interrupts any call still running `margeVigilantMs` later
+    // and answers it with a time-limit error.
+    static constexpr int tempsMaximPerDefecte = 20000;
+    static constexpr int margeVigilantMs = 2000;
+    int tempsMaxim() const { return m_tempsMaxim; }
+    // Tests use a short limit.
+    void setTempsMaxim(int ms) { m_tempsMaxim = ms; }
+    // The text of the host's time-limit error.
+    static QString textTempsEsgotat(int tempsMaxim);
 
 private:
     QThread m_fil;
     TreballadorPine *m_treballador;
+    int m_tempsMaxim = tempsMaximPerDefecte;
 };

@@ -52,6 +52,22 @@ std::optional<ScriptUsuari> EstatScripts::script(const QString &clau) const
     return std::nullopt;
 }
 
+void EstatScripts::setEditor(const std::optional<EditorObert> &e)
+{
+    if (e == m_editor)
+        return;
+    m_editor = e;
+    Q_EMIT editorCanviat();
+}
+
+void EstatScripts::setInforme(const std::optional<InformeObert> &i)
+{
+    if (i == m_informe)
+        return;
+    m_informe = i;
+    Q_EMIT informeCanviat();
+}
+
 void EstatScripts::programa(const QList<Indicador> &indicadors, const QList<Candle> &candles,
     const QString &marc, const QString &simbol)
 {

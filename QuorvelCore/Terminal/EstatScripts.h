@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,20 @@ class MotorPine;
 class QuorvelAPI;
 class Rellotge;
 class RellotgeSistema;
+
+// The script editor sheet to show: a fresh identity each time one opens,
+// with the script to edit (none: a new one).
+struct EditorObert {
+    QUuid id = QUuid::createUuid();
+    std::optional<ScriptUsuari> script;
+    bool operator==(const EditorObert &) const = default;
+};
+
+// The strategy report sheet to show, by indicator instance id.
+struct InformeObert {
+    QString id;
+    bool operator==(const InformeObert &) const = default;
+};
 
 class EstatScripts : public QObject {
     Q_OBJECT
@@ -81,7 +96,15 @@ public:
     void desat(const ScriptUsuari &script);
     std::optional<ScriptUsuari> script(const QString &clau) const;
 
+    // The sheets the terminal shows while set.
+    const std::optional<EditorObert> &editor() const { return m_editor; }
+    void setEditor(const std::optional<EditorObert> &e);
+    const std::optional<InformeObert> &informe() const { return m_informe; }
+    void setInforme(const std::optional<InformeObert> &i);
+
 Q_SIGNALS:
+    void editorCanviat();
+    void informeCanviat();
     void scriptsCanviats();
     // Results published or cleared; `versio` went up by one.
     void versioCanviada();
@@ -121,6 +144,9 @@ private:
     QList<Candle> m_espelmes;
     QString m_marc = QStringLiteral("1D");
     QString m_simbol;
+
+    std::optional<EditorObert> m_editor;
+    std::optional<InformeObert> m_informe;
 };
 
 // The application's timeframe code in the engine's notation: minutes as a

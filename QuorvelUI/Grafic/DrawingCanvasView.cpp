@@ -1,5 +1,7 @@
 #include "Grafic/DrawingCanvasView.h"
 
+#include "Grafic/CapaScripts.h"
+
 #include "Figures/Menes.h"
 #include "Figures/ModelCarril.h"
 #include "Figures/PanellEditor.h"
@@ -189,6 +191,11 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
                     setEditingIndex(*i);
                 }
             });
+            if (m_menuPlantilla) {
+                QMenu *plantilla = menu->addMenu(::tr("Plantilla"));
+                plantilla->setObjectName(QStringLiteral("menuPlantilla"));
+                m_menuPlantilla(plantilla, id);
+            }
             menu->addSeparator();
             menu->addAction(::tr("Esborra"), this, [this, index] {
                 if (const auto i = index())
@@ -749,6 +756,12 @@ void DrawingCanvasView::actualitzaEspelmaSotaCursor(double x, const ChartTransfo
 
 // ---------------------------------------------------------------- painting
 
+void DrawingCanvasView::setCapaScripts(CapaScripts *c)
+{
+    m_capaScripts = c;
+    update();
+}
+
 void DrawingCanvasView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -802,6 +815,11 @@ void DrawingCanvasView::pinta(QPainter &p)
         Cronometre c("indicadors.capa");
         for (const IndicadorLlenc *i : std::as_const(sobre))
             pintaIndicador(p, *i, f.visibles, t, m_tema.puja, m_tema.baixa);
+    }
+    // The scripts' drawings over the indicators, under the user's drawings.
+    if (m_capaScripts && !amaga) {
+        Cronometre c("scripts.capa");
+        m_capaScripts->pinta(p, t, serie(), QSizeF(ample, hPreu));
     }
     const QString mode = m_modeCursor;
     std::optional<QPointF> punt = mode == QLatin1String("punt") ? m_cursor : std::nullopt;
@@ -925,8 +943,9 @@ bool llegeixEspelmes(const QString &mena)
 // not kept: the next frame asks again.
 class ImatgesVigilades : public FontImatges {
 public:
-    explicit ImatgesVigilades(FontImatges *font)
+    ImatgesVigilades(FontImatges *font, ImatgesEscalades *escalades)
         : m_font(font)
+        , m_escalades(escalades)
     {
     }
     bool falta = false;
@@ -938,9 +957,16 @@ public:
         falta = falta || !i;
         return i;
     }
+    std::optional<QImage> escalada(const QImage &img, QSize pixels) override
+    {
+        if (const auto r = m_font ? m_font->escalada(img, pixels) : std::nullopt)
+            return r;
+        return m_escalades->escalada(img, pixels);
+    }
 
 private:
     FontImatges *m_font;
+    ImatgesEscalades *m_escalades;
 };
 } // namespace
 
@@ -1011,7 +1037,7 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
                 QImage::Format_ARGB32_Premultiplied);
             img.setDevicePixelRatio(dpr);
             img.fill(Qt::transparent);
-            ImatgesVigilades imatges(m_imatges);
+            ImatgesVigilades imatges(m_imatges, &m_escalades);
             {
                 QPainter q(&img);
                 q.setClipRect(pane);
@@ -1023,7 +1049,7 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
             else
                 m_capaFigures = {};
         } else {
-            ImatgesVigilades imatges(m_imatges);
+            ImatgesVigilades imatges(m_imatges, &m_escalades);
             pintaFigures(p, &imatges);
             m_capaFigures = {QImage(), imatges.falta ? nullptr : clau};
         }

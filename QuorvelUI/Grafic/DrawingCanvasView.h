@@ -8,8 +8,9 @@
 
 #include "Figures/EsbosDibuix.h"
 #include "Figures/Figure.h"
-#include "Figures/Imant.h"
 #include "Figures/FigureHitTest.h"
+#include "Figures/Imant.h"
+#include "Figures/ImatgesEscalades.h"
 #include "Grafic/AcumuladorTrackpad.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/EixTemps.h"
@@ -40,6 +41,7 @@ class BotoAra;
 class BotoCantonada;
 class FiguraSotaPreparada;
 class FontImatges;
+class QMenu;
 class LlegendaIndicador;
 class PanellEditor;
 class PreferenciesCarril;
@@ -79,6 +81,8 @@ public:
     virtual void enCanviar(std::function<void()>) { }
 };
 
+class CapaScripts;
+
 class DrawingCanvasView : public QWidget {
     Q_OBJECT
 public:
@@ -107,6 +111,9 @@ public:
     // setIndicadors), so that a new form can reuse its storage.
     QList<IndicadorLlenc> treuIndicadors() { return std::exchange(m_indicadors, {}); }
     void setFigures(FiguresLlenc *f);
+    // What the user's scripts draw over the price (not owned; none: nothing).
+    void setCapaScripts(CapaScripts *c);
+    CapaScripts *capaScripts() const { return m_capaScripts; }
     void setMemoriaVista(MemoriaVista *m);
     void setActiveTool(const std::optional<QString> &eina);
     const std::optional<QString> &activeTool() const { return m_eina; }
@@ -118,6 +125,10 @@ public:
     // double click on the selected drawing opens it.
     using ConstructorEditor = std::function<QWidget *(int index, std::function<void()> tanca)>;
     void setConstructorEditor(ConstructorEditor c);
+    // Fills the context menu's style-templates submenu for the drawing with
+    // this id; without it the submenu is left out.
+    using OmpleMenuPlantilla = std::function<void(QMenu *, const QUuid &)>;
+    void setMenuPlantilla(OmpleMenuPlantilla f) { m_menuPlantilla = std::move(f); }
     PanellEditor *panellEditor() const { return m_panell; }
     void setGraficSencer(bool sencer);
     void setVersioReplay(const std::optional<int> &v);
@@ -255,12 +266,14 @@ private:
     QList<Marca> m_marques;
     std::optional<ForaHores> m_foraHores;
     QList<IndicadorLlenc> m_indicadors;
+    CapaScripts *m_capaScripts = nullptr;
     FiguresLlenc m_senseFigures;
     FiguresLlenc *m_figures = &m_senseFigures;
     MemoriaVista *m_memoria = nullptr;
     std::optional<QString> m_eina;
     std::optional<int> m_editant;
     ConstructorEditor m_constructorEditor;
+    OmpleMenuPlantilla m_menuPlantilla;
     PanellEditor *m_panell = nullptr;
     void actualitzaPanell();
     bool m_graficSencer = false;
@@ -272,6 +285,7 @@ private:
     bool m_amagaDibuixos = false;
     QPointer<PreferenciesCarril> m_preferencies;
     FontImatges *m_imatges = nullptr;
+    ImatgesEscalades m_escalades; // pictures at the size shown, kept across pans
     std::optional<Figure> m_esbos;
     std::optional<QPointF> m_puntImant;
 

@@ -227,9 +227,11 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     connect(marcs, &MarcsTerminal::aplicacioFallida, this, &TerminalView::temaNoAplicat);
     construeixReplay();
     connectaIndicadors();
+    connectaScripts();
     construeixBarra();
     connectaPickerIAjustos();
     construeixCalaix();
+    construeixLlista();
 }
 
 TerminalView::~TerminalView()
@@ -242,6 +244,7 @@ TerminalView::~TerminalView()
     // canvas's last events, sent while this view is taken down, are not its.
     soltaReplay();
     soltaBarra();
+    soltaLlista();
     m_estat.atura();
     // The overlays live inside the canvas but are owned here.
     m_linia->setParent(nullptr);
@@ -260,6 +263,7 @@ void TerminalView::setActiva(bool activa)
     ++m_canvisActiva;
     setEnabled(activa);
     m_estat.setActiva(activa);
+    activaLlista();
 }
 
 void TerminalView::setTemaDemanat(const std::optional<QString> &nom)
@@ -688,8 +692,12 @@ bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
 {
     if (e->type() != QEvent::KeyPress)
         return false;
+    // The application's focus, not this window's: a key typed into a sheet
+    // over the terminal has the sheet's widget as its target.
     if (!desti)
-        desti = window()->focusWidget() ? window()->focusWidget() : window();
+        desti = QApplication::focusWidget() ? QApplication::focusWidget()
+            : window()->focusWidget()       ? window()->focusWidget()
+                                            : window();
     // A key typed into a dialog or another main window is that window's.
     if (desti->window() != window())
         return false;
@@ -711,7 +719,9 @@ bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
         }
         return false;
     }
-    if (e->key() == Qt::Key_Z && !m_editingIndexEstil && !enText && cmd && !opcio && !control) {
+    // While a sheet is up, undo belongs to the sheet, never to the
+    // drawings behind it.
+    if (e->key() == Qt::Key_Z && !m_editingIndexEstil && !enText && !fullObert && cmd && !opcio && !control) {
         if (shift)
             figureStore()->refes();
         else

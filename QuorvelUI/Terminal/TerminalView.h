@@ -30,6 +30,8 @@
 class AjustosIndicadorView;
 class BarraFavoritsView;
 class IndicadorsPickerView;
+class PortaSeccions;
+class SymbolListView;
 class BarraReplay;
 class PopoverArbre;
 class BarraTerminal;
@@ -46,6 +48,9 @@ class DrawingCanvasView;
 class DrawingToolRailView;
 class Entorn;
 class EstatView;
+class EditorScriptView;
+class InformeEstrategiaView;
+class CapaScripts;
 class FiguresTerminal;
 class DesaTerminal;
 class LiniaEstatViva;
@@ -338,4 +343,32 @@ private:
     void completaAccionsBarra(AccionsBarra &a);
     BarraTerminal *m_barraTerminal = nullptr;
     bool m_ajustosOberts = false;
+    // --- The symbol list beside the chart (TerminalView_Llista.cpp) ---
+public:
+    // The one gate through which every change of the symbol list is saved.
+    PortaSeccions *portaSeccions() const { return m_portaSeccions; }
+    SymbolListView *llistaView() const { return m_llistaView; }
+
+private:
+    void construeixLlista();
+    void activaLlista();
+    void soltaLlista();
+    PortaSeccions *m_portaSeccions = nullptr;
+    SymbolListView *m_llistaView = nullptr;
+    // --- Script sheets: the editor and the strategy report, shown while
+    // the scripts' state names them (TerminalView_Scripts.cpp) ---
+public:
+    EditorScriptView *editorScript() const;
+    InformeEstrategiaView *informeScript() const;
+    // What the scripts draw on the price pane (and the replay's trades).
+    CapaScripts *capaScripts() const { return m_capaScripts.get(); }
+
+private:
+    void connectaScripts();
+    void alimentaCapaScripts();
+    std::shared_ptr<CapaScripts> m_capaScripts;
+    void segueixEditorScript();
+    void segueixInformeScript();
+    QPointer<EditorScriptView> m_editorScript;
+    QPointer<InformeEstrategiaView> m_informeScript;
 };

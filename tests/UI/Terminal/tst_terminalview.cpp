@@ -32,6 +32,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -220,6 +222,7 @@ private Q_SLOTS:
         QTest::newRow("⌘⌥Z res") << int(Qt::Key_Z) << (cmd | alt) << 0 << false << "" << 2;
         QTest::newRow("⌘⌃Z res") << int(Qt::Key_Z) << (cmd | ctl) << 0 << false << "" << 2;
         QTest::newRow("⌘Z en un camp de text") << int(Qt::Key_Z) << cmd << 2 << false << "" << 2;
+        QTest::newRow("⌘Z amb un full obert") << int(Qt::Key_Z) << cmd << 5 << false << "" << 2;
     }
     void dreceres()
     {
@@ -249,6 +252,14 @@ private Q_SLOTS:
             camp.show();
             camp.setFocus();
             QCOMPARE(m_t->window()->focusWidget(), &camp);
+        }
+        // A sheet over the terminal: undo is the sheet's.
+        QDialog fullModal(m_t.get());
+        QPushButton botoFull(&fullModal);
+        if (bloqueig == 5) {
+            fullModal.setWindowModality(Qt::WindowModal);
+            fullModal.show();
+            botoFull.setFocus();
         }
         QWidget full;
         if (bloqueig == 3)

@@ -1,0 +1,187 @@
+// The strategy report: the equity points (thinned, the last one kept), the
+// quote currency of a symbol, the key figures and trade rows in their
+// edge cases, the order of the trades, and the sheet without trades.
+
+#include "Comu/IdiomaProva.h"
+
+#include "Indicadors/InformeEstrategia.h"
+#include "Kit/Blocs.h"
+#include "Scripts/InformeEstrategiaView.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QLocale en(QLocale::English, QLocale::UnitedStates);
+const QString menys = QStringLiteral("\u2212");
+
+ResultatPine::Estrategia::Operacio operacio(qint64 num, bool oberta = false)
+{
+    ResultatPine::Estrategia::Operacio o;
+    o.num = num;
+    o.costat = QStringLiteral("llarg");
+    o.tempsEntrada = 1700000000;
+    o.preuEntrada = 100;
+    o.qty = 2;
+    o.pnl = 10;
+    o.pnlPct = 5;
+    if (oberta)
+        o.oberta = true;
+    else {
+        o.tempsSortida = 1700003600;
+        o.preuSortida = 105;
+    }
+    return o;
+}
+
+} // namespace
+
+class TstInformeEstrategia : public QObject {
+    Q_OBJECT
+
+    IdiomaDeProva m_idioma;
+
+private Q_SLOTS:
+    void initTestCase() { m_idioma.posa(QStringLiteral("ca")); }
+
+    void zipTemps_data()
+    {
+        QTest::addColumn<int>("temps");
+        QTest::addColumn<int>("equity");
+        QTest::addColumn<int>("buitsCada"); // every n-th equity value absent (0: none)
+        QTest::addColumn<int>("punts");
+        QTest::addColumn<double>("darrer"); // time of the last point
+        QTest::newRow("1.499 tots") << 1499 << 1499 << 0 << 1499 << 1498.0;
+        QTest::newRow("2.999, pas 1") << 2999 << 2999 << 0 << 2999 << 2998.0;
+        QTest::newRow("3.000, pas 2, el darrer es queda") << 3000 << 3000 << 0 << 1501 << 2999.0;
+        QTest::newRow("5.000, pas 3") << 5000 << 5000 << 0 << 1668 << 4999.0;
+        QTest::newRow("4.501, pas 3, el darrer cau al pas") << 4501 << 4501 << 0 << 1501 << 4500.0;
+        QTest::newRow("capital més curt que els temps") << 100 << 40 << 0 << 40 << 39.0;
+        QTest::newRow("temps més curts que el capital") << 30 << 100 << 0 << 30 << 29.0;
+        QTest::newRow("valors absents no fan punt") << 10 << 10 << 2 << 5 << 9.0;
+        QTest::newRow("res") << 0 << 0 << 0 << 0 << 0.0;
+    }
+    void zipTemps()
+    {
+        QFETCH(int, temps);
+        QFETCH(int, equity);
+        QFETCH(int, buitsCada);
+        QFETCH(int, punts);
+        QFETCH(double, darrer);
+        QList<double> t;
+        for (int i = 0; i < temps; ++i)
+            t << double(i);
+        QList<std::optional<double>> e;
+        for (int i = 0; i < equity; ++i)
+            e << (buitsCada && i % buitsCada == 0 ? std::nullopt : std::optional<double>(1000 + i));
+        const auto r = ::zipTemps(t, e);
+        QCOMPARE(r.size(), qsizetype(punts));
+        if (punts) {
+            QCOMPARE(r.constFirst().first.toSecsSinceEpoch(), qint64(buitsCada ? 1 : 0));
+            QCOMPARE(double(r.constLast().first.toSecsSinceEpoch()), darrer);
+            QCOMPARE(r.constLast().second, 1000 + darrer);
+        }
+    }
+
+    void monedaCotitzada_data()
+    {
+        QTest::addColumn<QString>("simbol");
+        QTest::addColumn<QString>("moneda"); // empty: none
+        QTest::newRow("parell de futurs") << QStringLiteral("BINANCEF:BTCUSDT") << QStringLiteral("USDT");
+        QTest::newRow("USDC abans que USD") << QStringLiteral("ETHUSDC") << QStringLiteral("USDC");
+        QTest::newRow("amb barra") << QStringLiteral("FX:EUR/USD") << QStringLiteral("USD");
+        QTest::newRow("en BTC") << QStringLiteral("ETHBTC") << QStringLiteral("BTC");
+        QTest::newRow("perpetu") << QStringLiteral("BYBIT:SOLUSDT.P") << QStringLiteral("USDT");
+        QTest::newRow("acció") << QStringLiteral("NASDAQ:AAPL") << QString();
+        QTest::newRow("només la moneda") << QStringLiteral("USDT") << QString();
+        QTest::newRow("buit") << QString() << QString();
+    }
+    void monedaCotitzada()
+    {
+        QFETCH(QString, simbol);
+        QFETCH(QString, moneda);
+        QCOMPARE(::monedaCotitzada(simbol).value_or(QString()), moneda);
+    }
+
+    void targetes()
+    {
+        ResultatPine::Estrategia e;
+        e.beneficiNet = 0;
+        e.maxCaiguda = 1250;
+        e.maxCaigudaPct = 12.5;
+        e.operacions = 3;
+        e.guanyadores = 2;
+        e.perdedores = 1;
+        const auto t = targetesInforme(e, QStringLiteral("USDT"), en);
+        QCOMPARE(t.size(), 8);
+        QCOMPARE(t[0].valor, QStringLiteral("+0.00 USDT"));
+        QCOMPARE(t[0].to, ToInforme::neutre);
+        QCOMPARE(t[1].detall, QStringLiteral("2 guanyadores · 1 perdedores"));
+        QCOMPARE(t[2].valor, QStringLiteral("—"));
+        QCOMPARE(t[3].valor, QStringLiteral("—"));
+        QCOMPARE(t[4].valor, menys + QStringLiteral("1,250.00 USDT"));
+        QCOMPARE(t[4].detall, menys + QStringLiteral("12.5 %"));
+        QCOMPARE(t[4].to, ToInforme::perdua);
+        QCOMPARE(t[5].valor, QStringLiteral("—"));
+        QCOMPARE(t[5].to, ToInforme::neutre);
+        QCOMPARE(t[7].valor, QStringLiteral("—"));
+        QCOMPARE(t[7].to, ToInforme::neutre);
+        // Without a known currency the amounts carry none.
+        const auto s = targetesInforme(e, std::nullopt, en);
+        QCOMPARE(s[0].valor, QStringLiteral("+0.00"));
+        QCOMPARE(s[6].valor, QStringLiteral("+0.00"));
+    }
+
+    void files()
+    {
+        auto oberta = operacio(0, true);
+        oberta.preuSortida.reset();
+        auto f = filaInforme(oberta, std::nullopt, en);
+        QCOMPARE(f.num, QStringLiteral("·"));
+        QCOMPARE(f.sortida, QStringLiteral("oberta"));
+        QVERIFY(f.sortidaDetall.endsWith(QStringLiteral("—")));
+        auto tancada = operacio(4);
+        tancada.costat = QStringLiteral("curt");
+        tancada.pnl = -3;
+        f = filaInforme(tancada, QStringLiteral("USD"), en);
+        QCOMPARE(f.num, QStringLiteral("4"));
+        QVERIFY(!f.llarg);
+        QCOMPARE(f.sortidaDetall, QStringLiteral(" · 105.00"));
+        QCOMPARE(f.resultat, menys + QStringLiteral("3.00 USD"));
+        QCOMPARE(f.toResultat, ToInforme::perdua);
+        tancada.idSortida = QStringLiteral("TP");
+        tancada.comentariSortida = QStringLiteral("");
+        QCOMPARE(filaInforme(tancada, std::nullopt, en).sortidaDetall, QStringLiteral("TP · 105.00"));
+        tancada.qty = std::numeric_limits<double>::quiet_NaN();
+        QCOMPARE(filaInforme(tancada, std::nullopt, en).quantitat, QStringLiteral("·"));
+    }
+
+    void ordreDeLesOperacions()
+    {
+        ResultatPine::Estrategia e;
+        e.tancades = {operacio(1), operacio(2), operacio(3)};
+        e.obertes = {operacio(10, true), operacio(11, true)};
+        QList<qint64> nums;
+        for (const auto &o : operacionsInforme(e))
+            nums << *o.num;
+        QCOMPARE(nums, (QList<qint64>{10, 11, 3, 2, 1}));
+    }
+
+    void fullSenseOperacions()
+    {
+        ResultatPine::Estrategia e;
+        e.capitalInicial = 1000;
+        InformeEstrategiaView v(nullptr, QStringLiteral("Estratègia"), e, {}, std::nullopt, TemaAplicada());
+        QCOMPARE(v.targetes().size(), 8);
+        QVERIFY(v.senseOperacions());
+        QCOMPARE(v.senseOperacions()->text(), QStringLiteral("Cap operació amb aquestes espelmes."));
+        QVERIFY(!v.taula());
+        QVERIFY(v.corba()->punts().isEmpty());
+        // Painting with no points draws the rule alone, without failing.
+        QVERIFY(!v.grab().isNull());
+    }
+};
+
+QTEST_MAIN(TstInformeEstrategia)
+#include "tst_informeestrategia.moc"
