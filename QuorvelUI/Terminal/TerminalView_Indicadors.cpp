@@ -84,6 +84,17 @@ void TerminalView::connectaIndicadors()
 void TerminalView::connectaPickerIAjustos()
 {
     IndicadorsTerminal *ind = m_indicadors.get();
+    // The script editor and the strategy report open through the script
+    // state, which the terminal's sheets follow.
+    EstatScripts *scripts = ind->scriptsUsuari();
+    if (!obreEditorScript)
+        obreEditorScript = [scripts](std::optional<ScriptUsuari> s) {
+            EditorObert e;
+            e.script = std::move(s);
+            scripts->setEditor(e);
+        };
+    if (!obreInformeScript)
+        obreInformeScript = [scripts](const QString &id) { scripts->setInforme(InformeObert{id}); };
     if (BarraView *b = barraView()) {
         QWidget *ranura = b->ranuraIndicadors();
         auto *picker = new IndicadorsPickerView(temaAplicada(), ranura);

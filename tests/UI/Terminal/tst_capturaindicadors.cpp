@@ -137,6 +137,14 @@ private Q_SLOTS:
         QTest::mouseClick(full->botoFet(), Qt::LeftButton);
         QTRY_VERIFY(!t->indicadorEnAjust());
 
+        // "Nou script" closes the popover and opens the editor on a new script.
+        QTest::mouseClick(picker->boto(), Qt::LeftButton);
+        QTest::mouseClick(picker->botoNouScript(), Qt::LeftButton);
+        QVERIFY(!picker->obert());
+        QVERIFY(t->indicadors()->scriptsUsuari()->editor());
+        QVERIFY(!t->indicadors()->scriptsUsuari()->editor()->script);
+        t->indicadors()->scriptsUsuari()->setEditor(std::nullopt);
+
         // Hiding from the legend reaches the list; the count follows.
         QTRY_VERIFY(llegenda(t.get(), QStringLiteral("rsi")));
         l = llegenda(t.get(), QStringLiteral("rsi"));
