@@ -99,7 +99,9 @@ LlegendaIndicador *DrawingCanvasView::novaLlegenda(const Indicador &ind, std::op
 
     auto *l = new LlegendaIndicador(std::move(d), this);
     const QString id = ind.id;
-    l->onAmaga = [this, id] { Q_EMIT indicadorsEditats(EdicioIndicador::ambAmagatInvertit(m_opcions.indicadors, id)); };
+    l->onAmaga = [this, id] {
+        Q_EMIT indicadorsEditats(EdicioIndicador::ambAmagatInvertit(m_opcions.indicadors, id));
+    };
     l->onTreu = [this, id] { Q_EMIT indicadorsEditats(EdicioIndicador::senseId(m_opcions.indicadors, id)); };
     l->onAjusta = [this, id] { Q_EMIT ajustaIndicador(id); };
     if (l->dades().teInforme)
@@ -125,14 +127,15 @@ void DrawingCanvasView::refesLlegendes()
                 if (const Indicador *i = perId(m_opcions.indicadors, e.id))
                     propis << *i;
     }
-    QStringList parts{m_tema.fonsClar ? QStringLiteral("c") : QStringLiteral("f"), m_tema.fonsHex, m_tema.pujaHex,
-        m_tema.baixaHex, m_tema.textHex};
+    QStringList parts{m_tema.fonsClar ? QStringLiteral("c") : QStringLiteral("f"), m_tema.fonsHex,
+        m_tema.pujaHex, m_tema.baixaHex, m_tema.textHex};
     const auto afegeix = [&](const QString &lloc, const Indicador &i) {
         const auto res = m_resultatsScripts.constFind(i.id);
         parts << lloc << QString::fromUtf8(QJsonDocument(i.json()).toJson(QJsonDocument::Compact))
               << m_calculats.fonts.value(i.id).join(QLatin1Char('\x1f')) << m_calculats.avisos.value(i.id)
               << m_calculats.errors.value(i.id)
-              << EdicioIndicador::textEstrategia(res == m_resultatsScripts.cend() ? nullptr : &*res).value_or(QString())
+              << EdicioIndicador::textEstrategia(res == m_resultatsScripts.cend() ? nullptr : &*res)
+                     .value_or(QString())
               << (definicio(i.clau) ? QStringLiteral("d") : QStringLiteral("-"));
     };
     for (const Indicador &i : preu)
@@ -183,8 +186,7 @@ void DrawingCanvasView::actualitzaValorsLlegendes()
         posa(l);
     for (const auto &l : std::as_const(m_llegendesPanells))
         posa(l);
-    // The volume row follows the painted frame.
-    update();
+    // The volume row takes its value from the next painted frame.
 }
 
 void DrawingCanvasView::posaValorVolum(const std::optional<QString> &valor)

@@ -4,6 +4,7 @@
 #include "Indicadors/CatalegIndicadors.h"
 #include "Indicadors/EdicioIndicador.h"
 #include "Kit/Paleta.h"
+#include "Scripts/PecesScripts.h"
 #include "Temes/SelectorColor.h"
 #include "Terminal/EstatScripts.h"
 
@@ -62,8 +63,8 @@ QLineEdit *campNumero(int ample, QWidget *pare)
 
 } // namespace
 
-AjustosIndicadorView::AjustosIndicadorView(Vincle<Indicador> indicador, TemaAplicada tema, PaletaIndicadors paleta,
-    Resultat resultat, std::function<void()> onTreu, QWidget *parent)
+AjustosIndicadorView::AjustosIndicadorView(Vincle<Indicador> indicador, TemaAplicada tema,
+    PaletaIndicadors paleta, Resultat resultat, std::function<void()> onTreu, QWidget *parent)
     : QDialog(parent)
     , m_indicador(std::move(indicador))
     , m_tema(std::move(tema))
@@ -298,7 +299,7 @@ QWidget *AjustosIndicadorView::filaInput(const ResultatPine::Input &input)
     auto *fila = new QHBoxLayout(w);
     fila->setContentsMargins(0, 0, 0, 0);
     const QString etiqueta = input.titol && !input.titol->isEmpty() ? *input.titol : input.clau;
-    const QString ajuda = input.ajuda.value_or(QString());
+    const QString ajuda = PecesScripts::ajudaPlana(input.ajuda.value_or(QString()));
     const QString clau = input.clau;
     const auto actual = [this, input] { return EdicioIndicador::valorInput(indicador(), input); };
     const auto posa = [this, clau](const AnyCodableValue &v) {
@@ -344,9 +345,8 @@ QWidget *AjustosIndicadorView::filaInput(const ResultatPine::Input &input)
             const auto c = colorPine(EdicioIndicador::textDeValor(actual()));
             return c ? *c : QColor(Qt::blue);
         };
-        v.escriu = [actual, posa](const QColor &c) {
-            posa(AnyCodableValue(EdicioIndicador::colorInput(c, actual())));
-        };
+        v.escriu = [actual, posa](
+                       const QColor &c) { posa(AnyCodableValue(EdicioIndicador::colorInput(c, actual()))); };
         auto *sel = new SelectorColor(etiqueta, v, w);
         sel->setObjectName(QStringLiteral("control"));
         fila->addWidget(sel);

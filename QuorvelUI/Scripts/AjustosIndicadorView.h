@@ -30,8 +30,8 @@ public:
     // before the first run).
     using Resultat = std::function<std::optional<ResultatPine>()>;
 
-    AjustosIndicadorView(Vincle<Indicador> indicador, TemaAplicada tema, PaletaIndicadors paleta, Resultat resultat,
-        std::function<void()> onTreu, QWidget *parent = nullptr);
+    AjustosIndicadorView(Vincle<Indicador> indicador, TemaAplicada tema, PaletaIndicadors paleta,
+        Resultat resultat, std::function<void()> onTreu, QWidget *parent = nullptr);
 
     // The current instance, as the binding reads it.
     Indicador indicador() const;

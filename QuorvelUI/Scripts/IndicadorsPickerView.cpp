@@ -4,6 +4,7 @@
 #include "Indicadors/CatalegIndicadors.h"
 #include "Indicadors/EdicioIndicador.h"
 #include "Kit/BotoBarra.h"
+#include "Kit/LletraXifres.h"
 #include "Kit/Paleta.h"
 #include "Scripts/PecesScripts.h"
 
@@ -50,9 +51,7 @@ public:
     {
         setObjectName(QStringLiteral("compte"));
         setTextFormat(Qt::PlainText);
-        QFont f = lletraDe(10);
-        f.setStyleHint(QFont::Monospace);
-        setFont(f);
+        setFont(lletraXifres(nullptr, 10));
         setContentsMargins(4, 1, 4, 1);
         setAlignment(Qt::AlignCenter);
     }
@@ -120,7 +119,8 @@ IndicadorsPickerView::IndicadorsPickerView(const TemaAplicada &tema, QWidget *pa
     fila->addWidget(f);
     m_compte = new Capsula(etiq);
     fila->addWidget(m_compte);
-    m_boto = new BotoBarra(m_tema, false, false, QStringLiteral("Indicadors"), [this] { obre(); }, etiq, this);
+    m_boto = new BotoBarra(
+        m_tema, false, false, QStringLiteral("Indicadors"), [this] { obre(); }, etiq, this);
     m_boto->setObjectName(QStringLiteral("botoIndicadors"));
     capsa->addWidget(m_boto);
     refesCompte();
@@ -192,7 +192,8 @@ void IndicadorsPickerView::obre()
     m_abrint = false;
     m_boto->setActiu(true);
     // Hanging below the bar, under the button, kept on the screen.
-    QPoint sota = m_boto->mapToGlobal(QPoint(m_boto->width() / 2 - m_popover->width() / 2, m_boto->height() + 4));
+    QPoint sota
+        = m_boto->mapToGlobal(QPoint(m_boto->width() / 2 - m_popover->width() / 2, m_boto->height() + 4));
     sota.setX(std::max(0, sota.x()));
     m_popover->move(sota);
     m_popover->show();
@@ -226,6 +227,7 @@ void IndicadorsPickerView::construeixPopover()
     pal.setColor(QPalette::Text, ColorsCrom::tinta(clar));
     pal.setColor(QPalette::Base, clar ? QColor(255, 255, 255) : QColor(0x16, 0x1a, 0x22));
     pal.setColor(QPalette::PlaceholderText, ColorsCrom::tenue(clar));
+    pal.setColor(QPalette::Button, clar ? QColor(0xf3, 0xf4, 0xf6) : QColor(0x1c, 0x21, 0x2b));
     p->setPalette(pal);
     p->setAutoFillBackground(true);
     p->installEventFilter(this);
@@ -263,7 +265,8 @@ void IndicadorsPickerView::construeixPopover()
 
 QWidget *IndicadorsPickerView::titol(const QString &catala)
 {
-    auto *l = etiqueta(::tr(catala).toUpper(), ColorsCrom::tenue(m_tema.fonsClar), lletraDe(10, QFont::DemiBold));
+    auto *l
+        = etiqueta(::tr(catala).toUpper(), ColorsCrom::tenue(m_tema.fonsClar), lletraDe(10, QFont::DemiBold));
     l->setObjectName(QStringLiteral("titol"));
     l->setContentsMargins(0, 4, 0, 0);
     return l;
@@ -340,8 +343,8 @@ void IndicadorsPickerView::refesLlista()
             auto *fila = new FilaBoto(clar, cont);
             fila->setObjectName(QStringLiteral("def:") + d.clau);
             fila->setMinimumWidth(10);
-            fila->afegeix(etiqueta(d.sobrePreu ? d.curt : d.curt + QStringLiteral(" ·"), tinta,
-                lletraDe(11, QFont::Bold)));
+            fila->afegeix(etiqueta(
+                d.sobrePreu ? d.curt : d.curt + QStringLiteral(" ·"), tinta, lletraDe(11, QFont::Bold)));
             auto *nom = etiqueta(::tr(d.nom), tenue, lletraDe(11));
             nom->setMinimumWidth(1);
             fila->afegeix(nom, 1);
@@ -411,7 +414,8 @@ QWidget *IndicadorsPickerView::xip(const Indicador &ind)
     treu->setColor(ColorsCrom::tenue(clar));
     treu->setAccessibleName(::tr("Treu"));
     const QString id = ind.id;
-    connect(treu, &QAbstractButton::clicked, this, [this, id] { canvia(EdicioIndicador::senseId(m_indicadors, id)); });
+    connect(treu, &QAbstractButton::clicked, this,
+        [this, id] { canvia(EdicioIndicador::senseId(m_indicadors, id)); });
     fila->addWidget(treu);
     return x;
 }

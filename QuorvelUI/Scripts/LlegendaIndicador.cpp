@@ -102,7 +102,7 @@ LlegendaIndicador::LlegendaIndicador(Dades d, QWidget *parent)
     if (m_d.avis) {
         m_avis = nouText(QStringLiteral("avis"), this);
         m_avis->setText(*m_d.avis);
-        m_avis->setToolTip(m_d.ajudaAvis.value_or(QString()));
+        m_avis->setToolTip(PecesScripts::ajudaPlana(m_d.ajudaAvis.value_or(QString())));
         pintaText(m_avis, tenue);
         fila->addWidget(m_avis);
     }
@@ -121,22 +121,24 @@ LlegendaIndicador::LlegendaIndicador(Dades d, QWidget *parent)
     auto *bs = new QHBoxLayout(m_botons);
     bs->setContentsMargins(0, 0, 0, 0);
     bs->setSpacing(1);
-    const auto boto = [&](const QString &simbol, const QString &nom, std::function<void()> LlegendaIndicador::*accio) {
-        auto *b = new BotoIcona(simbol, 11, 16, m_botons);
-        b->setColor(tenue);
-        b->setAccessibleName(::tr(nom));
-        connect(b, &QAbstractButton::clicked, this, [this, accio] {
-            // The row may be rebuilt by what the action changes: the
-            // action runs on a copy.
-            if (const std::function<void()> f = this->*accio)
-                f();
-        });
-        bs->addWidget(b);
-    };
+    const auto boto
+        = [&](const QString &simbol, const QString &nom, std::function<void()> LlegendaIndicador::*accio) {
+              auto *b = new BotoIcona(simbol, 11, 16, m_botons);
+              b->setColor(tenue);
+              b->setAccessibleName(::tr(nom));
+              connect(b, &QAbstractButton::clicked, this, [this, accio] {
+                  // The row may be rebuilt by what the action changes: the
+                  // action runs on a copy.
+                  if (const std::function<void()> f = this->*accio)
+                      f();
+              });
+              bs->addWidget(b);
+          };
     if (m_d.teInforme)
         boto(QStringLiteral("chart.bar.xaxis"), QStringLiteral("Informe"), &LlegendaIndicador::onInforme);
     boto(m_d.indicador.amagat ? QStringLiteral("eye.slash") : QStringLiteral("eye"),
-        m_d.indicador.amagat ? QStringLiteral("Mostra") : QStringLiteral("Amaga"), &LlegendaIndicador::onAmaga);
+        m_d.indicador.amagat ? QStringLiteral("Mostra") : QStringLiteral("Amaga"),
+        &LlegendaIndicador::onAmaga);
     boto(QStringLiteral("gearshape"), QStringLiteral("Ajustos de l'indicador"), &LlegendaIndicador::onAjusta);
     boto(QStringLiteral("xmark"), QStringLiteral("Treu"), &LlegendaIndicador::onTreu);
     // Hidden buttons keep their room, so that the row does not change

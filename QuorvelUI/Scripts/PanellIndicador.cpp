@@ -119,7 +119,8 @@ void dibuixa(QPainter &p, QSizeF mida, const IndicadorLlenc &ind, const Dades &d
     p.save();
     fons(p, mida, d.tema);
     const double W = std::max(0.0, mida.width() - d.ampleEixPreus), H = mida.height();
-    const std::optional<RangPreu> r = W > 0 && H > 0 && !d.serie.isEmpty() ? rang(ind, d.serie) : std::nullopt;
+    const std::optional<RangPreu> r
+        = W > 0 && H > 0 && !d.serie.isEmpty() ? rang(ind, d.serie) : std::nullopt;
     if (!r) {
         p.restore();
         return;

@@ -9,6 +9,13 @@
 
 namespace PecesScripts {
 
+QString ajudaPlana(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
 QColor fonsSuau(bool clar)
 {
     QColor c = clar ? QColor(0, 0, 0) : QColor(255, 255, 255);

@@ -14,6 +14,10 @@ class QPainter;
 
 namespace PecesScripts {
 
+// A tooltip for a text that comes from a script or the backend: shown as
+// written, never read as markup.
+QString ajudaPlana(const QString &text);
+
 // Black on a light background, white on a dark one, at 6 % opacity.
 QColor fonsSuau(bool clar);
 // The faint 5-point rounded background over a rectangle.

@@ -7,10 +7,10 @@
 
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/IndicadorsLlenc.h"
-#include "Terminal/IndicadorsTerminal.h"
 #include "Scripts/AjustosIndicadorView.h"
 #include "Scripts/IndicadorsPickerView.h"
 #include "Terminal/BarraView.h"
+#include "Terminal/IndicadorsTerminal.h"
 
 #include <QLayout>
 
@@ -84,6 +84,17 @@ void TerminalView::connectaIndicadors()
 void TerminalView::connectaPickerIAjustos()
 {
     IndicadorsTerminal *ind = m_indicadors.get();
+    // The script editor and the strategy report open through the script
+    // state, which the terminal's sheets follow.
+    EstatScripts *scripts = ind->scriptsUsuari();
+    if (!obreEditorScript)
+        obreEditorScript = [scripts](std::optional<ScriptUsuari> s) {
+            EditorObert e;
+            e.script = std::move(s);
+            scripts->setEditor(e);
+        };
+    if (!obreInformeScript)
+        obreInformeScript = [scripts](const QString &id) { scripts->setInforme(InformeObert{id}); };
     if (BarraView *b = barraView()) {
         QWidget *ranura = b->ranuraIndicadors();
         auto *picker = new IndicadorsPickerView(temaAplicada(), ranura);
@@ -136,8 +147,8 @@ void TerminalView::segueixIndicadorEnAjust()
         const auto it = r.constFind(id);
         return it == r.cend() ? std::nullopt : std::optional<ResultatPine>(*it);
     };
-    auto *full = new AjustosIndicadorView(std::move(vincle), temaAplicada(), IndicadorsTerminal::paleta(temaAplicada()),
-        std::move(resultat),
+    auto *full = new AjustosIndicadorView(
+        std::move(vincle), temaAplicada(), IndicadorsTerminal::paleta(temaAplicada()), std::move(resultat),
         [viu, id] {
             if (viu)
                 viu->treuIndicador(id);

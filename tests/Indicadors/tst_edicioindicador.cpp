@@ -1,8 +1,9 @@
 // The rules behind the picker, the legend rows and the settings sheet:
 // list edits, the search, parameter and script input values, legend texts.
 
-#include "Indicadors/EdicioIndicador.h"
 #include "Indicadors/CatalegIndicadors.h"
+#include "Fonaments/Idioma.h"
+#include "Indicadors/EdicioIndicador.h"
 
 #include <QJsonValue>
 #include <QTest>
@@ -10,7 +11,8 @@
 using namespace EdicioIndicador;
 
 namespace {
-ResultatPine::Input input(const QString &tipus, std::optional<double> min = {}, std::optional<double> max = {})
+ResultatPine::Input input(
+    const QString &tipus, std::optional<double> min = {}, std::optional<double> max = {})
 {
     ResultatPine::Input i;
     i.clau = QStringLiteral("n");
@@ -124,11 +126,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("opcio");
         QTest::addColumn<QString>("etiqueta");
-        QTest::newRow("posicio") << "position.top_right" << "top right";
-        QTest::newRow("mida") << "size.small" << "small";
-        QTest::newRow("prefix desconegut") << "foo.bar_baz" << "foo.bar baz";
-        QTest::newRow("un sol prefix") << "line.style.dashed" << "style.dashed";
-        QTest::newRow("sense prefix") << "SMA" << "SMA";
+        QTest::newRow("posicio") << "position.top_right"
+                                 << "top right";
+        QTest::newRow("mida") << "size.small"
+                              << "small";
+        QTest::newRow("prefix desconegut") << "foo.bar_baz"
+                                           << "foo.bar baz";
+        QTest::newRow("un sol prefix") << "line.style.dashed"
+                                       << "style.dashed";
+        QTest::newRow("sense prefix") << "SMA"
+                                      << "SMA";
     }
     void etiquetesOpcio()
     {
@@ -141,9 +148,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("desat");
-        QTest::newRow("amb alfa") << "#26a69a80" << "#ff000080";
-        QTest::newRow("sense alfa") << "#26a69a" << "#ff0000ff";
-        QTest::newRow("alfa tallat") << "#26a69a8" << "#ff0000ff";
+        QTest::newRow("amb alfa") << "#26a69a80"
+                                  << "#ff000080";
+        QTest::newRow("sense alfa") << "#26a69a"
+                                    << "#ff0000ff";
+        QTest::newRow("alfa tallat") << "#26a69a8"
+                                     << "#ff0000ff";
     }
     void colorsAmbAlfa()
     {
@@ -172,8 +182,9 @@ private Q_SLOTS:
     {
         const auto def = definicio(QStringLiteral("rsi"));
         QVERIFY(def);
-        Indicador ind(QStringLiteral("i1"), QStringLiteral("rsi"), {{QStringLiteral("Longitud"), 3}, {QStringLiteral("x"), 2}},
-            false, {{QStringLiteral("rsi"), QStringLiteral("#ff0000")}}, 3);
+        Indicador ind(QStringLiteral("i1"), QStringLiteral("rsi"),
+            {{QStringLiteral("Longitud"), 3}, {QStringLiteral("x"), 2}}, false,
+            {{QStringLiteral("rsi"), QStringLiteral("#ff0000")}}, 3);
         ind.altresParams.insert(QStringLiteral("t"), AnyCodableValue(QStringLiteral("text")));
         const Indicador r = restableix(ind, def);
         QCOMPARE(r.gruix, 1);
@@ -217,11 +228,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cerca");
         QTest::addColumn<QString>("clau");
         QTest::addColumn<bool>("troba");
-        QTest::newRow("majuscules") << "RSI" << "rsi" << true;
-        QTest::newRow("buida") << "" << "rsi" << true;
-        QTest::newRow("nomes espais") << "   \t" << "rsi" << true;
-        QTest::newRow("espais voltant") << "  rsi " << "rsi" << true;
-        QTest::newRow("res") << "zzzz" << "rsi" << false;
+        QTest::newRow("majuscules") << "RSI"
+                                    << "rsi" << true;
+        QTest::newRow("buida") << ""
+                               << "rsi" << true;
+        QTest::newRow("nomes espais") << "   \t"
+                                      << "rsi" << true;
+        QTest::newRow("espais voltant") << "  rsi "
+                                        << "rsi" << true;
+        QTest::newRow("res") << "zzzz"
+                             << "rsi" << false;
     }
     void cerca()
     {
@@ -286,7 +302,8 @@ private Q_SLOTS:
         QCOMPARE(valorLlegenda(ind, c, 200), std::nullopt);
         QCOMPARE(valorLlegenda(ind, c, 150), std::nullopt);
         QCOMPARE(valorLlegenda(ind, c, std::nullopt), std::optional<QString>(QStringLiteral("2.25")));
-        QCOMPARE(valorLlegenda(Indicador(QStringLiteral("i9"), QStringLiteral("res")), c, std::nullopt), std::nullopt);
+        QCOMPARE(valorLlegenda(Indicador(QStringLiteral("i9"), QStringLiteral("res")), c, std::nullopt),
+            std::nullopt);
     }
 
     void estrategia()
@@ -300,7 +317,7 @@ private Q_SLOTS:
         const auto t = textEstrategia(&r, QLocale::c());
         QVERIFY(t);
         QVERIFY2(t->startsWith(QStringLiteral("+12.3")), qPrintable(*t));
-        QVERIFY2(t->endsWith(QStringLiteral(" · 8 op.")), qPrintable(*t));
+        QVERIFY2(t->endsWith(QStringLiteral(" · ") + ::tr("%d op.", 8)), qPrintable(*t));
     }
 };
 

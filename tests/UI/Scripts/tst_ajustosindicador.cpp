@@ -42,7 +42,8 @@ struct Full {
                 ++escrits;
                 ind = nou;
             }};
-        v = std::make_unique<AjustosIndicadorView>(std::move(vincle), TemaAplicada::defecte(),
+        v = std::make_unique<AjustosIndicadorView>(
+            std::move(vincle), TemaAplicada::defecte(),
             paletaIndicadors(true, "#ffffff", "#26a69a", "#ef5350", "#1f2430"), [this] { return resultat; },
             [this] { ++treure; });
         v->show();
@@ -59,7 +60,8 @@ struct Full {
 
 Indicador rsi()
 {
-    return Indicador(QStringLiteral("i1"), QStringLiteral("rsi"), {{definicio("rsi")->params.first().nom, 14}});
+    return Indicador(
+        QStringLiteral("i1"), QStringLiteral("rsi"), {{definicio("rsi")->params.first().nom, 14}});
 }
 
 } // namespace
@@ -153,11 +155,16 @@ private Q_SLOTS:
         QTest::addColumn<double>("min");
         QTest::addColumn<QJsonValue>("esperat"); // null: nothing stored
         const double cap = qQNaN();
-        QTest::newRow("int mig") << "int" << "2.5" << cap << QJsonValue(3);
-        QTest::newRow("int mig negatiu") << "int" << "-2.5" << cap << QJsonValue(-3);
-        QTest::newRow("float") << "float" << "2.5" << cap << QJsonValue(2.5);
-        QTest::newRow("menys un milio") << "float" << "-1000000" << cap << QJsonValue();
-        QTest::newRow("sota el minim") << "int" << "-7" << 1.0 << QJsonValue(1);
+        QTest::newRow("int mig") << "int"
+                                 << "2.5" << cap << QJsonValue(3);
+        QTest::newRow("int mig negatiu") << "int"
+                                         << "-2.5" << cap << QJsonValue(-3);
+        QTest::newRow("float") << "float"
+                               << "2.5" << cap << QJsonValue(2.5);
+        QTest::newRow("menys un milio") << "float"
+                                        << "-1000000" << cap << QJsonValue();
+        QTest::newRow("sota el minim") << "int"
+                                       << "-7" << 1.0 << QJsonValue(1);
         QTest::newRow("text llarg") << "text" << QString(200, QLatin1Char('x')) << cap
                                     << QJsonValue(QString(120, QLatin1Char('x')));
     }
@@ -174,7 +181,8 @@ private Q_SLOTS:
         r.inputs = QList<ResultatPine::Input>{in};
         Full f(Indicador(QStringLiteral("i1"), QStringLiteral("script:s1")), r);
         QVERIFY(f.fill<QWidget>(QStringLiteral("inputs")));
-        auto *camp = f.fill<QWidget>(QStringLiteral("input:n"))->findChild<QLineEdit *>(QStringLiteral("control"));
+        auto *camp
+            = f.fill<QWidget>(QStringLiteral("input:n"))->findChild<QLineEdit *>(QStringLiteral("control"));
         QVERIFY(camp);
         f.escriu(camp, text);
         const auto v = EdicioIndicador::valorInput(f.ind, in);
@@ -192,17 +200,20 @@ private Q_SLOTS:
     {
         ResultatPine r;
         ResultatPine::Input llista = entrada(QStringLiteral("l"), QStringLiteral("llista"));
-        llista.opcions = QList<AnyCodableValue>{AnyCodableValue(QStringLiteral("position.top_right")), AnyCodableValue(20)};
+        llista.opcions = QList<AnyCodableValue>{
+            AnyCodableValue(QStringLiteral("position.top_right")), AnyCodableValue(20)};
         llista.defecte = AnyCodableValue(QStringLiteral("position.top_right"));
         ResultatPine::Input interruptor = entrada(QStringLiteral("b"), QStringLiteral("bool"));
         r.inputs = QList<ResultatPine::Input>{llista, interruptor};
         Full f(Indicador(QStringLiteral("i1"), QStringLiteral("script:s1")), r);
-        auto *combo = f.fill<QWidget>(QStringLiteral("input:l"))->findChild<QComboBox *>(QStringLiteral("control"));
+        auto *combo
+            = f.fill<QWidget>(QStringLiteral("input:l"))->findChild<QComboBox *>(QStringLiteral("control"));
         QCOMPARE(combo->itemText(0), QStringLiteral("top right"));
         QCOMPARE(combo->currentIndex(), 0);
         combo->activated(1);
         QCOMPARE(f.ind.params.value(QStringLiteral("l")), 20.0);
-        auto *check = f.fill<QWidget>(QStringLiteral("input:b"))->findChild<QCheckBox *>(QStringLiteral("control"));
+        auto *check
+            = f.fill<QWidget>(QStringLiteral("input:b"))->findChild<QCheckBox *>(QStringLiteral("control"));
         QVERIFY(!check->isChecked());
         check->click();
         QCOMPARE(f.ind.altresParams.value(QStringLiteral("b")), AnyCodableValue(true));
@@ -213,7 +224,8 @@ private Q_SLOTS:
     {
         ResultatPine r;
         r.inputs = QList<ResultatPine::Input>{entrada("a", "int", QStringLiteral("Estil")),
-            entrada("b", "int", QStringLiteral("Estil")), entrada("c", "int"), entrada("d", "int", QStringLiteral("Estil"))};
+            entrada("b", "int", QStringLiteral("Estil")), entrada("c", "int"),
+            entrada("d", "int", QStringLiteral("Estil"))};
         Full f(Indicador(QStringLiteral("i1"), QStringLiteral("script:s1")), r);
         QCOMPARE(f.v->capcaleres().count(QStringLiteral("ESTIL")), 2);
     }

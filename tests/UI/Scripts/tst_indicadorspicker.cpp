@@ -28,7 +28,8 @@ struct Prova {
     Prova(const QList<Indicador> &llista)
     {
         picker.setIndicadors(llista);
-        picker.setScripts({{QStringLiteral("s1"), QStringLiteral("Tendència"), QStringLiteral("plot(close)")}});
+        picker.setScripts(
+            {{QStringLiteral("s1"), QStringLiteral("Tendència"), QStringLiteral("plot(close)")}});
         picker.onCanvi = [this](QList<Indicador> l) {
             enviades.append(l);
             picker.setIndicadors(l);
@@ -57,8 +58,8 @@ private Q_SLOTS:
         QTest::newRow("nomes volum") << QList<Indicador>{Indicador::volumDeSerie()} << "1";
         QTest::newRow("tot amagat") << QList<Indicador>{ind("i1", "rsi", true)} << "";
         QTest::newRow("buida") << QList<Indicador>{} << "";
-        QTest::newRow("dos de tres") << QList<Indicador>{Indicador::volumDeSerie(), ind("i1", "rsi"), ind("i2", "sma", true)}
-                                     << "2";
+        QTest::newRow("dos de tres") << QList<Indicador>{Indicador::volumDeSerie(), ind("i1", "rsi"),
+            ind("i2", "sma", true)} << "2";
     }
     void compte()
     {
@@ -75,7 +76,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("claus"); // the list sent, by key
         QTest::addColumn<bool>("obert");
         QTest::newRow("afegeix definicio") << "def:rsi" << QStringList{"volum", "sma", "rsi"} << false;
-        QTest::newRow("afegeix script") << "script:s1/afegeix" << QStringList{"volum", "sma", "script:s1"} << false;
+        QTest::newRow("afegeix script")
+            << "script:s1/afegeix" << QStringList{"volum", "sma", "script:s1"} << false;
         QTest::newRow("treu un") << "xip:i1/treu" << QStringList{"volum"} << true;
         QTest::newRow("treu-los tots") << "treuTots" << QStringList{} << true;
     }

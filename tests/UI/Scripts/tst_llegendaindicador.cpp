@@ -94,7 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("botons");
         QTest::newRow("visible") << false << false << QStringList{"eye", "gearshape", "xmark"};
         QTest::newRow("amagat") << true << false << QStringList{"eye.slash", "gearshape", "xmark"};
-        QTest::newRow("estrategia") << false << true << QStringList{"chart.bar.xaxis", "eye", "gearshape", "xmark"};
+        QTest::newRow("estrategia") << false << true
+                                    << QStringList{"chart.bar.xaxis", "eye", "gearshape", "xmark"};
     }
     void fila()
     {
@@ -137,11 +138,12 @@ private Q_SLOTS:
         LlegendaIndicador::Dades d;
         d.indicador = iSma;
         d.avis = QStringLiteral("\u26a0 error");
-        d.ajudaAvis = QStringLiteral("detall");
+        d.ajudaAvis = QStringLiteral("<b>detall</b>");
         d.fonts = QStringLiteral("A + B");
         LlegendaIndicador l(d);
         QVERIFY(l.avis());
-        QCOMPARE(l.avis()->toolTip(), QStringLiteral("detall"));
+        // The backend's text is shown as written, not as markup.
+        QVERIFY(l.avis()->toolTip().contains(QStringLiteral("&lt;b&gt;detall&lt;/b&gt;")));
         QCOMPARE(l.fonts()->text(), QStringLiteral("A + B"));
         QVERIFY(l.etiqueta()->palette().color(QPalette::WindowText).alphaF() < 0.7);
     }
@@ -172,10 +174,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("boto");
         QTest::addColumn<QStringList>("llista"); // ids after, "!" marks hidden
         QTest::addColumn<QString>("ajusta");
-        QTest::newRow("amaga") << "i1" << "eye" << QStringList{"vol", "i2", "!i1", "!i4"} << "";
-        QTest::newRow("mostra") << "i4" << "eye.slash" << QStringList{"vol", "i2", "i1", "i4"} << "";
-        QTest::newRow("treu") << "i2" << "xmark" << QStringList{"vol", "i1", "!i4"} << "";
-        QTest::newRow("ajustos") << "vol" << "gearshape" << QStringList{} << "vol";
+        QTest::newRow("amaga") << "i1"
+                               << "eye" << QStringList{"vol", "i2", "!i1", "!i4"} << "";
+        QTest::newRow("mostra") << "i4"
+                                << "eye.slash" << QStringList{"vol", "i2", "i1", "i4"} << "";
+        QTest::newRow("treu") << "i2"
+                              << "xmark" << QStringList{"vol", "i1", "!i4"} << "";
+        QTest::newRow("ajustos") << "vol"
+                                 << "gearshape" << QStringList{} << "vol";
     }
     void accions()
     {

@@ -27,7 +27,8 @@ QList<Candle> espelmes(int n, double volum = 5)
 {
     QList<Candle> c;
     for (int i = 0; i < n; ++i)
-        c << Candle{1000 + i * 60, 10.0 + i % 4, 12.0 + i % 5, 9, 11.0 + (i * 7) % 5 - 1, volum + (i * 37) % 11};
+        c << Candle{
+            1000 + i * 60, 10.0 + i % 4, 12.0 + i % 5, 9, 11.0 + (i * 7) % 5 - 1, volum + (i * 37) % 11};
     return c;
 }
 
@@ -104,10 +105,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("histograma");
         QTest::addColumn<double>("min");
         QTest::addColumn<double>("max");
-        QTest::newRow("guies sense dades") << std::vector<double>(10, n) << QList<double>{30, 70} << false << 28.0 << 72.0;
-        QTest::newRow("histograma positiu") << std::vector<double>{2, 4, 6, 8, 10, 2, 4, 6, 8, 10} << QList<double>{}
-                                            << true << -0.5 << 10.5;
-        QTest::newRow("constant") << std::vector<double>(10, 5.0) << QList<double>{} << false << 5 - 5e-11 << 5 + 5e-11;
+        QTest::newRow("guies sense dades")
+            << std::vector<double>(10, n) << QList<double>{30, 70} << false << 28.0 << 72.0;
+        QTest::newRow("histograma positiu")
+            << std::vector<double>{2, 4, 6, 8, 10, 2, 4, 6, 8, 10} << QList<double>{} << true << -0.5 << 10.5;
+        QTest::newRow("constant") << std::vector<double>(10, 5.0) << QList<double>{} << false << 5 - 5e-11
+                                  << 5 + 5e-11;
         QTest::newRow("valors i guia lluny") << std::vector<double>{40, 60, n, 50, 45, 55, 41, 59, 50, 50}
                                              << QList<double>{0} << false << -3.0 << 63.0;
     }
@@ -119,8 +122,8 @@ private Q_SLOTS:
         QFETCH(double, min);
         QFETCH(double, max);
         const QList<Candle> c = espelmes(int(valors.size()));
-        const auto r
-            = rang(oscil(c, valors, guies, histograma ? MenaLiniaLlenc::histograma : MenaLiniaLlenc::linia), c);
+        const auto r = rang(
+            oscil(c, valors, guies, histograma ? MenaLiniaLlenc::histograma : MenaLiniaLlenc::linia), c);
         QVERIFY(r);
         QVERIFY2(std::abs(r->min - min) < 1e-12, qPrintable(QString::number(r->min, 'g', 17)));
         QVERIFY2(std::abs(r->max - max) < 1e-12, qPrintable(QString::number(r->max, 'g', 17)));
@@ -154,10 +157,11 @@ private Q_SLOTS:
         QFETCH(int, columnes);
         const QList<Candle> c = espelmes(candles);
         const int n = int(std::ceil(ample));
-        QCOMPARE(n < c.size(), columnes > 0);
+        QCOMPARE(n<c.size(), columnes> 0);
         if (columnes == 0)
             return;
-        const ChartTransform t(c, QSizeF(ample, 100), RangPreu{0, 1}, std::nullopt, EscalaPreu::normal, std::nullopt);
+        const ChartTransform t(
+            c, QSizeF(ample, 100), RangPreu{0, 1}, std::nullopt, EscalaPreu::normal, std::nullopt);
         const QList<ColumnaVolum> cols = columnesDeVolum(c, t, n);
         QCOMPARE(cols.size(), qsizetype(columnes));
         double total = 0, esperat = 0;
@@ -173,7 +177,8 @@ private Q_SLOTS:
     void colorDeLaColumna()
     {
         QList<Candle> c{{0, 10, 11, 9, 11, 1}, {60, 11, 12, 9, 10, 2}};
-        const ChartTransform t(c, QSizeF(1, 10), RangPreu{0, 1}, std::nullopt, EscalaPreu::normal, std::nullopt);
+        const ChartTransform t(
+            c, QSizeF(1, 10), RangPreu{0, 1}, std::nullopt, EscalaPreu::normal, std::nullopt);
         const auto cols = columnesDeVolum(c, t, 1);
         QCOMPARE(cols.size(), 1);
         QCOMPARE(cols[0].total, 3.0);
@@ -202,7 +207,8 @@ private Q_SLOTS:
             if (cas == 3)
                 dibuixaVolum(p, mida, dades(zero), 4.0 / 15);
             else
-                dibuixa(p, mida, oscil(c, cas == 2 ? std::vector<double>{} : std::vector<double>(20, 1.0)), dades(c));
+                dibuixa(p, mida, oscil(c, cas == 2 ? std::vector<double>{} : std::vector<double>(20, 1.0)),
+                    dades(c));
         });
         if (img.height() < 2)
             return;
@@ -265,7 +271,8 @@ private Q_SLOTS:
         QVERIFY2(!ref.isNull(), qPrintable(cami(nom)));
         const int n = pixelsDiferents(img, ref, 24);
         if (n > 6)
-            mapaDiferencies(img, ref, 24).save(QDir::temp().filePath(nom + QStringLiteral("-diferencies.png")));
+            mapaDiferencies(img, ref, 24)
+                .save(QDir::temp().filePath(nom + QStringLiteral("-diferencies.png")));
         QVERIFY2(n <= 6, qPrintable(QStringLiteral("%1 pixels differ").arg(n)));
     }
 };

@@ -40,8 +40,8 @@ LlegendaIndicador *llegenda(TerminalView *t, const QString &clau)
 // The inputs a script of the demo declares, for the sheet of a script.
 ResultatPine resultatAmbInputs()
 {
-    const auto in = [](const QString &clau, const QString &tipus, const QString &titol, std::optional<QString> grup,
-                        AnyCodableValue defecte) {
+    const auto in = [](const QString &clau, const QString &tipus, const QString &titol,
+                        std::optional<QString> grup, AnyCodableValue defecte) {
         ResultatPine::Input i;
         i.clau = clau;
         i.tipus = tipus;
@@ -55,17 +55,18 @@ ResultatPine resultatAmbInputs()
         std::nullopt, AnyCodableValue(QStringLiteral("close")));
     llista.opcions = QList<AnyCodableValue>{AnyCodableValue(QStringLiteral("close")),
         AnyCodableValue(QStringLiteral("hl2")), AnyCodableValue(QStringLiteral("ohlc4"))};
-    ResultatPine::Input longitud = in(QStringLiteral("longitud"), QStringLiteral("int"), QStringLiteral("Longitud"),
-        QStringLiteral("Càlcul"), AnyCodableValue(20));
+    ResultatPine::Input longitud = in(QStringLiteral("longitud"), QStringLiteral("int"),
+        QStringLiteral("Longitud"), QStringLiteral("Càlcul"), AnyCodableValue(20));
     longitud.min = 1;
     longitud.max = 500;
-    ResultatPine::Input posicio = in(QStringLiteral("posicio"), QStringLiteral("llista"), QStringLiteral("Taula"),
-        QStringLiteral("Estil"), AnyCodableValue(QStringLiteral("position.top_right")));
+    ResultatPine::Input posicio
+        = in(QStringLiteral("posicio"), QStringLiteral("llista"), QStringLiteral("Taula"),
+            QStringLiteral("Estil"), AnyCodableValue(QStringLiteral("position.top_right")));
     posicio.opcions = QList<AnyCodableValue>{AnyCodableValue(QStringLiteral("position.top_right")),
         AnyCodableValue(QStringLiteral("position.bottom_left"))};
     r.inputs = QList<ResultatPine::Input>{longitud,
-        in(QStringLiteral("mult"), QStringLiteral("float"), QStringLiteral("Multiplicador"), QStringLiteral("Càlcul"),
-            AnyCodableValue(2.5)),
+        in(QStringLiteral("mult"), QStringLiteral("float"), QStringLiteral("Multiplicador"),
+            QStringLiteral("Càlcul"), AnyCodableValue(2.5)),
         llista,
         in(QStringLiteral("senyals"), QStringLiteral("bool"), QStringLiteral("Mostra els senyals"),
             QStringLiteral("Estil"), AnyCodableValue(true)),
@@ -124,7 +125,8 @@ private Q_SLOTS:
         QTRY_VERIFY(llegenda(t.get(), QStringLiteral("bollinger")));
         LlegendaIndicador *l = llegenda(t.get(), QStringLiteral("bollinger"));
         l->setSobre(true);
-        QTest::mouseClick(l->botons()->findChild<QAbstractButton *>(QStringLiteral("icona:gearshape")), Qt::LeftButton);
+        QTest::mouseClick(
+            l->botons()->findChild<QAbstractButton *>(QStringLiteral("icona:gearshape")), Qt::LeftButton);
         QCOMPARE(t->indicadorEnAjust(), std::optional<QString>(llista[abans + 1].id));
         AjustosIndicadorView *full = t->ajustosIndicadorView();
         QVERIFY(full);
@@ -135,11 +137,20 @@ private Q_SLOTS:
         QTest::mouseClick(full->botoFet(), Qt::LeftButton);
         QTRY_VERIFY(!t->indicadorEnAjust());
 
+        // "Nou script" closes the popover and opens the editor on a new script.
+        QTest::mouseClick(picker->boto(), Qt::LeftButton);
+        QTest::mouseClick(picker->botoNouScript(), Qt::LeftButton);
+        QVERIFY(!picker->obert());
+        QVERIFY(t->indicadors()->scriptsUsuari()->editor());
+        QVERIFY(!t->indicadors()->scriptsUsuari()->editor()->script);
+        t->indicadors()->scriptsUsuari()->setEditor(std::nullopt);
+
         // Hiding from the legend reaches the list; the count follows.
         QTRY_VERIFY(llegenda(t.get(), QStringLiteral("rsi")));
         l = llegenda(t.get(), QStringLiteral("rsi"));
         l->setSobre(true);
-        QTest::mouseClick(l->botons()->findChild<QAbstractButton *>(QStringLiteral("icona:eye")), Qt::LeftButton);
+        QTest::mouseClick(
+            l->botons()->findChild<QAbstractButton *>(QStringLiteral("icona:eye")), Qt::LeftButton);
         QVERIFY(t->estat()->opcions().indicadors[abans].amagat);
         QCOMPARE(picker->textCompte(), QString::number(visibles - 1));
     }
@@ -182,7 +193,8 @@ private Q_SLOTS:
             QImage imatge = t->grab().toImage();
             {
                 QPainter p(&imatge);
-                p.drawPixmap(picker->popover()->pos() - t->mapToGlobal(QPoint(0, 0)), picker->popover()->grab());
+                p.drawPixmap(
+                    picker->popover()->pos() - t->mapToGlobal(QPoint(0, 0)), picker->popover()->grab());
             }
             QVERIFY(imatge.save(carpeta + QStringLiteral("/indicadors-picker") + sufix));
             picker->campCerca()->clear();
@@ -192,7 +204,8 @@ private Q_SLOTS:
             t->setIndicadorEnAjust(t->estat()->opcions().indicadors[1].id);
             QTRY_VERIFY(t->ajustosIndicadorView() && t->ajustosIndicadorView()->isVisible());
             QTest::qWait(100);
-            QVERIFY(t->ajustosIndicadorView()->grab().save(carpeta + QStringLiteral("/indicadors-ajustos-bollinger") + sufix));
+            QVERIFY(t->ajustosIndicadorView()->grab().save(
+                carpeta + QStringLiteral("/indicadors-ajustos-bollinger") + sufix));
             t->setIndicadorEnAjust(std::nullopt);
 
             // The settings of a script with inputs.
@@ -200,8 +213,10 @@ private Q_SLOTS:
             RegistreScripts::posa(definicioDeScript(
                 ScriptUsuari{QStringLiteral("demo"), QStringLiteral("Tendència amb senyals"), QString()}, r));
             Indicador script(QStringLiteral("i9"), QStringLiteral("script:demo"));
-            Vincle<Indicador> vincle{[&script] { return script; }, [&script](const Indicador &n) { script = n; }};
-            AjustosIndicadorView full(vincle, t->temaAplicada(),
+            Vincle<Indicador> vincle{
+                [&script] { return script; }, [&script](const Indicador &n) { script = n; }};
+            AjustosIndicadorView full(
+                vincle, t->temaAplicada(),
                 paletaIndicadors(fosc ? false : true, t->temaAplicada().fonsHex, t->temaAplicada().pujaHex,
                     t->temaAplicada().baixaHex, t->temaAplicada().textHex),
                 [r] { return std::optional<ResultatPine>(r); }, [] {});
