@@ -92,20 +92,49 @@ QPen CapaScripts::traç(const std::optional<QString> &estil, double gruix, const
 
 QFont CapaScripts::lletra(const std::optional<QString> &mida)
 {
-    return FontsLlenc::font(int(midaTextScript(mida)));
+    // The canvas's cache of faces: this runs for every text of a frame.
+    return FontsLlenc::fontFigura(midaTextScript(mida));
 }
 
-QSizeF CapaScripts::mesura(const QString &text, const std::optional<QString> &mida)
+const CapaScripts::TextMesurat &CapaScripts::mesurat(const QString &text, const std::optional<QString> &mida)
 {
     const QString clau = mida.value_or(QString()) + QChar(0) + text;
     if (const auto it = m_mesures.constFind(clau); it != m_mesures.cend())
         return *it;
-    const QFontMetricsF fm(lletra(mida));
-    const QSizeF s
-        = fm.boundingRect(QRectF(0, 0, 400, 200), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
-              .size();
-    m_mesures.insert(clau, s);
-    return s;
+    const QFont f = lletra(mida);
+    const QFontMetricsF fm(f);
+    TextMesurat m;
+    m.mida = fm.boundingRect(QRectF(0, 0, 400, 200), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                 .size();
+    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= 400) {
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), f);
+        m.estatic = st;
+    }
+    return *m_mesures.insert(clau, m);
+}
+
+QSizeF CapaScripts::mesura(const QString &text, const std::optional<QString> &mida)
+{
+    return mesurat(text, mida).mida;
+}
+
+void CapaScripts::dibuixa(
+    QPainter &p, const QString &t, const std::optional<QString> &mida, const QColor &color, QPointF origen)
+{
+    const TextMesurat &m = mesurat(t, mida);
+    p.setFont(lletra(mida));
+    p.setPen(color);
+    if (m.estatic) {
+        // The prepared text's box is its line: centred on the measured one.
+        const QSizeF s = m.estatic->size();
+        p.drawStaticText(
+            origen + QPointF((m.mida.width() - s.width()) / 2, (m.mida.height() - s.height()) / 2),
+            *m.estatic);
+    } else
+        p.drawText(QRectF(origen, m.mida), Qt::AlignCenter | Qt::TextWordWrap, t);
 }
 
 void CapaScripts::text(
@@ -114,10 +143,7 @@ void CapaScripts::text(
     if (t.isEmpty())
         return;
     const QSizeF s = mesura(t, mida);
-    p.setFont(lletra(mida));
-    p.setPen(color);
-    p.drawText(QRectF(centre.x() - s.width() / 2, centre.y() - s.height() / 2, s.width(), s.height()),
-        Qt::AlignCenter | Qt::TextWordWrap, t);
+    dibuixa(p, t, mida, color, QPointF(centre.x() - s.width() / 2, centre.y() - s.height() / 2));
 }
 
 void CapaScripts::pinta(QPainter &p, const ChartTransform &t, const QList<Candle> &serie, QSizeF mida)
@@ -157,26 +183,37 @@ void CapaScripts::pintaResultat(
             inici = std::max<qsizetype>(0, inici - 1);
             fi = std::min(n, fi + 1);
         }
+        // One fill per colour: many full-height fills cost far more than
+        // their pixels.
+        QList<QPair<QColor, QPainterPath>> capes;
         QString darrerText;
-        QColor darrerColor;
-        bool hiHaColor = false;
-        p.setPen(Qt::NoPen);
+        qsizetype capa = -1;
         for (qsizetype i = inici; i < fi; ++i) {
             if (!fons[i])
                 continue;
             if (*fons[i] != darrerText) {
                 darrerText = *fons[i];
-                const auto c = colorDeScript(fons[i]);
-                hiHaColor = c.has_value();
-                if (c)
-                    darrerColor = *c;
+                capa = -1;
+                if (const auto c = colorDeScript(fons[i])) {
+                    for (qsizetype k = 0; k < capes.size(); ++k)
+                        if (capes[k].first == *c)
+                            capa = k;
+                    if (capa < 0) {
+                        capes.append({*c, QPainterPath()});
+                        capa = capes.size() - 1;
+                    }
+                }
             }
-            if (!hiHaColor)
+            if (capa < 0)
                 continue;
             const auto x = t.x(temps[i]);
             if (!x || !(*x > -w && *x < W + w))
                 continue;
-            p.fillRect(QRectF(*x - w / 2, 0, w, H), darrerColor);
+            capes[capa].second.addRect(QRectF(*x - w / 2, 0, w, H));
+        }
+        for (auto &[color, cami] : capes) {
+            cami.setFillRule(Qt::WindingFill);
+            p.fillPath(cami, color);
         }
     }
 
@@ -195,6 +232,9 @@ void CapaScripts::pintaResultat(
             x2 = W;
         const QRectF rect(
             QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
+        // Off the pane, border and text included: nothing to build.
+        if (!rect.adjusted(-210, -110, 210, 110).intersects(QRectF(0, 0, W, H)))
+            continue;
         if (const auto f = colorDeScript(c.fons))
             p.fillRect(rect, *f);
         if (const auto v = colorDeScript(c.vora); v && (!c.gruix || *c.gruix > 0)) {
@@ -214,6 +254,9 @@ void CapaScripts::pintaResultat(
         if (!xa || !xb)
             continue;
         const QLineF seg = liniaEstesa(QPointF(*xa, t.y(*l.y1)), QPointF(*xb, t.y(*l.y2)), l.esten, W);
+        const double g = l.gruix.value_or(1) + 1;
+        if (!QRectF(seg.p1(), seg.p2()).normalized().adjusted(-g, -g, g, g).intersects(QRectF(0, 0, W, H)))
+            continue;
         p.setPen(traç(l.estil, l.gruix.value_or(1), colorDeScript(l.color).value_or(ink)));
         p.drawLine(seg);
     }
@@ -323,6 +366,10 @@ void CapaScripts::etiqueta(QPainter &p, const ResultatPine::Etiqueta &e, const C
     if (!x)
         return;
     const QPointF P(*x, t.y(*e.y));
+    // A label reaches at most its measuring box and pointer away from its point.
+    const QSizeF pane = t.size();
+    if (P.x() < -420 || P.x() > pane.width() + 420 || P.y() < -220 || P.y() > pane.height() + 220)
+        return;
     const QString s = senseprefix(e.estil.value_or(QString()), QLatin1String("label.style_"));
     const QColor C = colorDeScript(e.color).value_or(QColor(0x00, 0x7a, 0xff));
     const QString txt = e.text.value_or(QString());
@@ -374,6 +421,9 @@ void CapaScripts::taula(QPainter &p, const ResultatPine::Taula &tb, QSizeF mida)
     if (!d)
         return;
     const QRectF tot(d->origen, d->mida);
+    // Cells are upright rectangles: their lines need no smoothing.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
     if (const auto f = colorDeScript(tb.fons))
         p.fillRect(tot, *f);
     const auto vora = colorDeScript(tb.vora);
@@ -397,10 +447,8 @@ void CapaScripts::taula(QPainter &p, const ResultatPine::Taula &tb, QSizeF mida)
                         x = r.right() - 6 - s.width();
                     else
                         x = r.center().x() - s.width() / 2;
-                    p.setFont(lletra(c.mida));
-                    p.setPen(colorDeScript(c.color).value_or(ink));
-                    p.drawText(QRectF(x, r.center().y() - s.height() / 2, s.width(), s.height()),
-                        Qt::AlignCenter | Qt::TextWordWrap, txt);
+                    dibuixa(p, txt, c.mida, colorDeScript(c.color).value_or(ink),
+                        QPointF(x, r.center().y() - s.height() / 2));
                 }
             }
             if (ambVora) {
@@ -414,4 +462,5 @@ void CapaScripts::taula(QPainter &p, const ResultatPine::Taula &tb, QSizeF mida)
         p.setPen(QPen(*m, *tb.gruixMarc));
         p.drawRect(tot);
     }
+    p.restore();
 }

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QPen>
 #include <QSizeF>
+#include <QStaticText>
 #include <QString>
 
 #include <optional>
@@ -66,5 +67,14 @@ private:
     QList<Indicador> m_indicadors;
     bool m_clar = true;
     QList<Marca> m_marquesReplay;
-    QHash<QString, QSizeF> m_mesures;
+    struct TextMesurat {
+        QSizeF mida;
+        // Drawn as a prepared text when it needs no wrapping.
+        std::optional<QStaticText> estatic;
+    };
+    const TextMesurat &mesurat(const QString &text, const std::optional<QString> &mida);
+    // Draws a measured text with its top-left corner at `origen`.
+    void dibuixa(QPainter &p, const QString &text, const std::optional<QString> &mida, const QColor &color,
+        QPointF origen);
+    QHash<QString, TextMesurat> m_mesures;
 };
