@@ -126,9 +126,8 @@ void TerminalView::segueixInformeScript()
     const Indicador ind = m_indicadors->indicador(obert->id);
     const auto def = definicio(ind.clau);
     QList<double> temps = r.temps.value_or(QList<double>{});
-    // Without a report the sheet shows an empty one.
-    const ResultatPine::Estrategia informe = r.estrategia.value_or(ResultatPine::Estrategia{});
-    auto *v = new InformeEstrategiaView(m_entorn, def ? def->curt : QString(), informe, temps,
+    // Without a report the sheet is empty.
+    auto *v = new InformeEstrategiaView(m_entorn, def ? def->curt : QString(), r.estrategia, temps,
         monedaCotitzada(simbol()), temaAplicada(), this);
     v->setProperty("idObert", obert->id);
     v->setAttribute(Qt::WA_DeleteOnClose);
