@@ -43,3 +43,6 @@ void registraRutesOrdres(ServidorLocal &s);
 // The application's files: the version feed of the update command and the
 // sign-up and download pages.
 void registraRutesAplicacio(ServidorLocal &s);
+// The heat maps: the S&P 500 and crypto screen records, their live changes
+// at the root and their refreshes.
+void registraRutesMapes(ServidorLocal &s);

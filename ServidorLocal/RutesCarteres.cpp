@@ -1,4 +1,5 @@
 #include "Mercats.h"
+#include "PantallaCarteraLocal.h"
 #include "RutesComu.h"
 #include "Multipart.h"
 #include "Rutes.h"
@@ -80,7 +81,7 @@ Compte compteDemo(Estat &e)
     // Names as the market catalogue gives them.
     const auto nom = [](const char *simbol) { return Mercats::busca(QString::fromLatin1(simbol))->descripcio; };
     const Mercats::Instrument &fons = *Mercats::primerFons(QStringLiteral("Indexat global"));
-    const QList<QJsonObject> files{
+    QList<QJsonObject> files{
         camp(QStringLiteral("Interactive"), QStringLiteral("AAPL"), nom("NASDAQ:AAPL"), 40, 171.2,
             QStringLiteral("USD"), QStringLiteral("accio")),
         camp(QStringLiteral("Interactive"), QStringLiteral("MSFT"), nom("NASDAQ:MSFT"), 15, 402.5,
@@ -90,6 +91,7 @@ Compte compteDemo(Estat &e)
         camp(QStringLiteral("MyInvestor"), fons.isin, fons.descripcio, 120, 88.4, QStringLiteral("EUR"),
             QStringLiteral("fons")),
     };
+    files.append(PantallaCarteraLocal::posicionsDemo());
     for (const auto &f : files) {
         Posicio p{++e.seguent, f, {}};
         const double q = f.value(QStringLiteral("quantity")).toDouble();
@@ -567,5 +569,33 @@ void registraRutesCarteres(ServidorLocal &s)
     s.afegeixRuta("POST", QStringLiteral("api/benvinguda"), Acces::Sessio, [estat](const Peticio &p) {
         compte(*estat, p.correu).benvingudaVista = true;
         return Resposta::json(ok());
+    });
+
+    // The portfolio screen of the active portfolio, valued at reply time.
+    // Switches: "cartera.posicions" = N synthetic positions instead of the
+    // account's, "cartera.operacions" = N more movements, "cartera.total-text"
+    // = "1" sends the total as text.
+    s.afegeixPantalla(QStringLiteral("cartera"), [&s, estat](const Peticio &p) {
+        Compte &c = compte(*estat, p.correu);
+        PantallaCarteraLocal::Entrada e;
+        e.activa = c.activa;
+        for (const auto &x : c.carteres)
+            e.carteres.append({x.id, x.nom, qint64(x.posicions.size())});
+        if (const Cartera *a = cartera(c, c.activa)) {
+            for (const auto &pos : a->posicions)
+                e.posicions.append({pos.id, pos.camps, llibre(pos).value(QStringLiteral("moviments")).toArray()});
+            // The demo's exchange accounts belong to its first portfolio.
+            if (!c.carteres.isEmpty() && a->id == c.carteres.first().id
+                && p.correu.compare(ServidorLocal::correuDemo(), Qt::CaseInsensitive) == 0)
+                e.connectors = QJsonDocument::fromJson(s.respostaInterna(QStringLiteral("api/calaix"), p.correu).cos)
+                                   .object()
+                                   .value(QStringLiteral("connectors"))
+                                   .toArray();
+        }
+        e.ara = double(s.ara().toMSecsSinceEpoch()) / 1000;
+        e.sintetiques = s.interruptor(QStringLiteral("cartera.posicions")).toLongLong();
+        e.operacionsSintetiques = s.interruptor(QStringLiteral("cartera.operacions")).toLongLong();
+        e.totalText = s.interruptor(QStringLiteral("cartera.total-text")) == QLatin1String("1");
+        return Resposta::json(PantallaCarteraLocal::pantalla(e));
     });
 }

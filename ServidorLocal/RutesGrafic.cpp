@@ -16,8 +16,7 @@
 #include <memory>
 #include <optional>
 
-// The chart data: candles, drawings, the symbol list with the user's own
-// sections, quotes, out-of-hours quotes, symbol details, search, position
+// The chart data: candles, drawings, quotes, out-of-hours quotes, symbol details, search, position
 // marks and server-computed series. Prices follow each instrument's path in
 // time (Mercats, CamiPreus), so that every bar, quote and series agrees with
 // the others and with the live streams, and the same request always gets the
@@ -54,70 +53,6 @@ QJsonObject resultatCerca(const Simbol &s)
     return r;
 }
 
-QJsonArray seccionsPerDefecte()
-{
-    return {QJsonObject{{QStringLiteral("nom"), QString()},
-        {QStringLiteral("simbols"),
-            QJsonArray{QStringLiteral("BINANCEF:BTCUSDT"), QStringLiteral("NASDAQ:AAPL"),
-                QStringLiteral("INDEX:SPX")}}}};
-}
-
-// The server's groups, each symbol in the order the user gave it when there is one.
-QJsonArray grupsServidor(const QJsonObject &ordres)
-{
-    struct Grup {
-        const char *titol;
-        QStringList menes;
-    };
-    const Grup grups[] = {{"Cripto", {QStringLiteral("cripto")}},
-        {"Accions i ETF", {QStringLiteral("accio"), QStringLiteral("etf")}},
-        {"Índexs, divises i matèries",
-            {QStringLiteral("index"), QStringLiteral("divisa"), QStringLiteral("futur")}}};
-    QJsonArray resultat;
-    for (const auto &g : grups) {
-        const QString titol = QString::fromUtf8(g.titol);
-        QStringList simbols;
-        // The catalogue's featured instruments: a list of thousands helps nobody.
-        for (const Simbol *s : Mercats::cataleg().destacats())
-            if (g.menes.contains(s->mena))
-                simbols.append(s->simbol);
-        const QJsonArray ordre = ordres.value(titol).toArray();
-        QStringList ordenats;
-        for (const auto &v : ordre)
-            if (simbols.contains(v.toString()) && !ordenats.contains(v.toString()))
-                ordenats.append(v.toString());
-        for (const auto &s : simbols)
-            if (!ordenats.contains(s))
-                ordenats.append(s);
-        QJsonArray files;
-        for (const auto &s : ordenats)
-            files.append(fila(*busca(s)));
-        resultat.append(QJsonObject{{QStringLiteral("titol"), titol}, {QStringLiteral("propi"), false},
-            {QStringLiteral("files"), files}});
-    }
-    return resultat;
-}
-
-QJsonObject grupPropi(const QJsonObject &seccio)
-{
-    QJsonArray files;
-    for (const auto &v : seccio.value(QStringLiteral("simbols")).toArray()) {
-        const QString simbol = v.toString();
-        if (const Simbol *s = busca(simbol)) {
-            files.append(fila(*s));
-        } else {
-            // A symbol the catalogue does not know still keeps its place.
-            const QString curt = simbol.section(QLatin1Char(':'), -1);
-            files.append(QJsonObject{{QStringLiteral("simbol"), simbol}, {QStringLiteral("curt"), curt},
-                {QStringLiteral("casa"), simbol.section(QLatin1Char(':'), 0, 0)},
-                {QStringLiteral("inicial"), curt.left(1)}, {QStringLiteral("logo"), QString()},
-                {QStringLiteral("logo2"), QString()}});
-        }
-    }
-    return {{QStringLiteral("titol"), seccio.value(QStringLiteral("nom")).toString()},
-        {QStringLiteral("propi"), true}, {QStringLiteral("files"), files}};
-}
-
 } // namespace
 
 namespace {
@@ -144,7 +79,8 @@ bool esFigura(const QJsonValue &v)
 
 void registraRutesGrafic(ServidorLocal &s)
 {
-    // Per account: "dibuixos" (symbol -> drawings), "seccions", "ordres".
+    // Per account: "dibuixos" (symbol -> drawings). The symbol list and its
+    // sections live with the named lists (RutesLlistes.cpp).
     auto estat = std::make_shared<Magatzem>(QStringLiteral("grafic"));
     ServidorLocal *servidor = &s;
     // When each account first asked for a symbol the stand-in does not know.
@@ -208,40 +144,11 @@ void registraRutesGrafic(ServidorLocal &s)
         return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
 
-    s.afegeixRuta("GET", QStringLiteral("api/llista-grafic"), Acces::Sessio, [estat](const Peticio &p) {
-        const QJsonObject compte = estat->compte(p.correu);
-        const QJsonArray seccions = compte.contains(QStringLiteral("seccions"))
-            ? compte.value(QStringLiteral("seccions")).toArray()
-            : seccionsPerDefecte();
-        QJsonArray grups;
-        for (const auto &seccio : seccions)
-            grups.append(grupPropi(seccio.toObject()));
-        for (const auto &g : grupsServidor(compte.value(QStringLiteral("ordres")).toObject()))
-            grups.append(g);
-        return Resposta::json(QJsonObject{{QStringLiteral("grups"), grups}});
-    });
-
-    s.afegeixRuta("POST", QStringLiteral("api/grafic-ordena"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto cos = objecteDelCos(p.cos);
-        if (!cos || !cos->value(QStringLiteral("seccions")).isArray()
-            || !cos->value(QStringLiteral("ordres")).isObject())
-            return Resposta::error(400, QStringLiteral("Cal les seccions i els ordres"));
-        QJsonArray seccions;
-        for (const auto &v : cos->value(QStringLiteral("seccions")).toArray()) {
-            const QJsonObject o = v.toObject();
-            if (!o.value(QStringLiteral("nom")).isString() || !o.value(QStringLiteral("simbols")).isArray())
-                return Resposta::error(400, QStringLiteral("Secció incorrecta"));
-            seccions.append(o);
-        }
-        QJsonObject compte = estat->compte(p.correu);
-        compte.insert(QStringLiteral("seccions"), seccions);
-        compte.insert(QStringLiteral("ordres"), cos->value(QStringLiteral("ordres")).toObject());
-        estat->desa(p.correu, compte);
-        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
-    });
-
     s.afegeixRuta(
         "GET", QStringLiteral("api/cotitzacions"), Acces::Sessio, [servidor, buscats](const Peticio &p) {
+            // As front servers do, an address past 8 KiB is refused.
+            if (p.consulta.query(QUrl::FullyEncoded).size() > 8192)
+                return Resposta::error(414, QStringLiteral("URI massa llarga"));
             const qint64 ara = servidor->ara().toSecsSinceEpoch();
             QJsonObject preus;
             qint64 pendents = 0;

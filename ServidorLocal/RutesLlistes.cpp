@@ -1,5 +1,7 @@
-#include "RutesComu.h"
+#include "Magatzem.h"
+#include "Mercats.h"
 #include "Rutes.h"
+#include "RutesComu.h"
 #include "ServidorLocal.h"
 #include "Sintetic.h"
 
@@ -12,21 +14,30 @@
 #include <memory>
 
 // The user's named symbol lists (with the import of a list exported from
-// another charting site), the server-side watch list, the followed Congress
-// members and the tracking screen.
+// another charting site), each holding its own sections and the order of
+// the server's groups; the chart's symbol list and the tracking screen show
+// the active one. Also the server-side watch list and the followed Congress
+// members.
 
 namespace {
 
+using Mercats::busca;
+
+// A named list: its own sections and the order the user gave the server's
+// groups.
 struct Llista {
     QString id;
     QString nom;
-    QStringList simbols;
+    QJsonArray seccions;
+    QJsonObject ordres;
 };
 
 struct Compte {
+    bool carregat = false;
     QList<Llista> llistes;
     QString activa;
-    QStringList fallits; // what the last import could not bring in
+    qint64 seguent = 1;
+    QStringList fora; // what the last import could not bring in
     QHash<QString, QList<QJsonObject>> watch; // group -> rows
     QStringList grupsWatch;
     QJsonArray congres; // followed members
@@ -34,14 +45,8 @@ struct Compte {
 
 struct Estat {
     QHash<QString, Compte> comptes;
-    qint64 seguent = 1;
+    Magatzem magatzem{QStringLiteral("llistes")};
 };
-
-const QStringList simbolsConeguts{QStringLiteral("NASDAQ:AAPL"), QStringLiteral("NASDAQ:MSFT"),
-    QStringLiteral("NASDAQ:NVDA"), QStringLiteral("NASDAQ:AMZN"), QStringLiteral("NYSE:JPM"),
-    QStringLiteral("NYSE:XOM"), QStringLiteral("BINANCE:BTCUSDT"), QStringLiteral("BINANCE:ETHUSDT"),
-    QStringLiteral("BINANCE:SOLUSDT"), QStringLiteral("FX:EURUSD"), QStringLiteral("SP:SPX"),
-    QStringLiteral("TVC:GOLD")};
 
 // Made-up members: none of them is a real person.
 const char *membresCongres[][3] = {
@@ -55,29 +60,120 @@ const char *membresCongres[][3] = {
 };
 constexpr int maxCongressistes = 5;
 
-Compte &compte(Estat &e, const QString &correu)
+QJsonObject fila(const Mercats::Instrument &s)
 {
-    auto it = e.comptes.find(correu);
-    if (it == e.comptes.end()) {
-        Compte c;
-        c.llistes.append(Llista{QStringLiteral("l%1").arg(e.seguent++), QStringLiteral("Seguiment"),
-            {QStringLiteral("NASDAQ:AAPL"), QStringLiteral("NASDAQ:NVDA"), QStringLiteral("BINANCE:BTCUSDT"),
-                QStringLiteral("FX:EURUSD")}});
-        c.activa = c.llistes.first().id;
-        c.grupsWatch = {QStringLiteral("Altres")};
-        it = e.comptes.insert(correu, c);
-    }
-    return it.value();
+    return {{QStringLiteral("simbol"), s.simbol}, {QStringLiteral("curt"), s.curt},
+        {QStringLiteral("casa"), s.nomCasa}, {QStringLiteral("inicial"), s.curt.left(1)},
+        {QStringLiteral("logo"), Mercats::camiLogo(s)}, {QStringLiteral("logo2"), QString()}};
 }
 
-QJsonObject estatLlistes(const Compte &c)
+QJsonArray seccionsPerDefecte()
+{
+    return {QJsonObject{{QStringLiteral("nom"), QString()},
+        {QStringLiteral("simbols"),
+            QJsonArray{QStringLiteral("BINANCEF:BTCUSDT"), QStringLiteral("NASDAQ:AAPL"),
+                QStringLiteral("INDEX:SPX")}}}};
+}
+
+// The server's groups, each symbol in the order the user gave it when there is one.
+QJsonArray grupsServidor(const QJsonObject &ordres)
+{
+    struct Grup {
+        const char *titol;
+        QStringList menes;
+    };
+    const Grup grups[] = {{"Cripto", {QStringLiteral("cripto")}},
+        {"Accions i ETF", {QStringLiteral("accio"), QStringLiteral("etf")}},
+        {"Índexs, divises i matèries",
+            {QStringLiteral("index"), QStringLiteral("divisa"), QStringLiteral("futur")}}};
+    QJsonArray resultat;
+    for (const auto &g : grups) {
+        const QString titol = QString::fromUtf8(g.titol);
+        QStringList simbols;
+        // The catalogue's featured instruments: a list of thousands helps nobody.
+        for (const Mercats::Instrument *s : Mercats::cataleg().destacats())
+            if (g.menes.contains(s->mena))
+                simbols.append(s->simbol);
+        const QJsonArray ordre = ordres.value(titol).toArray();
+        QStringList ordenats;
+        for (const auto &v : ordre)
+            if (simbols.contains(v.toString()) && !ordenats.contains(v.toString()))
+                ordenats.append(v.toString());
+        for (const auto &s : simbols)
+            if (!ordenats.contains(s))
+                ordenats.append(s);
+        QJsonArray files;
+        for (const auto &s : ordenats)
+            files.append(fila(*busca(s)));
+        resultat.append(QJsonObject{{QStringLiteral("titol"), titol}, {QStringLiteral("propi"), false},
+            {QStringLiteral("files"), files}});
+    }
+    return resultat;
+}
+
+QJsonObject grupPropi(const QJsonObject &seccio)
+{
+    QJsonArray files;
+    for (const auto &v : seccio.value(QStringLiteral("simbols")).toArray()) {
+        const QString simbol = v.toString();
+        if (const Mercats::Instrument *s = busca(simbol)) {
+            files.append(fila(*s));
+        } else {
+            // A symbol the catalogue does not know still keeps its place.
+            const QString curt = simbol.section(QLatin1Char(':'), -1);
+            files.append(QJsonObject{{QStringLiteral("simbol"), simbol}, {QStringLiteral("curt"), curt},
+                {QStringLiteral("casa"), simbol.section(QLatin1Char(':'), 0, 0)},
+                {QStringLiteral("inicial"), curt.left(1)}, {QStringLiteral("logo"), QString()},
+                {QStringLiteral("logo2"), QString()}});
+        }
+    }
+    return {{QStringLiteral("titol"), seccio.value(QStringLiteral("nom")).toString()},
+        {QStringLiteral("propi"), true}, {QStringLiteral("files"), files}};
+}
+
+QStringList simbolsDe(const Llista &l)
+{
+    QStringList r;
+    for (const auto &s : l.seccions)
+        for (const auto &v : s.toObject().value(QStringLiteral("simbols")).toArray())
+            if (!r.contains(v.toString()))
+                r.append(v.toString());
+    return r;
+}
+
+void desa(Estat &e, const QString &correu, const Compte &c)
 {
     QJsonArray llistes;
     for (const auto &l : c.llistes)
         llistes.append(QJsonObject{{QStringLiteral("id"), l.id}, {QStringLiteral("nom"), l.nom},
-            {QStringLiteral("simbols"), QJsonArray::fromStringList(l.simbols)}});
-    return QJsonObject{{QStringLiteral("activa"), c.activa}, {QStringLiteral("llistes"), llistes},
-        {QStringLiteral("fallits"), QJsonArray::fromStringList(c.fallits)}};
+            {QStringLiteral("seccions"), l.seccions}, {QStringLiteral("ordres"), l.ordres}});
+    e.magatzem.desa(correu,
+        QJsonObject{{QStringLiteral("activa"), c.activa}, {QStringLiteral("seguent"), c.seguent},
+            {QStringLiteral("llistes"), llistes}});
+}
+
+Compte &compte(Estat &e, const QString &correu)
+{
+    Compte &c = e.comptes[correu];
+    if (c.carregat)
+        return c;
+    c.carregat = true;
+    const QJsonObject desat = e.magatzem.compte(correu);
+    for (const auto &v : desat.value(QStringLiteral("llistes")).toArray()) {
+        const QJsonObject o = v.toObject();
+        c.llistes.append(
+            Llista{o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("nom")).toString(),
+                o.value(QStringLiteral("seccions")).toArray(), o.value(QStringLiteral("ordres")).toObject()});
+    }
+    c.activa = desat.value(QStringLiteral("activa")).toString();
+    c.seguent = desat.value(QStringLiteral("seguent")).toInteger(1);
+    if (c.llistes.isEmpty()) {
+        c.llistes.append(Llista{
+            QStringLiteral("l%1").arg(c.seguent++), QStringLiteral("Seguiment"), seccionsPerDefecte(), {}});
+        c.activa = c.llistes.first().id;
+    }
+    c.grupsWatch = {QStringLiteral("Altres")};
+    return c;
 }
 
 Llista *llista(Compte &c, const QString &id)
@@ -88,25 +184,69 @@ Llista *llista(Compte &c, const QString &id)
     return nullptr;
 }
 
-// A list exported from another charting site: symbols separated by commas or
-// lines, sections written as "###Name" (dropped). Known symbols come in; the
-// others are listed as failed.
-std::pair<QStringList, QStringList> importa(const QString &text)
+Llista &activa(Compte &c)
 {
-    QStringList bons, fallits;
-    for (QString s : text.split(QRegularExpression(QStringLiteral("[,\\r\\n]+")), Qt::SkipEmptyParts)) {
-        s = s.trimmed();
-        if (s.isEmpty() || s.startsWith(QLatin1String("###")))
+    if (Llista *l = llista(c, c.activa))
+        return *l;
+    c.activa = c.llistes.first().id;
+    return c.llistes.first();
+}
+
+QJsonObject estatLlistes(const Compte &c)
+{
+    QJsonArray llistes;
+    for (const auto &l : c.llistes)
+        llistes.append(QJsonObject{{QStringLiteral("id"), l.id}, {QStringLiteral("nom"), l.nom},
+            {QStringLiteral("n"), simbolsDe(l).size()}});
+    QJsonObject o{{QStringLiteral("activa"), c.activa}, {QStringLiteral("llistes"), llistes}};
+    if (!c.fora.isEmpty())
+        o.insert(QStringLiteral("fora"), QJsonArray::fromStringList(c.fora));
+    return o;
+}
+
+// A list exported from another charting site: symbols separated by commas or
+// lines; a line "###Name" starts a section of that name (symbols before any
+// go to the top section). Symbols the catalogue knows come in; the others
+// are listed as left out.
+std::pair<QJsonArray, QStringList> importa(const QString &text)
+{
+    QList<std::pair<QString, QStringList>> seccions;
+    QStringList vistos, fora;
+    QString actual;
+    for (const QString &linia :
+        text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)) {
+        const QString net = linia.trimmed();
+        if (net.startsWith(QLatin1String("###"))) {
+            actual = net.mid(3).trimmed().left(40);
             continue;
-        const QString majuscules = s.toUpper();
-        if (simbolsConeguts.contains(majuscules)) {
-            if (!bons.contains(majuscules))
-                bons.append(majuscules);
-        } else if (!fallits.contains(s)) {
-            fallits.append(s);
+        }
+        for (QString s : net.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            s = s.trimmed();
+            if (s.isEmpty())
+                continue;
+            const QString majuscules = s.toUpper();
+            if (!busca(majuscules)) {
+                if (!fora.contains(s))
+                    fora.append(s);
+                continue;
+            }
+            if (vistos.contains(majuscules))
+                continue;
+            vistos.append(majuscules);
+            auto it = std::find_if(
+                seccions.begin(), seccions.end(), [&](const auto &x) { return x.first == actual; });
+            if (it == seccions.end()) {
+                seccions.append({actual, {}});
+                it = seccions.end() - 1;
+            }
+            it->second.append(majuscules);
         }
     }
-    return {bons, fallits};
+    QJsonArray r;
+    for (const auto &[nom, simbols] : seccions)
+        r.append(QJsonObject{
+            {QStringLiteral("nom"), nom}, {QStringLiteral("simbols"), QJsonArray::fromStringList(simbols)}});
+    return {r, fora};
 }
 
 QJsonObject pantallaMercat(const Compte &c)
@@ -126,7 +266,8 @@ QJsonObject congres(const Compte &c)
     QJsonArray membres;
     for (const auto &m : membresCongres)
         membres.append(QJsonObject{{QStringLiteral("nom"), QString::fromUtf8(m[0])},
-            {QStringLiteral("partit"), QString::fromLatin1(m[1])}, {QStringLiteral("cambra"), QString::fromUtf8(m[2])}});
+            {QStringLiteral("partit"), QString::fromLatin1(m[1])},
+            {QStringLiteral("cambra"), QString::fromUtf8(m[2])}});
     return QJsonObject{{QStringLiteral("seguits"), c.congres}, {QStringLiteral("membres"), membres}};
 }
 
@@ -152,13 +293,16 @@ void registraRutesLlistes(ServidorLocal &s)
 
     s.afegeixRuta("POST", QStringLiteral("api/llista"), Acces::Sessio, [estat](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
-        if (!o || !teTipus(*o, {{"accio", QJsonValue::String}, {"id", QJsonValue::String}, {"nom", QJsonValue::String},
-                      {"text", QJsonValue::String}}))
+        if (!o
+            || !teTipus(*o,
+                {{"accio", QJsonValue::String}, {"id", QJsonValue::String}, {"nom", QJsonValue::String},
+                    {"text", QJsonValue::String}}))
             return Resposta::error(400, QStringLiteral("Acció no vàlida"));
         Compte &c = compte(*estat, p.correu);
         const QString accio = o->value(QStringLiteral("accio")).toString();
         const QString id = o->value(QStringLiteral("id")).toString();
-        const QString nom = o->value(QStringLiteral("nom")).toString().trimmed();
+        const QString nom = o->value(QStringLiteral("nom")).toString().trimmed().left(40);
+        QStringList fora;
         if (accio == QLatin1String("tria")) {
             if (!llista(c, id))
                 return refusa(QStringLiteral("La llista no existeix."));
@@ -166,12 +310,11 @@ void registraRutesLlistes(ServidorLocal &s)
         } else if (accio == QLatin1String("nova") || accio == QLatin1String("importa")) {
             if (nom.isEmpty())
                 return refusa(QStringLiteral("Cal un nom."));
-            Llista l{QStringLiteral("l%1").arg(estat->seguent++), nom, {}};
-            c.fallits.clear();
+            Llista l{QStringLiteral("l%1").arg(c.seguent++), nom, {}, {}};
             if (accio == QLatin1String("importa")) {
-                auto [bons, fallits] = importa(o->value(QStringLiteral("text")).toString());
-                l.simbols = bons;
-                c.fallits = fallits;
+                auto [seccions, fallits] = importa(o->value(QStringLiteral("text")).toString());
+                l.seccions = seccions;
+                fora = fallits;
             }
             c.llistes.append(l);
             c.activa = l.id;
@@ -182,7 +325,7 @@ void registraRutesLlistes(ServidorLocal &s)
             l->nom = nom;
         } else if (accio == QLatin1String("buida")) {
             if (Llista *l = llista(c, id))
-                l->simbols.clear();
+                l->seccions = QJsonArray();
         } else if (accio == QLatin1String("treu")) {
             if (c.llistes.size() <= 1)
                 return refusa(QStringLiteral("Cal conservar almenys una llista."));
@@ -192,13 +335,49 @@ void registraRutesLlistes(ServidorLocal &s)
         } else {
             return Resposta::error(400, QStringLiteral("Acció desconeguda"));
         }
+        c.fora = fora;
+        desa(*estat, p.correu, c);
         return Resposta::json(estatLlistes(c));
+    });
+
+    // The chart's symbol list: the active list's own sections, then the
+    // server's groups in the order the user gave them.
+    s.afegeixRuta("GET", QStringLiteral("api/llista-grafic"), Acces::Sessio, [estat](const Peticio &p) {
+        Llista &l = activa(compte(*estat, p.correu));
+        QJsonArray grups;
+        for (const auto &seccio : l.seccions)
+            grups.append(grupPropi(seccio.toObject()));
+        for (const auto &g : grupsServidor(l.ordres))
+            grups.append(g);
+        return Resposta::json(QJsonObject{{QStringLiteral("grups"), grups}});
+    });
+
+    s.afegeixRuta("POST", QStringLiteral("api/grafic-ordena"), Acces::Sessio, [estat](const Peticio &p) {
+        const auto cos = objecteDelCos(p.cos);
+        if (!cos || !cos->value(QStringLiteral("seccions")).isArray()
+            || !cos->value(QStringLiteral("ordres")).isObject())
+            return Resposta::error(400, QStringLiteral("Cal les seccions i els ordres"));
+        QJsonArray seccions;
+        for (const auto &v : cos->value(QStringLiteral("seccions")).toArray()) {
+            const QJsonObject o = v.toObject();
+            if (!o.value(QStringLiteral("nom")).isString() || !o.value(QStringLiteral("simbols")).isArray())
+                return Resposta::error(400, QStringLiteral("Secció incorrecta"));
+            seccions.append(o);
+        }
+        Compte &c = compte(*estat, p.correu);
+        Llista &l = activa(c);
+        l.seccions = seccions;
+        l.ordres = cos->value(QStringLiteral("ordres")).toObject();
+        desa(*estat, p.correu, c);
+        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/watchlist"), Acces::Sessio, [estat](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
-        if (!o || !teTipus(*o, {{"ticker", QJsonValue::String}, {"label", QJsonValue::String},
-                      {"grup", QJsonValue::String}}))
+        if (!o
+            || !teTipus(*o,
+                {{"ticker", QJsonValue::String}, {"label", QJsonValue::String},
+                    {"grup", QJsonValue::String}}))
             return Resposta::error(400, QStringLiteral("Cos no vàlid"));
         Compte &c = compte(*estat, p.correu);
         const QString ticker = o->value(QStringLiteral("ticker")).toString();
@@ -212,7 +391,8 @@ void registraRutesLlistes(ServidorLocal &s)
         auto &files = c.watch[grup];
         if (std::none_of(files.begin(), files.end(),
                 [&](const QJsonObject &f) { return f.value(QStringLiteral("ticker")).toString() == ticker; }))
-            files.append(QJsonObject{{QStringLiteral("ticker"), ticker}, {QStringLiteral("label"), o->value(QStringLiteral("label"))}});
+            files.append(QJsonObject{{QStringLiteral("ticker"), ticker},
+                {QStringLiteral("label"), o->value(QStringLiteral("label"))}});
         return Resposta::json(pantallaMercat(c));
     });
 
@@ -220,7 +400,8 @@ void registraRutesLlistes(ServidorLocal &s)
         [estat](const Peticio &p) { return Resposta::json(congres(compte(*estat, p.correu))); });
     s.afegeixRuta("POST", QStringLiteral("api/congres-segueix"), Acces::Sessio, [estat](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
-        if (!o || !o->value(QStringLiteral("membres")).isArray() || !o->value(QStringLiteral("vendes")).isBool())
+        if (!o || !o->value(QStringLiteral("membres")).isArray()
+            || !o->value(QStringLiteral("vendes")).isBool())
             return Resposta::error(400, QStringLiteral("Cos no vàlid"));
         Compte &c = compte(*estat, p.correu);
         QJsonArray seguits = c.congres;
@@ -231,7 +412,8 @@ void registraRutesLlistes(ServidorLocal &s)
             for (qsizetype i = seguits.size() - 1; i >= 0; --i)
                 if (seguits.at(i).toObject().value(QStringLiteral("membre")).toString() == nom)
                     seguits.removeAt(i);
-            seguits.append(QJsonObject{{QStringLiteral("membre"), nom}, {QStringLiteral("vendes"), o->value(QStringLiteral("vendes"))}});
+            seguits.append(QJsonObject{{QStringLiteral("membre"), nom},
+                {QStringLiteral("vendes"), o->value(QStringLiteral("vendes"))}});
         }
         if (seguits.size() > maxCongressistes)
             return Resposta::error(400, QStringLiteral("massa"));
@@ -254,9 +436,11 @@ void registraRutesLlistes(ServidorLocal &s)
         Compte &c = compte(*estat, p.correu);
         const qint64 minut = QDateTime::currentSecsSinceEpoch() / 60;
         QJsonArray grups;
-        for (const auto &l : c.llistes) {
+        for (const auto &sv : activa(c).seccions) {
+            const QJsonObject seccio = sv.toObject();
             QJsonArray files;
-            for (const auto &simbol : l.simbols) {
+            for (const auto &v : seccio.value(QStringLiteral("simbols")).toArray()) {
+                const QString simbol = v.toString();
                 Sintetic r(QStringLiteral("seguiment:%1:%2").arg(simbol).arg(minut));
                 Sintetic base(QStringLiteral("preu:") + simbol);
                 const double preu = Sintetic::arrodoneix(base.entre(20, 500) * (1 + r.entre(-0.02, 0.02)), 2);
@@ -265,7 +449,8 @@ void registraRutesLlistes(ServidorLocal &s)
                     {QStringLiteral("canvi_mes"), Sintetic::arrodoneix(r.entre(-12, 12), 2)},
                     {QStringLiteral("volum_rel"), Sintetic::arrodoneix(r.entre(0.4, 2.5), 2)}});
             }
-            grups.append(QJsonObject{{QStringLiteral("nom"), l.nom}, {QStringLiteral("files"), files}});
+            grups.append(QJsonObject{{QStringLiteral("nom"), seccio.value(QStringLiteral("nom")).toString()},
+                {QStringLiteral("files"), files}});
         }
         return Resposta::json(QJsonObject{{QStringLiteral("grups"), grups}});
     });

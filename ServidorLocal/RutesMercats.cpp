@@ -161,8 +161,8 @@ void registraRutesMercats(ServidorLocal &s)
                     QStringLiteral("Renda fixa global cobrint la divisa: redueix la volatilitat de la cartera.")}}}});
     });
 
-    for (const char *cami : {"api/insiders-refresca", "api/congres-refresca", "api/gurus-refresca",
-             "api/mapa-refresca", "api/cripto-refresca"}) {
+    // The heat maps' refreshes live with the maps (RutesMapes.cpp).
+    for (const char *cami : {"api/insiders-refresca", "api/congres-refresca", "api/gurus-refresca"}) {
         const QString c = QString::fromLatin1(cami);
         s.afegeixRuta("POST", c, Acces::Sessio, [estat, c](const Peticio &p) {
             const int n = estat->comptes[p.correu].refrescos[c]++;
@@ -184,7 +184,7 @@ void registraRutesMercats(ServidorLocal &s)
         QJsonObject canvis;
         for (const Mercats::Membre &m : membres)
             canvis.insert(m.instrument->curt, Mercats::cotitza(*m.instrument, ara).canvi);
-        return Resposta::json(QJsonObject{{QStringLiteral("mapa"), p.resta}, {QStringLiteral("canvis"), canvis}});
+        return Resposta::json(QJsonObject{{QStringLiteral("ts"), double(ara)}, {QStringLiteral("rows"), canvis}});
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/edgar-contacte"), Acces::Sessio, [estat](const Peticio &p) {

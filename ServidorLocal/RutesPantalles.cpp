@@ -12,9 +12,6 @@
 
 namespace {
 
-const char *const indexos[]
-    = {"INDEX:SPX", "INDEX:NDX", "INDEX:DJI", "INDEX:SX5E", "INDEX:IBEX", "INDEX:N225"};
-
 QJsonObject fila(const Mercats::Instrument &i, qint64 ara)
 {
     const Mercats::PreuDia q = Mercats::cotitza(i, ara);
@@ -37,14 +34,7 @@ QJsonObject filaSintetica(const QString &simbol, double base)
 void registraRutesPantalles(ServidorLocal &s)
 {
     ServidorLocal *servidor = &s;
-    s.afegeixPantalla(QStringLiteral("mercats"), [servidor](const Peticio &) {
-        const qint64 ara = servidor->ara().toSecsSinceEpoch();
-        QJsonArray files;
-        for (const char *simbol : indexos)
-            files.append(fila(*Mercats::busca(QString::fromLatin1(simbol)), ara));
-        return Resposta::json(QJsonObject{
-            {QStringLiteral("titol"), QStringLiteral("Mercats")}, {QStringLiteral("indexos"), files}});
-    });
+    // "mercats" and the components of an index live with the maps (RutesMapes.cpp).
 
     // One security: needs the parameter `t` (the ticker).
     s.afegeixPantalla(QStringLiteral("valor"), [servidor](const Peticio &p) {

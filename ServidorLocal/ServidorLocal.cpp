@@ -866,6 +866,7 @@ void ServidorLocal::registraRutes()
     registraRutesGrafic(*this);
     registraRutesCloses(*this);
     registraRutesMercats(*this);
+    registraRutesMapes(*this);
     registraRutesLlistes(*this);
     registraRutesCarteres(*this);
     registraRutesCompte(*this);

@@ -11,10 +11,12 @@
 #include "Terminal/IndicadorsTerminal.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -49,6 +51,15 @@ QCoreApplication &app()
     return a;
 }
 
+// Until a recompute running on the worker has been handed over.
+void esperaFil(IndicadorsTerminal &t)
+{
+    while (t.calculantEnFil()) {
+        QCoreApplication::processEvents();
+        QThread::usleep(200);
+    }
+}
+
 // A price that moves the last close, then the terminal's check.
 void preuViu(benchmark::State &s)
 {
@@ -58,12 +69,41 @@ void preuViu(benchmark::State &s)
     t.setEspelmes(&c);
     t.selecciona(QStringLiteral("X"), QStringLiteral("1m"));
     t.carregaIndicadors(cinc());
+    esperaFil(t);
     double preu = c.last().close;
     for (auto _ : s) {
         preu += 0.01;
         c.last().close = preu;
         t.espelmesCanviades();
         benchmark::DoNotOptimize(t.calculats().versio);
+    }
+}
+
+// What the main thread spends when the candle list changes as a whole (a
+// load, a history page): the whole recompute of the five indicators, on
+// the main thread (fil 0, as before) or handed to the worker (fil 1; the
+// wait for its result is not timed).
+void canviDeLlista(benchmark::State &s)
+{
+    app();
+    const QList<Candle> a = historia(s.range(0));
+    QList<Candle> b = a;
+    b.prepend(Candle{a.first().time - 60, 100, 101, 99, 100, 1});
+    QList<Candle> c = a;
+    IndicadorsTerminal t(QStringList(), nullptr);
+    t.setLlindarFil(s.range(1) ? 100000 : std::numeric_limits<qsizetype>::max());
+    t.setEspelmes(&c);
+    t.selecciona(QStringLiteral("X"), QStringLiteral("1m"));
+    t.carregaIndicadors(cinc());
+    esperaFil(t);
+    bool primera = true;
+    for (auto _ : s) {
+        c = primera ? b : a;
+        primera = !primera;
+        t.espelmesCanviades();
+        s.PauseTiming();
+        esperaFil(t);
+        s.ResumeTiming();
     }
 }
 
@@ -119,6 +159,11 @@ void alLlencReutilitzant(benchmark::State &s)
 
 BENCHMARK(alLlenc)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(alLlencReutilitzant)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(canviDeLlista)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"N", "fil"})
+    ->Iterations(12) // the untimed wait for the worker would otherwise run on and on
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(preuViu)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(calculSencer)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(senseCanvis)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -383,7 +383,10 @@ public:
     QCoro::Task<QList<Figure>> carregaDibuixos(QString symbol);
     QCoro::Task<void> desaDibuixos(QString symbol, QList<Figure> figures);
     // Quotes of the symbols, in one request; the raw reply is kept on disk.
+    // A list whose address would pass `maxUrlCotitzacions` bytes is asked in
+    // parts, merged (pending counts summed).
     QCoro::Task<ResultatCotitzacions> cotitzacionsAmbPendents(QStringList symbols);
+    static constexpr qsizetype maxUrlCotitzacions = 4000;
     // The last quotes from disk, without the network; never throws.
     std::optional<QHash<QString, Cotitzacio>> cotitzacionsDelCau() const;
     QCoro::Task<std::optional<ForaHoresRemota>> foraHores(QString simbol);

@@ -11,6 +11,7 @@
 #include "Grafic/Indicador.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <charconv>
 #include <cmath>
@@ -91,18 +92,61 @@ QCoro::Task<void> QuorvelAPI::desaDibuixos(QString symbol, QList<Figure> figures
 QCoro::Task<ResultatCotitzacions> QuorvelAPI::cotitzacionsAmbPendents(QStringList symbols)
 {
     const QString disc = clauDisc(sufixCotitzacions);
-    Items query;
-    query.append({QStringLiteral("s"), symbols.join(QLatin1Char(','))});
-    const RespostaHttp r = co_await getPropi(QStringLiteral("api/cotitzacions"), query);
-    comprovaCurta(r);
-    ResultatCotitzacions resultat;
-    try {
-        resultat.preus = descodificaCotitzacions(r.cos);
-    } catch (const ErrorDescodificacio &) {
-        throw APIError::badResponse();
+    // Front servers refuse long addresses (414): a long list goes out in
+    // parts whose addresses stay within a bound, and the replies merge. A
+    // list that fits goes out whole, as one request.
+    QList<QStringList> parts;
+    const auto llargada = [this](const QStringList &s) {
+        Items q;
+        q.append({QStringLiteral("s"), s.join(QLatin1Char(','))});
+        return Xarxa::ambQuery(Xarxa::ambCami(m_baseURL, QStringLiteral("api/cotitzacions")), q)
+            .toEncoded()
+            .size();
+    };
+    if (llargada(symbols) <= maxUrlCotitzacions) {
+        parts.append(symbols);
+    } else {
+        const qsizetype base = llargada({});
+        QStringList part;
+        qsizetype mida = base;
+        for (const QString &s : symbols) {
+            const qsizetype afegit = QUrl::toPercentEncoding(s).size() + (part.isEmpty() ? 0 : 3);
+            if (!part.isEmpty() && mida + afegit > maxUrlCotitzacions) {
+                parts.append(part);
+                part.clear();
+                mida = base;
+            }
+            mida += QUrl::toPercentEncoding(s).size() + (part.isEmpty() ? 0 : 3);
+            part.append(s);
+        }
+        parts.append(part);
     }
-    CauDisc::desa(disc, r.cos);
-    resultat.pendents = llegeixPendents(r.capcalera("X-Pendents"));
+    ResultatCotitzacions resultat;
+    QJsonObject unit;
+    QByteArray cosUnic;
+    for (const QStringList &part : parts) {
+        Items query;
+        query.append({QStringLiteral("s"), part.join(QLatin1Char(','))});
+        const RespostaHttp r = co_await getPropi(QStringLiteral("api/cotitzacions"), query);
+        comprovaCurta(r);
+        QHash<QString, Cotitzacio> preus;
+        try {
+            preus = descodificaCotitzacions(r.cos);
+        } catch (const ErrorDescodificacio &) {
+            throw APIError::badResponse();
+        }
+        resultat.pendents += llegeixPendents(r.capcalera("X-Pendents"));
+        if (parts.size() == 1) {
+            resultat.preus = std::move(preus);
+            cosUnic = r.cos;
+        } else {
+            resultat.preus.insert(preus);
+            const QJsonObject o = QJsonDocument::fromJson(r.cos).object();
+            for (auto it = o.begin(); it != o.end(); ++it)
+                unit.insert(it.key(), it.value());
+        }
+    }
+    CauDisc::desa(disc, parts.size() == 1 ? cosUnic : QJsonDocument(unit).toJson(QJsonDocument::Compact));
     co_return resultat;
 }
 

@@ -64,6 +64,7 @@ void PreusViusLlista::atura()
     m_pendentsPreu.clear();
     m_pendentsCanvi.clear();
     if (!m_preus.isEmpty() || !m_canvis.isEmpty()) {
+        m_darrersCanviats.clear();
         m_preus.clear();
         m_canvis.clear();
         Q_EMIT canviat();
@@ -83,6 +84,10 @@ void PreusViusLlista::rep(const QString &simbol, double preu, std::optional<doub
 
 void PreusViusLlista::publica()
 {
+    m_darrersCanviats = m_pendentsPreu.keys();
+    for (auto it = m_pendentsCanvi.constBegin(); it != m_pendentsCanvi.constEnd(); ++it)
+        if (!m_pendentsPreu.contains(it.key()))
+            m_darrersCanviats.append(it.key());
     for (auto it = m_pendentsPreu.constBegin(); it != m_pendentsPreu.constEnd(); ++it)
         m_preus.insert(it.key(), it.value());
     for (auto it = m_pendentsCanvi.constBegin(); it != m_pendentsCanvi.constEnd(); ++it)

@@ -23,6 +23,9 @@ public:
 
     const QHash<QString, double> &preus() const { return m_preus; }
     const QHash<QString, double> &canvis() const { return m_canvis; }
+    // The symbols the last publication brought; empty after a stop, when
+    // every symbol lost its live values.
+    const QList<QString> &darrersCanviats() const { return m_darrersCanviats; }
 
     // Follows exactly this list (nothing happens when it is the same list).
     void segueix(const QStringList &simbols);
@@ -48,5 +51,6 @@ private:
     QStringList m_simbols;
     QHash<QString, double> m_pendentsPreu;
     QHash<QString, double> m_pendentsCanvi;
+    QList<QString> m_darrersCanviats;
     QTimer *m_publica;
 };

@@ -31,16 +31,21 @@ QStringList barraOrdenada(const QStringList &barra)
     return r;
 }
 
+double costMarc(double ampleText)
+{
+    return std::max(ampleText + 16, 30.0) + 2;
+}
+
 qsizetype quantsMarcsHiCaben(const QStringList &ordenada, double ampleBarra, bool compacte,
-    const std::function<double(const QString &)> &ampleText)
+    const std::function<double(const QString &)> &ampleText, double reserva)
 {
     if (ampleBarra <= 0 || compacte)
         return ordenada.size();
     if (ordenada.isEmpty())
         return 1;
-    double resta = ampleBarra - ampleAltres;
+    double resta = ampleBarra - std::max(reserva, ampleAltres);
     for (qsizetype i = 0; i < ordenada.size(); ++i) {
-        resta -= std::max(ampleText(ordenada[i]) + 16, 30.0) + 2;
+        resta -= costMarc(ampleText(ordenada[i]));
         if (resta < 0)
             return std::max<qsizetype>(i, 1);
     }

@@ -24,8 +24,12 @@ std::pair<int, qint64> ordreDe(const QString &codi);
 QStringList barraOrdenada(const QStringList &barra);
 // How many of `ordenada` get a button on a bar `ampleBarra` points wide
 // (0 or less: not measured yet). `ampleText` measures a code's text.
+// `reserva` is the room kept for the other controls: at least `ampleAltres`,
+// more when they were measured wider (larger fonts than the reserve assumes).
 qsizetype quantsMarcsHiCaben(const QStringList &ordenada, double ampleBarra, bool compacte,
-    const std::function<double(const QString &)> &ampleText);
+    const std::function<double(const QString &)> &ampleText, double reserva = ampleAltres);
+// What one timeframe button takes on the bar, spacing included.
+double costMarc(double ampleText);
 
 // The code the backend is sent for a typed custom timeframe: white space
 // around it and between number and letter dropped, "d" and "w" written as

@@ -1,5 +1,7 @@
 #include "Grafic/Rendiment.h"
 
+#include <QMutex>
+
 #include <QStringList>
 
 #include <chrono>
@@ -72,6 +74,9 @@ void registra(const QString &etiqueta, double segons)
         // One write, so that lines of concurrent processes never interleave.
         [[maybe_unused]] const auto r = ::write(STDERR_FILENO, linia.constData(), size_t(linia.size()));
     });
+    // Timings also come from worker threads (the indicators' recompute).
+    static QMutex guarda;
+    const QMutexLocker bloqueig(&guarda);
     registre.registra(etiqueta, segons);
 }
 } // namespace Rendiment

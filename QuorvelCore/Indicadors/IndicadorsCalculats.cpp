@@ -103,6 +103,13 @@ void CauCalculs::buida()
     m_n = -1;
 }
 
+bool CauCalculs::nomesUltima(const QList<Candle> &candles, const QString &serie) const
+{
+    const qsizetype n = candles.size();
+    return n > 0 && m_serie == serie && m_n == n && m_primer == candles.constFirst().time
+        && m_darrer == candles.constLast().time;
+}
+
 IndicadorsCalculats calculaIndicadors(const QList<Indicador> &indicadors, const QList<Candle> &candles,
     const QMap<QString, DadesRemotes> &remotes, const QMap<QString, ResultatPine> &scripts, qint64 versio,
     CauCalculs *cau, const QString &serie)
@@ -118,8 +125,7 @@ IndicadorsCalculats calculaIndicadors(const QList<Indicador> &indicadors, const 
         const qsizetype n = candles.size();
         const qint64 primer = n ? candles.constFirst().time : 0;
         const qint64 darrer = n ? candles.constLast().time : 0;
-        nomesUltima = n > 0 && cau->m_serie == serie && cau->m_n == n && cau->m_primer == primer
-            && cau->m_darrer == darrer;
+        nomesUltima = cau->nomesUltima(candles, serie);
         if (nomesUltima) {
             cau->m_preus->actualitzaUltima(candles);
         } else {

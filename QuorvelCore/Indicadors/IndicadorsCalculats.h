@@ -65,6 +65,9 @@ public:
 
     // Forgets everything: the next computation is a whole one.
     void buida();
+    // Whether a computation over `candles` named `serie` would redo the last
+    // slot only (same name, count and end times as the previous one).
+    bool nomesUltima(const QList<Candle> &candles, const QString &serie) const;
     // How many instances were brought up to date from their last slot in
     // the latest computation (for tests and the timing log).
     qsizetype incrementals() const { return m_incrementals; }

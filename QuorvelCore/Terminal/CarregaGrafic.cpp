@@ -42,6 +42,8 @@ void CarregaGrafic::usaConfigDirecte(const ConfigDirecte &config)
     m_accions = std::move(accions);
     if (connectat)
         m_grafic.connectaEnDirecte(m_directeDe);
+    m_configDirecte = std::make_unique<ConfigDirecte>(config);
+    Q_EMIT configDirecteCanviada();
 }
 
 void CarregaGrafic::setAPI(QuorvelAPI *api)

@@ -60,6 +60,8 @@ public:
     // The live clients' endpoints and timings (the shipped ones by default);
     // a new value replaces both clients, reconnecting the shown symbol.
     void usaConfigDirecte(const ConfigDirecte &config);
+    // The live sources' addresses last given (the symbol list follows them).
+    const ConfigDirecte &configDirecte() const { return *m_configDirecte; }
     FigureStore *figures() { return m_figures.get(); }
 
     // --- Work of other parts of the terminal, run by the start-up ---
@@ -123,6 +125,7 @@ Q_SIGNALS:
     void simbolCanviat();
     void marcCanviat();
     void grupsCanviats();
+    void configDirecteCanviada();
     void marcsCanviats();
     void opcionsCanviades();
     void plantillesCanviades();
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<FigureStore> m_figures;
 
     QList<GrupSimbols> m_grups;
+    std::unique_ptr<ConfigDirecte> m_configDirecte;
     QStringList m_barraMarcs;
     QStringList m_propisMarcs;
     OpcionsGrafic m_opcions;

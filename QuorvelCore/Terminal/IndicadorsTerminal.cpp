@@ -8,12 +8,15 @@
 #include "Indicadors/MotorPine.h"
 #include "Temes/TemaAplicada.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 QString textNombre(double v)
@@ -234,13 +237,64 @@ void IndicadorsTerminal::revisa()
 
 void IndicadorsTerminal::recalculaIndicadors()
 {
+    if (m_enFil) {
+        // The worker holds the cache: this change is computed after it.
+        m_tornaACalcular = true;
+        return;
+    }
     ++m_versioCalcul;
+    const QString serie = m_simbol + QLatin1Char('|') + m_marc;
+    const QList<Candle> &candles = espelmes();
+    if (candles.size() > m_llindarFil && !m_cau->nomesUltima(candles, serie)) {
+        // A whole pass over a long history would freeze the window for a
+        // good part of a second: it runs on a worker over shared copies of
+        // the inputs (the candles are not copied: the list is shared until
+        // the chart changes it). The chart keeps the previous lines.
+        m_enFil = true;
+        const qint64 generacio = ++m_generacioFil;
+        std::shared_ptr<CauCalculs> cau = std::exchange(m_cau, std::make_shared<CauCalculs>());
+        QPointer<IndicadorsTerminal> viu(this);
+        QThreadPool::globalInstance()->start(
+            [viu, generacio, cau, indicadors = m_indicadors, candles, remotes = m_remotes,
+                scripts = m_scripts->resultats(), versio = m_versioCalcul, serie] {
+                IndicadorsCalculats r
+                    = calculaIndicadors(indicadors, candles, remotes, scripts, versio, cau.get(), serie);
+                // Back on the main thread; `viu` is read only there.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [viu, generacio, r = std::move(r), cau]() mutable {
+                        if (viu)
+                            viu->rebutDelFil(generacio, std::move(r), cau);
+                    },
+                    Qt::QueuedConnection);
+            });
+        return;
+    }
     // The series of the previous computation share their storage with the
     // cached calculations; let go of them first, so that a live price
     // rewrites the last slot in place instead of copying every series.
     m_calculats = IndicadorsCalculats{};
-    m_calculats = calculaIndicadors(m_indicadors, espelmes(), m_remotes, m_scripts->resultats(),
-        m_versioCalcul, &m_cau, m_simbol + QLatin1Char('|') + m_marc);
+    m_calculats = calculaIndicadors(
+        m_indicadors, candles, m_remotes, m_scripts->resultats(), m_versioCalcul, m_cau.get(), serie);
+    Q_EMIT calculatsCanviats();
+}
+
+void IndicadorsTerminal::rebutDelFil(qint64 generacio, IndicadorsCalculats r, std::shared_ptr<CauCalculs> cau)
+{
+    if (generacio != m_generacioFil || !m_enFil)
+        return;
+    m_enFil = false;
+    // The cache comes back whatever happened meanwhile: it knows the list it
+    // was made for, and a later computation over another list starts afresh.
+    m_cau = std::move(cau);
+    if (m_tornaACalcular) {
+        // The candles or the inputs changed while the worker ran: its result
+        // is stale and is dropped; the lines shown stay until the new one.
+        m_tornaACalcular = false;
+        recalculaIndicadors();
+        return;
+    }
+    m_calculats = std::move(r);
     Q_EMIT calculatsCanviats();
 }
 

@@ -128,7 +128,13 @@ public:
     QCoro::Task<void> treuScript(ScriptUsuari script);
 
     // --- The steps, public for the view and the tests ---
+    // A whole recomputation over more than `llindarFil` candles runs on a
+    // worker thread; the previous lines stay until its result arrives. A
+    // live price (the last candle only) is always redone here at once.
     void recalculaIndicadors();
+    void setLlindarFil(qsizetype n) { m_llindarFil = n; }
+    // A recomputation is running on the worker.
+    bool calculantEnFil() const { return m_enFil; }
     void programaScripts();
     void programaScriptsSiCal();
     void refrescaRemots();
@@ -172,7 +178,13 @@ private:
     QMap<QString, DadesRemotes> m_remotes;
     IndicadorsCalculats m_calculats;
     qint64 m_versioCalcul = 0;
-    CauCalculs m_cau;
+    // Handed to the worker while it computes, given back with its result.
+    std::shared_ptr<CauCalculs> m_cau = std::make_shared<CauCalculs>();
+    qsizetype m_llindarFil = 100000;
+    bool m_enFil = false;
+    bool m_tornaACalcular = false; // a change arrived while the worker ran
+    qint64 m_generacioFil = 0;
+    void rebutDelFil(qint64 generacio, IndicadorsCalculats r, std::shared_ptr<CauCalculs> cau);
     QString m_estructuraScripts;
     qint64 m_darrersScripts = std::numeric_limits<qint64>::min() / 2;
     qint64 m_peticionsScripts = 0;

@@ -1,7 +1,10 @@
 #include "Closca/Encaminador.h"
 
 #include "Closca/PantallaPendent.h"
+#include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
+#include "Pantalles/Mercats/MapaView.h"
+#include "Pantalles/Mercats/MercatsView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
 
@@ -23,6 +26,13 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new QWidget(parent);
     if (id == QLatin1String("configuracio"))
         return new ConfiguracioView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("cartera"))
+        return new CarteraView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("mercats"))
+        return new MercatsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
+        return new MapaView(
+            api, id == QLatin1String("mapa") ? MenaMapa::sp500 : MenaMapa::cripto, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -33,6 +43,7 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
 bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
-    static const QSet<QString> fetes{QStringLiteral("configuracio")};
+    static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
+        QStringLiteral("cripto"), QStringLiteral("mercats")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

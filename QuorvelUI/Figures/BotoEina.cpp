@@ -607,3 +607,48 @@ void PopoverCarril::hideEvent(QHideEvent *e)
     QFrame::hideEvent(e);
     Q_EMIT tancat();
 }
+
+// ---- BotoDesplegable ----
+
+BotoDesplegable::BotoDesplegable(const TemaAplicada &tema, QWidget *pare)
+    : QWidget(pare)
+    , m_tema(tema)
+{
+}
+
+void BotoDesplegable::posaBoto(BotoEina *boto, std::function<bool(const QString &)> esMeva)
+{
+    m_boto = boto;
+    m_boto->setAmbMarca(true);
+    auto *capsa = new QVBoxLayout(this);
+    capsa->setContentsMargins(0, 0, 0, 0);
+    capsa->addWidget(m_boto);
+    connect(PreferenciesCarril::compartides(), &PreferenciesCarril::canviat, this,
+        [this, esMeva = std::move(esMeva)](const QString &clau) {
+            if (esMeva(clau))
+                refresca();
+        });
+    refresca();
+}
+
+void BotoDesplegable::setTema(const TemaAplicada &tema)
+{
+    m_tema = tema;
+    m_boto->setTema(tema);
+    setDesplegat(false);
+}
+
+void BotoDesplegable::setDesplegat(bool obert)
+{
+    if (obert == desplegat())
+        return;
+    if (!obert) {
+        m_popover->close();
+        m_popover = nullptr;
+        return;
+    }
+    m_popover = new PopoverCarril(llista(), m_tema, this);
+    m_popover->setObjectName(nomPopover());
+    connect(m_popover, &PopoverCarril::tancat, this, [this] { m_popover = nullptr; });
+    m_popover->obre(m_boto);
+}

@@ -227,3 +227,43 @@ private:
     QWidget *m_contingut;
     QColor m_vora;
 };
+
+// A rail button that opens a list when held: the tool groups and the cursor
+// and hide buttons. It owns the button, the theme and the drop-down's
+// opening and closing; a subclass builds the list and redraws its state.
+class BotoDesplegable : public QWidget {
+    Q_OBJECT
+public:
+    bool desplegat() const { return m_popover != nullptr; }
+    void setDesplegat(bool obert);
+    // Reads the stored preferences again; redraws only on a change.
+    virtual void refresca() = 0;
+    // A new theme closes the list: its rows were built in the old colours.
+    void setTema(const TemaAplicada &tema);
+
+    BotoEina *boto() const { return m_boto; }
+    PopoverCarril *popover() const { return m_popover; }
+
+protected:
+    BotoDesplegable(const TemaAplicada &tema, QWidget *pare);
+    // Lays out `boto`, marked as opening a list, and redraws whenever a
+    // stored preference for which `esMeva` answers true changes.
+    void posaBoto(BotoEina *boto, std::function<bool(const QString &clau)> esMeva);
+    // The open list's content and the drop-down's object name.
+    virtual QWidget *llista() = 0;
+    virtual QString nomPopover() const = 0;
+    // The rows of the open list, in order (empty when closed).
+    template <class Fila>
+    QList<Fila *> filesDe() const
+    {
+        if (!m_popover)
+            return {};
+        return m_popover->contingut()->findChildren<Fila *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    TemaAplicada m_tema;
+    BotoEina *m_boto = nullptr;
+
+private:
+    QPointer<PopoverCarril> m_popover;
+};

@@ -12,15 +12,12 @@
 
 GrupEinaView::GrupEinaView(
     const GrupCarril &grup, EnllacEina activeTool, const TemaAplicada &tema, QWidget *pare)
-    : QWidget(pare)
+    : BotoDesplegable(tema, pare)
     , m_grup(grup)
     , m_activeTool(std::move(activeTool))
-    , m_tema(tema)
 {
     setObjectName(QStringLiteral("grup_") + grup.id);
-    auto *capsa = new QVBoxLayout(this);
-    capsa->setContentsMargins(0, 0, 0, 0);
-    m_boto = new BotoEina(
+    auto *boto = new BotoEina(
         glifEina(eina().codi), eina().nom, false, tema, [this] { setDesplegat(true); },
         EtiquetaRapida::Costat::dreta,
         [this] {
@@ -28,8 +25,7 @@ GrupEinaView::GrupEinaView(
             refresca();
         },
         this);
-    m_boto->setAmbMarca(true);
-    m_boto->setMenu([this](QMenu &menu) {
+    boto->setMenu([this](QMenu &menu) {
         // The tools of every section one after another, no separators.
         for (const EinaCarril &e : m_grup.eines()) {
             QAction *a = menu.addAction(EstilKit::textLiteral(::tr(e.nom)));
@@ -40,13 +36,9 @@ GrupEinaView::GrupEinaView(
             });
         }
     });
-    capsa->addWidget(m_boto);
-    connect(
-        PreferenciesCarril::compartides(), &PreferenciesCarril::canviat, this, [this](const QString &clau) {
-            if (clau == PreferenciesCarril::clauGrup(m_grup.id) || clau == PreferenciesCarril::clauFavorits)
-                refresca();
-        });
-    refresca();
+    posaBoto(boto, [this](const QString &clau) {
+        return clau == PreferenciesCarril::clauGrup(m_grup.id) || clau == PreferenciesCarril::clauFavorits;
+    });
 }
 
 EinaCarril GrupEinaView::eina() const
@@ -103,20 +95,6 @@ void GrupEinaView::refresca()
     }
 }
 
-void GrupEinaView::setTema(const TemaAplicada &tema)
-{
-    m_tema = tema;
-    m_boto->setTema(tema);
-    setDesplegat(false);
-}
-
-QList<FilaEina *> GrupEinaView::files() const
-{
-    if (!m_popover)
-        return {};
-    return m_popover->contingut()->findChildren<FilaEina *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 QWidget *GrupEinaView::llista()
 {
     const ColorsCarril colors = ColorsCarril::de(m_tema);
@@ -157,19 +135,4 @@ QWidget *GrupEinaView::llista()
         }
     }
     return w;
-}
-
-void GrupEinaView::setDesplegat(bool obert)
-{
-    if (obert == desplegat())
-        return;
-    if (!obert) {
-        m_popover->close();
-        m_popover = nullptr;
-        return;
-    }
-    m_popover = new PopoverCarril(llista(), m_tema, this);
-    m_popover->setObjectName(QStringLiteral("popover_") + m_grup.id);
-    connect(m_popover, &PopoverCarril::tancat, this, [this] { m_popover = nullptr; });
-    m_popover->obre(m_boto);
 }

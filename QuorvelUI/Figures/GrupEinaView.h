@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class GrupEinaView : public QWidget {
+class GrupEinaView : public BotoDesplegable {
     Q_OBJECT
 public:
     static constexpr int ampleLlista = 300;
@@ -32,18 +32,15 @@ public:
     // Stars or unstars a tool among the favourites.
     void alternaFavorit(const QString &codi);
 
-    bool desplegat() const { return m_popover != nullptr; }
-    void setDesplegat(bool obert);
-
     // Reads the active tool and the stored preferences again; redraws only
     // on a change.
-    void refresca();
-    void setTema(const TemaAplicada &tema);
-
-    BotoEina *boto() const { return m_boto; }
-    PopoverCarril *popover() const { return m_popover; }
+    void refresca() override;
     // The rows of the open list, in order (empty when closed).
-    QList<FilaEina *> files() const;
+    QList<FilaEina *> files() const { return filesDe<FilaEina>(); }
+
+protected:
+    QWidget *llista() override;
+    QString nomPopover() const override { return QStringLiteral("popover_") + m_grup.id; }
 
 private:
     struct Estat {
@@ -53,12 +50,8 @@ private:
         bool operator==(const Estat &) const = default;
     };
     Estat estat() const;
-    QWidget *llista();
 
     GrupCarril m_grup;
     EnllacEina m_activeTool;
-    TemaAplicada m_tema;
-    BotoEina *m_boto;
-    QPointer<PopoverCarril> m_popover;
     std::optional<Estat> m_mostrat;
 };

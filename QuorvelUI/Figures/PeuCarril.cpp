@@ -30,14 +30,11 @@ QWidget *novaLlista(const char *nom, int ample, int dalt, int baix)
 // ---- BotoCursors ----
 
 BotoCursors::BotoCursors(EnllacEina activeTool, const TemaAplicada &tema, QWidget *pare)
-    : QWidget(pare)
+    : BotoDesplegable(tema, pare)
     , m_activeTool(std::move(activeTool))
-    , m_tema(tema)
 {
     setObjectName(QStringLiteral("botoCursors"));
-    auto *capsa = new QVBoxLayout(this);
-    capsa->setContentsMargins(0, 0, 0, 0);
-    m_boto = new BotoEina(
+    auto *boto = new BotoEina(
         glifEina(mode().icona()), mode().nom(), false, tema, [this] { setDesplegat(true); },
         EtiquetaRapida::Costat::dreta,
         [this] {
@@ -45,8 +42,7 @@ BotoCursors::BotoCursors(EnllacEina activeTool, const TemaAplicada &tema, QWidge
             refresca();
         },
         this);
-    m_boto->setAmbMarca(true);
-    m_boto->setMenu([this](QMenu &menu) {
+    boto->setMenu([this](QMenu &menu) {
         QPointer<BotoCursors> v(this);
         for (const ModeCursor &m : ModeCursor::allCases()) {
             QAction *a = menu.addAction(EstilKit::textLiteral(::tr(m.nom())));
@@ -56,13 +52,7 @@ BotoCursors::BotoCursors(EnllacEina activeTool, const TemaAplicada &tema, QWidge
             });
         }
     });
-    capsa->addWidget(m_boto);
-    connect(
-        PreferenciesCarril::compartides(), &PreferenciesCarril::canviat, this, [this](const QString &clau) {
-            if (clau == PreferenciesCarril::clauCursor)
-                refresca();
-        });
-    refresca();
+    posaBoto(boto, [](const QString &clau) { return clau == PreferenciesCarril::clauCursor; });
 }
 
 ModeCursor BotoCursors::mode() const
@@ -98,29 +88,8 @@ void BotoCursors::refresca()
         f->setActiu(f->eina().codi == e.mode.icona());
 }
 
-void BotoCursors::setTema(const TemaAplicada &tema)
+QWidget *BotoCursors::llista()
 {
-    m_tema = tema;
-    m_boto->setTema(tema);
-    setDesplegat(false);
-}
-
-QList<FilaEina *> BotoCursors::files() const
-{
-    if (!m_popover)
-        return {};
-    return m_popover->contingut()->findChildren<FilaEina *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-void BotoCursors::setDesplegat(bool obert)
-{
-    if (obert == desplegat())
-        return;
-    if (!obert) {
-        m_popover->close();
-        m_popover = nullptr;
-        return;
-    }
     QWidget *w = novaLlista("llistaCursors", ampleLlista, 0, 6);
     w->layout()->addWidget(new CapcaleraDesplegable(QString::fromUtf8(perTraduir("CURSORS")), m_tema, w));
     const ModeCursor desat = mode();
@@ -134,10 +103,7 @@ void BotoCursors::setDesplegat(bool obert)
             },
             {}, w));
     }
-    m_popover = new PopoverCarril(w, m_tema, this);
-    m_popover->setObjectName(QStringLiteral("popoverCursors"));
-    connect(m_popover, &PopoverCarril::tancat, this, [this] { m_popover = nullptr; });
-    m_popover->obre(m_boto);
+    return w;
 }
 
 // ---- FilaAmaga ----
@@ -208,14 +174,11 @@ void FilaAmaga::mouseReleaseEvent(QMouseEvent *e)
 // ---- BotoAmagaTot ----
 
 BotoAmagaTot::BotoAmagaTot(const TemaAplicada &tema, QList<ModeAmagat> opcions, QWidget *pare)
-    : QWidget(pare)
-    , m_tema(tema)
+    : BotoDesplegable(tema, pare)
     , m_opcions(std::move(opcions))
 {
     setObjectName(QStringLiteral("botoAmaga"));
-    auto *capsa = new QVBoxLayout(this);
-    capsa->setContentsMargins(0, 0, 0, 0);
-    m_boto = new BotoEina(
+    auto *boto = new BotoEina(
         glifEina(QStringLiteral("amaga_tot")), QString::fromUtf8(perTraduir("Amaga tots els dibuixos")),
         false, tema, [this] { setDesplegat(true); }, EtiquetaRapida::Costat::dreta,
         [] {
@@ -223,8 +186,7 @@ BotoAmagaTot::BotoAmagaTot(const TemaAplicada &tema, QList<ModeAmagat> opcions, 
             p->setModeAmagat(p->modeAmagat().alternat());
         },
         this);
-    m_boto->setAmbMarca(true);
-    m_boto->setMenu([this](QMenu &menu) {
+    boto->setMenu([this](QMenu &menu) {
         QPointer<BotoAmagaTot> v(this);
         const ModeAmagat desat = mode();
         for (const ModeAmagat &m : m_opcions) {
@@ -238,13 +200,7 @@ BotoAmagaTot::BotoAmagaTot(const TemaAplicada &tema, QList<ModeAmagat> opcions, 
             });
         }
     });
-    capsa->addWidget(m_boto);
-    connect(
-        PreferenciesCarril::compartides(), &PreferenciesCarril::canviat, this, [this](const QString &clau) {
-            if (clau == PreferenciesCarril::clauAmagat)
-                refresca();
-        });
-    refresca();
+    posaBoto(boto, [](const QString &clau) { return clau == PreferenciesCarril::clauAmagat; });
 }
 
 ModeAmagat BotoAmagaTot::mode() const
@@ -270,29 +226,8 @@ void BotoAmagaTot::refresca()
         f->setTriat(f->mode() == m);
 }
 
-void BotoAmagaTot::setTema(const TemaAplicada &tema)
+QWidget *BotoAmagaTot::llista()
 {
-    m_tema = tema;
-    m_boto->setTema(tema);
-    setDesplegat(false);
-}
-
-QList<FilaAmaga *> BotoAmagaTot::files() const
-{
-    if (!m_popover)
-        return {};
-    return m_popover->contingut()->findChildren<FilaAmaga *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-void BotoAmagaTot::setDesplegat(bool obert)
-{
-    if (obert == desplegat())
-        return;
-    if (!obert) {
-        m_popover->close();
-        m_popover = nullptr;
-        return;
-    }
     QWidget *w = novaLlista("llistaAmaga", ampleLlista, 6, 6);
     const ModeAmagat desat = mode();
     QPointer<BotoAmagaTot> v(this);
@@ -305,8 +240,5 @@ void BotoAmagaTot::setDesplegat(bool obert)
             },
             w));
     }
-    m_popover = new PopoverCarril(w, m_tema, this);
-    m_popover->setObjectName(QStringLiteral("popoverAmaga"));
-    connect(m_popover, &PopoverCarril::tancat, this, [this] { m_popover = nullptr; });
-    m_popover->obre(m_boto);
+    return w;
 }

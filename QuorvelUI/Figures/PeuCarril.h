@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class BotoCursors : public QWidget {
+class BotoCursors : public BotoDesplegable {
     Q_OBJECT
 public:
     static constexpr int ampleLlista = 240;
@@ -25,14 +25,12 @@ public:
     // Stores the mode, clears the drawing tool and closes the list.
     void tria(ModeCursor mode);
 
-    bool desplegat() const { return m_popover != nullptr; }
-    void setDesplegat(bool obert);
-    void refresca();
-    void setTema(const TemaAplicada &tema);
+    void refresca() override;
+    QList<FilaEina *> files() const { return filesDe<FilaEina>(); }
 
-    BotoEina *boto() const { return m_boto; }
-    PopoverCarril *popover() const { return m_popover; }
-    QList<FilaEina *> files() const;
+protected:
+    QWidget *llista() override;
+    QString nomPopover() const override { return QStringLiteral("popoverCursors"); }
 
 private:
     struct Estat {
@@ -43,9 +41,6 @@ private:
     Estat estat() const;
 
     EnllacEina m_activeTool;
-    TemaAplicada m_tema;
-    BotoEina *m_boto;
-    QPointer<PopoverCarril> m_popover;
     std::optional<Estat> m_mostrat;
 };
 
@@ -74,7 +69,7 @@ private:
     bool m_premut = false;
 };
 
-class BotoAmagaTot : public QWidget {
+class BotoAmagaTot : public BotoDesplegable {
     Q_OBJECT
 public:
     static constexpr int ampleLlista = 200;
@@ -85,19 +80,14 @@ public:
     // Picking the stored mode again shows everything; closes the list.
     void tria(ModeAmagat mode);
 
-    bool desplegat() const { return m_popover != nullptr; }
-    void setDesplegat(bool obert);
-    void refresca();
-    void setTema(const TemaAplicada &tema);
+    void refresca() override;
+    QList<FilaAmaga *> files() const { return filesDe<FilaAmaga>(); }
 
-    BotoEina *boto() const { return m_boto; }
-    PopoverCarril *popover() const { return m_popover; }
-    QList<FilaAmaga *> files() const;
+protected:
+    QWidget *llista() override;
+    QString nomPopover() const override { return QStringLiteral("popoverAmaga"); }
 
 private:
-    TemaAplicada m_tema;
     QList<ModeAmagat> m_opcions;
-    BotoEina *m_boto;
-    QPointer<PopoverCarril> m_popover;
     std::optional<ModeAmagat> m_mostrat;
 };

@@ -368,8 +368,26 @@ void dibuixaImatge(const Figure &f, bool seleccionada, QPainter &p, const ChartT
             && areaPintable(p).intersects(caixa)) {
             p.save();
             p.setOpacity(p.opacity() * std::clamp(f.opacitatEfectiva() / 100, 0.0, 1.0));
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(caixa, *img);
+            // A kept copy at the box's device size, laid on whole device
+            // pixels, is copied rather than scaled on every frame.
+            const QTransform dt = p.deviceTransform();
+            std::optional<QImage> copia;
+            QRectF desti;
+            if (imatges && dt.type() <= QTransform::TxScale && dt.m11() > 0 && dt.m22() > 0) {
+                const QRectF dev = dt.mapRect(caixa);
+                const QPoint origen(qRound(dev.left()), qRound(dev.top()));
+                const QSize pixels(qRound(dev.right()) - origen.x(), qRound(dev.bottom()) - origen.y());
+                if (pixels.width() > 0 && pixels.height() > 0) {
+                    copia = imatges->escalada(*img, pixels);
+                    desti = dt.inverted().mapRect(QRectF(origen, pixels));
+                }
+            }
+            if (copia && !copia->isNull()) {
+                p.drawImage(desti, *copia, QRectF(copia->rect()));
+            } else {
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(caixa, *img);
+            }
             p.restore();
         }
     } else {

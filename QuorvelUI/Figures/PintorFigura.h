@@ -35,6 +35,14 @@ class FontImatges {
 public:
     virtual ~FontImatges() = default;
     virtual std::optional<QImage> imatge(const QString &src) = 0;
+    // `img` (a picture this source gave) scaled to `pixels` device pixels,
+    // when the source keeps scaled copies; none lets the painter scale it.
+    virtual std::optional<QImage> escalada(const QImage &img, QSize pixels)
+    {
+        Q_UNUSED(img);
+        Q_UNUSED(pixels);
+        return std::nullopt;
+    }
 };
 
 // One label a drawing puts on the price axis.

@@ -17,6 +17,7 @@
 #include "Grafic/Ticks.h"
 #include "Indicadors/PresentacioIndicador.h"
 #include "Kit/MonitorTeclat.h"
+#include "Scripts/PanellIndicador.h"
 #include "Grafic/TipusGrafic.h"
 
 #include <QAbstractSpinBox>
@@ -59,25 +60,6 @@ bool campDeTextActiu()
     return esCampDeText(QApplication::focusWidget());
 }
 
-// The value of a line at a time, or the last value when there is no time.
-std::optional<double> valorA(const IndicadorLlenc &ind, std::optional<qint64> temps)
-{
-    if (ind.linies.isEmpty() || ind.temps.isEmpty())
-        return std::nullopt;
-    const std::vector<double> &v = ind.linies.constFirst().valors;
-    const QList<qint64> &t = ind.temps;
-    if (temps) {
-        const auto it = std::lower_bound(t.cbegin(), t.cend(), *temps);
-        const auto i = it - t.cbegin();
-        if (i < t.size() && t[i] == *temps && size_t(i) < v.size() && std::isfinite(v[size_t(i)]))
-            return v[size_t(i)];
-        return std::nullopt;
-    }
-    for (size_t i = std::min(v.size(), size_t(t.size())); i-- > 0;)
-        if (std::isfinite(v[i]))
-            return v[i];
-    return std::nullopt;
-}
 } // namespace
 
 struct DrawingCanvasView::Fotograma {
@@ -108,6 +90,8 @@ void DrawingCanvasView::relegeixPreferencies()
         m_amagaDibuixos = amagat.amagaDibuixos();
         m_sota.reset();
     }
+    refesLlegendes();
+    colocaLlegendes();
     update();
 }
 
@@ -166,6 +150,8 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
 {
     setPreferencies(PreferenciesCarril::compartides());
     setMouseTracking(true);
+    // The legends' values follow the candle under the cursor.
+    connect(this, &DrawingCanvasView::cursorEspelmaChanged, this, &DrawingCanvasView::actualitzaValorsLlegendes);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -205,6 +191,11 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
                     setEditingIndex(*i);
                 }
             });
+            if (m_menuPlantilla) {
+                QMenu *plantilla = menu->addMenu(::tr("Plantilla"));
+                plantilla->setObjectName(QStringLiteral("menuPlantilla"));
+                m_menuPlantilla(plantilla, id);
+            }
             menu->addSeparator();
             menu->addAction(::tr("Esborra"), this, [this, index] {
                 if (const auto i = index())
@@ -319,6 +310,8 @@ void DrawingCanvasView::setViva(EspelmaViva *viva)
 void DrawingCanvasView::setOpcions(const OpcionsGrafic &o)
 {
     m_opcions = o;
+    refesLlegendes();
+    colocaLlegendes();
     update();
 }
 
@@ -327,6 +320,7 @@ void DrawingCanvasView::setTema(const TemaLlenc &t)
     m_tema = t;
     m_botoAra->setTema(t);
     m_botoCantonada->setTema(t);
+    refesLlegendes();
     update();
 }
 
@@ -365,6 +359,8 @@ void DrawingCanvasView::setIndicadors(QList<IndicadorLlenc> ind)
 {
     m_indicadors = std::move(ind);
     colocaBotons();
+    refesLlegendes();
+    colocaLlegendes();
     update();
 }
 
@@ -841,18 +837,6 @@ void DrawingCanvasView::pinta(QPainter &p)
     // pointer marks.
     pintaCapaFigures(p, t, QRectF(0, 0, ample, hPreu));
     pintaCapaCursor(p, punt, ona, progres, rect, m_tema);
-    // The legend column over the price pane.
-    p.setFont(FontsLlenc::font(11));
-    double yLlegenda = 30;
-    for (const IndicadorLlenc *i : std::as_const(sobre)) {
-        const std::optional<qint64> temps
-            = m_cursorEspelma ? std::optional<qint64>(m_cursorEspelma->time) : std::nullopt;
-        const auto v = valorA(*i, temps);
-        p.setPen(i->linies.isEmpty() ? m_tema.text : i->linies.constFirst().color);
-        p.drawText(QPointF(5, yLlegenda + 11),
-            v ? i->nom + QLatin1Char(' ') + formataValorIndicador(*v, QLocale()) : i->nom);
-        yLlegenda += 17;
-    }
     p.restore();
 
     // Price axis, then the live overlay over the pane and the axis.
@@ -881,66 +865,33 @@ void DrawingCanvasView::pinta(QPainter &p)
         d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
 
-    // Volume and own panes under the price pane.
+    // Volume and own panes under the price pane, sharing its time mapping.
     double y = hPreu;
-    const QColor separador = m_tema.reixa;
+    PanellIndicador::Dades dp;
+    dp.viewport = t.viewport();
+    dp.eix = m_eix;
+    dp.tema = m_tema;
+    dp.ampleEixPreus = Llenc::ampleEixPreus;
     if (f.panells.volum > 0) {
-        const QRectF r(0, y, W, f.panells.volum);
-        p.fillRect(r, m_tema.fons);
-        if (!aPintar.isEmpty()) {
-            const ChartTransform tv({}, QSizeF(ample, f.panells.volum), RangPreu{0, 1}, t.viewport(),
-                EscalaPreu::normal, m_eix);
-            p.save();
-            p.translate(0, y);
-            p.setClipRect(QRectF(0, 0, ample, f.panells.volum), Qt::IntersectClip);
-            pintaVolum(p, aPintar, tv, m_tema.puja, m_tema.baixa, m_tema.fons, &m_pintada.volums);
-            p.restore();
-            p.setFont(FontsLlenc::font(11));
-            p.setPen(m_tema.text);
-            if (const auto c = etiquetaVolum(aPintar))
-                p.drawText(QPointF(5, y + 14), ::tr("Volum") + QLatin1Char(' ') + formataVolum(c->volume));
-        }
-        p.setPen(QPen(separador, 1));
-        p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
+        dp.serie = aPintar;
+        p.save();
+        p.translate(0, y);
+        p.setClipRect(QRectF(0, 0, W, f.panells.volum), Qt::IntersectClip);
+        PanellIndicador::dibuixaVolum(p, QSizeF(W, f.panells.volum), dp, 4.0 / 15, &m_pintada.volums);
+        p.restore();
+        // The volume legend row shows the volume of this frame's candle.
+        const auto c = aPintar.isEmpty() ? std::nullopt : etiquetaVolum(aPintar);
+        posaValorVolum(c ? std::optional<QString>(formataVolum(c->volume)) : std::nullopt);
         y += f.panells.volum;
     }
+    dp.serie = f.visibles;
     for (qsizetype k = 0; k < propis.size() && k < f.panells.propis.size(); ++k) {
-        const IndicadorLlenc &ind = *propis[k];
         const double h = f.panells.propis[k];
-        p.fillRect(QRectF(0, y, W, h), m_tema.fons);
-        // The pane's range: the extremes of its values over the visible bars.
-        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        if (!ind.temps.isEmpty() && !f.visibles.isEmpty()) {
-            const QList<qint64> &tt = ind.temps;
-            const auto a = std::lower_bound(tt.cbegin(), tt.cend(), f.visibles.constFirst().time);
-            const auto b = std::upper_bound(tt.cbegin(), tt.cend(), f.visibles.constLast().time);
-            for (const LiniaIndicadorLlenc &l : ind.linies)
-                for (auto i = size_t(a - tt.cbegin()); i < size_t(b - tt.cbegin()) && i < l.valors.size(); ++i)
-                    if (std::isfinite(l.valors[i])) {
-                        lo = std::min(lo, l.valors[i]);
-                        hi = std::max(hi, l.valors[i]);
-                    }
-        }
-        if (hi >= lo) {
-            const double pad = (hi - lo) * 0.08;
-            const ChartTransform tp(f.visibles, QSizeF(ample, h), RangPreu{lo - pad, hi + pad}, t.viewport(),
-                EscalaPreu::normal, m_eix);
-            p.save();
-            p.translate(0, y);
-            p.setClipRect(QRectF(0, 0, ample, h), Qt::IntersectClip);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            pintaIndicador(p, ind, f.visibles, tp, m_tema.puja, m_tema.baixa, m_tema.fons);
-            p.restore();
-            pintaEixPreus(p, QRectF(ample, y, Llenc::ampleEixPreus, h), marquesPreu(tp, std::max<qint64>(2, qint64(h / 30))),
-                tp, m_tema, 2);
-        }
-        p.setFont(FontsLlenc::font(11));
-        p.setPen(ind.linies.isEmpty() ? m_tema.text : ind.linies.constFirst().color);
-        const std::optional<qint64> temps = m_cursorEspelma ? std::optional<qint64>(m_cursorEspelma->time) : std::nullopt;
-        const auto v = valorA(ind, temps);
-        p.drawText(QPointF(5, y + 14), v ? ind.nom + QLatin1Char(' ') + formataValorIndicador(*v, QLocale()) : ind.nom);
-        p.setPen(QPen(separador, 1));
-        p.drawLine(QPointF(0, y + 0.5), QPointF(W, y + 0.5));
+        p.save();
+        p.translate(0, y);
+        p.setClipRect(QRectF(0, 0, W, h), Qt::IntersectClip);
+        PanellIndicador::dibuixa(p, QSizeF(W, h), *propis[k], dp);
+        p.restore();
         y += h;
     }
 
@@ -992,8 +943,9 @@ bool llegeixEspelmes(const QString &mena)
 // not kept: the next frame asks again.
 class ImatgesVigilades : public FontImatges {
 public:
-    explicit ImatgesVigilades(FontImatges *font)
+    ImatgesVigilades(FontImatges *font, ImatgesEscalades *escalades)
         : m_font(font)
+        , m_escalades(escalades)
     {
     }
     bool falta = false;
@@ -1005,9 +957,16 @@ public:
         falta = falta || !i;
         return i;
     }
+    std::optional<QImage> escalada(const QImage &img, QSize pixels) override
+    {
+        if (const auto r = m_font ? m_font->escalada(img, pixels) : std::nullopt)
+            return r;
+        return m_escalades->escalada(img, pixels);
+    }
 
 private:
     FontImatges *m_font;
+    ImatgesEscalades *m_escalades;
 };
 } // namespace
 
@@ -1078,7 +1037,7 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
                 QImage::Format_ARGB32_Premultiplied);
             img.setDevicePixelRatio(dpr);
             img.fill(Qt::transparent);
-            ImatgesVigilades imatges(m_imatges);
+            ImatgesVigilades imatges(m_imatges, &m_escalades);
             {
                 QPainter q(&img);
                 q.setClipRect(pane);
@@ -1090,7 +1049,7 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
             else
                 m_capaFigures = {};
         } else {
-            ImatgesVigilades imatges(m_imatges);
+            ImatgesVigilades imatges(m_imatges, &m_escalades);
             pintaFigures(p, &imatges);
             m_capaFigures = {QImage(), imatges.falta ? nullptr : clau};
         }
@@ -1130,6 +1089,7 @@ void DrawingCanvasView::colocaBotons()
 void DrawingCanvasView::resizeEvent(QResizeEvent *)
 {
     colocaBotons();
+    colocaLlegendes();
     programaBarraRapida();
 }
 
@@ -1365,6 +1325,9 @@ void DrawingCanvasView::mouseDoubleClickEvent(QMouseEvent *e)
             const auto sota = figuraSotaPunt(pos);
             if (sota && sota->first == *m_figures->seleccionada())
                 setEditingIndex(sota->first);
+        } else if (!m_eina && m_modeCursor != QLatin1String("goma") && !m_figures->seleccionada()) {
+            if (const auto id = indicadorSotaPunt(pos, transformActual()))
+                Q_EMIT ajustaIndicador(*id);
         }
         return;
     }

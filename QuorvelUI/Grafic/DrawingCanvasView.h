@@ -8,8 +8,9 @@
 
 #include "Figures/EsbosDibuix.h"
 #include "Figures/Figure.h"
-#include "Figures/Imant.h"
 #include "Figures/FigureHitTest.h"
+#include "Figures/Imant.h"
+#include "Figures/ImatgesEscalades.h"
 #include "Grafic/AcumuladorTrackpad.h"
 #include "Grafic/ChartTransform.h"
 #include "Grafic/EixTemps.h"
@@ -19,6 +20,8 @@
 #include "Grafic/SerieEspelmes.h"
 #include "Grafic/TemaLlenc.h"
 #include "Grafic/Viewport.h"
+#include "Indicadors/IndicadorsCalculats.h"
+#include "Indicadors/ResultatPine.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -38,6 +41,8 @@ class BotoAra;
 class BotoCantonada;
 class FiguraSotaPreparada;
 class FontImatges;
+class QMenu;
+class LlegendaIndicador;
 class PanellEditor;
 class PreferenciesCarril;
 class QTimer;
@@ -120,6 +125,10 @@ public:
     // double click on the selected drawing opens it.
     using ConstructorEditor = std::function<QWidget *(int index, std::function<void()> tanca)>;
     void setConstructorEditor(ConstructorEditor c);
+    // Fills the context menu's style-templates submenu for the drawing with
+    // this id; without it the submenu is left out.
+    using OmpleMenuPlantilla = std::function<void(QMenu *, const QUuid &)>;
+    void setMenuPlantilla(OmpleMenuPlantilla f) { m_menuPlantilla = std::move(f); }
     PanellEditor *panellEditor() const { return m_panell; }
     void setGraficSencer(bool sencer);
     void setVersioReplay(const std::optional<int> &v);
@@ -197,6 +206,10 @@ Q_SIGNALS:
     void ajustaIndicador(const QString &id);
     void cursorEspelmaChanged(const std::optional<Candle> &c);
     void bancAcabat();
+    // A legend's show, hide or remove: the chart's whole new indicator list.
+    void indicadorsEditats(const QList<Indicador> &llista);
+    // A strategy legend's report button.
+    void informeDemanat(const QString &id);
     // A failure to tell the user in one line (placing a picture).
     void error(const QString &text);
 
@@ -260,6 +273,7 @@ private:
     std::optional<QString> m_eina;
     std::optional<int> m_editant;
     ConstructorEditor m_constructorEditor;
+    OmpleMenuPlantilla m_menuPlantilla;
     PanellEditor *m_panell = nullptr;
     void actualitzaPanell();
     bool m_graficSencer = false;
@@ -271,6 +285,7 @@ private:
     bool m_amagaDibuixos = false;
     QPointer<PreferenciesCarril> m_preferencies;
     FontImatges *m_imatges = nullptr;
+    ImatgesEscalades m_escalades; // pictures at the size shown, kept across pans
     std::optional<Figure> m_esbos;
     std::optional<QPointF> m_puntImant;
 
@@ -336,6 +351,33 @@ private:
     std::shared_ptr<FiguraSotaPreparada> m_sota;
     std::shared_ptr<ClauCapaFigures> m_clauSota;
     std::shared_ptr<ClauCapaFigures> clauActual(const ChartTransform &t, double dpr) const;
+
+    // --- Indicator legends (DrawingCanvasView_Llegendes.cpp) ---
+public:
+    // The computed series and the scripts' latest results, which the
+    // legends and the double click on an indicator line read.
+    void setCalculats(const IndicadorsCalculats &c);
+    const IndicadorsCalculats &calculats() const { return m_calculats; }
+    void setResultatsScripts(const QMap<QString, ResultatPine> &r);
+    // The rows now shown: the price pane's column, then the volume pane's,
+    // then one per own pane, in order.
+    QList<LlegendaIndicador *> llegendes() const;
+    // The visible instance drawn over the price with a line under a pane
+    // point (the latest of the list wins).
+    std::optional<QString> indicadorSotaPunt(QPointF punt, const ChartTransform &t) const;
+
+private:
+    void refesLlegendes();
+    void colocaLlegendes();
+    void actualitzaValorsLlegendes();
+    void posaValorVolum(const std::optional<QString> &valor);
+    LlegendaIndicador *novaLlegenda(const Indicador &ind, std::optional<QString> valor);
+    IndicadorsCalculats m_calculats;
+    QMap<QString, ResultatPine> m_resultatsScripts;
+    QString m_empremtaLlegendes;
+    QList<QPointer<LlegendaIndicador>> m_llegendesPreu;
+    QPointer<LlegendaIndicador> m_llegendaVolum;
+    QList<QPointer<LlegendaIndicador>> m_llegendesPanells;
 
     // --- Drawing with the pointer, and moving drawings
     // (DrawingCanvasView_Dibuix.cpp) ---

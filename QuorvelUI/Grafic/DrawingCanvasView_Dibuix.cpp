@@ -144,13 +144,24 @@ void DrawingCanvasView::canviDibuix(const QString &tool, QPointF inici, QPointF 
     }
     if (!m_esbosDibuix)
         return;
-    EsbosDibuix e = *m_esbosDibuix;
     if (mena->lliure) {
         const auto temps = t.time(lloc.x());
         if (!temps)
             return;
-        e.afegeixMostraPinzell(FigurePoint{*temps, t.price(lloc.y())}, t);
-    } else {
+        // A stroke grows by thousands of samples: the shown copy shares the
+        // points, so it is let go first and the sample appended in place,
+        // which keeps each move independent of the stroke's length.
+        const qsizetype abans = m_esbosDibuix->p.size();
+        m_esbos.reset();
+        m_esbosDibuix->afegeixMostraPinzell(FigurePoint{*temps, t.price(lloc.y())}, t);
+        if (m_esbosDibuix->p.size() == abans)
+            m_esbos = m_esbosDibuix->figura();
+        else
+            setEsbos(m_esbosDibuix->figura());
+        return;
+    }
+    EsbosDibuix e = *m_esbosDibuix;
+    {
         const auto p = puntIAnell(lloc, t, e.ancora());
         if (!p)
             return;
@@ -298,9 +309,14 @@ void DrawingCanvasView::fiSeleccio(QPointF inici, QPointF lloc, const ChartTrans
     const auto sota = figuraSotaPunt(lloc);
     m_figures->setMultiples({});
     m_figures->setSeleccionada(sota ? std::optional<int>(sota->first) : std::nullopt);
-    if (isDoubleClick(lloc) && m_figures->seleccionada())
-        setEditingIndex(m_figures->seleccionada());
-    Q_UNUSED(t);
+    // A double click opens the selected drawing's editor, or on the empty
+    // chart the settings of the indicator whose line is under it.
+    if (isDoubleClick(lloc)) {
+        if (m_figures->seleccionada())
+            setEditingIndex(m_figures->seleccionada());
+        else if (const auto id = indicadorSotaPunt(lloc, t))
+            Q_EMIT ajustaIndicador(*id);
+    }
 }
 
 void DrawingCanvasView::actualitzaCursorForma(QPointF a)

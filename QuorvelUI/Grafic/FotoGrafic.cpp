@@ -18,7 +18,12 @@ std::optional<QImage> capturaGrafic(QWidget *area)
     // A hidden area would be rendered off screen, which is not what the user sees.
     if (!area || area->width() <= 0 || area->height() <= 0 || !area->isVisible())
         return std::nullopt;
-    const QImage img = area->grab().toImage();
+    // The window's content over the chart's rectangle, so that what floats
+    // in front of the chart (the replay bar, the drawing's toolbar, the
+    // legends) is in the picture as the user sees it.
+    QWidget *finestra = area->window();
+    const QRect r(area->mapTo(finestra, QPoint(0, 0)), area->size());
+    const QImage img = finestra->grab(r).toImage();
     if (img.isNull())
         return std::nullopt;
     return img;

@@ -77,6 +77,7 @@ QList<IndicadorLlenc> indicadorsPerAlLlenc(const QList<Indicador> &indicadors, c
         e.sobrePreu = def->sobrePreu;
         e.gruix = double(ind.gruix);
         e.temps = calculats.temps;
+        e.guies = def->guies;
         for (const LiniaIndicador &l : def->linies) {
             LiniaIndicadorLlenc linia;
             linia.clau = l.clau;

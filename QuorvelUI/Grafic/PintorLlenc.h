@@ -82,6 +82,9 @@ struct IndicadorLlenc {
     // own list, shared, so that handing over a long history copies no times.
     QList<qint64> temps;
     QList<LiniaIndicadorLlenc> linies;
+    // The kind's guide levels (an own pane draws them and fits its range
+    // to them).
+    QList<double> guies;
 };
 // Draws every line of one indicator over the candles with a transform.
 // With `fons`, the opaque background under a pane, histograms are filled

@@ -8,6 +8,18 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+void TargetaKPI::setValor(const QString &valor, const QColor &color)
+{
+    TextKit *v = m_linies.value(1);
+    if (!v)
+        return;
+    v->setText(valor);
+    if (color.isValid())
+        v->setColor(color);
+    else
+        v->setTo(TextKit::To::tinta);
+}
+
 TargetaKPI::TargetaKPI(const Entorn *entorn, const Dades &d, QWidget *parent)
     : WidgetKit(entorn, parent)
 {

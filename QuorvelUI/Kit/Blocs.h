@@ -30,6 +30,8 @@ public:
     TargetaKPI(const Entorn *entorn, const Dades &dades, QWidget *parent = nullptr);
     // The texts of its lines, top to bottom (what a reader hears).
     QStringList linies() const;
+    // A new value in place (live figures), without building the card again.
+    void setValor(const QString &valor, const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -341,8 +342,12 @@ void BarraView::setDades(const DadesBarra &d)
         refesColors();
     if (primera || tema || abans.simbol != d.simbol || abans.compacte != d.compacte)
         refesSimbol();
-    if (primera || tema || abans.marc != d.marc || abans.barra != d.barra || abans.compacte != d.compacte)
+    // The symbol's width changes the room left for timeframes.
+    if (primera || tema || abans.marc != d.marc || abans.barra != d.barra || abans.compacte != d.compacte
+        || abans.simbol != d.simbol) {
         refesMarcs();
+        colocaFila();
+    }
     if (m_popCataleg && m_popCataleg->isVisible()
         && (tema || abans.marc != d.marc || abans.barra != d.barra || abans.propis != d.propis))
         refesCataleg();
@@ -406,7 +411,19 @@ double BarraView::ampleCodi(const QString &codi) const
 qsizetype BarraView::quantsMarcsHiCaben() const
 {
     return BarraMarcs::quantsMarcsHiCaben(
-        barraOrdenada(), m_ample, m_d.compacte, [this](const QString &c) { return ampleCodi(c); });
+        barraOrdenada(), m_ample, m_d.compacte, [this](const QString &c) { return ampleCodi(c); },
+        reservaMesurada());
+}
+
+double BarraView::reservaMesurada() const
+{
+    // The row's least width without its timeframe buttons: the fixed
+    // reserve assumes narrower labels than this platform's fonts give.
+    double r = m_fila->minimumSizeHint().width();
+    for (BotoBarra *b : m_botonsMarc)
+        if (!b->isHidden())
+            r -= b->minimumSizeHint().width() + m_capsaMarcs->spacing();
+    return r;
 }
 
 QStringList BarraView::marcsMostrats() const
@@ -425,28 +442,47 @@ void BarraView::refesMarcs()
             b->setActiu(b->property("codi").toString() == m_d.marc);
         return;
     }
+    // A resize sweep changes the count often: buttons that stay are kept,
+    // and the layouts are held while buttons come and go, so that the row
+    // is laid out once rather than once per button shown or hidden.
+    QHash<QString, BotoBarra *> vells;
     for (BotoBarra *b : std::as_const(m_botonsMarc)) {
-        b->hide();
-        b->deleteLater();
+        vells.insert(b->property("codi").toString(), b);
+        m_capsaMarcs->removeWidget(b);
     }
     m_botonsMarc.clear();
+    m_capsaMarcs->setEnabled(false);
+    m_capsa->setEnabled(false);
     int i = 0;
     for (const QString &c : mostrats) {
-        auto *b = new BotoBarra(
-            m_d.tema, c == m_d.marc, false, QString(),
-            [this, c] {
-                if (m_a.onSelectMarc)
-                    m_a.onSelectMarc(c);
-            },
-            BotoBarra::etiquetaText(etiquetaMarc(c)), m_grupMarcs);
-        b->setObjectName(QStringLiteral("marc:") + c);
-        b->setProperty("codi", c);
+        BotoBarra *b = vells.take(c);
+        if (b) {
+            b->setActiu(c == m_d.marc);
+        } else {
+            b = new BotoBarra(
+                m_d.tema, c == m_d.marc, false, QString(),
+                [this, c] {
+                    if (m_a.onSelectMarc)
+                        m_a.onSelectMarc(c);
+                },
+                BotoBarra::etiquetaText(etiquetaMarc(c)), m_grupMarcs);
+            b->setObjectName(QStringLiteral("marc:") + c);
+            b->setProperty("codi", c);
+        }
         m_capsaMarcs->insertWidget(i++, b);
-        // At once, not on the layout's next turn: a resize must not show a
-        // frame with the new buttons missing.
         b->show();
         m_botonsMarc.append(b);
     }
+    for (BotoBarra *b : std::as_const(vells)) {
+        b->hide();
+        b->deleteLater();
+    }
+    m_capsaMarcs->setEnabled(true);
+    m_capsa->setEnabled(true);
+    // At once, not on the layout's next turn: a resize must not show a
+    // frame with the new buttons missing.
+    m_capsaMarcs->activate();
+    m_capsa->activate();
 }
 
 bool BarraView::nouMarcValid() const
@@ -548,12 +584,18 @@ void BarraView::refesCataleg()
     if (!pop)
         return;
     auto *columna = static_cast<QVBoxLayout *>(pop->layout());
+    // Only the list is rebuilt when the lists change: the add row stays, so
+    // that its field keeps the keyboard focus, the cursor and the selection
+    // of what is being typed.
+    const bool ambFila = m_campNou && m_campNou->window() == pop;
     while (QLayoutItem *it = columna->takeAt(0)) {
         if (QWidget *w = it->widget()) {
             w->hide();
             w->deleteLater();
         }
         delete it;
+        if (ambFila)
+            break;
     }
     const bool clar = m_d.tema.fonsClar;
     const QColor tinta = ColorsCrom::tinta(clar);
@@ -637,10 +679,31 @@ void BarraView::refesCataleg()
     scroll->setMinimumHeight(std::min(360, cos->sizeHint().height()));
     scroll->viewport()->setAutoFillBackground(false);
     cos->setStyleSheet(QStringLiteral("background: transparent"));
-    columna->addWidget(scroll);
+    columna->insertWidget(0, scroll);
+    const QString estilCamp
+        = QStringLiteral("QLineEdit{padding:3px 7px;border:1px solid %1;border-radius:5px;"
+                         "background:%2;color:%3}")
+              .arg(hex(vora), clar ? hex(m_d.tema.panell()) : QStringLiteral("#0a0d12"), hex(tinta));
+    const QString estilMes
+        = QStringLiteral("QPushButton{padding:3px 9px;border:none;border-radius:5px;background:%1;color:%2}"
+                         "QPushButton:disabled{color:%3}")
+              .arg(hex(vora), hex(tinta), hex(tenue));
+    if (ambFila) {
+        // A theme change while open still reaches the kept row.
+        if (m_campNou->styleSheet() != estilCamp)
+            m_campNou->setStyleSheet(estilCamp);
+        if (m_botoMes && m_botoMes->styleSheet() != estilMes)
+            m_botoMes->setStyleSheet(estilMes);
+        if (QWidget *linia = pop->findChild<QWidget *>(QStringLiteral("liniaAfegeix")))
+            linia->setStyleSheet(QStringLiteral("background: %1").arg(hex(vora)));
+        if (pop->isVisible())
+            pop->adjustSize();
+        return;
+    }
 
     // The add row, under a divider line.
     auto *linia = new QFrame(pop);
+    linia->setObjectName(QStringLiteral("liniaAfegeix"));
     linia->setFixedHeight(1);
     linia->setStyleSheet(QStringLiteral("background: %1").arg(hex(vora)));
     columna->addWidget(linia);
@@ -652,20 +715,14 @@ void BarraView::refesCataleg()
     auto *camp = new QLineEdit(m_nouMarc, afegir);
     camp->setObjectName(QStringLiteral("nouMarc"));
     camp->setPlaceholderText(QStringLiteral("8D · 49D · 90m"));
-    camp->setStyleSheet(
-        QStringLiteral("QLineEdit{padding:3px 7px;border:1px solid %1;border-radius:5px;"
-                       "background:%2;color:%3}")
-            .arg(hex(vora), clar ? hex(m_d.tema.panell()) : QStringLiteral("#0a0d12"), hex(tinta)));
+    camp->setStyleSheet(estilCamp);
     connect(camp, &QLineEdit::textEdited, this, [this](const QString &t) { setNouMarc(t); });
     connect(camp, &QLineEdit::returnPressed, this, &BarraView::afegeix);
     capsa->addWidget(camp, 1);
     auto *mes = botoPla(QStringLiteral("+"), afegir);
     mes->setObjectName(QStringLiteral("afegeix"));
     mes->setAccessibleName(::tr("Afegeix"));
-    mes->setStyleSheet(
-        QStringLiteral("QPushButton{padding:3px 9px;border:none;border-radius:5px;background:%1;color:%2}"
-                       "QPushButton:disabled{color:%3}")
-            .arg(hex(vora), hex(tinta), hex(tenue)));
+    mes->setStyleSheet(estilMes);
     connect(mes, &QPushButton::clicked, this, &BarraView::afegeix);
     capsa->addWidget(mes);
     columna->addWidget(afegir);
@@ -837,19 +894,42 @@ QSize BarraView::minimumSizeHint() const
 void BarraView::resizeEvent(QResizeEvent *)
 {
     setFixedHeight(alcada);
-    const int filaAmple = std::max(width(), m_fila->minimumSizeHint().width());
-    if (m_scroll) {
-        m_scroll->setGeometry(0, 0, width(), alcada - 1);
-        m_fila->resize(m_fila->sizeHint().width(), alcada - 1);
-    } else {
-        m_fila->setGeometry(0, 0, filaAmple, alcada - 1);
-    }
     if (width() != m_ample) {
         m_ample = width();
         // Only a change of what fits rebuilds the timeframe buttons.
         if (!m_primera)
             refesMarcs();
     }
+    colocaFila();
+}
+
+void BarraView::colocaFila()
+{
+    if (m_scroll) {
+        m_scroll->setGeometry(0, 0, width(), alcada - 1);
+        m_fila->resize(m_fila->sizeHint().width(), alcada - 1);
+        return;
+    }
+    // Laid out after the timeframes that fit were chosen, at their width.
+    const int filaAmple = std::max(width(), m_fila->minimumSizeHint().width());
+    m_desplacament = std::clamp(m_desplacament, 0, filaAmple - width());
+    m_fila->setGeometry(-m_desplacament, 0, filaAmple, alcada - 1);
+}
+
+void BarraView::wheelEvent(QWheelEvent *e)
+{
+    // Narrower than its controls even with one timeframe: the row scrolls
+    // sideways, so that no control is out of reach.
+    const int sobra = m_scroll ? 0 : m_fila->width() - width();
+    const QPoint d = e->pixelDelta().isNull() ? e->angleDelta() / 4 : e->pixelDelta();
+    const int pas = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+    if (sobra <= 0 || pas == 0) {
+        e->ignore();
+        return;
+    }
+    m_desplacament = std::clamp(m_desplacament - pas, 0, sobra);
+    m_fila->move(-m_desplacament, 0);
+    e->accept();
 }
 
 void BarraView::paintEvent(QPaintEvent *)

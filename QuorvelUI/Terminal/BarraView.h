@@ -72,6 +72,9 @@ public:
     // --- The rules of the timeframe buttons, as laid out now ---
     QStringList barraOrdenada() const;
     qsizetype quantsMarcsHiCaben() const;
+    // The room the other controls take, as measured (at least the fixed
+    // reserve of the fit rule).
+    double reservaMesurada() const;
     QStringList marcsMostrats() const;
     double ampleBarra() const { return m_ample; }
     // The custom code being typed in the catalogue.
@@ -111,6 +114,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void wheelEvent(QWheelEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -121,6 +125,7 @@ private:
     void refesColors();
     void refesEines();
     double ampleCodi(const QString &codi) const;
+    void colocaFila();
     QFrame *nouPopover(const QString &nom);
     void mostraPopover(QFrame *p, QWidget *ancora);
     QMenu *nouMenu(const QString &nom);
@@ -129,6 +134,7 @@ private:
     DadesBarra m_d;
     bool m_primera = true;
     double m_ample = 0;
+    int m_desplacament = 0; // how far the row is scrolled when wider than the bar
     qsizetype m_quantsFets = -1;
     QString m_nouMarc;
     mutable QHash<QString, double> m_amples;

@@ -229,7 +229,9 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     connectaIndicadors();
     connectaScripts();
     construeixBarra();
+    connectaPickerIAjustos();
     construeixCalaix();
+    construeixLlista();
 }
 
 TerminalView::~TerminalView()
@@ -242,6 +244,7 @@ TerminalView::~TerminalView()
     // canvas's last events, sent while this view is taken down, are not its.
     soltaReplay();
     soltaBarra();
+    soltaLlista();
     m_estat.atura();
     // The overlays live inside the canvas but are owned here.
     m_linia->setParent(nullptr);
@@ -260,6 +263,7 @@ void TerminalView::setActiva(bool activa)
     ++m_canvisActiva;
     setEnabled(activa);
     m_estat.setActiva(activa);
+    activaLlista();
 }
 
 void TerminalView::setTemaDemanat(const std::optional<QString> &nom)

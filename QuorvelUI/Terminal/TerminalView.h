@@ -27,7 +27,11 @@
 #include <memory>
 #include <optional>
 
+class AjustosIndicadorView;
 class BarraFavoritsView;
+class IndicadorsPickerView;
+class PortaSeccions;
+class SymbolListView;
 class BarraReplay;
 class PopoverArbre;
 class BarraTerminal;
@@ -185,6 +189,17 @@ public:
     // Saves the chart options' indicator list; given by the part that saves
     // chart edits. The terminal applies the list at once in any case.
     std::function<void(const QList<Indicador> &)> desaIndicadors;
+    // The top bar's indicator picker, once the bar exists.
+    IndicadorsPickerView *pickerIndicadors() const;
+    // The indicator settings sheet while it is open.
+    AjustosIndicadorView *ajustosIndicadorView() const;
+    // Opens the script editor on a script, or on a new one (none); given by
+    // the part that owns the editor. The picker's "Nou script" and "Edita"
+    // come here.
+    std::function<void(std::optional<ScriptUsuari>)> obreEditorScript;
+    // Opens the strategy report of a script instance; given by the part
+    // that owns the report. The legends' report button comes here.
+    std::function<void(const QString &id)> obreInformeScript;
 
 Q_SIGNALS:
     // To the window.
@@ -285,6 +300,12 @@ private:
     // go before the chart state they read.
     void connectaIndicadors();
     std::unique_ptr<IndicadorsTerminal> m_indicadors;
+    // The picker in the top bar and the settings sheet that
+    // `indicadorEnAjust` opens (TerminalView_Indicadors.cpp).
+    void connectaPickerIAjustos();
+    void segueixIndicadorEnAjust();
+    QPointer<IndicadorsPickerView> m_picker;
+    QPointer<AjustosIndicadorView> m_ajustosIndicador;
 
     // --- The object tree and the favourites bar (TerminalView_Favorits.cpp) ---
 public:
@@ -322,6 +343,18 @@ private:
     void completaAccionsBarra(AccionsBarra &a);
     BarraTerminal *m_barraTerminal = nullptr;
     bool m_ajustosOberts = false;
+    // --- The symbol list beside the chart (TerminalView_Llista.cpp) ---
+public:
+    // The one gate through which every change of the symbol list is saved.
+    PortaSeccions *portaSeccions() const { return m_portaSeccions; }
+    SymbolListView *llistaView() const { return m_llistaView; }
+
+private:
+    void construeixLlista();
+    void activaLlista();
+    void soltaLlista();
+    PortaSeccions *m_portaSeccions = nullptr;
+    SymbolListView *m_llistaView = nullptr;
     // --- Script sheets: the editor and the strategy report, shown while
     // the scripts' state names them (TerminalView_Scripts.cpp) ---
 public:

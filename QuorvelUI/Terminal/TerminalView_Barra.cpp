@@ -4,16 +4,19 @@
 
 #include "Terminal/TerminalView.h"
 
-#include "Client/QuorvelAPI.h"
 #include "Client/CacheImatges.h"
+#include "Client/QuorvelAPI.h"
+#include "Figures/EditorFigura.h"
 #include "Figures/FigureStore.h"
+#include "Figures/MenuPlantilla.h"
 #include "Figures/PintorFigura.h"
-#include "Terminal/AjustosGraficView.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Ordres/Avisos.h"
+#include "Terminal/AjustosGraficView.h"
 #include "Terminal/BarraView.h"
 #include "Terminal/DesaTerminal.h"
 #include "Terminal/OrdresBarra.h"
+#include "Terminal/PlantillesStore.h"
 
 #include <QCoroTask>
 #include <QLayout>
@@ -109,10 +112,59 @@ public:
         c->setImatges(m_font.get());
         c->setCacheImatges(m_imatges);
         QPointer<TerminalView> viu(m_v);
+        c->setMenuPlantilla([viu](QMenu *menu, const QUuid &id) {
+            if (viu)
+                ompleMenuPlantilla(menu, entradesPlantilla(viu, id));
+        });
         connect(c, &DrawingCanvasView::error, this, [viu](const QString &t) {
             if (viu)
                 viu->setError(t);
         });
+    }
+
+    // The context menu's templates for the drawing `id` of the terminal's
+    // store: it is found again by id whenever an item runs.
+    static EntradesMenuPlantilla entradesPlantilla(QPointer<TerminalView> viu, QUuid id)
+    {
+        QPointer<FigureStore> fs = viu->figureStore();
+        const auto index = [fs, id]() -> std::optional<int> {
+            if (!fs)
+                return std::nullopt;
+            const QList<Figure> &l = fs->figures();
+            for (int i = 0; i < l.size(); ++i)
+                if (l[i].id == id)
+                    return i;
+            return std::nullopt;
+        };
+        const auto figura = [fs, index]() -> std::optional<Figure> {
+            const auto i = index();
+            return i ? std::optional(fs->figures().at(*i)) : std::nullopt;
+        };
+        EntradesMenuPlantilla e;
+        e.plantilles = viu->estat()->plantillesStore();
+        e.figura = figura;
+        e.escriu = [fs, index](const Figure &f) {
+            const auto i = index();
+            if (!i || fs->figures().at(*i) == f)
+                return;
+            QList<Figure> l = fs->figures();
+            l[*i] = f;
+            fs->setFigures(l);
+        };
+        e.onDemanaNom = [viu, fs, index, figura] {
+            if (!viu)
+                return;
+            if (const auto i = index())
+                fs->setSelected(*i);
+            QPointer<PlantillesStore> store = viu->estat()->plantillesStore();
+            // The style saved is the drawing's as it is when "Desa" is pressed.
+            obreNomPlantilla(viu, [store, figura](const QString &nom) {
+                const auto f = figura();
+                if (store && f)
+                    store->desa(f->mena, nom, EditorFigura::estilPlantilla(*f));
+            });
+        };
+        return e;
     }
 
     BarraView *barra() const { return m_barra; }

@@ -4,6 +4,7 @@
 // behaviour where a screen depends on it (coherent portfolios, the password
 // check of the account deletion, secrets kept out of its log and replies).
 
+#include "Pantalles/Mapa.h"
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
 #include "Client/Xarxa.h"
@@ -618,12 +619,10 @@ private Q_SLOTS:
         const auto r = espera(m_api->accioLlista(QStringLiteral("importa"), {}, QStringLiteral("Tech"),
             QStringLiteral("###Accions\nNASDAQ:AAPL,nasdaq:msft,XYZ:RES")));
         QVERIFY(r.ok());
-        const QJsonObject estat = r.valor->dades;
-        QCOMPARE(estat.value(QStringLiteral("fallits")).toArray(), QJsonArray{QStringLiteral("XYZ:RES")});
-        const QString activa = estat.value(QStringLiteral("activa")).toString();
-        for (const auto &l : estat.value(QStringLiteral("llistes")).toArray())
-            if (l.toObject().value(QStringLiteral("id")).toString() == activa)
-                QCOMPARE(l.toObject().value(QStringLiteral("simbols")).toArray().size(), 2);
+        QCOMPARE(r.valor->fora, QStringList{QStringLiteral("XYZ:RES")});
+        for (const auto &l : r.valor->llistes)
+            if (l.id == r.valor->activa)
+                QCOMPARE(l.n, 2);
         // the tracking screen is fetched every time
         QVERIFY(espera(m_api->carregaSeguiment()).ok());
         QVERIFY(espera(m_api->carregaSeguiment()).ok());

@@ -427,7 +427,7 @@ private Q_SLOTS:
             "GET"));
         QVERIFY(r.ok());
         const QJsonObject canvis
-            = QJsonDocument::fromJson(r.valor->cos).object().value(QStringLiteral("canvis")).toObject();
+            = QJsonDocument::fromJson(r.valor->cos).object().value(QStringLiteral("rows")).toObject();
         const auto membres = Mercats::cataleg().composicio(QStringLiteral("INDEX:SPX"));
         QCOMPARE(canvis.size(), membres.size());
         const QString simbol = membres.at(7).instrument->simbol;

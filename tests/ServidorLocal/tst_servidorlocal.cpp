@@ -632,7 +632,7 @@ private Q_SLOTS:
         const Rebuda u = c.get(QStringLiteral("api/pantalla/mercats"));
         QCOMPARE(u.estat, 200);
         QVERIFY(u.tipus.startsWith("application/json"));
-        QVERIFY(!u.json().value(QStringLiteral("indexos")).toArray().isEmpty());
+        QVERIFY(!u.json().value(QStringLiteral("regions")).toArray().isEmpty());
         // Deterministic: another server gives the same record.
         ServidorLocal altre;
         altre.setRellotge([ara] { return ara; });

@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 #include <memory>
 
 namespace {
@@ -230,6 +232,47 @@ private Q_SLOTS:
         QCOMPARE(m_execucions, executa ? 2 : 1);
         if (canvi <= 3)
             QCOMPARE(m_desats.size(), 1);
+    }
+
+    // A whole recomputation over a long history runs off the main thread:
+    // the previous lines stay until it arrives; a result made stale by a
+    // change meanwhile is dropped and the change computed from it (a new
+    // last price at once, a new history on the worker again).
+    void calculEnFil_data()
+    {
+        QTest::addColumn<int>("canvi"); // 0 none, 1 the last price, 2 more candles
+        QTest::addColumn<int>("mida");
+        QTest::addColumn<double>("darrer");
+        QTest::newRow("sol") << 0 << 500 << 100.0;
+        QTest::newRow("preu nou mentrestant") << 1 << 500 << 120.0;
+        QTest::newRow("historia nova mentrestant") << 2 << 600 << 100.0;
+    }
+    void calculEnFil()
+    {
+        QFETCH(int, canvi);
+        QFETCH(int, mida);
+        QFETCH(double, darrer);
+        m_t->setLlindarFil(100);
+        m_t->carregaIndicadors({Indicador(QStringLiteral("i1"), QStringLiteral("sma"), {{"n", 10}})});
+        canvia(veles(50));
+        QVERIFY(!m_t->calculantEnFil()); // short: computed at once
+        QCOMPARE(m_t->calculats().temps.size(), 50);
+        QList<qsizetype> vistos;
+        connect(m_t.get(), &IndicadorsTerminal::calculatsCanviats, this,
+            [&] { vistos << m_t->calculats().temps.size(); });
+        canvia(veles(500));
+        QVERIFY(m_t->calculantEnFil());
+        QCOMPARE(m_t->calculats().temps.size(), 50); // the previous lines meanwhile
+        if (canvi == 1)
+            canvia(veles(500, darrer));
+        else if (canvi == 2)
+            canvia(veles(600));
+        QTRY_VERIFY(!m_t->calculantEnFil());
+        QTRY_COMPARE(vistos, QList<qsizetype>{mida});
+        QCOMPARE(m_t->calculats().temps.size(), mida);
+        const auto ultim = m_t->calculats().ultim(QStringLiteral("i1"), QStringLiteral("sma"));
+        QVERIFY(ultim);
+        QVERIFY(std::abs(*ultim - (100.0 * 9 + darrer) / 10) < 1e-9);
     }
 
     // Only the last price moving: the series follow every change, a script

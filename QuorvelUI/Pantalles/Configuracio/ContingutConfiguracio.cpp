@@ -55,6 +55,20 @@ QLabel *text(const Entorn *e, const QString &t, double punts, QFont::Weight pes 
     return l;
 }
 
+// A settings row: its title over a line of explanation on the left, taking
+// the width; the row's controls go after them.
+QHBoxLayout *filaTitulada(const Entorn *e, const QString &titol, const QString &descripcio, QWidget *pare)
+{
+    auto *f = new QHBoxLayout;
+    f->setSpacing(24);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(3);
+    textos->addWidget(text(e, titol, 16, QFont::DemiBold, false, pare));
+    textos->addWidget(text(e, descripcio, 14, QFont::Normal, true, pare));
+    f->addLayout(textos, 1);
+    return f;
+}
+
 void pinta(QWidget *w, const QColor &c, QPalette::ColorRole rol = QPalette::WindowText)
 {
     QPalette p = w->palette();
@@ -1004,15 +1018,8 @@ QWidget *ContingutConfiguracio::captures()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    auto *f = new QHBoxLayout;
-    f->setSpacing(24);
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(3);
-    textos->addWidget(text(e, ::tr("Clau per llegir captures"), 16, QFont::DemiBold, false, w));
-    textos->addWidget(text(e,
-        ::tr("Una clau d'Anthropic per llegir les posicions d'una captura de pantalla del bròquer."), 14,
-        QFont::Normal, true, w));
-    f->addLayout(textos, 1);
+    auto *f = filaTitulada(e, ::tr("Clau per llegir captures"),
+        ::tr("Una clau d'Anthropic per llegir les posicions d'una captura de pantalla del bròquer."), w);
     auto *clau = new QLineEdit(w);
     clau->setObjectName(QStringLiteral("clauAnthropic"));
     clau->setEchoMode(QLineEdit::Password);
@@ -1053,16 +1060,10 @@ QWidget *ContingutConfiguracio::pols()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    auto *f = new QHBoxLayout;
-    f->setSpacing(24);
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(3);
-    textos->addWidget(text(e, ::tr("Amaga els saldos de menys de (€)"), 16, QFont::DemiBold, false, w));
-    textos->addWidget(text(e,
+    auto *f = filaTitulada(e, ::tr("Amaga els saldos de menys de (€)"),
         ::tr("Per sota d'aquest valor, un saldo d'un exchange és pols: el calaix de posicions el plega i la "
              "sincronització no el proposa a la cartera. El que ja tens a la cartera no s'esborra."),
-        14, QFont::Normal, true, w));
-    f->addLayout(textos, 1);
+        w);
     auto *camp = campNumero(QStringLiteral("pols"), perTraduir("Amaga els saldos de menys de (€)"), w);
     auto *desa = new QPushButton(::tr("Desa"), w);
     desa->setObjectName(QStringLiteral("desaPols"));
@@ -1325,13 +1326,7 @@ QWidget *ContingutConfiguracio::compte()
     t1->col()->addWidget(seccio);
     col->addWidget(t1);
     auto *t2 = new Targeta(e, w);
-    auto *f = new QHBoxLayout;
-    f->setSpacing(24);
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(3);
-    textos->addWidget(text(e, ::tr("Diagnòstic"), 16, QFont::DemiBold, false, t2));
-    textos->addWidget(text(e, ::tr("Errors i ús."), 14, QFont::Normal, true, t2));
-    f->addLayout(textos, 1);
+    auto *f = filaTitulada(e, ::tr("Diagnòstic"), ::tr("Errors i ús."), t2);
     auto *obre = new QPushButton(::tr("Errors i ús →"), t2);
     obre->setObjectName(QStringLiteral("obreDiagnostic"));
     obre->setAutoDefault(false);

@@ -2,6 +2,7 @@
 #include "Comu/PanellProva.h"
 #include "Figures/FigureHitTest.h"
 #include "Figures/FontsLlenc.h"
+#include "Figures/ImatgesEscalades.h"
 #include "Figures/PintorFigura.h"
 #include "Fonaments/Formatadors.h"
 #include "Grafic/TemaLlenc.h"
@@ -62,6 +63,30 @@ public:
         return i;
     }
 };
+// A source that keeps scaled copies, as the canvas does.
+class ImatgesAmbCopies : public FontImatges {
+public:
+    QImage font;
+    ImatgesEscalades copies;
+    int escalades = 0;
+    std::optional<QImage> imatge(const QString &) override { return font; }
+    std::optional<QImage> escalada(const QImage &img, QSize pixels) override
+    {
+        ++escalades;
+        return copies.escalada(img, pixels);
+    }
+};
+
+// The box the red pixels of an image cover.
+QRect caixaVermella(const QImage &img)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) == QColor(Qt::red))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
 } // namespace
 
 class TestPintorFigura : public QObject {
@@ -508,6 +533,62 @@ private Q_SLOTS:
         QCOMPARE(d, discontinus);
         QCOMPARE(s, solids);
         QCOMPARE(i, imatges);
+    }
+
+    // A picture laid down from a kept copy covers the same device pixels as
+    // one scaled while painting, at any pixel ratio and for a box off the
+    // pixel grid; a second frame scales nothing again.
+    void imatgeDeLaCopia_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<QPointF>("desplacament");
+        QTest::newRow("1x") << 1.0 << QPointF(0, 0);
+        QTest::newRow("1x, fora de la graella") << 1.0 << QPointF(0.4, 0.7);
+        QTest::newRow("2x, fora de la graella") << 2.0 << QPointF(0.3, 0.6);
+    }
+    void imatgeDeLaCopia()
+    {
+        QFETCH(double, dpr);
+        QFETCH(QPointF, desplacament);
+        Figure f = figuraEnPx(QStringLiteral("imatge"),
+            {QPointF(120.5, 90.25) + desplacament, QPointF(420.5, 240.25) + desplacament});
+        f.src = QStringLiteral("imatges/a.png");
+        QImage gran(2000, 1000, QImage::Format_ARGB32);
+        gran.fill(Qt::red);
+        const auto fotograma = [&](FontImatges *font) {
+            QImage img(QSize(int(1000 * dpr), int(500 * dpr)), QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            dibuixaFigura(f, false, p, panellProva(), clar, font);
+            return img;
+        };
+        ImatgesAmbCopies ambCopies;
+        ambCopies.font = gran;
+        class SenseCopies : public FontImatges {
+        public:
+            QImage font;
+            std::optional<QImage> imatge(const QString &) override { return font; }
+        } senseCopies;
+        senseCopies.font = gran;
+        const QRect esperada = caixaVermella(fotograma(&senseCopies));
+        QVERIFY(!esperada.isEmpty());
+        const QRect caixa = caixaVermella(fotograma(&ambCopies));
+        QVERIFY2(std::abs(caixa.left() - esperada.left()) <= 1 && std::abs(caixa.top() - esperada.top()) <= 1
+                && std::abs(caixa.right() - esperada.right()) <= 1
+                && std::abs(caixa.bottom() - esperada.bottom()) <= 1,
+            qPrintable(QStringLiteral("%1,%2 %3x%4 vs %5,%6 %7x%8")
+                           .arg(caixa.x())
+                           .arg(caixa.y())
+                           .arg(caixa.width())
+                           .arg(caixa.height())
+                           .arg(esperada.x())
+                           .arg(esperada.y())
+                           .arg(esperada.width())
+                           .arg(esperada.height())));
+        fotograma(&ambCopies);
+        QCOMPARE(ambCopies.escalades, 2);
+        QCOMPARE(ambCopies.copies.mida(), 1);
     }
 
     // A horizontal line needs no time; the single-point kinds that stand on a

@@ -2,8 +2,10 @@
 #include "Grafic/FotoGrafic.h"
 
 #include <QFile>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 class TestFotoGrafic : public QObject {
     Q_OBJECT
@@ -56,6 +58,37 @@ private Q_SLOTS:
             QStringLiteral("1D"), QDateTime(QDate(2024, 5, 1), QTime(9, 30)), QLocale(QLocale::English));
         QVERIFY2(t.startsWith(inici), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("9:30")));
+    }
+
+    // The capture is the window over the chart's rectangle: a sibling
+    // floating in front of the chart is in it; a hidden chart gives none.
+    void capturaAmbCapes()
+    {
+        QWidget finestra;
+        finestra.resize(300, 200);
+        auto *area = new QWidget(&finestra);
+        area->setGeometry(50, 40, 200, 120);
+        area->setAutoFillBackground(true);
+        QPalette pa = area->palette();
+        pa.setColor(QPalette::Window, Qt::red);
+        area->setPalette(pa);
+        auto *davant = new QWidget(&finestra);
+        davant->setGeometry(60, 140, 40, 40); // half over the chart's bottom edge
+        davant->setAutoFillBackground(true);
+        QPalette pd = davant->palette();
+        pd.setColor(QPalette::Window, Qt::blue);
+        davant->setPalette(pd);
+        QVERIFY(!capturaGrafic(area));
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        const auto img = capturaGrafic(area);
+        QVERIFY(img);
+        const double dpr = img->devicePixelRatio();
+        QCOMPARE(img->size(), QSize(int(200 * dpr), int(120 * dpr)));
+        QCOMPARE(img->pixelColor(int(100 * dpr), int(50 * dpr)), QColor(Qt::red));
+        QCOMPARE(img->pixelColor(int(25 * dpr), int(110 * dpr)), QColor(Qt::blue));
+        area->hide();
+        QVERIFY(!capturaGrafic(area));
     }
 
     void escriu()

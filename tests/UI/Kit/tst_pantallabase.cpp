@@ -551,6 +551,8 @@ private Q_SLOTS:
         v->show();
         QTRY_VERIFY(versio(*v) >= 1);
         QTRY_COMPARE(sim.connexions(), 1);
+        // Prices go only to symbols the stream has been asked for.
+        QTRY_VERIFY(!sim.missatges().isEmpty());
         sim.emet();
         QTRY_COMPARE(vm.tics().size(), 2);
         QPointer<QWidget> contingut = v->contingut();
@@ -577,11 +579,13 @@ private Q_SLOTS:
         QCOMPARE(sim.connexionsTotals(), 1);
         QCOMPARE(vm.tics().size(), 2); // the last prices stay for the return
 
+        const qsizetype missatgesAbans = sim.missatges().size();
         v->show();
         QCOMPARE(v->contingut(), contingut.data());
         QCOMPARE(versio(*v), mostrada);
         QTRY_COMPARE(sim.connexions(), 1);
         QCOMPARE(sim.connexionsTotals(), 2);
+        QTRY_VERIFY(sim.missatges().size() > missatgesAbans);
         sim.emet();
         QTRY_VERIFY(enviats.count() >= 2);
         if (carregaEnTornar) {

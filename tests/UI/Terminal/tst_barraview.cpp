@@ -12,6 +12,7 @@
 #include "Terminal/BarraView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <memory>
@@ -455,8 +457,12 @@ private Q_SLOTS:
         };
         DadesBarra d = dades();
         d.barra = {QStringLiteral("1m"), QStringLiteral("5m"), QStringLiteral("15m"), QStringLiteral("1h")};
-        const int dos = int(std::ceil(BarraMarcs::ampleAltres + cost("1m") + cost("5m")));
-        fes(d, true, dos);
+        fes(d, true, 2000);
+        // The room of the other controls as this platform's fonts draw them.
+        const double reserva = m_b->reservaMesurada();
+        QVERIFY(reserva >= BarraMarcs::ampleAltres);
+        const int dos = int(std::ceil(reserva + cost("1m") + cost("5m")));
+        m_b->resize(dos, BarraView::alcada);
         QCOMPARE(mostrats(), (QStringList{"1m", "1h"}));
         // Wider: all of them; 741 points: only the current one.
         m_b->resize(2000, BarraView::alcada);
@@ -467,6 +473,38 @@ private Q_SLOTS:
         m_b->setDades(d);
         QVERIFY(m_b->botonsMarc().isEmpty());
         QVERIFY(m_b->botoCataleg()->isVisible());
+    }
+
+    // Over a sweep of widths no control is cut off at the right end: the
+    // timeframes give way first; narrower than the controls with one
+    // timeframe, the row scrolls sideways to its last control.
+    void capControlTallat()
+    {
+        fes(dades(), true, 2000);
+        const auto dretaDelCalaix = [this] {
+            QWidget *c = m_b->boto(QStringLiteral("calaix"));
+            return c->mapTo(m_b.get(), QPoint(c->width(), 0)).x();
+        };
+        int ambUn = 0;
+        for (int w = 2000; w >= 640; w -= 20) {
+            m_b->resize(w, BarraView::alcada);
+            const int minim = m_b->findChild<QWidget *>(QStringLiteral("fila"))->minimumSizeHint().width();
+            QVERIFY2(dretaDelCalaix() <= w || minim > w, qPrintable(QString::number(w)));
+            if (minim <= w)
+                continue;
+            // Only one timeframe is left before anything else overflows.
+            QCOMPARE(mostrats().size(), 1);
+            ambUn = w;
+            QWheelEvent roda(QPointF(10, 10), m_b->mapToGlobal(QPointF(10, 10)), QPoint(),
+                QPoint(0, -120 * 20), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(m_b.get(), &roda);
+            QCOMPARE(dretaDelCalaix(), w - 8);
+            // Wider again: the row is back in place.
+            m_b->resize(2000, BarraView::alcada);
+            QCOMPARE(m_b->findChild<QWidget *>(QStringLiteral("fila"))->x(), 0);
+            m_b->resize(w, BarraView::alcada);
+        }
+        QVERIFY(ambUn > 0);
     }
 
     void senseReconstruir()
@@ -533,6 +571,31 @@ private Q_SLOTS:
             ->click();
         QTRY_VERIFY(!m_b->catalegObert());
         QCOMPARE(m_fet.last(), QStringLiteral("marc:1D"));
+    }
+
+    // A change of the lists while the user types in the add field rebuilds
+    // the rows only: the field keeps its text, cursor and keyboard focus.
+    void campNouConservaFocus()
+    {
+        DadesBarra d = dades();
+        fes(d);
+        clica(m_b->botoCataleg());
+        QPointer<QLineEdit> camp = m_b->cataleg()->findChild<QLineEdit *>(QStringLiteral("nouMarc"));
+        camp->setFocus();
+        QTest::keyClicks(camp, QStringLiteral("45"));
+        QTest::keyClick(camp, Qt::Key_Left);
+        QTRY_COMPARE(QApplication::focusWidget(), camp.data());
+        QPointer<QWidget> fila = m_b->cataleg()->findChild<QWidget *>(QStringLiteral("fila:1h"));
+        d.propis.append(QStringLiteral("45m"));
+        m_b->setDades(d);
+        QTRY_VERIFY(!fila);
+        QVERIFY(m_b->cataleg()->findChild<QWidget *>(QStringLiteral("fila:45m")));
+        QVERIFY(camp);
+        QCOMPARE(m_b->cataleg()->findChildren<QLineEdit *>().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), camp.data());
+        QCOMPARE(camp->cursorPosition(), 1);
+        QTest::keyClicks(camp, QStringLiteral("m"));
+        QCOMPARE(m_b->nouMarc(), QStringLiteral("4m5"));
     }
 
     void afegeixMarc_data()

@@ -19,11 +19,14 @@
 #include "Grafic/BarraRapidaView.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Terminal/AjustosGraficView.h"
+#include "Terminal/PlantillesStore.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,6 +138,85 @@ private Q_SLOTS:
         QCOMPARE(t->figureStore()->figures().size(), 1);
         QVERIFY(!b->boto(QStringLiteral("refes"))->desactivat());
         t->figureStore()->buida();
+        QTRY_VERIFY(!t->desaTerminal()->desa()->senseDesar());
+    }
+
+    // The context menu of a drawing offers the templates of its kind: apply
+    // one, go back to the defaults, save its style under a new name. It has
+    // neither renaming nor deleting.
+    void menuPlantilla()
+    {
+        auto t = obre();
+        QTRY_VERIFY(carregat(*t));
+        FigureStore *store = t->figureStore();
+        store->buida();
+        PlantillesStore *plantilles = t->estat()->plantillesStore();
+        Estil vermella;
+        vermella.insert(QStringLiteral("color"), AnyCodableValue(QStringLiteral("#ef5350")));
+        vermella.insert(QStringLiteral("gruix"), AnyCodableValue(3.0));
+        plantilles->desa(QStringLiteral("tendencia"), QStringLiteral("Vermella"), vermella);
+        QTRY_VERIFY(
+            plantilles->perMena().value(QStringLiteral("tendencia")).contains(QStringLiteral("Vermella")));
+        DrawingCanvasView *c = t->canvas();
+        const ChartTransform tr = c->transformActual();
+        const QList<Candle> &v = t->grafic()->candles();
+        Figure f;
+        f.mena = QStringLiteral("tendencia");
+        f.p = {{double(v.at(v.size() - 40).time), tr.price(300)},
+            {double(v.at(v.size() - 10).time), tr.price(300)}};
+        store->add(f);
+        const QPoint mig(int((*tr.x(f.p[0].t) + *tr.x(f.p[1].t)) / 2), 300);
+        const auto submenu = [&]() -> QMenu * {
+            Q_EMIT c->customContextMenuRequested(mig);
+            QMenu *m = c->findChild<QMenu *>(QStringLiteral("menuContextual"));
+            return m ? m->findChild<QMenu *>(QStringLiteral("menuPlantilla")) : nullptr;
+        };
+        const auto accio = [](QMenu *m, const QString &text) -> QAction * {
+            for (QAction *a : m->actions())
+                if (a->text() == text)
+                    return a;
+            return nullptr;
+        };
+        QMenu *m = submenu();
+        QVERIFY(m);
+        QStringList textos;
+        for (QAction *a : m->actions())
+            if (!a->isSeparator())
+                textos << a->text();
+        QCOMPARE(textos,
+            (QStringList{
+                ::tr("Desa-la com a…"), ::tr("Torna als valors per defecte"), QStringLiteral("Vermella")}));
+        accio(m, QStringLiteral("Vermella"))->trigger();
+        QCOMPARE(store->figures().first().color, std::optional<QString>(QStringLiteral("#ef5350")));
+        QCOMPARE(store->figures().first().gruix, std::optional<double>(3));
+        QCOMPARE(store->figures().first().id, f.id);
+        c->findChild<QMenu *>(QStringLiteral("menuContextual"))->close();
+        QTRY_VERIFY(!c->findChild<QMenu *>(QStringLiteral("menuContextual")));
+
+        m = submenu();
+        accio(m, ::tr("Torna als valors per defecte"))->trigger();
+        QVERIFY(!store->figures().first().color);
+        QCOMPARE(store->figures().first().p, f.p);
+        c->findChild<QMenu *>(QStringLiteral("menuContextual"))->close();
+        QTRY_VERIFY(!c->findChild<QMenu *>(QStringLiteral("menuContextual")));
+
+        // Saving selects the drawing and keeps its style as it is on "Desa".
+        m = submenu();
+        accio(m, ::tr("Desa-la com a…"))->trigger();
+        auto *d = t->findChild<QInputDialog *>(QStringLiteral("desaPlantilla"));
+        QVERIFY(d);
+        QCOMPARE(store->selected(), std::optional<int>(0));
+        Figure blava = store->figures().first();
+        blava.color = QStringLiteral("#2962ff");
+        store->setFigures({blava});
+        d->setTextValue(QStringLiteral("  Blava "));
+        d->accept();
+        QTRY_VERIFY(
+            plantilles->perMena().value(QStringLiteral("tendencia")).contains(QStringLiteral("Blava")));
+        QCOMPARE(plantilles->perMena()[QStringLiteral("tendencia")][QStringLiteral("Blava")].value(
+                     QStringLiteral("color")),
+            AnyCodableValue(QStringLiteral("#2962ff")));
+        store->buida();
         QTRY_VERIFY(!t->desaTerminal()->desa()->senseDesar());
     }
 

@@ -1,0 +1,662 @@
+#include "Pantalles/Cartera/TargetesCartera.h"
+
+#include "Closca/NavegacioClosa.h"
+#include "Fonaments/Idioma.h"
+#include "Fonaments/Moneda.h"
+#include "Kit/Blocs.h"
+#include "Kit/FormatsKit.h"
+#include "Kit/GraellaAdaptable.h"
+#include "Kit/Xips.h"
+#include "Pantalles/Cartera/CarteraView.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace TextosCartera;
+
+namespace {
+
+const QString guio(QChar(0x2014));
+
+QLocale loc()
+{
+    return QLocale();
+}
+
+QColor colorSigne(std::optional<double> x)
+{
+    if (x && *x > 0)
+        return Color::puja();
+    if (x && *x < 0)
+        return Color::baixa();
+    return {};
+}
+
+double escala(const Entorn *e)
+{
+    return e ? e->escalaText() : 1.0;
+}
+
+QString diners0(std::optional<double> x, const Moneda &m)
+{
+    return formataDiners(x, m, 0, loc());
+}
+
+QString pct1(std::optional<double> x, bool signe)
+{
+    return formataPct(x, 1, signe, loc());
+}
+
+QColor tintaO(const QColor &c, const Paleta &p)
+{
+    return c.isValid() ? c : p.tinta;
+}
+
+void pintaLogo(QPainter &p, const QRectF &r, const QString &inicial, const Paleta &pal, QFont f)
+{
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(EstilKit::ambOpacitat(pal.tenue, 0.15));
+    p.drawEllipse(r);
+    f.setPointSizeF(r.height() * 0.42);
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(pal.tenue);
+    p.drawText(r, Qt::AlignCenter, inicial.left(2).toUpper());
+    p.restore();
+}
+
+void pintaEspurna(QPainter &p, const QRectF &r, const QList<double> &punts, std::optional<bool> puja, const Paleta &pal)
+{
+    if (punts.size() < 2)
+        return;
+    const auto [mn, mx] = std::minmax_element(punts.begin(), punts.end());
+    const double span = *mx - *mn > 0 ? *mx - *mn : 1;
+    QPolygonF l;
+    for (qsizetype i = 0; i < punts.size(); ++i)
+        l << QPointF(r.left() + r.width() * i / (punts.size() - 1), r.bottom() - (punts.at(i) - *mn) / span * r.height());
+    EstilKit::linia(p, l, puja ? (*puja ? Color::puja() : Color::baixa()) : pal.tenue, 1.5);
+}
+
+// A chip: text on a tint, capsule or corners of 4.
+double pintaXip(QPainter &p, QPointF on, const XipCela &x, const QFont &f, const Paleta &pal)
+{
+    const QFontMetricsF fm(f);
+    const QColor c = x.color.isValid() ? x.color : pal.tenue;
+    const double w = fm.horizontalAdvance(x.text) + (x.capsula ? 14 : 12);
+    const QRectF r(on.x(), on.y(), w, fm.height() + 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(EstilKit::ambOpacitat(c, x.capsula ? 0.14 : 0.15));
+    const double radi = x.capsula ? r.height() / 2 : 4;
+    p.drawRoundedRect(r, radi, radi);
+    p.setPen(c);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, x.text);
+    return w;
+}
+
+void pintaBarra(QPainter &p, const QRectF &r, double part, const Paleta &pal)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(EstilKit::ambOpacitat(pal.tenue, 0.18));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const double w = r.width() * std::clamp(part, 0.0, 1.0);
+    if (w > 0) {
+        p.setBrush(EstilKit::accent());
+        p.drawRoundedRect(QRectF(r.left(), r.top(), w, r.height()), r.height() / 2, r.height() / 2);
+    }
+}
+
+void textLinia(QPainter &p, const QRectF &r, const QString &t, const QFont &f, const QColor &c,
+    Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(r, a, QFontMetricsF(f).elidedText(t, Qt::ElideRight, r.width()));
+}
+
+TargetaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, double pesMax)
+{
+    TargetaCartera t;
+    t.mena = TargetaCartera::Mena::posicio;
+    t.clau = QString::number(r.id);
+    t.logo = r.logo.value_or(QString());
+    t.inicial = r.inicial ? *r.inicial : r.ticker.left(1);
+    t.titol = r.nom();
+    t.ajuda = !r.label ? r.ticker : (*r.label == r.ticker ? *r.label : *r.label + QStringLiteral(" · ") + r.ticker);
+    t.clicable = true;
+    t.linia = textPreu(r.quantity.value_or(0)) + QStringLiteral(" · ")
+        + ::tr("preu mitjà %@", textPreu(r.avgPrice.value_or(0)) + QLatin1Char(' ') + r.monedaPreuMitja());
+    t.valor = diners0(r.value, m);
+    t.guany = diners0(r.pnl, m) + QStringLiteral(" · ") + pct1(r.pnlPct, true);
+    t.colorGuany = colorSigne(r.pnl);
+    if (const auto p = r.punts(); p && p->size() >= 2) {
+        t.espurna = *p;
+        t.puja = !(p->last() < p->first());
+    }
+    const QString o = textOrdres(r.ordres());
+    if (r.tokenized.value_or(false))
+        t.nivells.append(XipCela{::tr("tokenitzat"), QColor(), {}, false, QFont::Normal});
+    if (r.stale.value_or(false))
+        t.nivells.append(XipCela{::tr("preu vell"), EstilKit::taronja(), {}, false, QFont::Normal});
+    if (r.missingPrice.value_or(false))
+        t.nivells.append(XipCela{::tr("sense font de preu"), EstilKit::taronja(),
+            ::tr("No trobem el preu d'aquest símbol enlloc. Comprova el tíquer o posa-hi l'ISIN; mentrestant no compta "
+                 "als totals."),
+            false, QFont::Normal});
+    if (r.objectiu)
+        t.nivells.append(pastillaNivell(QStringLiteral("TP"), r.objectiu, o));
+    if (r.stop)
+        t.nivells.append(pastillaNivell(QStringLiteral("SL"), r.stop, o));
+    t.peu = ::tr("Pes") + QLatin1Char(' ') + pct1(r.weight, false);
+    t.barra = pesMax > 0 ? r.weight.value_or(0) / pesMax : 0.0;
+    return t;
+}
+
+TargetaCartera targetaResum(const ResumPlataforma &r, const Moneda &m)
+{
+    TargetaCartera t;
+    t.mena = TargetaCartera::Mena::resum;
+    t.clau = QStringLiteral("resum");
+    t.inicial = ::tr(r.nom).left(1);
+    t.titol = ::tr(r.nom);
+    t.insignia = ::tr("Resum");
+    t.colorInsignia = EstilKit::accent();
+    t.linia = ::tr("%d posicions", r.posicions) + QStringLiteral(" · ") + ::tr("Cost") + QLatin1Char(' ')
+        + (r.cost != 0 ? diners0(r.cost, m) : guio);
+    t.valor = diners0(r.valor, m);
+    t.guany = textGuany(r, m);
+    t.colorGuany = colorSigne(r.pnl);
+    t.franja.append(::tr("Efectiu") + QLatin1Char(' ') + diners0(r.efectiu, m));
+    if (r.futursObert)
+        t.franja.append(textObert(*r.futursObert, m));
+    t.peu = ::tr("Pes") + QLatin1Char(' ') + pct1(r.pes, false);
+    t.barra = r.pes.value_or(0) / 100;
+    return t;
+}
+
+TargetaCartera casellaEfectiu(const FilaCartera &r, const Moneda &m)
+{
+    TargetaCartera t;
+    t.mena = TargetaCartera::Mena::efectiu;
+    t.clau = QString::number(r.id);
+    t.logo = r.logo.value_or(QString());
+    t.inicial = r.inicial.value_or(QString());
+    t.valor = diners0(r.value, m);
+    if (r.pnl && std::abs(*r.pnl) >= 0.5) {
+        t.pnlEfectiu = diners0(r.pnl, m);
+        t.colorPnl = *r.pnl > 0 ? Color::puja() : Color::baixa();
+    }
+    const QString w = pct1(r.weight, false);
+    if (!r.currency || *r.currency == QLatin1String("EUR"))
+        t.sota = w;
+    else
+        t.sota = textPreu(r.quantity.value_or(0)) + QLatin1Char(' ') + *r.currency + QStringLiteral(" · ") + w;
+    t.ajuda = t.sota;
+    return t;
+}
+
+TargetaCartera targetaFutur(const FuturCartera &x, const Moneda &m)
+{
+    const PosicioCalaix &p = x.posicio;
+    TargetaCartera t;
+    t.mena = TargetaCartera::Mena::futur;
+    t.clau = p.simbol;
+    t.logo = x.logo.value_or(QString());
+    t.inicial = x.inicial;
+    t.titol = p.simbol;
+    t.clicable = true;
+    t.ajuda = ::tr("Veure-la al gràfic") + QStringLiteral(" · ") + p.simbol;
+    t.insignia = textCostat(p);
+    t.colorInsignia = p.esLlarg() ? Color::puja() : Color::baixa();
+    t.linia = ::tr("Mida") + QLatin1Char(' ') + textPreu(std::abs(p.mida)) + QStringLiteral(" · ") + ::tr("Entrada")
+        + QLatin1Char(' ') + textPreu(p.entrada) + QStringLiteral(" · ") + ::tr("Marca") + QLatin1Char(' ')
+        + textPreu(p.marca);
+    t.valor = (x.resultatEur > 0 ? QStringLiteral("+") : QString()) + diners0(x.resultatEur, m);
+    t.colorValor = colorSigne(x.resultatEur);
+    if (const auto pf = pctFutur(x))
+        t.guany = pct1(pf->first, true) + QLatin1Char(' ') + pf->second;
+    else
+        t.guany = QStringLiteral(" ");
+    t.colorGuany = colorSigne(p.resultat);
+    QStringList o;
+    for (const OrdrePendent &op : x.ordres)
+        o.append(textOrdreFutur(op));
+    if (!o.isEmpty()) {
+        t.franja.append(o.at(0));
+        if (o.size() > 1)
+            t.franja.append(o.at(1) + (o.size() > 2 ? QStringLiteral(" · +") + QString::number(o.size() - 2) : QString()));
+        t.ajudaFranja = ::tr("Ordres pendents") + QStringLiteral(":\n") + o.join(QLatin1Char('\n'));
+    }
+    t.nivells = {pastillaNivell(QStringLiteral("TP"), p.objectiu, {}), pastillaNivell(QStringLiteral("SL"), p.stop, {})};
+    t.peu = ::tr("Marge") + QLatin1Char(' ') + (p.marge > 0 ? diners0(x.margeEur, m) : guio) + QStringLiteral(" · ")
+        + ::tr("Liquidació") + QLatin1Char(' ') + (p.liquidacio > 0 ? textPreu(p.liquidacio) : guio);
+    return t;
+}
+
+void buida(QLayout *l)
+{
+    while (QLayoutItem *it = l->takeAt(0)) {
+        if (QWidget *w = it->widget())
+            w->deleteLater();
+        else if (QLayout *sub = it->layout())
+            buida(sub);
+        delete it;
+    }
+}
+
+} // namespace
+
+// ---- GraellaTargetes ----
+
+GraellaTargetes::GraellaTargetes(const Entorn *entorn, double minim, double espai, bool efectiu, QWidget *parent)
+    : WidgetKit(entorn, parent)
+    , m_minim(minim)
+    , m_espai(espai)
+    , m_efectiu(efectiu)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+void GraellaTargetes::setTargetes(QList<TargetaCartera> t)
+{
+    if (t == m_targetes)
+        return;
+    if (t.size() == m_targetes.size()) {
+        // Live figures: repaint only the cards that changed.
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (!(t.at(i) == m_targetes.at(i)))
+                update(rectDe(i).toAlignedRect().adjusted(-2, -2, 2, 2));
+        m_targetes = std::move(t);
+        return;
+    }
+    m_targetes = std::move(t);
+    if (m_actual >= m_targetes.size())
+        m_actual = m_targetes.isEmpty() ? -1 : m_targetes.size() - 1;
+    updateGeometry();
+    update();
+}
+
+double GraellaTargetes::alturaTargeta() const
+{
+    const double s = escala(entorn());
+    return m_efectiu ? std::ceil(62 * s) : std::ceil(222 * s);
+}
+
+int GraellaTargetes::columnes() const
+{
+    return GraellaAdaptable::columnes(width(), m_minim, m_espai);
+}
+
+int GraellaTargetes::heightForWidth(int w) const
+{
+    if (m_targetes.isEmpty())
+        return 0;
+    const int c = GraellaAdaptable::columnes(w, m_minim, m_espai);
+    const qsizetype files = (m_targetes.size() + c - 1) / c;
+    return int(std::ceil(files * alturaTargeta() + (files - 1) * m_espai));
+}
+
+QSize GraellaTargetes::sizeHint() const
+{
+    return QSize(int(m_minim), heightForWidth(std::max(width(), int(m_minim))));
+}
+
+QSize GraellaTargetes::minimumSizeHint() const
+{
+    return QSize(int(m_minim), 0);
+}
+
+QRectF GraellaTargetes::rectDe(qsizetype i) const
+{
+    const int c = columnes();
+    const double ample = GraellaAdaptable::ampleColumna(width(), c, m_espai);
+    const double alt = alturaTargeta();
+    return QRectF((i % c) * (ample + m_espai), (i / c) * (alt + m_espai), ample, alt);
+}
+
+qsizetype GraellaTargetes::targetaA(QPointF p) const
+{
+    for (qsizetype i = 0; i < m_targetes.size(); ++i)
+        if (rectDe(i).contains(p))
+            return i;
+    return -1;
+}
+
+QList<QRectF> GraellaTargetes::rectsXips(const TargetaCartera &t, const QRectF &r) const
+{
+    QList<QRectF> out;
+    const QFont f = lletra(13, QFont::DemiBold);
+    const QFontMetricsF fm(f);
+    const double s = escala(entorn());
+    double x = r.left() + 14;
+    const double y = r.top() + (14 + 26 + 18 + 36 + 22 + 38) * s;
+    for (const XipCela &c : t.nivells) {
+        const double w = fm.horizontalAdvance(c.text) + (c.capsula ? 14 : 12);
+        out.append(QRectF(x, y, w, fm.height() + 2));
+        x += w + 4;
+    }
+    return out;
+}
+
+QString GraellaTargetes::ajudaA(QPointF p) const
+{
+    const qsizetype i = targetaA(p);
+    if (i < 0)
+        return {};
+    const TargetaCartera &t = m_targetes.at(i);
+    const QRectF r = rectDe(i);
+    const QList<QRectF> xips = rectsXips(t, r);
+    for (qsizetype k = 0; k < xips.size(); ++k)
+        if (xips.at(k).contains(p) && !t.nivells.at(k).ajuda.isEmpty())
+            return t.nivells.at(k).ajuda;
+    const double s = escala(entorn());
+    const QRectF franja(r.left(), r.top() + (14 + 26 + 18 + 36 + 22) * s, r.width(), 34 * s);
+    if (franja.contains(p) && !t.ajudaFranja.isEmpty())
+        return t.ajudaFranja;
+    return t.ajuda;
+}
+
+bool GraellaTargetes::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *h = static_cast<QHelpEvent *>(e);
+        const QString t = ajudaA(h->pos());
+        if (t.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(h->globalPos(), t, this);
+        return true;
+    }
+    return WidgetKit::event(e);
+}
+
+void GraellaTargetes::mouseReleaseEvent(QMouseEvent *e)
+{
+    const qsizetype i = targetaA(e->position());
+    if (e->button() == Qt::LeftButton && i >= 0 && m_targetes.at(i).clicable) {
+        m_actual = i;
+        Q_EMIT clicada(i);
+    }
+}
+
+void GraellaTargetes::keyPressEvent(QKeyEvent *e)
+{
+    if (m_targetes.isEmpty())
+        return WidgetKit::keyPressEvent(e);
+    const int c = std::max(1, columnes());
+    qsizetype i = m_actual < 0 ? 0 : m_actual;
+    switch (e->key()) {
+    case Qt::Key_Right: i = std::min(i + 1, m_targetes.size() - 1); break;
+    case Qt::Key_Left: i = std::max<qsizetype>(i - 1, 0); break;
+    case Qt::Key_Down: i = std::min(i + c, m_targetes.size() - 1); break;
+    case Qt::Key_Up: i = i - c >= 0 ? i - c : i; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_actual >= 0 && m_targetes.at(m_actual).clicable)
+            Q_EMIT clicada(m_actual);
+        return;
+    default: return WidgetKit::keyPressEvent(e);
+    }
+    m_actual = i;
+    update();
+}
+
+void GraellaTargetes::paintEvent(QPaintEvent *e)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < m_targetes.size(); ++i) {
+        const QRectF r = rectDe(i);
+        if (r.intersects(e->rect()))
+            pinta(p, m_targetes.at(i), r, hasFocus() && i == m_actual);
+    }
+}
+
+void GraellaTargetes::pinta(QPainter &p, const TargetaCartera &t, const QRectF &r, bool focus) const
+{
+    const Paleta &pal = paleta();
+    const double s = escala(entorn());
+    p.save();
+    QPainterPath forma;
+    forma.addRoundedRect(r, m_efectiu ? 8 : 12, m_efectiu ? 8 : 12);
+    p.setClipPath(forma);
+    p.fillPath(forma, pal.panell);
+    if (t.mena == TargetaCartera::Mena::resum)
+        p.fillPath(forma, EstilKit::ambOpacitat(EstilKit::accent(), 0.07));
+    if (focus) {
+        p.setPen(QPen(EstilKit::accent(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(forma);
+    }
+    if (t.mena == TargetaCartera::Mena::efectiu) {
+        const double x0 = r.left() + 12, y0 = r.top() + 10;
+        const double l = 20 * s;
+        pintaLogo(p, QRectF(x0, y0, l, l), t.inicial, pal, lletra(13));
+        const QFont fv = lletra(16, QFont::DemiBold);
+        const double wv = QFontMetricsF(fv).horizontalAdvance(t.valor);
+        textLinia(p, QRectF(x0 + l + 8, y0 - 2, wv + 2, l + 4), t.valor, fv, pal.tinta);
+        if (!t.pnlEfectiu.isEmpty())
+            textLinia(p, QRectF(x0 + l + 16 + wv, y0 - 2, r.right() - (x0 + l + 16 + wv) - 12, l + 4), t.pnlEfectiu,
+                lletra(14), t.colorPnl);
+        textLinia(p, QRectF(x0, y0 + l + 4, r.width() - 24, 18 * s), t.sota, lletra(14), pal.tenue);
+        p.restore();
+        return;
+    }
+    const double x0 = r.left() + 14, w = r.width() - 28;
+    double y = r.top() + 14 * s;
+    // Header: logo, title, badge.
+    const double l = 22 * s;
+    pintaLogo(p, QRectF(x0, y, l, l), t.inicial, pal, lletra(13));
+    double dreta = x0 + w;
+    if (!t.insignia.isEmpty()) {
+        const QFont fi = lletra(13, QFont::DemiBold);
+        const double wi = QFontMetricsF(fi).horizontalAdvance(t.insignia) + 12;
+        const QRectF ri(dreta - wi, y + (l - 18 * s) / 2, wi, 18 * s);
+        p.setPen(QPen(EstilKit::ambOpacitat(t.colorInsignia, 0.6), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(ri, ri.height() / 2, ri.height() / 2);
+        textLinia(p, ri, t.insignia, fi, t.colorInsignia, Qt::AlignCenter);
+        dreta -= wi + 4;
+    }
+    textLinia(p, QRectF(x0 + l + 8, y, dreta - x0 - l - 8, l), t.titol, lletra(16, QFont::DemiBold), pal.tinta);
+    y += 26 * s;
+    textLinia(p, QRectF(x0, y, w, 18 * s), t.linia, lletra(14, QFont::Normal, DissenyLletra::monospai), pal.tenue);
+    y += 18 * s;
+    p.setPen(tintaO(t.colorValor, pal));
+    EstilKit::textAjustat(p, QRectF(x0, y + 2, w, 34 * s), t.valor, lletra(28, QFont::DemiBold), 0.6,
+        Qt::AlignLeft | Qt::AlignVCenter);
+    y += 36 * s;
+    textLinia(p, QRectF(x0, y, w, 22 * s), t.guany, lletra(16), tintaO(t.colorGuany, pal));
+    y += 22 * s;
+    if (!t.espurna.isEmpty())
+        pintaEspurna(p, QRectF(x0, y + 2 * s, w, 30 * s), t.espurna, t.puja, pal);
+    for (qsizetype k = 0; k < t.franja.size() && k < 2; ++k)
+        textLinia(p, QRectF(x0, y + k * 17 * s, w, 17 * s), t.franja.at(k), lletra(14), pal.tenue);
+    y += 38 * s;
+    const QFont fx = lletra(13, QFont::DemiBold);
+    double xx = x0;
+    for (const XipCela &c : t.nivells) {
+        if (xx > x0 + w)
+            break;
+        xx += pintaXip(p, QPointF(xx, y), c, c.capsula ? fx : lletra(13), pal) + 4;
+    }
+    y += 26 * s;
+    textLinia(p, QRectF(x0, y, w, 18 * s), t.peu, lletra(14), pal.tenue);
+    y += 20 * s;
+    if (t.barra)
+        pintaBarra(p, QRectF(x0, y, w, 6 * s), *t.barra, pal);
+    p.restore();
+}
+
+// ---- TargetesCartera ----
+
+TargetesCartera::TargetesCartera(CarteraView &v, QWidget *parent)
+    : DisposicioCartera(parent)
+    , m_v(v)
+    , m_l(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("targetesCartera"));
+    m_l->setContentsMargins(0, 0, 0, 0);
+    m_l->setSpacing(22);
+}
+
+QString TargetesCartera::estructura(const PantallaCartera &d) const
+{
+    // What decides which widgets exist: the sections, whether each has cash
+    // and which futures groups in which state. Figures change in place.
+    QString s;
+    for (const QString &p : plataformes(d)) {
+        s += p + QLatin1Char('|') + QString::number(efectiuDe(d, p).isEmpty()) + QLatin1Char('|');
+        s += QString::number(posicionsDe(d, p, QStringLiteral("valor")).isEmpty()) + QLatin1Char('|');
+        for (const GrupFutursCartera &g : futursDe(d, p))
+            s += g.id + QString::number(g.llegint) + g.error + g.avis + QLatin1Char(';');
+        s += QLatin1Char('\n');
+    }
+    return s;
+}
+
+void TargetesCartera::construeix(const PantallaCartera &d)
+{
+    buida(m_l);
+    m_graelles.clear();
+    m_seccions = plataformes(d);
+    const Entorn *e = m_v.entorn();
+    for (const QString &p : m_seccions) {
+        auto *sec = new QWidget(this);
+        sec->setObjectName(QStringLiteral("seccio-") + p);
+        auto *l = new QVBoxLayout(sec);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(10);
+        const qsizetype n = posicionsDe(d, p, QStringLiteral("valor")).size();
+        auto *cap = new QWidget(sec);
+        auto *h = new QHBoxLayout(cap);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        h->addWidget(new TextKit(e, ::tr(p), 16, QFont::DemiBold, cap));
+        if (n > 0) {
+            auto *c = new TextKit(e, QStringLiteral("· ") + ::tr("%d posicions", n), 16, QFont::Normal, cap);
+            c->setObjectName(QStringLiteral("compte"));
+            c->setTo(TextKit::To::tenue);
+            h->addWidget(c);
+        }
+        h->addStretch(1);
+        l->addWidget(cap);
+        auto *g = new GraellaTargetes(e, 240, 10, false, sec);
+        m_graelles.insert(p, g);
+        connect(g, &GraellaTargetes::clicada, this, [this, g](qsizetype i) {
+            const QString clau = g->targetes().at(i).clau;
+            for (const FilaCartera &f : std::as_const(m_d.rows))
+                if (QString::number(f.id) == clau) {
+                    m_v.navegacio().setValorObert(f.ticker.toUpper());
+                    m_v.navegacio().setRutaWeb(std::nullopt);
+                    return;
+                }
+        });
+        l->addWidget(g);
+        if (!efectiuDe(d, p).isEmpty()) {
+            auto *t = new TextKit(e, ::tr("Efectiu a %@", ::tr(p)), 14, QFont::DemiBold, sec);
+            t->setTo(TextKit::To::tenue);
+            t->setContentsMargins(0, n > 0 ? 4 : 0, 0, 0);
+            l->addWidget(t);
+            auto *ge = new GraellaTargetes(e, 190, 8, true, sec);
+            m_graelles.insert(p + QStringLiteral("|efectiu"), ge);
+            l->addWidget(ge);
+        }
+        for (const GrupFutursCartera &gr : futursDe(d, p)) {
+            auto *t = new TextKit(e, ::tr("Futurs a %@", gr.nom), 14, QFont::DemiBold, sec);
+            t->setTo(TextKit::To::tenue);
+            t->setContentsMargins(0, 4, 0, 0);
+            l->addWidget(t);
+            if (gr.llegint) {
+                l->addWidget(new Pista(e,
+                    ::tr("S'estan llegint els futurs de %@: torna a carregar d'aquí a uns segons.", gr.nom), sec));
+            } else if (!gr.error.isEmpty()) {
+                auto *f = new QWidget(sec);
+                auto *fh = new QHBoxLayout(f);
+                fh->setContentsMargins(0, 0, 0, 0);
+                fh->setSpacing(6);
+                fh->addWidget(new Etiqueta(e, ::tr("No s'han pogut llegir els futurs de %@.", gr.nom), true, f));
+                auto *err = new TextKit(e, gr.error, 13, QFont::Normal, f);
+                err->setTo(TextKit::To::tenue);
+                fh->addWidget(err, 1);
+                l->addWidget(f);
+            } else {
+                auto *gf = new GraellaTargetes(e, 240, 10, false, sec);
+                m_graelles.insert(p + QStringLiteral("|futurs|") + gr.id, gf);
+                connect(gf, &GraellaTargetes::clicada, this, [this, gr](qsizetype i) {
+                    const QList<FuturCartera> ps = gr.posicions();
+                    if (i < 0 || i >= ps.size())
+                        return;
+                    const PosicioCalaix &pc = ps.at(i).posicio;
+                    m_v.navegacio().obreTerminal(pc.grafic.isEmpty() ? pc.simbol : pc.grafic);
+                });
+                l->addWidget(gf);
+                if (!gr.avis.isEmpty()) {
+                    auto *a = new TextKit(e, gr.avis, 13, QFont::Normal, sec);
+                    a->setTo(TextKit::To::tenue);
+                    l->addWidget(a);
+                }
+            }
+        }
+        m_l->addWidget(sec);
+    }
+    if (!d.futurs().isEmpty())
+        m_l->addWidget(new Pista(e,
+            ::tr("El resultat obert dels futurs no se suma al valor de la cartera: el col·lateral ja hi pot ser com a "
+                 "saldo."),
+            this));
+}
+
+bool TargetesCartera::mostra(const PantallaCartera &d)
+{
+    m_d = d;
+    const QString est = estructura(d);
+    if (est != m_estructura) {
+        m_estructura = est;
+        construeix(d);
+    }
+    double pesMax = 0;
+    for (const FilaCartera &f : d.rows)
+        if (f.weight)
+            pesMax = std::max(pesMax, *f.weight);
+    for (const QString &p : std::as_const(m_seccions)) {
+        // The positions in record order.
+        QList<TargetaCartera> ordenades{targetaResum(d.resum(p), d.moneda)};
+        for (qsizetype i = 0; i < d.rows.size(); ++i)
+            if (!d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(p))
+                ordenades.append(targetaPosicio(d.rows.at(i), d.moneda, pesMax));
+        if (GraellaTargetes *g = m_graelles.value(p))
+            g->setTargetes(ordenades);
+        if (GraellaTargetes *g = m_graelles.value(p + QStringLiteral("|efectiu"))) {
+            QList<TargetaCartera> c;
+            for (qsizetype i : efectiuDe(d, p))
+                c.append(casellaEfectiu(d.rows.at(i), d.moneda));
+            g->setTargetes(c);
+        }
+        for (const GrupFutursCartera &gr : futursDe(d, p))
+            if (GraellaTargetes *g = m_graelles.value(p + QStringLiteral("|futurs|") + gr.id)) {
+                QList<TargetaCartera> c;
+                for (const FuturCartera &x : gr.posicions())
+                    c.append(targetaFutur(x, d.moneda));
+                g->setTargetes(c);
+            }
+    }
+    return true;
+}

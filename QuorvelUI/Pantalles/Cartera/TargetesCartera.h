@@ -1,0 +1,134 @@
+#pragma once
+
+// The cards layout (one section per platform: a summary card and one card
+// per position, cash tiles, futures cards) and the columns layout (one
+// column per platform). Cards and column rows are painted: one widget per
+// grid or column body, however many positions there are.
+
+#include "Kit/Cela.h"
+#include "Kit/EstilKit.h"
+#include "Pantalles/Cartera/DisposicionsCartera.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QScrollArea;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// What one painted card shows.
+struct TargetaCartera {
+    enum class Mena { posicio, resum, efectiu, futur };
+    Mena mena = Mena::posicio;
+    QString clau; // identity within its grid
+    QString logo, inicial, titol;
+    QString insignia; // "Resum", or the side of a futures position
+    QColor colorInsignia;
+    QString linia, valor;
+    QColor colorValor;
+    QString guany;
+    QColor colorGuany;
+    QList<double> espurna;
+    std::optional<bool> puja;
+    QStringList franja;
+    QString ajudaFranja;
+    QList<XipCela> nivells;
+    QString peu;
+    std::optional<double> barra; // 0…1; absent: a clear spacer
+    QString ajuda;
+    bool clicable = false;
+    // Cash tiles.
+    QString sota, pnlEfectiu;
+    QColor colorPnl;
+    bool operator==(const TargetaCartera &) const = default;
+};
+
+// A grid of painted cards: columns = max(1, ⌊(W + gap) / (min + gap)⌋).
+// Arrows move the focus, Return opens the focused card.
+class GraellaTargetes : public WidgetKit {
+    Q_OBJECT
+public:
+    GraellaTargetes(const Entorn *entorn, double minim, double espai, bool efectiu, QWidget *parent = nullptr);
+    void setTargetes(QList<TargetaCartera> t);
+    const QList<TargetaCartera> &targetes() const { return m_targetes; }
+    int columnes() const;
+    double alturaTargeta() const;
+    QRectF rectDe(qsizetype i) const;
+    qsizetype targetaA(QPointF p) const;
+    QString ajudaA(QPointF p) const;
+    qsizetype actual() const { return m_actual; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void clicada(qsizetype i);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    bool event(QEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void pinta(QPainter &p, const TargetaCartera &t, const QRectF &r, bool focus) const;
+    QList<QRectF> rectsXips(const TargetaCartera &t, const QRectF &r) const;
+
+    QList<TargetaCartera> m_targetes;
+    double m_minim, m_espai;
+    bool m_efectiu;
+    qsizetype m_actual = -1;
+};
+
+class TargetesCartera : public DisposicioCartera {
+    Q_OBJECT
+public:
+    TargetesCartera(CarteraView &v, QWidget *parent = nullptr);
+    bool mostra(const PantallaCartera &d) override;
+    // The grids shown, by platform (positions) and by platform + "|efectiu".
+    GraellaTargetes *graella(const QString &clau) const { return m_graelles.value(clau); }
+    QStringList seccions() const { return m_seccions; }
+
+private:
+    void construeix(const PantallaCartera &d);
+    QString estructura(const PantallaCartera &d) const;
+
+    CarteraView &m_v;
+    PantallaCartera m_d;
+    QString m_estructura;
+    QStringList m_seccions;
+    QHash<QString, GraellaTargetes *> m_graelles;
+    QVBoxLayout *m_l;
+};
+
+// One platform's column body: its rows painted.
+class CosColumna;
+
+class ColumnesCartera : public DisposicioCartera {
+    Q_OBJECT
+public:
+    ColumnesCartera(CarteraView &v, QWidget *parent = nullptr);
+    bool mostra(const PantallaCartera &d) override;
+    QStringList columnes() const { return m_noms; }
+    CosColumna *cos(const QString &plataforma) const;
+    QScrollArea *franja() const { return m_franja; }
+
+private:
+    void construeix(const PantallaCartera &d);
+
+    CarteraView &m_v;
+    PantallaCartera m_d;
+    QStringList m_noms;
+    QString m_ordreConstruit;
+    QScrollArea *m_franja;
+    QWidget *m_fila;
+    QHBoxLayout *m_columnes;
+    QWidget *m_pista;
+    QWidget *m_ordre;
+    QList<QWidget *> m_widgetsColumnes;
+};

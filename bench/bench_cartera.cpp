@@ -1,0 +1,210 @@
+// The portfolio screen's hot paths:
+// - repricing alone (rows, totals, three groupings, every platform's
+//   summary), 20 platforms, 80 % of rows ticked: goal 0.2 ms at 500 rows,
+//   2 ms at 5,000;
+// - decoding 2,000 rows and 5,000 movements (goal 25 ms);
+// - one batch of ticks in each layout, 500 positions on 12 platforms at
+//   1600 × 900: repricing, the widgets updated, the window's repaint of what
+//   changed (goal 4 ms; 8 ms at DPR 2, run with QT_SCALE_FACTOR=2), and a full
+//   repaint of the visible area at DPR 1 and 2;
+// - first show and layout switch at 500 and 2,000 positions (goal 100 ms);
+// - an unchanged refresh (goal 2 ms) and a sort click in the table (10 ms).
+
+#include "Client/QuorvelAPI.h"
+#include "Closca/NavegacioClosa.h"
+#include "Directe/RecalculCartera.h"
+#include "Kit/Entorn.h"
+#include "Kit/TaulaSimple.h"
+#include "Pantalles/Cartera/CarteraView.h"
+#include "Pantalles/Cartera/ContingutCartera.h"
+#include "Pantalles/Cartera/DisposicionsCartera.h"
+#include "PantallaCarteraLocal.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSettings>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray json(qint64 posicions, qint64 operacions = 0)
+{
+    PantallaCarteraLocal::Entrada e;
+    e.sintetiques = posicions;
+    e.operacionsSintetiques = operacions;
+    e.ara = 1765000000;
+    e.activa = 1;
+    e.carteres = {{1, QStringLiteral("Principal"), posicions}};
+    return QJsonDocument(PantallaCarteraLocal::pantalla(e)).toJson(QJsonDocument::Compact);
+}
+
+PantallaCartera registre(qint64 posicions)
+{
+    return descodificaJson<PantallaCartera>(json(posicions));
+}
+
+// 80 % of the rows ticked, a little off their price.
+RecalculCartera::Tics tics(const PantallaCartera &d, double desplaca)
+{
+    RecalculCartera::Tics t;
+    for (qsizetype i = 0; i < d.rows.size(); ++i)
+        if (i % 5 != 4)
+            t.insert(d.rows.at(i).ticker,
+                Tic{d.rows.at(i).ticker, d.rows.at(i).price.value_or(10) * (1 + desplaca), 0.5, SessioTic::regular});
+    return t;
+}
+
+void BM_Repricia(benchmark::State &state)
+{
+    PantallaCartera d = registre(state.range(0));
+    // 20 platforms.
+    for (qsizetype i = 0; i < d.rows.size(); ++i)
+        d.rows[i].platform = QStringLiteral("P%1").arg(i % 20);
+    const QStringList plataformes = TextosCartera::plataformes(d);
+    const auto t = tics(d, 0.001);
+    for (auto _ : state) {
+        const PantallaCartera r = RecalculCartera::ambDirecte(d, t);
+        for (const QString &p : plataformes)
+            benchmark::DoNotOptimize(r.resum(p));
+    }
+}
+BENCHMARK(BM_Repricia)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_Descodifica(benchmark::State &state)
+{
+    const QByteArray cos = json(2000, 5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(descodificaJson<PantallaCartera>(cos));
+}
+BENCHMARK(BM_Descodifica)->Unit(benchmark::kMillisecond);
+
+// A screen with no backend: the content is built from a record directly.
+struct Pantalla {
+    QNetworkAccessManager nam;
+    QuorvelAPI api{QUrl(QStringLiteral("https://127.0.0.1:9")), &nam};
+    NavegacioClosa nav;
+    Entorn entorn;
+    std::unique_ptr<CarteraView> v;
+    std::unique_ptr<QScrollArea> area;
+    ContingutCartera *c = nullptr;
+
+    Pantalla(const QString &vista, const PantallaCartera &d)
+    {
+        QSettings().setValue(QStringLiteral("cartera.vista"), vista);
+        QSettings().setValue(QStringLiteral("cartera.pestanya"), QStringLiteral("posicions"));
+        v = std::make_unique<CarteraView>(api, nav, &entorn);
+        // As on screen: the content in the loader's scrolling area.
+        area = std::make_unique<QScrollArea>();
+        area->setWidgetResizable(true);
+        c = new ContingutCartera(*v, d, [] {});
+        area->setWidget(c);
+        area->resize(1600, 900);
+        area->show();
+        QCoreApplication::processEvents();
+    }
+    QImage img;
+    // A full repaint of the visible area (the screen repaints less: only
+    // the widgets and cards whose figures changed).
+    void pinta(double dpr)
+    {
+        if (img.devicePixelRatio() != dpr || img.isNull()) {
+            img = QImage(QSize(1600, 900) * dpr, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+        }
+        QPainter p(&img);
+        area->render(&p);
+    }
+};
+
+const char *vistes[] = {"targetes", "taula", "columnes"};
+
+void BM_Lot(benchmark::State &state)
+{
+    const PantallaCartera d = registre(500);
+    Pantalla s(QString::fromLatin1(vistes[state.range(0)]), d);
+    // Each batch moves the prices: the record the content reprices differs.
+    PantallaCartera a = RecalculCartera::ambDirecte(d, tics(d, 0.001));
+    PantallaCartera b = RecalculCartera::ambDirecte(d, tics(d, 0.002));
+    bool parell = false;
+    for (auto _ : state) {
+        s.c->actualitza((parell = !parell) ? a : b);
+        // The window repaints what was marked dirty, as on screen.
+        QCoreApplication::processEvents();
+    }
+}
+// DPR 2: run with QT_SCALE_FACTOR=2.
+BENCHMARK(BM_Lot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The whole visible area painted again (a resize, a theme change).
+void BM_PintaTot(benchmark::State &state)
+{
+    const PantallaCartera d = registre(500);
+    Pantalla s(QString::fromLatin1(vistes[state.range(0)]), d);
+    for (auto _ : state)
+        s.pinta(double(state.range(1)));
+}
+BENCHMARK(BM_PintaTot)->ArgsProduct({{0, 1, 2}, {1, 2}})->Unit(benchmark::kMillisecond);
+
+void BM_PrimeraVista(benchmark::State &state)
+{
+    const PantallaCartera d = registre(state.range(1));
+    for (auto _ : state) {
+        Pantalla s(QString::fromLatin1(vistes[state.range(0)]), d);
+        s.pinta(1);
+    }
+}
+BENCHMARK(BM_PrimeraVista)->ArgsProduct({{0, 1, 2}, {500, 2000}})->Unit(benchmark::kMillisecond);
+
+void BM_CanviVista(benchmark::State &state)
+{
+    const PantallaCartera d = registre(state.range(0));
+    Pantalla s(QStringLiteral("targetes"), d);
+    int k = 0;
+    for (auto _ : state) {
+        s.v->setVista(QString::fromLatin1(vistes[++k % 3]));
+        s.pinta(1);
+    }
+}
+BENCHMARK(BM_CanviVista)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_RefrescIgual(benchmark::State &state)
+{
+    const PantallaCartera d = registre(state.range(0));
+    Pantalla s(QStringLiteral("taula"), d);
+    for (auto _ : state)
+        s.c->actualitza(d);
+}
+BENCHMARK(BM_RefrescIgual)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_OrdenaClic(benchmark::State &state)
+{
+    const PantallaCartera d = registre(state.range(0));
+    Pantalla s(QStringLiteral("taula"), d);
+    auto *t = qobject_cast<TaulaCartera *>(s.c->disposicio());
+    for (auto _ : state) {
+        t->posicions()->clicaCapcalera(8);
+        s.pinta(1);
+    }
+}
+BENCHMARK(BM_OrdenaClic)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("QuorvelBench"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

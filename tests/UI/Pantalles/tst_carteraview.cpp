@@ -1,0 +1,238 @@
+// The portfolio screen against the stand-in and its quote simulator: the
+// record shown and repriced, the live stream across refreshes, a deletion
+// round trip, the one-at-a-time runner, the stored tab and layout.
+
+#include "Comu/PortTancat.h"
+#include "Comu/ServidorAmbAPI.h"
+
+#include "Closca/NavegacioClosa.h"
+#include "Directe/ExchangeFeed.h"
+#include "Fluxos/SimuladorYahoo.h"
+#include "Directe/RecalculCartera.h"
+#include "Kit/Entorn.h"
+#include "Kit/Xips.h"
+#include "Kit/TaulaSimple.h"
+#include "Pantalles/Cartera/CarteraView.h"
+#include "Pantalles/Cartera/ContingutCartera.h"
+#include "Pantalles/Cartera/DisposicionsCartera.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ConfigDirecte config(const SimuladorYahoo &sim)
+{
+    ConfigDirecte c;
+    c.yahoo = c.binance = portTancat();
+    for (const QString &codi : ExchangeFeed::table().keys())
+        c.exchanges.insert(codi, c.yahoo);
+    c.yahoo = sim.base();
+    c.publicacio = 50ms;
+    c.reintentInicial = 20ms;
+    c.graciaTancament = 500ms;
+    return c;
+}
+
+} // namespace
+
+class TstCarteraView : public QObject {
+    Q_OBJECT
+
+    ServidorAmbAPI m_s;
+    std::unique_ptr<SimuladorYahoo> m_sim;
+    Entorn m_entorn;
+    NavegacioClosa m_nav;
+
+    std::unique_ptr<CarteraView> obre()
+    {
+        auto v = std::make_unique<CarteraView>(*m_s.api, m_nav, &m_entorn, nullptr, config(*m_sim));
+        v->resize(1400, 900);
+        v->show();
+        return v;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QSettings().clear();
+        QVERIFY(m_s.inicia());
+        m_sim = std::make_unique<SimuladorYahoo>();
+        QVERIFY(m_sim->escolta());
+        PantallaBaseNucli::setMsPerSegon(1000);
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        m_s.servidor.treuFalles();
+    }
+
+    // Ticks reprice the record; a refresh with the same symbols keeps the
+    // socket and the ticks; a deletion changes the symbols, which empties
+    // the ticks and opens a new socket; leaving closes it (1001).
+    void directeIEsborrat()
+    {
+        const int abans = m_sim->connexionsTotals();
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        ContingutCartera *c = v->contingut();
+        const PantallaCartera rec = c->registre();
+        QVERIFY(rec.rows.size() >= 20);
+        QVERIFY(!rec.directe().isEmpty());
+        QTRY_COMPARE(m_sim->connexionsTotals(), abans + 1);
+        QTRY_VERIFY(m_sim->connexions() > 0);
+        m_sim->emet();
+        QTRY_VERIFY(!v->directe().tics().isEmpty());
+        QTRY_VERIFY(c->repricades() >= 2);
+        // A repriced record keeps its totals consistent with its rows.
+        double suma = 0;
+        for (const FilaCartera &f : c->repricat().rows)
+            suma += f.value.value_or(0);
+        QCOMPARE(*c->repricat().total, suma);
+
+        v->carregador()->recarrega();
+        QTRY_VERIFY(!v->carregador()->recarregant());
+        QCOMPARE(v->contingut(), c); // the same content took the new record
+        QVERIFY(!v->directe().tics().isEmpty());
+        QCOMPARE(m_sim->connexionsTotals(), abans + 1);
+
+        // Delete a live position through the confirmation.
+        qsizetype k = -1;
+        for (qsizetype i = 0; i < c->registre().rows.size(); ++i)
+            if (c->registre().directe().contains(c->registre().rows.at(i).ticker)) {
+                k = i;
+                break;
+            }
+        QVERIFY(k >= 0);
+        const FilaCartera fila = c->registre().rows.at(k);
+        v->demanaEsborrar(fila);
+        auto *m = qobject_cast<QMessageBox *>(v->dialeg());
+        QVERIFY(m);
+        QVERIFY(m->text().contains(fila.nom()));
+        auto *esborra = m->findChild<QPushButton *>(QStringLiteral("esborra"));
+        QVERIFY(esborra && !esborra->autoDefault());
+        esborra->click();
+        QTRY_COMPARE(c->registre().rows.size(), rec.rows.size() - 1);
+        QTRY_COMPARE(m_sim->connexionsTotals(), abans + 2);
+        QCOMPARE(m_s.cossos(QStringLiteral("api/posicio-esborra")).last().value("id").toInteger(), fila.id);
+
+        v.reset();
+        QTRY_VERIFY(m_sim->codisTancament().contains(1001));
+    }
+
+    // One action at a time: a second while the first runs is dropped and
+    // the confirmation's button is disabled meanwhile; a refused action
+    // shows the backend's text.
+    void executorOcupat()
+    {
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        const QList<FilaCartera> files = v->contingut()->registre().rows;
+        m_s.servidor.retarda(QStringLiteral("api/posicio-esborra"), 600, 1);
+        m_s.servidor.forcaErrorAccio(QStringLiteral("api/posicio-esborra"), QStringLiteral("No es pot"), 1);
+        const qsizetype abans = m_s.cossos(QStringLiteral("api/posicio-esborra")).size();
+        QuorvelAPI *a = m_s.api.get();
+        const auto esborra = [a](qint64 id) {
+            return [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); };
+        };
+        v->executa({}, esborra(files.at(0).id));
+        QVERIFY(v->ocupat());
+        v->executa({}, esborra(files.at(1).id));
+        v->demanaEsborrar(files.at(2));
+        QVERIFY(!v->dialeg());
+        QTRY_VERIFY(!v->ocupat());
+        QCOMPARE(m_s.cossos(QStringLiteral("api/posicio-esborra")).size(), abans + 1);
+        QCOMPARE(v->error(), std::optional<QString>(QStringLiteral("No es pot")));
+    }
+
+    void ajustos_data()
+    {
+        QTest::addColumn<QString>("boto");
+        QTest::addColumn<QString>("clau");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("disposicio");
+        QTest::newRow("taula") << "vista-taula" << "cartera.vista" << "taula" << "TaulaCartera";
+        QTest::newRow("columnes") << "vista-columnes" << "cartera.vista" << "columnes" << "ColumnesCartera";
+        QTest::newRow("targetes") << "vista-targetes" << "cartera.vista" << "targetes" << "TargetesCartera";
+        QTest::newRow("moviments") << "pestanya-moviments" << "cartera.pestanya" << "moviments" << "";
+    }
+
+    void ajustos()
+    {
+        QFETCH(QString, boto);
+        QFETCH(QString, clau);
+        QFETCH(QString, valor);
+        QFETCH(QString, disposicio);
+        QSettings().setValue(QStringLiteral("cartera.vista"), QStringLiteral("desconeguda"));
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        ContingutCartera *c = v->contingut();
+        // An unknown stored layout shows the cards.
+        QCOMPARE(QString::fromLatin1(c->disposicio()->metaObject()->className()), QStringLiteral("TargetesCartera"));
+        auto *b = c->findChild<QAbstractButton *>(boto);
+        QVERIFY(b);
+        b->click();
+        QCOMPARE(QSettings().value(clau).toString(), valor);
+        if (disposicio.isEmpty())
+            QVERIFY(!c->disposicio());
+        else
+            QCOMPARE(QString::fromLatin1(c->disposicio()->metaObject()->className()), disposicio);
+    }
+
+    // Three chips and "+N" for four or more alerts; all after the click.
+    void avisos()
+    {
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        ContingutCartera *c = v->contingut();
+        const qsizetype n = c->registre().alerts().size();
+        QVERIFY(n >= 5);
+        QCOMPARE(c->avisos()->findChildren<XipAvis *>().size(), 3);
+        auto *mes = c->avisos()->findChild<BotoMesXips *>();
+        QVERIFY(mes);
+        mes->boto()->click();
+        QTRY_COMPARE(c->avisos()->findChildren<XipAvis *>().size(), n);
+        QVERIFY(!c->avisos()->findChild<BotoMesXips *>());
+    }
+
+    // The row actions: "operacions" opens the ledger, "edita" is off for a
+    // position made of its movements, "esborra" asks first.
+    void accionsDeFila()
+    {
+        QSettings().setValue(QStringLiteral("cartera.vista"), QStringLiteral("taula"));
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        auto *t = qobject_cast<TaulaCartera *>(v->contingut()->disposicio());
+        QVERIFY(t);
+        const PantallaCartera &d = v->contingut()->repricat();
+        qsizetype deMoviments = -1;
+        for (qsizetype i = 0; i < d.rows.size(); ++i)
+            if (d.rows.at(i).origen == QStringLiteral("moviments"))
+                deMoviments = i;
+        QVERIFY(deMoviments >= 0);
+        Q_EMIT t->posicions()->accioCela(deMoviments, 12, 1);
+        QVERIFY(!v->dialeg());
+        Q_EMIT t->posicions()->accioCela(deMoviments, 12, 0);
+        QCOMPARE(m_nav.movimentsObert(), std::optional<int>(int(d.rows.at(deMoviments).id)));
+        m_nav.setMovimentsObert(std::nullopt);
+        Q_EMIT t->posicions()->accioCela(0, 12, 2);
+        QVERIFY(qobject_cast<QMessageBox *>(v->dialeg()));
+        // TP / SL sorts by the target, else the stop; rows without either last.
+        t->posicions()->clicaCapcalera(6);
+        const QList<qsizetype> vistes = t->posicions()->filesVistes();
+        QVERIFY(d.rows.at(vistes.first()).objectiu.has_value());
+        QVERIFY(!d.rows.at(vistes.last()).objectiu && !d.rows.at(vistes.last()).stop);
+    }
+};
+
+QTEST_MAIN(TstCarteraView)
+#include "tst_carteraview.moc"
