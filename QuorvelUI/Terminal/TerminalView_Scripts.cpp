@@ -31,6 +31,11 @@ void TerminalView::connectaScripts()
     EstatScripts *estat = m_indicadors->scriptsUsuari();
     connect(estat, &EstatScripts::editorCanviat, this, &TerminalView::segueixEditorScript);
     connect(estat, &EstatScripts::informeCanviat, this, &TerminalView::segueixInformeScript);
+    // The picker's and the legends' ways in name the sheet in the state.
+    obreEditorScript = [estat](std::optional<ScriptUsuari> s) {
+        estat->setEditor(EditorObert{QUuid::createUuid(), std::move(s)});
+    };
+    obreInformeScript = [estat](const QString &id) { estat->setInforme(InformeObert{id}); };
 
     // The layer follows the results, the list, the theme and the replay,
     // and goes onto every new canvas.
