@@ -176,16 +176,21 @@ void CapaScripts::pintaResultat(
         const double w = std::max(t.ampleCos() + 2, 1.0);
         const qsizetype n = std::min(fons.size(), temps.size());
         qsizetype inici = 0, fi = n;
-        const auto t0 = t.time(-w), t1 = t.time(W + w);
+        // The pane's time span, from its edges or else from the bars it
+        // maps; the bars just beyond each end may still reach into it.
+        std::optional<double> t0 = t.time(0), t1 = t.time(W);
+        if (!t0 && !t.candles().isEmpty())
+            t0 = double(t.candles().constFirst().time);
+        if (!t1 && !t.candles().isEmpty())
+            t1 = double(t.candles().constLast().time);
         if (t0 && t1 && std::is_sorted(temps.cbegin(), temps.cbegin() + std::min<qsizetype>(n, 2))) {
-            inici = std::lower_bound(temps.cbegin(), temps.cbegin() + n, *t0 - 1) - temps.cbegin();
-            fi = std::upper_bound(temps.cbegin(), temps.cbegin() + n, *t1 + 1) - temps.cbegin();
-            inici = std::max<qsizetype>(0, inici - 1);
-            fi = std::min(n, fi + 1);
+            inici = std::lower_bound(temps.cbegin(), temps.cbegin() + n, *t0) - temps.cbegin();
+            fi = std::upper_bound(temps.cbegin(), temps.cbegin() + n, *t1) - temps.cbegin();
+            inici = std::max<qsizetype>(0, inici - 2);
+            fi = std::min(n, fi + 2);
         }
-        // One fill per colour: many full-height fills cost far more than
-        // their pixels.
-        QList<QPair<QColor, QPainterPath>> capes;
+        // Gathered by colour, each colour read once.
+        QList<QPair<QColor, QList<QRectF>>> capes;
         QString darrerText;
         qsizetype capa = -1;
         for (qsizetype i = inici; i < fi; ++i) {
@@ -199,7 +204,7 @@ void CapaScripts::pintaResultat(
                         if (capes[k].first == *c)
                             capa = k;
                     if (capa < 0) {
-                        capes.append({*c, QPainterPath()});
+                        capes.append({*c, QList<QRectF>()});
                         capa = capes.size() - 1;
                     }
                 }
@@ -209,12 +214,16 @@ void CapaScripts::pintaResultat(
             const auto x = t.x(temps[i]);
             if (!x || !(*x > -w && *x < W + w))
                 continue;
-            capes[capa].second.addRect(QRectF(*x - w / 2, 0, w, H));
+            capes[capa].second.append(QRectF(*x - w / 2, 0, w, H));
         }
-        for (auto &[color, cami] : capes) {
-            cami.setFillRule(Qt::WindingFill);
-            p.fillPath(cami, color);
-        }
+        // Upright bands: the plain span fill, not the smoothing rasteriser,
+        // which cost the pane several times over.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const auto &[color, rects] : std::as_const(capes))
+            for (const QRectF &rc : rects)
+                p.fillRect(rc, color);
+        p.restore();
     }
 
     // Boxes.
@@ -235,8 +244,12 @@ void CapaScripts::pintaResultat(
         // Off the pane, border and text included: nothing to build.
         if (!rect.adjusted(-210, -110, 210, 110).intersects(QRectF(0, 0, W, H)))
             continue;
-        if (const auto f = colorDeScript(c.fons))
+        if (const auto f = colorDeScript(c.fons)) {
+            // An upright fill takes the plain span path.
+            p.setRenderHint(QPainter::Antialiasing, false);
             p.fillRect(rect, *f);
+            p.setRenderHint(QPainter::Antialiasing, true);
+        }
         if (const auto v = colorDeScript(c.vora); v && (!c.gruix || *c.gruix > 0)) {
             p.setBrush(Qt::NoBrush);
             p.setPen(traç(c.estil, c.gruix.value_or(1), *v));
