@@ -62,6 +62,7 @@ const Candle *espelmaA(const QList<Candle> &serie, double temps)
 void CapaScripts::setResultats(const QMap<QString, ResultatPine> &resultats, qint64 versio)
 {
     m_resultats = resultats;
+    m_taules.clear();
     if (versio != m_versio)
         m_mesures.clear();
     m_versio = versio;
@@ -329,8 +330,41 @@ void CapaScripts::pintaResultat(
         marques(p, r.estrategia->marques, t, mida);
     for (const ResultatPine::Etiqueta &e : r.etiquetes.value_or(QList<ResultatPine::Etiqueta>{}))
         etiqueta(p, e, t);
-    for (const ResultatPine::Taula &tb : r.taules.value_or(QList<ResultatPine::Taula>{}))
-        taula(p, tb, mida);
+    if (r.taules)
+        for (const ResultatPine::Taula &tb : *r.taules)
+            taulaEnCau(p, tb, mida);
+}
+
+void CapaScripts::taulaEnCau(QPainter &p, const ResultatPine::Taula &tb, QSizeF mida)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    auto it = m_taules.find(&tb);
+    if (it == m_taules.end() || it->pane != mida || it->dpr != dpr) {
+        TaulaEnCau c;
+        c.pane = mida;
+        c.dpr = dpr;
+        const auto d = disposaTaula(
+            tb,
+            [this](const ResultatPine::Cella &ce) { return mesura(ce.text.value_or(QString()), ce.mida); },
+            mida);
+        if (d && d->mida.width() > 0 && d->mida.height() > 0) {
+            // A margin for the frame's and grid's half widths.
+            const double marge
+                = std::ceil(std::max(tb.gruixMarc.value_or(0), tb.gruixVora.value_or(0)) / 2 + 1);
+            c.origen = d->origen - QPointF(marge, marge);
+            const QSizeF s = d->mida + QSizeF(2 * marge, 2 * marge);
+            c.imatge = QImage((s * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            c.imatge.setDevicePixelRatio(dpr);
+            c.imatge.fill(Qt::transparent);
+            QPainter q(&c.imatge);
+            q.setRenderHints(p.renderHints());
+            q.translate(-c.origen);
+            taula(q, tb, mida);
+        }
+        it = m_taules.insert(&tb, c);
+    }
+    if (!it->imatge.isNull())
+        p.drawImage(it->origen, it->imatge);
 }
 
 void CapaScripts::marques(QPainter &p, const QList<Marca> &m, const ChartTransform &t, QSizeF mida)

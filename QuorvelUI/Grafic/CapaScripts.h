@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPen>
@@ -33,7 +34,12 @@ public:
     // version drops the measured texts).
     void setResultats(const QMap<QString, ResultatPine> &resultats, qint64 versio);
     void setIndicadors(const QList<Indicador> &indicadors) { m_indicadors = indicadors; }
-    void setFonsClar(bool clar) { m_clar = clar; }
+    void setFonsClar(bool clar)
+    {
+        if (clar != m_clar)
+            m_taules.clear();
+        m_clar = clar;
+    }
     void setMarquesReplay(const QList<Marca> &m) { m_marquesReplay = m; }
     const QList<Marca> &marquesReplay() const { return m_marquesReplay; }
     bool buida() const;
@@ -77,4 +83,14 @@ private:
     void dibuixa(QPainter &p, const QString &text, const std::optional<QString> &mida, const QColor &color,
         QPointF origen);
     QHash<QString, TextMesurat> m_mesures;
+    // Tables stay where they are while the chart pans: each is drawn once
+    // into a picture per results, pane size and pixel ratio.
+    struct TaulaEnCau {
+        QSizeF pane;
+        qreal dpr = 1;
+        QPointF origen;
+        QImage imatge;
+    };
+    void taulaEnCau(QPainter &p, const ResultatPine::Taula &taula, QSizeF mida);
+    QHash<const ResultatPine::Taula *, TaulaEnCau> m_taules;
 };
