@@ -130,8 +130,12 @@ const char *const kScripts[] = {
     "b = array.new_float(1000, 0.0)\n"
     "b.set(0, close)\n"
     "plot(b.get(0), 'First')\n",
+    // the plainest script: one series back
+    "//@version=5\n"
+    "indicator('Close', overlay=true)\n"
+    "plot(close)\n",
 };
-const char *const kNoms[] = {"rsi", "trend", "many", "strategy", "loops", "nested", "alloc"};
+const char *const kNoms[] = {"rsi", "trend", "many", "strategy", "loops", "nested", "alloc", "plot"};
 
 QString llegeix(const QString &cami)
 {
@@ -237,7 +241,7 @@ void BM_hostViu(benchmark::State &state)
     }
     state.SetLabel(kNoms[state.range(0)]);
 }
-BENCHMARK(BM_hostViu)->Arg(0)->Arg(5)->Apply(perRellotge);
+BENCHMARK(BM_hostViu)->Arg(0)->Arg(1)->Arg(3)->Arg(5)->Arg(7)->Apply(perRellotge);
 
 // The first run of a new host: the engine loaded, the script compiled, the
 // candles read for the first time.

@@ -62,6 +62,7 @@ const Candle *espelmaA(const QList<Candle> &serie, double temps)
 void CapaScripts::setResultats(const QMap<QString, ResultatPine> &resultats, qint64 versio)
 {
     m_resultats = resultats;
+    m_taules.clear();
     if (versio != m_versio)
         m_mesures.clear();
     m_versio = versio;
@@ -92,20 +93,49 @@ QPen CapaScripts::traç(const std::optional<QString> &estil, double gruix, const
 
 QFont CapaScripts::lletra(const std::optional<QString> &mida)
 {
-    return FontsLlenc::font(int(midaTextScript(mida)));
+    // The canvas's cache of faces: this runs for every text of a frame.
+    return FontsLlenc::fontFigura(midaTextScript(mida));
 }
 
-QSizeF CapaScripts::mesura(const QString &text, const std::optional<QString> &mida)
+const CapaScripts::TextMesurat &CapaScripts::mesurat(const QString &text, const std::optional<QString> &mida)
 {
     const QString clau = mida.value_or(QString()) + QChar(0) + text;
     if (const auto it = m_mesures.constFind(clau); it != m_mesures.cend())
         return *it;
-    const QFontMetricsF fm(lletra(mida));
-    const QSizeF s
-        = fm.boundingRect(QRectF(0, 0, 400, 200), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
-              .size();
-    m_mesures.insert(clau, s);
-    return s;
+    const QFont f = lletra(mida);
+    const QFontMetricsF fm(f);
+    TextMesurat m;
+    m.mida = fm.boundingRect(QRectF(0, 0, 400, 200), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                 .size();
+    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= 400) {
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), f);
+        m.estatic = st;
+    }
+    return *m_mesures.insert(clau, m);
+}
+
+QSizeF CapaScripts::mesura(const QString &text, const std::optional<QString> &mida)
+{
+    return mesurat(text, mida).mida;
+}
+
+void CapaScripts::dibuixa(
+    QPainter &p, const QString &t, const std::optional<QString> &mida, const QColor &color, QPointF origen)
+{
+    const TextMesurat &m = mesurat(t, mida);
+    p.setFont(lletra(mida));
+    p.setPen(color);
+    if (m.estatic) {
+        // The prepared text's box is its line: centred on the measured one.
+        const QSizeF s = m.estatic->size();
+        p.drawStaticText(
+            origen + QPointF((m.mida.width() - s.width()) / 2, (m.mida.height() - s.height()) / 2),
+            *m.estatic);
+    } else
+        p.drawText(QRectF(origen, m.mida), Qt::AlignCenter | Qt::TextWordWrap, t);
 }
 
 void CapaScripts::text(
@@ -114,10 +144,7 @@ void CapaScripts::text(
     if (t.isEmpty())
         return;
     const QSizeF s = mesura(t, mida);
-    p.setFont(lletra(mida));
-    p.setPen(color);
-    p.drawText(QRectF(centre.x() - s.width() / 2, centre.y() - s.height() / 2, s.width(), s.height()),
-        Qt::AlignCenter | Qt::TextWordWrap, t);
+    dibuixa(p, t, mida, color, QPointF(centre.x() - s.width() / 2, centre.y() - s.height() / 2));
 }
 
 void CapaScripts::pinta(QPainter &p, const ChartTransform &t, const QList<Candle> &serie, QSizeF mida)
@@ -150,34 +177,54 @@ void CapaScripts::pintaResultat(
         const double w = std::max(t.ampleCos() + 2, 1.0);
         const qsizetype n = std::min(fons.size(), temps.size());
         qsizetype inici = 0, fi = n;
-        const auto t0 = t.time(-w), t1 = t.time(W + w);
+        // The pane's time span, from its edges or else from the bars it
+        // maps; the bars just beyond each end may still reach into it.
+        std::optional<double> t0 = t.time(0), t1 = t.time(W);
+        if (!t0 && !t.candles().isEmpty())
+            t0 = double(t.candles().constFirst().time);
+        if (!t1 && !t.candles().isEmpty())
+            t1 = double(t.candles().constLast().time);
         if (t0 && t1 && std::is_sorted(temps.cbegin(), temps.cbegin() + std::min<qsizetype>(n, 2))) {
-            inici = std::lower_bound(temps.cbegin(), temps.cbegin() + n, *t0 - 1) - temps.cbegin();
-            fi = std::upper_bound(temps.cbegin(), temps.cbegin() + n, *t1 + 1) - temps.cbegin();
-            inici = std::max<qsizetype>(0, inici - 1);
-            fi = std::min(n, fi + 1);
+            inici = std::lower_bound(temps.cbegin(), temps.cbegin() + n, *t0) - temps.cbegin();
+            fi = std::upper_bound(temps.cbegin(), temps.cbegin() + n, *t1) - temps.cbegin();
+            inici = std::max<qsizetype>(0, inici - 2);
+            fi = std::min(n, fi + 2);
         }
+        // Gathered by colour, each colour read once.
+        QList<QPair<QColor, QList<QRectF>>> capes;
         QString darrerText;
-        QColor darrerColor;
-        bool hiHaColor = false;
-        p.setPen(Qt::NoPen);
+        qsizetype capa = -1;
         for (qsizetype i = inici; i < fi; ++i) {
             if (!fons[i])
                 continue;
             if (*fons[i] != darrerText) {
                 darrerText = *fons[i];
-                const auto c = colorDeScript(fons[i]);
-                hiHaColor = c.has_value();
-                if (c)
-                    darrerColor = *c;
+                capa = -1;
+                if (const auto c = colorDeScript(fons[i])) {
+                    for (qsizetype k = 0; k < capes.size(); ++k)
+                        if (capes[k].first == *c)
+                            capa = k;
+                    if (capa < 0) {
+                        capes.append({*c, QList<QRectF>()});
+                        capa = capes.size() - 1;
+                    }
+                }
             }
-            if (!hiHaColor)
+            if (capa < 0)
                 continue;
             const auto x = t.x(temps[i]);
             if (!x || !(*x > -w && *x < W + w))
                 continue;
-            p.fillRect(QRectF(*x - w / 2, 0, w, H), darrerColor);
+            capes[capa].second.append(QRectF(*x - w / 2, 0, w, H));
         }
+        // Upright bands: the plain span fill, not the smoothing rasteriser,
+        // which cost the pane several times over.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const auto &[color, rects] : std::as_const(capes))
+            for (const QRectF &rc : rects)
+                p.fillRect(rc, color);
+        p.restore();
     }
 
     // Boxes.
@@ -195,8 +242,15 @@ void CapaScripts::pintaResultat(
             x2 = W;
         const QRectF rect(
             QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
-        if (const auto f = colorDeScript(c.fons))
+        // Off the pane, border and text included: nothing to build.
+        if (!rect.adjusted(-210, -110, 210, 110).intersects(QRectF(0, 0, W, H)))
+            continue;
+        if (const auto f = colorDeScript(c.fons)) {
+            // An upright fill takes the plain span path.
+            p.setRenderHint(QPainter::Antialiasing, false);
             p.fillRect(rect, *f);
+            p.setRenderHint(QPainter::Antialiasing, true);
+        }
         if (const auto v = colorDeScript(c.vora); v && (!c.gruix || *c.gruix > 0)) {
             p.setBrush(Qt::NoBrush);
             p.setPen(traç(c.estil, c.gruix.value_or(1), *v));
@@ -214,6 +268,9 @@ void CapaScripts::pintaResultat(
         if (!xa || !xb)
             continue;
         const QLineF seg = liniaEstesa(QPointF(*xa, t.y(*l.y1)), QPointF(*xb, t.y(*l.y2)), l.esten, W);
+        const double g = l.gruix.value_or(1) + 1;
+        if (!QRectF(seg.p1(), seg.p2()).normalized().adjusted(-g, -g, g, g).intersects(QRectF(0, 0, W, H)))
+            continue;
         p.setPen(traç(l.estil, l.gruix.value_or(1), colorDeScript(l.color).value_or(ink)));
         p.drawLine(seg);
     }
@@ -273,8 +330,41 @@ void CapaScripts::pintaResultat(
         marques(p, r.estrategia->marques, t, mida);
     for (const ResultatPine::Etiqueta &e : r.etiquetes.value_or(QList<ResultatPine::Etiqueta>{}))
         etiqueta(p, e, t);
-    for (const ResultatPine::Taula &tb : r.taules.value_or(QList<ResultatPine::Taula>{}))
-        taula(p, tb, mida);
+    if (r.taules)
+        for (const ResultatPine::Taula &tb : *r.taules)
+            taulaEnCau(p, tb, mida);
+}
+
+void CapaScripts::taulaEnCau(QPainter &p, const ResultatPine::Taula &tb, QSizeF mida)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    auto it = m_taules.find(&tb);
+    if (it == m_taules.end() || it->pane != mida || it->dpr != dpr) {
+        TaulaEnCau c;
+        c.pane = mida;
+        c.dpr = dpr;
+        const auto d = disposaTaula(
+            tb,
+            [this](const ResultatPine::Cella &ce) { return mesura(ce.text.value_or(QString()), ce.mida); },
+            mida);
+        if (d && d->mida.width() > 0 && d->mida.height() > 0) {
+            // A margin for the frame's and grid's half widths.
+            const double marge
+                = std::ceil(std::max(tb.gruixMarc.value_or(0), tb.gruixVora.value_or(0)) / 2 + 1);
+            c.origen = d->origen - QPointF(marge, marge);
+            const QSizeF s = d->mida + QSizeF(2 * marge, 2 * marge);
+            c.imatge = QImage((s * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            c.imatge.setDevicePixelRatio(dpr);
+            c.imatge.fill(Qt::transparent);
+            QPainter q(&c.imatge);
+            q.setRenderHints(p.renderHints());
+            q.translate(-c.origen);
+            taula(q, tb, mida);
+        }
+        it = m_taules.insert(&tb, c);
+    }
+    if (!it->imatge.isNull())
+        p.drawImage(it->origen, it->imatge);
 }
 
 void CapaScripts::marques(QPainter &p, const QList<Marca> &m, const ChartTransform &t, QSizeF mida)
@@ -323,6 +413,10 @@ void CapaScripts::etiqueta(QPainter &p, const ResultatPine::Etiqueta &e, const C
     if (!x)
         return;
     const QPointF P(*x, t.y(*e.y));
+    // A label reaches at most its measuring box and pointer away from its point.
+    const QSizeF pane = t.size();
+    if (P.x() < -420 || P.x() > pane.width() + 420 || P.y() < -220 || P.y() > pane.height() + 220)
+        return;
     const QString s = senseprefix(e.estil.value_or(QString()), QLatin1String("label.style_"));
     const QColor C = colorDeScript(e.color).value_or(QColor(0x00, 0x7a, 0xff));
     const QString txt = e.text.value_or(QString());
@@ -374,6 +468,9 @@ void CapaScripts::taula(QPainter &p, const ResultatPine::Taula &tb, QSizeF mida)
     if (!d)
         return;
     const QRectF tot(d->origen, d->mida);
+    // Cells are upright rectangles: their lines need no smoothing.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
     if (const auto f = colorDeScript(tb.fons))
         p.fillRect(tot, *f);
     const auto vora = colorDeScript(tb.vora);
@@ -397,10 +494,8 @@ void CapaScripts::taula(QPainter &p, const ResultatPine::Taula &tb, QSizeF mida)
                         x = r.right() - 6 - s.width();
                     else
                         x = r.center().x() - s.width() / 2;
-                    p.setFont(lletra(c.mida));
-                    p.setPen(colorDeScript(c.color).value_or(ink));
-                    p.drawText(QRectF(x, r.center().y() - s.height() / 2, s.width(), s.height()),
-                        Qt::AlignCenter | Qt::TextWordWrap, txt);
+                    dibuixa(p, txt, c.mida, colorDeScript(c.color).value_or(ink),
+                        QPointF(x, r.center().y() - s.height() / 2));
                 }
             }
             if (ambVora) {
@@ -414,4 +509,5 @@ void CapaScripts::taula(QPainter &p, const ResultatPine::Taula &tb, QSizeF mida)
         p.setPen(QPen(*m, *tb.gruixMarc));
         p.drawRect(tot);
     }
+    p.restore();
 }

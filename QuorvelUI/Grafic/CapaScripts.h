@@ -14,10 +14,12 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPen>
 #include <QSizeF>
+#include <QStaticText>
 #include <QString>
 
 #include <optional>
@@ -32,7 +34,12 @@ public:
     // version drops the measured texts).
     void setResultats(const QMap<QString, ResultatPine> &resultats, qint64 versio);
     void setIndicadors(const QList<Indicador> &indicadors) { m_indicadors = indicadors; }
-    void setFonsClar(bool clar) { m_clar = clar; }
+    void setFonsClar(bool clar)
+    {
+        if (clar != m_clar)
+            m_taules.clear();
+        m_clar = clar;
+    }
     void setMarquesReplay(const QList<Marca> &m) { m_marquesReplay = m; }
     const QList<Marca> &marquesReplay() const { return m_marquesReplay; }
     bool buida() const;
@@ -66,5 +73,24 @@ private:
     QList<Indicador> m_indicadors;
     bool m_clar = true;
     QList<Marca> m_marquesReplay;
-    QHash<QString, QSizeF> m_mesures;
+    struct TextMesurat {
+        QSizeF mida;
+        // Drawn as a prepared text when it needs no wrapping.
+        std::optional<QStaticText> estatic;
+    };
+    const TextMesurat &mesurat(const QString &text, const std::optional<QString> &mida);
+    // Draws a measured text with its top-left corner at `origen`.
+    void dibuixa(QPainter &p, const QString &text, const std::optional<QString> &mida, const QColor &color,
+        QPointF origen);
+    QHash<QString, TextMesurat> m_mesures;
+    // Tables stay where they are while the chart pans: each is drawn once
+    // into a picture per results, pane size and pixel ratio.
+    struct TaulaEnCau {
+        QSizeF pane;
+        qreal dpr = 1;
+        QPointF origen;
+        QImage imatge;
+    };
+    void taulaEnCau(QPainter &p, const ResultatPine::Taula &taula, QSizeF mida);
+    QHash<const ResultatPine::Taula *, TaulaEnCau> m_taules;
 };

@@ -216,8 +216,8 @@ void TaulaOperacions::paintEvent(QPaintEvent *e)
 // ---- the sheet ----
 
 InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString &nom,
-    const ResultatPine::Estrategia &informe, const QList<double> &temps, const std::optional<QString> &moneda,
-    const TemaAplicada &tema, QWidget *parent)
+    const std::optional<ResultatPine::Estrategia> &estrategia, const QList<double> &temps,
+    const std::optional<QString> &moneda, const TemaAplicada &tema, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("informeEstrategia"));
@@ -265,6 +265,11 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
     linia->setPalette(pl);
     columna->addWidget(linia);
 
+    if (!estrategia) {
+        columna->addStretch(1);
+        return;
+    }
+    const ResultatPine::Estrategia &informe = *estrategia;
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -67,9 +67,10 @@ public:
     static constexpr int alt = 640;
 
     // `moneda`: the quote currency of the chart's symbol, when known.
-    InformeEstrategiaView(const Entorn *entorn, const QString &nom, const ResultatPine::Estrategia &informe,
-        const QList<double> &temps, const std::optional<QString> &moneda, const TemaAplicada &tema,
-        QWidget *parent = nullptr);
+    // Without a report (the result is not a strategy's) the sheet is empty.
+    InformeEstrategiaView(const Entorn *entorn, const QString &nom,
+        const std::optional<ResultatPine::Estrategia> &informe, const QList<double> &temps,
+        const std::optional<QString> &moneda, const TemaAplicada &tema, QWidget *parent = nullptr);
 
     // --- For the terminal and the tests ---
     QList<TargetaKPI *> targetes() const { return m_targetes; }

@@ -31,6 +31,11 @@ void TerminalView::connectaScripts()
     EstatScripts *estat = m_indicadors->scriptsUsuari();
     connect(estat, &EstatScripts::editorCanviat, this, &TerminalView::segueixEditorScript);
     connect(estat, &EstatScripts::informeCanviat, this, &TerminalView::segueixInformeScript);
+    // The picker's and the legends' ways in name the sheet in the state.
+    obreEditorScript = [estat](std::optional<ScriptUsuari> s) {
+        estat->setEditor(EditorObert{QUuid::createUuid(), std::move(s)});
+    };
+    obreInformeScript = [estat](const QString &id) { estat->setInforme(InformeObert{id}); };
 
     // The layer follows the results, the list, the theme and the replay,
     // and goes onto every new canvas.
@@ -126,9 +131,8 @@ void TerminalView::segueixInformeScript()
     const Indicador ind = m_indicadors->indicador(obert->id);
     const auto def = definicio(ind.clau);
     QList<double> temps = r.temps.value_or(QList<double>{});
-    // Without a report the sheet shows an empty one.
-    const ResultatPine::Estrategia informe = r.estrategia.value_or(ResultatPine::Estrategia{});
-    auto *v = new InformeEstrategiaView(m_entorn, def ? def->curt : QString(), informe, temps,
+    // Without a report the sheet is empty.
+    auto *v = new InformeEstrategiaView(m_entorn, def ? def->curt : QString(), r.estrategia, temps,
         monedaCotitzada(simbol()), temaAplicada(), this);
     v->setProperty("idObert", obert->id);
     v->setAttribute(Qt::WA_DeleteOnClose);

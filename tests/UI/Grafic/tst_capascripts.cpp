@@ -346,6 +346,29 @@ private Q_SLOTS:
         QCOMPARE(img.pixelColor(x, y + 6), QColor(Qt::white));
     }
 
+    // A table keeps its place at the pane's edge when the pane changes size,
+    // and follows new results.
+    void laTaulaSegueixElPane()
+    {
+        ResultatPine r;
+        ResultatPine::Taula tb;
+        tb.fons = s("#ff0000");
+        tb.celles = {cella(0, 0, "A")};
+        r.taules = QList<ResultatPine::Taula>{tb};
+        CapaScripts capa;
+        capa.setIndicadors({Indicador(QStringLiteral("i1"), QStringLiteral("script:u1"))});
+        capa.setResultats({{QStringLiteral("i1"), r}}, 1);
+        const QList<Candle> c = espelmes(24);
+        for (const int ample : {200, 300, 200}) {
+            const QImage img = pintaCapa(capa, c, QSize(ample, 150), Qt::white);
+            QCOMPARE(img.pixelColor(ample - 10, 75), QColor(Qt::red));
+            QCOMPARE(img.pixelColor(ample - 5, 75), QColor(Qt::white));
+        }
+        r.taules->first().fons = s("#0000ff");
+        capa.setResultats({{QStringLiteral("i1"), r}}, 2);
+        QCOMPARE(pintaCapa(capa, c, QSize(200, 150), Qt::white).pixelColor(190, 75), QColor(Qt::blue));
+    }
+
     void referencia_data()
     {
         QTest::addColumn<bool>("clar");

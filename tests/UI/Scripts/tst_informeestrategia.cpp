@@ -180,6 +180,11 @@ private Q_SLOTS:
         QVERIFY(v.corba()->punts().isEmpty());
         // Painting with no points draws the rule alone, without failing.
         QVERIFY(!v.grab().isNull());
+        // A result that is not a strategy's: an empty sheet.
+        InformeEstrategiaView buit(
+            nullptr, QStringLiteral("RSI"), std::nullopt, {}, std::nullopt, TemaAplicada());
+        QVERIFY(buit.targetes().isEmpty());
+        QVERIFY(!buit.corba() && !buit.taula() && !buit.senseOperacions());
     }
 };
 

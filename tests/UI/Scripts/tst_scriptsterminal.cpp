@@ -109,8 +109,10 @@ private Q_SLOTS:
         EstatScripts *estat = t->indicadors()->scriptsUsuari();
         const qsizetype abans = estat->scripts().size();
 
-        // Written in the editor and saved.
-        estat->setEditor(EditorObert{});
+        // Written in the editor, opened the picker's way, and saved.
+        QVERIFY(t->obreEditorScript);
+        t->obreEditorScript(std::nullopt);
+        QVERIFY(estat->editor() && !estat->editor()->script);
         QTRY_VERIFY(t->editorScript());
         EditorScriptView *e = t->editorScript();
         e->campCodi()->setPlainText(kCodi);
@@ -186,10 +188,14 @@ private Q_SLOTS:
         MotorPine motor(MotorPine::fontsPerDefecte());
 
         // The editor, its check having found an error.
-        const QString codi = scriptsDemo().at(0).toObject().value(QStringLiteral("codi")).toString().replace(
-            QStringLiteral("ta.stdev(close, longitud)"), QStringLiteral("ta.stdev(close, longitut)"));
-        EditorScriptView e(
-            ScriptUsuari{QStringLiteral("u1"), QStringLiteral("Bandes i senyals"), codi}, tema,
+        const QString codi = scriptsDemo()
+                                 .at(0)
+                                 .toObject()
+                                 .value(QStringLiteral("codi"))
+                                 .toString()
+                                 .replace(QStringLiteral("ta.stdev(close, longitud)"),
+                                     QStringLiteral("ta.stdev(close, longitut)"));
+        EditorScriptView e(ScriptUsuari{QStringLiteral("u1"), QStringLiteral("Bandes i senyals"), codi}, tema,
             [&motor](QString c) -> QCoro::Task<QList<ResultatPine::ErrorScript>> {
                 QFuture<ResultatPine> f
                     = motor.executa(c, espelmes(300), {}, QStringLiteral("60"), QStringLiteral("X"), false);
@@ -208,8 +214,9 @@ private Q_SLOTS:
         QList<Indicador> indicadors;
         for (int i = 0; i < 3; ++i) {
             const QString id = QStringLiteral("i%1").arg(i);
-            QFuture<ResultatPine> f = motor.executa(scriptsDemo().at(i).toObject().value(QStringLiteral("codi")).toString(),
-                c, {}, QStringLiteral("60"), QStringLiteral("X"), false);
+            QFuture<ResultatPine> f
+                = motor.executa(scriptsDemo().at(i).toObject().value(QStringLiteral("codi")).toString(), c,
+                    {}, QStringLiteral("60"), QStringLiteral("X"), false);
             f.waitForFinished();
             resultats.insert(id, f.result());
             indicadors << Indicador(id, QStringLiteral("script:") + id);
@@ -247,7 +254,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!estat->resultats().isEmpty(), 20000);
         const QString id = estat->resultats().firstKey();
         QVERIFY(estat->resultats().first().estrategia);
-        estat->setInforme(InformeObert{id});
+        // Asked the legend's way.
+        QVERIFY(t->obreInformeScript);
+        t->obreInformeScript(id);
         QTRY_VERIFY(t->informeScript());
         QCOMPARE(t->informeScript()->targetes().size(), 8);
         QVERIFY(t->informeScript()->taula());
