@@ -15,11 +15,14 @@
 #include "Grafic/Ticks.h"
 #include "Indicadors/PresentacioIndicador.h"
 #include "Kit/MonitorTeclat.h"
+#include "Grafic/CapaAvisosPreu.h"
+#include "Ordres/QuadreNovaAlarma.h"
 #include "Grafic/TipusGrafic.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTime>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +35,7 @@
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -186,6 +190,13 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
         auto *menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("menuContextual"));
         connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        // An alert at the price under the pointer, through the new-alert box.
+        const double preuAvis = transformActual().price(a.y());
+        if (onPosaAvis && std::isfinite(preuAvis) && preuAvis > 0) {
+            menu->addAction(::tr("Avisa'm a %@", formataPreu(preuAvis, m_decimals, QLocale())), this,
+                [this, preuAvis, on = mapToGlobal(a)] { obreQuadreAvis(preuAvis, on); });
+            menu->addSeparator();
+        }
         if (const auto sota = figuraSotaPunt(QPointF(a))) {
             const QUuid id = m_figures->figures().at(sota->first).id;
             // The drawing is found again by id when an item runs: the list
@@ -867,6 +878,7 @@ void DrawingCanvasView::pinta(QPainter &p)
     if (m_opcions.compteEnrere && !serie().isEmpty())
         d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
+    pintaAvisosPreu(p, QSizeF(W, hPreu), Llenc::ampleEixPreus, m_avisos, std::nullopt, t, m_decimals, m_tema);
 
     // Volume and own panes under the price pane.
     double y = hPreu;
@@ -1564,4 +1576,47 @@ bool DrawingCanvasView::teclaPremuda(QKeyEvent *e)
         return true;
     }
     return false;
+}
+
+void DrawingCanvasView::obreQuadreAvis(double preu, QPoint on)
+{
+    delete m_quadreAvis;
+    // The price text in the user's locale, no grouping, the symbol's decimals.
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    auto *marc = new QFrame(this, Qt::Popup);
+    marc->setObjectName(QStringLiteral("quadreNovaAlarma"));
+    marc->setAttribute(Qt::WA_DeleteOnClose);
+    marc->setFrameShape(QFrame::StyledPanel);
+    auto *capsa = new QVBoxLayout(marc);
+    capsa->setContentsMargins(0, 0, 0, 0);
+    QPointer<QFrame> viu(marc);
+    auto *q = new QuadreNovaAlarma(
+        m_decimals, QString(), std::nullopt,
+        [this, viu](double p, QString nota) {
+            // Closed first: one Return, one alert.
+            if (viu)
+                viu->close();
+            if (onPosaAvis)
+                onPosaAvis(p, nota);
+        },
+        [viu] {
+            if (viu)
+                viu->close();
+        },
+        l.toString(preu, 'f', m_decimals), QString(), marc);
+    capsa->addWidget(q);
+    m_quadreAvis = marc;
+    marc->adjustSize();
+    marc->move(on);
+    marc->show();
+    q->campPreu()->setFocus();
+}
+
+void DrawingCanvasView::setAvisos(const QList<AvisPreu> &avisos)
+{
+    if (avisos == m_avisos)
+        return;
+    m_avisos = avisos;
+    update();
 }

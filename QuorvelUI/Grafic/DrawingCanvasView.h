@@ -12,6 +12,7 @@
 #include "Figures/FigureHitTest.h"
 #include "Grafic/AcumuladorTrackpad.h"
 #include "Grafic/ChartTransform.h"
+#include "Ordres/Avisos.h"
 #include "Grafic/EixTemps.h"
 #include "Grafic/Marca.h"
 #include "Grafic/OpcionsGrafic.h"
@@ -96,6 +97,15 @@ public:
     const OpcionsGrafic &opcions() const { return m_opcions; }
     void setTema(const TemaLlenc &t);
     void setDecimals(int d);
+    // Creates a price alert of the chart's symbol (price, note); absent: the
+    // context menu offers no alert.
+    std::function<void(double, QString)> onPosaAvis;
+    // The new-alert box opened from the context menu, while it is open.
+    QWidget *quadreAvisObert() const { return m_quadreAvis; }
+    void obreQuadreAvis(double preu, QPoint global);
+    // The price alerts of the chart's symbol, drawn as lines with labels.
+    void setAvisos(const QList<AvisPreu> &avisos);
+    const QList<AvisPreu> &avisos() const { return m_avisos; }
     void setSimbolIMarc(const QString &simbol, const QString &marc);
     void setMarques(const QList<Marca> &m);
     void setForaHores(const std::optional<ForaHores> &f);
@@ -243,6 +253,8 @@ private:
     OpcionsGrafic m_opcions;
     TemaLlenc m_tema = TemaLlenc::clar();
     int m_decimals = 2;
+    QPointer<QWidget> m_quadreAvis;
+    QList<AvisPreu> m_avisos;
     QString m_simbol;
     QString m_marc;
     QList<Marca> m_marques;

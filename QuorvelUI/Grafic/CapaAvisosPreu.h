@@ -1,0 +1,22 @@
+#pragma once
+
+// The price alerts of the chart's symbol drawn over the price pane: a dashed
+// line across the plot per alert, its note above the line's left end, and a
+// label on the price axis with the direction and the price. One pass, no
+// widget per alert; alerts off the visible range are left out.
+
+#include "Grafic/ChartTransform.h"
+#include "Ordres/Avisos.h"
+
+#include <QList>
+#include <QSizeF>
+
+#include <optional>
+
+class QPainter;
+struct TemaAplicada;
+
+// `mida`: the pane with the price axis at its right, `ampleEix` wide;
+// `triat`: the alert whose box is open, drawn with a thicker line.
+void pintaAvisosPreu(QPainter &p, QSizeF mida, double ampleEix, const QList<AvisPreu> &avisos,
+    std::optional<qint64> triat, const ChartTransform &t, int decimals, const TemaAplicada &tema);
