@@ -4,10 +4,71 @@
 #include "Fonaments/Formatadors.h"
 #include "Temes/TemaAplicada.h"
 
+#include <QHash>
+#include <QImage>
+#include <QtMath>
+
 #include <QPainter>
-#include <QPainterPath>
+#include <QStaticText>
+#include <functional>
 
 #include <cmath>
+
+namespace {
+
+// Laid-out texts kept between frames: the same notes and prices are drawn
+// at every pan frame, and laying a text out costs more than drawing it.
+class CauTextos {
+public:
+    const QStaticText &text(const QString &t, const QFont &f)
+    {
+        const QString clau = f.key() + QLatin1Char('\n') + t;
+        auto it = m_textos.find(clau);
+        if (it == m_textos.end()) {
+            if (m_textos.size() > 512)
+                m_textos.clear();
+            QStaticText s(t);
+            s.setTextFormat(Qt::PlainText);
+            s.setPerformanceHint(QStaticText::AggressiveCaching);
+            s.prepare(QTransform(), f);
+            it = m_textos.insert(clau, s);
+        }
+        return *it;
+    }
+
+private:
+    QHash<QString, QStaticText> m_textos;
+};
+
+CauTextos &cau()
+{
+    static CauTextos c;
+    return c;
+}
+
+// A piece drawn once and stamped at every alert: the dashed line and the
+// label's box. Stroking a dashed line is the slow part of the layer.
+struct Peca {
+    QString clau;
+    QImage img;
+};
+
+const QImage &peca(
+    Peca &cau, const QString &clau, QSizeF mida, double dpr, const std::function<void(QPainter &)> &pinta)
+{
+    if (cau.clau != clau) {
+        cau.clau = clau;
+        cau.img = QImage(qMax(1, qCeil(mida.width() * dpr)), qMax(1, qCeil(mida.height() * dpr)),
+            QImage::Format_ARGB32_Premultiplied);
+        cau.img.setDevicePixelRatio(dpr);
+        cau.img.fill(Qt::transparent);
+        QPainter q(&cau.img);
+        pinta(q);
+    }
+    return cau.img;
+}
+
+} // namespace
 
 void pintaAvisosPreu(QPainter &p, QSizeF mida, double ampleEix, const QList<AvisPreu> &avisos,
     std::optional<qint64> triat, const ChartTransform &t, int decimals, const TemaAplicada &tema)
@@ -28,37 +89,67 @@ void pintaAvisosPreu(QPainter &p, QSizeF mida, double ampleEix, const QList<Avis
     p.setClipRect(QRectF(0, 0, W, H), Qt::IntersectClip);
     const QFont nota = FontsLlenc::font(11);
     const QFont marca = FontsLlenc::font(8);
+    const int altNota = QFontMetrics(nota).height();
     QPen linia(ink, 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     linia.setDashPattern({5, 4});
     QPen gruixuda = linia;
     gruixuda.setWidthF(2);
     gruixuda.setDashPattern({2.5, 2});
+    const QPen penVora(vora, 1);
     const QLocale locale;
+    CauTextos &textos = cau();
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     for (const AvisPreu &a : avisos) {
         const double y = t.y(a.preu);
         if (!std::isfinite(y) || y < 0 || y > H)
             continue;
-        p.setPen(triat && *triat == a.id ? gruixuda : linia);
-        p.drawLine(QPointF(0, y), QPointF(P, y));
+        const bool gruix = triat && *triat == a.id;
+        static Peca tiraFina, tiraGruixuda;
+        const double alt = gruix ? 2 : 1;
+        const QImage &tira = peca(gruix ? tiraGruixuda : tiraFina,
+            QStringLiteral("%1 %2 %3").arg(P).arg(dpr).arg(ink.name()), QSizeF(P, alt), dpr,
+            [&](QPainter &q) {
+                q.setPen(gruix ? gruixuda : linia);
+                q.drawLine(QPointF(0, alt / 2), QPointF(P, alt / 2));
+            });
+        p.drawImage(QRectF(0, y - alt / 2, P, alt), tira);
         if (!a.nota.isEmpty()) {
             p.setFont(nota);
             p.setPen(muted);
-            p.drawText(QPointF(6, y - 2 - p.fontMetrics().descent()), a.nota);
+            p.drawStaticText(QPointF(6, y - 2 - altNota), textos.text(a.nota, nota));
         }
-        p.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath caixa;
-        caixa.addRoundedRect(QRectF(P - 24, y - 9, ampleEix + 24, 18), 3, 3);
-        p.fillPath(caixa, farciment);
-        p.setPen(QPen(vora, 1));
-        p.drawPath(caixa);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setFont(marca);
-        p.setPen(ink);
-        p.drawText(QRectF(P - 24, y - 9, 24, 18), Qt::AlignCenter,
-            a.esAmunt() ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"));
-        p.setFont(nota);
-        p.drawText(QRectF(P + 4, y - 9, ampleEix - 4, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            formataPreu(a.preu, decimals, locale));
+        // The whole label (box, direction, price) is one picture per text.
+        const QSizeF midaCaixa(ampleEix + 24, 18);
+        const QString preu = formataPreu(a.preu, decimals, locale);
+        const QString clauEtiqueta = QStringLiteral("%1|%2|%3|%4|%5%6%7")
+                                         .arg(preu, a.esAmunt() ? QStringLiteral("a") : QStringLiteral("v"))
+                                         .arg(ampleEix)
+                                         .arg(dpr)
+                                         .arg(farciment.name(), vora.name(), ink.name());
+        static QHash<QString, QImage> etiquetes;
+        auto it = etiquetes.find(clauEtiqueta);
+        if (it == etiquetes.end()) {
+            if (etiquetes.size() > 256)
+                etiquetes.clear();
+            QImage img(qCeil(midaCaixa.width() * dpr), qCeil(midaCaixa.height() * dpr),
+                QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::transparent);
+            QPainter q(&img);
+            q.setRenderHint(QPainter::Antialiasing, true);
+            q.setPen(penVora);
+            q.setBrush(farciment);
+            q.drawRoundedRect(QRectF(QPointF(0, 0), midaCaixa).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+            q.setPen(ink);
+            q.setFont(marca);
+            q.drawText(QRectF(0, 0, 24, 18), Qt::AlignCenter,
+                a.esAmunt() ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"));
+            q.setFont(nota);
+            q.drawText(QRectF(28, 0, ampleEix - 4, 18), Qt::AlignLeft | Qt::AlignVCenter, preu);
+            q.end();
+            it = etiquetes.insert(clauEtiqueta, img);
+        }
+        p.drawImage(QRectF(QPointF(P - 24, y - 9), midaCaixa), *it);
     }
     p.restore();
 }
