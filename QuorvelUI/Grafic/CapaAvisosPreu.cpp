@@ -153,3 +153,20 @@ void pintaAvisosPreu(QPainter &p, QSizeF mida, double ampleEix, const QList<Avis
     }
     p.restore();
 }
+
+std::optional<AvisPreu> avisSota(
+    const QList<AvisPreu> &avisos, double y, const ChartTransform &t, bool ambEina)
+{
+    if (ambEina)
+        return std::nullopt;
+    std::optional<AvisPreu> r;
+    double millor = 6;
+    for (const AvisPreu &a : avisos) {
+        const double d = std::abs(t.y(a.preu) - y);
+        if (d <= millor) {
+            millor = d;
+            r = a;
+        }
+    }
+    return r;
+}

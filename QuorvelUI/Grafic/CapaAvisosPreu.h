@@ -20,3 +20,9 @@ struct TemaAplicada;
 // `triat`: the alert whose box is open, drawn with a thicker line.
 void pintaAvisosPreu(QPainter &p, QSizeF mida, double ampleEix, const QList<AvisPreu> &avisos,
     std::optional<qint64> triat, const ChartTransform &t, int decimals, const TemaAplicada &tema);
+
+// The alert line under a height: the nearest within 6 points (6 included);
+// on equal distances the later alert of the list. None while a drawing tool
+// is active.
+std::optional<AvisPreu> avisSota(
+    const QList<AvisPreu> &avisos, double y, const ChartTransform &t, bool ambEina = false);

@@ -878,7 +878,7 @@ void DrawingCanvasView::pinta(QPainter &p)
     if (m_opcions.compteEnrere && !serie().isEmpty())
         d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
-    pintaAvisosPreu(p, QSizeF(W, hPreu), Llenc::ampleEixPreus, m_avisos, std::nullopt, t, m_decimals, m_tema);
+    pintaAvisosPreu(p, QSizeF(W, hPreu), Llenc::ampleEixPreus, avisosPintats(), std::nullopt, t, m_decimals, m_tema);
 
     // Volume and own panes under the price pane.
     double y = hPreu;
@@ -1137,6 +1137,7 @@ void DrawingCanvasView::resizeEvent(QResizeEvent *)
 void DrawingCanvasView::acabaGest()
 {
     m_gest = Gest::cap;
+    m_avisAgafat.reset();
     m_viewportPan.reset();
     m_desplacamentPan.reset();
     m_rangPan.reset();
@@ -1164,6 +1165,7 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
     m_modificadors = e->modifiers();
     if (pos.x() >= ample && pos.y() < hPreu) {
         m_gest = Gest::eix;
+        premAvis(pos, true);
         return;
     }
     if (!(pos.x() < ample && pos.y() < hPreu))
@@ -1212,6 +1214,8 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
         update();
         return;
     }
+    if (premAvis(pos, false))
+        return; // an alert line was grabbed: no pan, no drawing edit
     startDrag(pos, t);
     if (m_dragIndex)
         return; // a movable drawing was hit: no pan
@@ -1233,6 +1237,7 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
             m_lupa = QRectF(m_inici, pos);
         } else if (m_eina) {
             canviDibuix(*m_eina, m_inici, pos, transformActual());
+        } else if (mouAvisAgafat(pos)) {
         } else if (m_dragIndex) {
             canviFigura(m_inici, pos, transformActual());
         } else if (!m_eina && m_viewportPan && m_desplacamentPan && m_rangPan) {
@@ -1250,6 +1255,8 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
         update();
         return;
     }
+    if (m_gest == Gest::eix && mouAvisAgafat(pos))
+        return; // the label's alert moves; the axis keeps its scale
     if (m_gest == Gest::eix) {
         const QPointF d = pos - m_inici;
         if (!m_escalaDrag && std::hypot(d.x(), d.y()) < 10)
@@ -1281,6 +1288,8 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
             }
         } else if (!m_eina) {
             actualitzaCursorForma(pos);
+            if (avisSota(m_avisos, pos.y(), t))
+                setCursor(Qt::SizeVerCursor);
         }
     } else {
         const std::optional<double> eix
@@ -1303,12 +1312,18 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
     const QPointF pos = e->position();
     const QPointF d = pos - m_inici;
     if (m_gest == Gest::eix) {
+        deixaAvis(pos);
         m_escalaDrag.reset();
         m_gest = Gest::cap;
         return;
     }
     if (m_gest != Gest::pane)
         return;
+    if (deixaAvis(pos)) {
+        acabaGest();
+        update();
+        return;
+    }
     m_modificadors = e->modifiers();
     const ChartTransform t = transformActual();
     const bool clic4 = std::abs(d.x()) < 4 && std::abs(d.y()) < 4;

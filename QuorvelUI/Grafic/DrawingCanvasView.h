@@ -106,6 +106,29 @@ public:
     // The price alerts of the chart's symbol, drawn as lines with labels.
     void setAvisos(const QList<AvisPreu> &avisos);
     const QList<AvisPreu> &avisos() const { return m_avisos; }
+    // Moves (id, price) and removes (id) an alert; given by the terminal.
+    std::function<void(qint64, double)> onMouAvis;
+    std::function<void(qint64)> onTreuAvis;
+    // The alerts as painted: the one being dragged at its dragged price.
+    QList<AvisPreu> avisosPintats() const;
+    // The box of an existing alert, while it is open.
+    QWidget *quadreAvisTriat() const { return m_quadreTriat; }
+
+private:
+    // The alert line dragged on the plot or by its axis label.
+    struct AvisAgafat {
+        qint64 id = 0;
+        double preu = 0;
+        bool mogut = false;
+    };
+    std::optional<AvisAgafat> m_avisAgafat;
+    QPointer<QWidget> m_quadreTriat;
+    bool premAvis(QPointF pos, bool eix);
+    bool mouAvisAgafat(QPointF pos);
+    bool deixaAvis(QPointF pos);
+    void obreQuadreTriat(const AvisPreu &a, QPoint global);
+
+public:
     void setSimbolIMarc(const QString &simbol, const QString &marc);
     void setMarques(const QList<Marca> &m);
     void setForaHores(const std::optional<ForaHores> &f);

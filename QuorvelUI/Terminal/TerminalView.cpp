@@ -367,6 +367,8 @@ void TerminalView::refesCanvas()
     });
     c->onPosaAvis = [this](double preu, const QString &nota) { posaAvis(preu, nota); };
     c->setAvisos(m_estat.avisos());
+    c->onMouAvis = [this](qint64 id, double preu) { mouAvis(id, preu); };
+    c->onTreuAvis = [this](qint64 id) { treuAvis(id); };
     c->setModeImant(EinesTerminal::modeImant(QSettings()));
     c->setGraficSencer(m_graficSencer);
     c->enllacaSerie(&grafic()->candles());
