@@ -170,3 +170,43 @@ std::optional<AvisPreu> avisSota(
     }
     return r;
 }
+
+std::optional<double> yBotoAlarma(std::optional<QPointF> cursor, std::optional<double> cursorEix, QSizeF plot,
+    const QList<AvisPreu> &avisos, const ChartTransform &t)
+{
+    const double Wp = plot.width(), Hp = plot.height();
+    std::optional<double> y;
+    if (cursor && cursor->x() >= Wp - 48 && cursor->y() >= 0 && cursor->y() <= Hp)
+        y = cursor->y();
+    else if (cursorEix && *cursorEix >= 0 && *cursorEix <= Hp)
+        y = cursorEix;
+    if (!y)
+        return std::nullopt;
+    for (const AvisPreu &a : avisos)
+        if (std::abs(t.y(a.preu) - *y) <= 6)
+            return std::nullopt;
+    return y;
+}
+
+void pintaBotoMesAlarma(QPainter &p, QPointF centre, bool sobre, const TemaAplicada &tema)
+{
+    const QColor ink(tema.fonsClar ? "#1f2430" : "#d6dae2");
+    QColor muted(tema.fonsClar ? "#6b7280" : "#7b8494");
+    QColor fons = tema.fons;
+    fons.setAlphaF(0.85f);
+    QColor vora = sobre ? ink : muted;
+    if (!sobre)
+        vora.setAlphaF(0.45f);
+    QColor creu = sobre ? ink : muted;
+    if (!sobre)
+        creu.setAlphaF(0.8f);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(vora, 1));
+    p.setBrush(fons);
+    p.drawEllipse(centre, 7, 7);
+    p.setPen(QPen(creu, 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre + QPointF(-3, 0), centre + QPointF(3, 0));
+    p.drawLine(centre + QPointF(0, -3), centre + QPointF(0, 3));
+    p.restore();
+}

@@ -9,6 +9,7 @@
 #include "Ordres/Avisos.h"
 
 #include <QList>
+#include <QPointF>
 #include <QSizeF>
 
 #include <optional>
@@ -26,3 +27,11 @@ void pintaAvisosPreu(QPainter &p, QSizeF mida, double ampleEix, const QList<Avis
 // is active.
 std::optional<AvisPreu> avisSota(
     const QList<AvisPreu> &avisos, double y, const ChartTransform &t, bool ambEina = false);
+
+// The height of the "+" button that creates an alert: at the pointer when it
+// is within the plot's last 48 points, else at the pointer over the price
+// axis; none within 6 points of an alert line (drawn or not).
+std::optional<double> yBotoAlarma(std::optional<QPointF> cursor, std::optional<double> cursorEix, QSizeF plot,
+    const QList<AvisPreu> &avisos, const ChartTransform &t);
+// The button itself, centred at `centre`; `sobre`: the pointer is over it.
+void pintaBotoMesAlarma(QPainter &p, QPointF centre, bool sobre, const TemaAplicada &tema);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFrame>
+#include <QLineF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -879,6 +880,8 @@ void DrawingCanvasView::pinta(QPainter &p)
         d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
     pintaAvisosPreu(p, QSizeF(W, hPreu), Llenc::ampleEixPreus, avisosPintats(), std::nullopt, t, m_decimals, m_tema);
+    if (const auto boto = centreBotoAlarma())
+        pintaBotoMesAlarma(p, *boto, m_cursor && QLineF(*m_cursor, *boto).length() <= 10, m_tema);
 
     // Volume and own panes under the price pane.
     double y = hPreu;
@@ -1138,6 +1141,7 @@ void DrawingCanvasView::acabaGest()
 {
     m_gest = Gest::cap;
     m_avisAgafat.reset();
+    m_gestBoto = false;
     m_viewportPan.reset();
     m_desplacamentPan.reset();
     m_rangPan.reset();
@@ -1171,6 +1175,11 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
     if (!(pos.x() < ample && pos.y() < hPreu))
         return;
     m_gest = Gest::pane;
+    // The "+" button takes the press first, whatever tool is chosen.
+    if (const auto boto = centreBotoAlarma(); boto && QLineF(pos, *boto).length() <= 10) {
+        m_gestBoto = true;
+        return;
+    }
     compta("gest.drag");
     if (campDeTextActiu())
         QTimer::singleShot(0, this, [] {
@@ -1228,6 +1237,16 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
 {
     const QPointF pos = e->position();
     const double ample = ampleSubfinestra(), hPreu = alcadaSubfinestra();
+    if (m_gest == Gest::pane && m_gestBoto) {
+        if (QLineF(pos, m_inici).length() < 4)
+            return;
+        // Four points away it becomes an ordinary drag: a pan.
+        m_gestBoto = false;
+        const ChartTransform t0 = transformActual();
+        m_viewportPan = m_viewport;
+        m_desplacamentPan = m_desplacament;
+        m_rangPan = RangPreu{t0.priceMin(), t0.priceMax()};
+    }
     if (m_gest == Gest::pane) {
         compta("gest.drag");
         m_modificadors = e->modifiers();
@@ -1319,6 +1338,14 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
     }
     if (m_gest != Gest::pane)
         return;
+    if (m_gestBoto) {
+        if (std::abs(d.x()) < 4 && std::abs(d.y()) < 4)
+            obreQuadreAvis(transformActual().price(m_inici.y()),
+                mapToGlobal(QPoint(int(ampleSubfinestra()), int(m_inici.y()))));
+        acabaGest();
+        update();
+        return;
+    }
     if (deixaAvis(pos)) {
         acabaGest();
         update();

@@ -113,6 +113,8 @@ public:
     QList<AvisPreu> avisosPintats() const;
     // The box of an existing alert, while it is open.
     QWidget *quadreAvisTriat() const { return m_quadreTriat; }
+    // The centre of the "+" button that creates an alert, while it shows.
+    std::optional<QPointF> centreBotoAlarma() const;
 
 private:
     // The alert line dragged on the plot or by its axis label.
@@ -122,6 +124,8 @@ private:
         bool mogut = false;
     };
     std::optional<AvisAgafat> m_avisAgafat;
+    bool m_gestBoto = false; // the press began on the "+" button
+    std::optional<double> yBoto() const;
     QPointer<QWidget> m_quadreTriat;
     bool premAvis(QPointF pos, bool eix);
     bool mouAvisAgafat(QPointF pos);

@@ -136,3 +136,18 @@ void DrawingCanvasView::obreQuadreTriat(const AvisPreu &a, QPoint on)
     marc->move(on);
     marc->show();
 }
+
+std::optional<double> DrawingCanvasView::yBoto() const
+{
+    if (!onPosaAvis)
+        return std::nullopt;
+    return yBotoAlarma(
+        m_cursor, m_cursorEix, QSizeF(ampleSubfinestra(), alcadaSubfinestra()), m_avisos, transformActual());
+}
+
+std::optional<QPointF> DrawingCanvasView::centreBotoAlarma() const
+{
+    if (const auto y = yBoto())
+        return QPointF(ampleSubfinestra() - 12, *y);
+    return std::nullopt;
+}

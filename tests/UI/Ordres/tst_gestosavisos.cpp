@@ -128,6 +128,69 @@ private Q_SLOTS:
         if (c.quadreAvisTriat())
             c.quadreAvisTriat()->close();
     }
+
+    // The "+" button on a 300 x 128 plot; an alert line at y = 64 (price 64).
+    void botoLloc_data()
+    {
+        QTest::addColumn<std::optional<QPointF>>("cursor");
+        QTest::addColumn<std::optional<double>>("eix");
+        QTest::addColumn<double>("preuAvis");
+        QTest::addColumn<std::optional<double>>("y");
+        using P = std::optional<QPointF>;
+        using D = std::optional<double>;
+        QTest::newRow("darrers 48 punts") << P(QPointF(252, 20)) << D() << 64.0 << D(20);
+        QTest::newRow("49 punts dins") << P(QPointF(251, 20)) << D() << 64.0 << D();
+        QTest::newRow("sobre l'eix") << P() << D(30) << 64.0 << D(30);
+        QTest::newRow("a 6 punts d'una linia") << P(QPointF(290, 58)) << D() << 64.0 << D();
+        QTest::newRow("a 7 punts") << P(QPointF(290, 57)) << D() << 64.0 << D(57);
+        // A line above the visible range still hides the button near its height.
+        QTest::newRow("linia fora del rang") << P() << D(0) << 130.0 << D();
+    }
+    void botoLloc()
+    {
+        QFETCH(std::optional<QPointF>, cursor);
+        QFETCH(std::optional<double>, eix);
+        QFETCH(double, preuAvis);
+        QFETCH(std::optional<double>, y);
+        const ChartTransform t(
+            {}, QSizeF(300, 128), RangPreu{0, 128}, std::nullopt, EscalaPreu::normal, std::nullopt);
+        QCOMPARE(yBotoAlarma(cursor, eix, QSizeF(300, 128), {avis(1, preuAvis)}, t), y);
+    }
+
+    void botoPremut_data()
+    {
+        QTest::addColumn<double>("despl");
+        QTest::addColumn<bool>("quadre");
+        QTest::newRow("3 punts") << 3.0 << true;
+        QTest::newRow("4 punts: una panoramica") << 4.0 << false;
+    }
+    void botoPremut()
+    {
+        QFETCH(double, despl);
+        QFETCH(bool, quadre);
+        DrawingCanvasView c;
+        c.resize(870, 524);
+        OpcionsGrafic o;
+        o.indicadors.clear();
+        c.setOpcions(o);
+        c.setSerie(hores(1000));
+        c.setAttribute(Qt::WA_DontShowOnScreen);
+        c.show();
+        c.onPosaAvis = [](double, QString) {};
+        const double ample = c.width() - 70.0;
+        QMouseEvent hover(QEvent::MouseMove, QPointF(ample - 10, 200),
+            c.mapToGlobal(QPointF(ample - 10, 200)), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(&c, &hover);
+        const auto centre = c.centreBotoAlarma();
+        QVERIFY(centre);
+        const QPointF inici = *centre;
+        envia(&c, QEvent::MouseButtonPress, inici);
+        envia(&c, QEvent::MouseMove, inici + QPointF(0, despl));
+        envia(&c, QEvent::MouseButtonRelease, inici + QPointF(0, despl));
+        QCOMPARE(c.quadreAvisObert() != nullptr, quadre);
+        if (auto *q = c.quadreAvisObert())
+            q->close();
+    }
 };
 
 QTEST_MAIN(TestGestosAvisos)
