@@ -4,15 +4,19 @@
 #include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 #include "Fonaments/Rellotge.h"
+#include "Grafic/DrawingCanvasView.h"
 #include "Grafic/TemaLlenc.h"
 #include "Ordres/AlarmesView.h"
 #include "Ordres/BanerDisparades.h"
 #include "Ordres/OperarView.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 class TestCapturaOrdres : public QObject {
     Q_OBJECT
@@ -110,6 +114,62 @@ private Q_SLOTS:
             d.avisa({x, y});
             QVERIFY(b->isVisible());
             desa(pla, QStringLiteral("baner-disparades-") + n);
+        }
+    }
+
+    // Alert lines with the "+" button, and the box of a clicked line.
+    void capturaGrafic()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        QList<Candle> candles;
+        for (qint64 i = 0; i < 300; ++i) {
+            const double b = 100 + 8 * std::sin(double(i) / 17) + double(i % 7) * 0.3;
+            candles << Candle{3600 * (1000 + i), b, b + 1.5, b - 1.5, b + 0.6, 10};
+        }
+        for (const auto &[tema, nom] :
+            {std::pair{TemaLlenc::fosc(), "fosc"}, std::pair{TemaLlenc::clar(), "clar"}}) {
+            DrawingCanvasView c;
+            c.resize(900, 520);
+            OpcionsGrafic o;
+            o.indicadors.clear();
+            c.setOpcions(o);
+            c.setTema(tema);
+            c.setDecimals(2);
+            c.setSerie(candles);
+            c.onPosaAvis = [](double, QString) {};
+            c.show();
+            const ChartTransform t = c.transformActual();
+            AvisPreu a;
+            a.simbol = QStringLiteral("BINANCE:BTCUSDT");
+            QList<AvisPreu> llista;
+            for (auto [id, y, amunt, nota] : {std::tuple{1, 120.0, true, "ruptura"},
+                     std::tuple{2, 260.0, false, ""}, std::tuple{3, 380.0, false, "suport setmanal"}}) {
+                a.id = id;
+                a.preu = t.price(y);
+                a.direccio = amunt ? QStringLiteral("amunt") : QStringLiteral("avall");
+                a.nota = QString::fromUtf8(nota);
+                llista << a;
+            }
+            c.setAvisos(llista);
+            const QPointF sobre(c.width() - 70 - 14, 190);
+            QMouseEvent mou(QEvent::MouseMove, sobre, c.mapToGlobal(sobre), Qt::NoButton, Qt::NoButton, {});
+            QApplication::sendEvent(&c, &mou);
+            QVERIFY(c.centreBotoAlarma());
+            QTest::qWait(100);
+            QVERIFY(c.grab().save(carpeta + QStringLiteral("/avisos-linies-%1.png").arg(QLatin1String(nom))));
+            const QPointF linia(300, 380);
+            for (auto tipus : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(tipus, linia, c.mapToGlobal(linia), Qt::LeftButton,
+                    tipus == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+                QApplication::sendEvent(&c, &e);
+            }
+            QVERIFY(c.quadreAvisTriat());
+            QTest::qWait(100);
+            QVERIFY(c.quadreAvisTriat()->grab().save(
+                carpeta + QStringLiteral("/avisos-quadre-%1.png").arg(QLatin1String(nom))));
+            c.quadreAvisTriat()->close();
         }
     }
 };
