@@ -879,7 +879,8 @@ void DrawingCanvasView::pinta(QPainter &p)
     if (m_opcions.compteEnrere && !serie().isEmpty())
         d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
-    pintaAvisosPreu(p, QSizeF(W, hPreu), Llenc::ampleEixPreus, avisosPintats(), std::nullopt, t, m_decimals, m_tema);
+    pintaAvisosPreu(p, QSizeF(W, hPreu), Llenc::ampleEixPreus, avisosPintats(),
+        m_quadreTriat ? std::optional<qint64>(m_idTriat) : std::nullopt, t, m_decimals, m_tema);
     if (const auto boto = centreBotoAlarma())
         pintaBotoMesAlarma(p, *boto, m_cursor && QLineF(*m_cursor, *boto).length() <= 10, m_tema);
 
@@ -1660,5 +1661,9 @@ void DrawingCanvasView::setAvisos(const QList<AvisPreu> &avisos)
     if (avisos == m_avisos)
         return;
     m_avisos = avisos;
+    // The box of an alert removed elsewhere (the drawer, a reload) goes with it.
+    if (m_quadreTriat
+        && std::none_of(m_avisos.cbegin(), m_avisos.cend(), [this](const AvisPreu &a) { return a.id == m_idTriat; }))
+        m_quadreTriat->close();
     update();
 }

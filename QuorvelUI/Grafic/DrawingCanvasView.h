@@ -127,6 +127,7 @@ private:
     bool m_gestBoto = false; // the press began on the "+" button
     std::optional<double> yBoto() const;
     QPointer<QWidget> m_quadreTriat;
+    qint64 m_idTriat = 0; // the alert of the open box
     bool premAvis(QPointF pos, bool eix);
     bool mouAvisAgafat(QPointF pos);
     bool deixaAvis(QPointF pos);

@@ -132,6 +132,9 @@ void DrawingCanvasView::obreQuadreTriat(const AvisPreu &a, QPoint on)
             onTreuAvis(id);
     });
     m_quadreTriat = marc;
+    m_idTriat = a.id;
+    // The line is drawn thicker while its box is open.
+    connect(marc, &QObject::destroyed, this, qOverload<>(&QWidget::update));
     marc->adjustSize();
     marc->move(on);
     marc->show();

@@ -125,8 +125,11 @@ private Q_SLOTS:
         }
         QCOMPARE(c.quadreAvisTriat() != nullptr, quadre);
         QCOMPARE(c.avisosPintats().constFirst().preu, preu); // the list itself is the terminal's
-        if (c.quadreAvisTriat())
-            c.quadreAvisTriat()->close();
+        if (c.quadreAvisTriat()) {
+            // Removed elsewhere: its box goes.
+            c.setAvisos({});
+            QTRY_VERIFY(!c.quadreAvisTriat());
+        }
     }
 
     // The "+" button on a 300 x 128 plot; an alert line at y = 64 (price 64).
