@@ -229,6 +229,12 @@ void ConnexioHttp::acaba()
         if (fi >= 0)
             s.bytes.truncate(fi + 4);
     }
+    if (s.perd) {
+        m_estat = Estat::Tancant;
+        if (m_socket)
+            m_socket->disconnectFromHost();
+        return;
+    }
     if (s.retard <= 0) {
         escriu(s.bytes, tanca);
         return;

@@ -35,6 +35,7 @@ struct PeticioHttp {
 struct SortidaHttp {
     QByteArray bytes;
     int retard = 0;
+    bool perd = false; // close without writing the answer
 };
 
 class ConnexioHttp : public QObject {

@@ -16,19 +16,23 @@
 
 namespace {
 
-constexpr qsizetype maximPerSimbol = 20;
+constexpr qsizetype maximPerSimbol = 40;
 
 QString textTemps(const QDateTime &t)
 {
     return t.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// The live alerts of a symbol (of every symbol for the empty text); a fired
+// alert is no longer live.
 QJsonArray delSimbol(const QJsonArray &avisos, const QString &simbol, bool nomesCondicions)
 {
     QJsonArray r;
     for (const auto &v : avisos) {
         const QJsonObject a = v.toObject();
-        if (a.value(QStringLiteral("simbol")).toString() != simbol)
+        if (!simbol.isEmpty() && a.value(QStringLiteral("simbol")).toString() != simbol)
+            continue;
+        if (a.contains(QStringLiteral("disparat")))
             continue;
         if (nomesCondicions && a.value(QStringLiteral("mena")).toString() == QLatin1String("preu"))
             continue;

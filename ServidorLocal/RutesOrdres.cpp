@@ -107,7 +107,27 @@ struct Ordre {
     QString error;
 };
 
-Ordre llegeixOrdre(const QJsonObject &cos, qint64 ara)
+// The lot step of an instrument: the decimals a quantity is rounded down to.
+int decimalsLot(double preu)
+{
+    return preu >= 1000 ? 4 : preu >= 1 ? 2 : 0;
+}
+
+// Whether the account may trade now: the switches "operar.actiu" = "0",
+// "operar.demo" = "1" and "operar.nopermes" (ids, comma separated) take
+// the permission away, at preparation and again at sending.
+QString refusPermis(const ServidorLocal &servidor, const QString &ident)
+{
+    if (servidor.interruptor(QStringLiteral("operar.actiu")) == QLatin1String("0"))
+        return QStringLiteral("Enviar ordres està desactivat");
+    if (servidor.interruptor(QStringLiteral("operar.demo")) == QLatin1String("1"))
+        return QStringLiteral("El compte de demostració no envia ordres");
+    if (servidor.interruptor(QStringLiteral("operar.nopermes")).split(QLatin1Char(',')).contains(ident))
+        return QStringLiteral("Aquest compte no té permís per operar");
+    return {};
+}
+
+Ordre llegeixOrdre(const ServidorLocal &servidor, const QJsonObject &cos, qint64 ara)
 {
     Ordre o;
     const Compte *compte = compteDe(cos.value(QStringLiteral("ident")).toString());
@@ -118,6 +138,8 @@ Ordre llegeixOrdre(const QJsonObject &cos, qint64 ara)
     const QJsonValue preu = cos.value(QStringLiteral("preu"));
     if (!compte)
         return {{}, QStringLiteral("Aquest compte no pot operar")};
+    if (const QString no = refusPermis(servidor, QString::fromLatin1(compte->id)); !no.isEmpty())
+        return {{}, no};
     const Mercats::Instrument *i = Mercats::busca(QLatin1String(compte->prefix) + simbol);
     if (simbol.isEmpty() || !i)
         return {{}, QStringLiteral("Símbol desconegut a l'exchange")};
@@ -127,18 +149,24 @@ Ordre llegeixOrdre(const QJsonObject &cos, qint64 ara)
         return {{}, QStringLiteral("Tipus d'ordre desconegut")};
     if (!quantitat.isDouble() || !(quantitat.toDouble() > 0) || !std::isfinite(quantitat.toDouble()))
         return {{}, QStringLiteral("La quantitat ha de ser més gran que zero")};
-    if (tipus == QLatin1String("limit") && (!preu.isDouble() || !(preu.toDouble() > 0)))
+    if (tipus == QLatin1String("limit")
+        && (!preu.isDouble() || !(preu.toDouble() > 0) || !std::isfinite(preu.toDouble())))
         return {{}, QStringLiteral("Una ordre limitada necessita un preu")};
     if (!cos.value(QStringLiteral("prova")).isBool())
         return {{}, QStringLiteral("Cal dir si és una prova")};
     const double preuOrdre = tipus == QLatin1String("limit") ? preu.toDouble() : Mercats::preu(*i, ara);
-    const double euros = r2(quantitat.toDouble() * preuOrdre * eurosPerDolar);
+    // The exchange takes whole lots: the quantity goes down to the step.
+    const double f = std::pow(10.0, decimalsLot(Mercats::preu(*i, ara)));
+    const double lots = std::floor(quantitat.toDouble() * f * 1.000000000001) / f;
+    if (!(lots > 0))
+        return {{}, QStringLiteral("La quantitat és més petita que un lot de l'exchange")};
+    const double euros = r2(lots * preuOrdre * eurosPerDolar);
     if (euros > sostre)
         return {
             {}, QStringLiteral("L'ordre (%1 €) supera el màxim de %2 € per ordre").arg(euros).arg(sostre)};
     o.resum = {{QStringLiteral("ident"), QString::fromLatin1(compte->id)}, {QStringLiteral("simbol"), simbol},
         {QStringLiteral("costat"), costat}, {QStringLiteral("tipus"), tipus},
-        {QStringLiteral("quantitat"), quantitat.toDouble()}, {QStringLiteral("euros"), euros},
+        {QStringLiteral("quantitat"), lots}, {QStringLiteral("euros"), euros},
         {QStringLiteral("maxim"), sostre},
         {QStringLiteral("prova"), cos.value(QStringLiteral("prova")).toBool()},
         {QStringLiteral("cartera"), 1},
@@ -149,7 +177,9 @@ Ordre llegeixOrdre(const QJsonObject &cos, qint64 ara)
     return o;
 }
 
-QJsonObject preTrade(const QJsonObject &resum)
+// "operar.pretrade" = "avisos" (new warnings and worsened limits),
+// "senseperfil" (no profile), "defora" (no cash in the quote currency).
+QJsonObject preTrade(const QJsonObject &resum, const QString &variant)
 {
     const double euros = resum.value(QStringLiteral("euros")).toDouble();
     const double total = 25000;
@@ -169,7 +199,23 @@ QJsonObject preTrade(const QJsonObject &resum)
         {QStringLiteral("empitjorats"), QJsonArray()}, {QStringLiteral("perfil"), 3},
         {QStringLiteral("quote"), QStringLiteral("USDT")}, {QStringLiteral("comissio"), r2(euros * 0.0005)},
         {QStringLiteral("tarifa"), QStringLiteral("0,05 %")}, {QStringLiteral("avisos_nous"), QJsonArray()},
-        {QStringLiteral("nom_perfil"), QStringLiteral("Moderat")}, {QStringLiteral("de_fora"), false}};
+        {QStringLiteral("nom_perfil"), QStringLiteral("Moderat")},
+        {QStringLiteral("de_fora"), variant == QLatin1String("defora")}};
+}
+
+QJsonObject preTradeVariant(const QJsonObject &resum, const QString &variant)
+{
+    QJsonObject pre = preTrade(resum, variant);
+    if (variant == QLatin1String("avisos")) {
+        pre.insert(QStringLiteral("avisos_nous"),
+            QJsonArray{QStringLiteral("Una sola posició passa del 10 % de la cartera")});
+        pre.insert(QStringLiteral("empitjorats"),
+            QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("Pes en cripto")},
+                {QStringLiteral("abans"), QStringLiteral("12,5")}}});
+    } else if (variant == QLatin1String("senseperfil")) {
+        pre.remove(QStringLiteral("perfil"));
+    }
+    return pre;
 }
 
 QString textTemps(const QDateTime &t)
@@ -386,8 +432,14 @@ void registraRutesOrdres(ServidorLocal &s)
         QJsonArray operables;
         for (const auto &c : comptes)
             operables.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(c.id)},
-                {QStringLiteral("nom"), QString::fromLatin1(c.nom)}, {QStringLiteral("permes"), true}});
-        return Resposta::json(QJsonObject{{QStringLiteral("actiu"), true}, {QStringLiteral("sostre"), sostre},
+                {QStringLiteral("nom"), QString::fromLatin1(c.nom)},
+                {QStringLiteral("permes"),
+                    !servidor->interruptor(QStringLiteral("operar.nopermes"))
+                         .split(QLatin1Char(','))
+                         .contains(QLatin1String(c.id))}});
+        return Resposta::json(QJsonObject{
+            {QStringLiteral("actiu"), servidor->interruptor(QStringLiteral("operar.actiu")) != QLatin1String("0")},
+            {QStringLiteral("sostre"), sostre},
             {QStringLiteral("demo"), servidor->interruptor(QStringLiteral("operar.demo")) == QLatin1String("1")},
             {QStringLiteral("operables"), operables},
             {QStringLiteral("cartera"), cartera()}});
@@ -397,36 +449,56 @@ void registraRutesOrdres(ServidorLocal &s)
         const auto cos = objecteCos(p);
         if (!cos)
             return Resposta::error(400, QStringLiteral("Cal una ordre"));
-        const Ordre o = llegeixOrdre(*cos, servidor->ara().toSecsSinceEpoch());
+        const Ordre o = llegeixOrdre(*servidor, *cos, servidor->ara().toSecsSinceEpoch());
         if (!o.error.isEmpty())
             return Resposta::error(200, o.error);
-        return Resposta::json(QJsonObject{{QStringLiteral("confirma"), o.resum},
-            {QStringLiteral("pre"), preTrade(o.resum)}, {QStringLiteral("error"), QString()}});
+        QJsonObject resum = o.resum;
+        // "operar.confirma" = "real": a faulty backend that turns a dry run
+        // into a real order (the client must not accept it).
+        if (servidor->interruptor(QStringLiteral("operar.confirma")) == QLatin1String("real"))
+            resum.insert(QStringLiteral("prova"), false);
+        const QString variant = servidor->interruptor(QStringLiteral("operar.pretrade"));
+        QJsonObject r{{QStringLiteral("confirma"), resum}, {QStringLiteral("error"), QString()}};
+        if (variant != QLatin1String("cap"))
+            r.insert(QStringLiteral("pre"), preTradeVariant(o.resum, variant));
+        return Resposta::json(r);
     });
 
-    s.afegeixRuta(
-        "POST", QStringLiteral("api/ordre-envia"), Acces::Sessio, [magatzem, servidor](const Peticio &p) {
+    // Answers already given, by idempotency key: a repeated send gets the
+    // first answer and changes nothing more.
+    auto respostes = std::make_shared<QHash<QString, Resposta>>();
+    s.afegeixRuta("POST", QStringLiteral("api/ordre-envia"), Acces::Sessio,
+        [magatzem, servidor, respostes](const Peticio &p) {
+            const QString clau = QString::fromLatin1(p.capcalera("Idempotency-Key"));
+            const QString clauCompte = p.correu + QLatin1Char('\n') + clau;
+            if (!clau.isEmpty())
+                if (const auto it = respostes->constFind(clauCompte); it != respostes->cend())
+                    return *it;
             const auto cos = objecteCos(p);
             if (!cos)
                 return Resposta::error(400, QStringLiteral("Cal una ordre"));
-            const Ordre o = llegeixOrdre(*cos, servidor->ara().toSecsSinceEpoch());
+            const Ordre o = llegeixOrdre(*servidor, *cos, servidor->ara().toSecsSinceEpoch());
             QString error = o.error;
             const bool prova = cos->value(QStringLiteral("prova")).toBool();
-            if (error.isEmpty() && !prova)
+            // "operar.reals" = "1" fills a real order in memory; otherwise the
+            // stand-in refuses it: it never sends anything anywhere.
+            const bool reals = servidor->interruptor(QStringLiteral("operar.reals")) == QLatin1String("1");
+            if (error.isEmpty() && !prova && !reals)
                 error = QStringLiteral("El servidor local no envia ordres reals: fes-ho en mode de prova");
             // Every attempt that names an account goes to the sent-orders list.
-            if (!o.resum.isEmpty() || compteDe(cos->value(QStringLiteral("ident")).toString())) {
+            if (const Compte *compte = compteDe(cos->value(QStringLiteral("ident")).toString())) {
                 QJsonObject c = magatzem->compte(p.correu);
                 QJsonArray historial = c.value(QStringLiteral("historial")).toArray();
                 QJsonObject fila{{QStringLiteral("quan"), textTemps(servidor->ara())},
-                    {QStringLiteral("exchange"),
-                        compteDe(cos->value(QStringLiteral("ident")).toString())->nom},
+                    {QStringLiteral("exchange"), QString::fromLatin1(compte->nom)},
                     {QStringLiteral("simbol"), cos->value(QStringLiteral("simbol")).toString()},
                     {QStringLiteral("costat"),
                         cos->value(QStringLiteral("costat")).toString() == QLatin1String("buy")
                             ? QStringLiteral("compra")
                             : QStringLiteral("venda")},
-                    {QStringLiteral("quantitat"), cos->value(QStringLiteral("quantitat")).toDouble()},
+                    {QStringLiteral("quantitat"),
+                        o.resum.isEmpty() ? cos->value(QStringLiteral("quantitat")).toDouble()
+                                          : o.resum.value(QStringLiteral("quantitat")).toDouble()},
                     {QStringLiteral("tipus"), cos->value(QStringLiteral("tipus")).toString()},
                     {QStringLiteral("euros"), o.resum.value(QStringLiteral("euros")).toDouble()},
                     {QStringLiteral("prova"), prova ? 1 : 0}, {QStringLiteral("error"), error}};
@@ -438,12 +510,18 @@ void registraRutesOrdres(ServidorLocal &s)
                 c.insert(QStringLiteral("historial"), historial);
                 magatzem->desa(p.correu, c);
             }
-            if (!error.isEmpty())
-                return Resposta::error(200, error);
-            QJsonObject fet = o.resum;
-            fet.insert(QStringLiteral("resposta"),
-                QStringLiteral("Ordre de prova validada per l'exchange; no s'ha executat"));
-            return Resposta::json(
-                QJsonObject{{QStringLiteral("fet"), fet}, {QStringLiteral("error"), QString()}});
+            Resposta r;
+            if (!error.isEmpty()) {
+                r = Resposta::error(200, error);
+            } else {
+                QJsonObject fet = o.resum;
+                fet.insert(QStringLiteral("resposta"),
+                    prova ? QStringLiteral("Ordre de prova validada per l'exchange; no s'ha executat")
+                          : QStringLiteral("{\"status\":\"FILLED\",\"origen\":\"servidor local, en memòria\"}"));
+                r = Resposta::json(QJsonObject{{QStringLiteral("fet"), fet}, {QStringLiteral("error"), QString()}});
+            }
+            if (!clau.isEmpty())
+                respostes->insert(clauCompte, r);
+            return r;
         });
 }

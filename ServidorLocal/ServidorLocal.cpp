@@ -263,6 +263,7 @@ struct ServidorLocal::Falla {
     QString patro;
     std::optional<Resposta> resposta;
     int retard = 0;
+    bool perd = false; // run the route, answer nothing
     int vegades = -1;
 };
 
@@ -492,6 +493,15 @@ void ServidorLocal::retarda(const QString &patro, int ms, int vegades)
     m_falles.append(falla);
 }
 
+void ServidorLocal::perdResposta(const QString &patro, int vegades)
+{
+    auto falla = std::make_shared<Falla>();
+    falla->patro = patro;
+    falla->perd = true;
+    falla->vegades = vegades;
+    m_falles.append(falla);
+}
+
 void ServidorLocal::treuFalles()
 {
     m_falles.clear();
@@ -622,14 +632,18 @@ SortidaHttp ServidorLocal::atén(const PeticioHttp &h)
     // Fault switches: the newest matching one of each kind applies.
     std::optional<Resposta> forcada;
     int retard = 0;
-    bool ambResposta = false, ambRetard = false;
+    bool ambResposta = false, ambRetard = false, perd = false;
     for (qsizetype i = m_falles.size() - 1; i >= 0; --i) {
         auto falla = m_falles[i];
         if (!coincideix(falla->patro, p.cami))
             continue;
-        if (falla->resposta ? ambResposta : ambRetard)
+        if (falla->perd) {
+            if (perd)
+                continue;
+            perd = true;
+        } else if (falla->resposta ? ambResposta : ambRetard) {
             continue;
-        if (falla->resposta) {
+        } else if (falla->resposta) {
             forcada = falla->resposta;
             ambResposta = true;
         } else {
@@ -642,7 +656,7 @@ SortidaHttp ServidorLocal::atén(const PeticioHttp &h)
 
     const Resposta r = forcada ? *forcada : encamina(p);
     registra(p, h, r.estat);
-    return {serialitza(r), retard};
+    return {serialitza(r), retard, perd};
 }
 
 std::shared_ptr<ServidorLocal::Ruta> ServidorLocal::triaRuta(const Peticio &p, bool &metodeTrobat) const

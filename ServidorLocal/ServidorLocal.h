@@ -38,7 +38,7 @@
 // pattern: an exact path without the leading "/", a prefix ending in "*", or
 // "*" for every path; `vegades` is how many requests it applies to, -1 for
 // all until treuFalles()): forcaEstat(), forcaHtml(), forcaErrorAccio(),
-// retarda(); and on the log-in: exigeixCodi(), refusaCompte(), frenaLogin(),
+// retarda(), perdResposta(); and on the log-in: exigeixCodi(), refusaCompte(), frenaLogin(),
 // setLoginAmb303(), caducaSessions().
 //
 // Adding an endpoint family: write ServidorLocal/RutesXxx.cpp with a function
@@ -197,6 +197,9 @@ public:
     void forcaErrorAccio(const QString &patro, const QString &text, int vegades = -1);
     // Hold the answer (the route's or a forced one) for `ms` milliseconds.
     void retarda(const QString &patro, int ms, int vegades = -1);
+    // Run the route, then close the connection without answering: the
+    // request took effect and its answer is lost.
+    void perdResposta(const QString &patro, int vegades = -1);
     // Removes every fault switch, the frenaLogin() included.
     void treuFalles();
     // Named data switches of a route family (say "calaix.connectors" = "1"),

@@ -111,13 +111,15 @@ QCoro::Task<Xarxa::RespostaHttp> QuorvelAPI::getUrl(QUrl url)
     co_return co_await Xarxa::envia(m_session, Xarxa::peticio(url), "GET");
 }
 
-QCoro::Task<Xarxa::RespostaHttp> QuorvelAPI::postJson(QUrl url, QByteArray cos)
+QCoro::Task<Xarxa::RespostaHttp> QuorvelAPI::postJson(QUrl url, QByteArray cos, QByteArray clauIdempotencia)
 {
     if (!m_session)
         throw ErrorXarxa(QNetworkReply::OperationCanceledError, QStringLiteral("the session has ended"));
     QNetworkRequest req = Xarxa::peticio(url);
     req.setTransferTimeout(int(Xarxa::tempsEsperaPost.count()));
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (!clauIdempotencia.isEmpty())
+        req.setRawHeader(QByteArrayLiteral("Idempotency-Key"), clauIdempotencia);
     co_return co_await Xarxa::envia(m_session, req, "POST", std::move(cos));
 }
 
@@ -133,9 +135,11 @@ QCoro::Task<Xarxa::RespostaHttp> QuorvelAPI::getPropi(QString cami, Items query)
     co_return co_await getUrl(Xarxa::ambQuery(Xarxa::ambCami(m_baseURL, cami), query));
 }
 
-QCoro::Task<Xarxa::RespostaHttp> QuorvelAPI::postPropi(QString cami, QByteArray cosJson)
+QCoro::Task<Xarxa::RespostaHttp> QuorvelAPI::postPropi(
+    QString cami, QByteArray cosJson, QByteArray clauIdempotencia)
 {
-    co_return co_await postJson(Xarxa::ambCami(m_baseURL, cami), std::move(cosJson));
+    co_return co_await postJson(
+        Xarxa::ambCami(m_baseURL, cami), std::move(cosJson), std::move(clauIdempotencia));
 }
 
 QCoro::Task<void> QuorvelAPI::postSenseResposta(QString cami, QByteArray cos, Comprovacio c)

@@ -212,7 +212,8 @@ public:
     // Own GET: `query` in the order given (empty: no query at all).
     QCoro::Task<RespostaHttp> getPropi(QString cami, Items query = {});
     // Own JSON POST of an encoded body, with the 60-second time-out.
-    QCoro::Task<RespostaHttp> postPropi(QString cami, QByteArray cosJson);
+    // `clauIdempotencia`, when not empty, goes as the Idempotency-Key header.
+    QCoro::Task<RespostaHttp> postPropi(QString cami, QByteArray cosJson, QByteArray clauIdempotencia = {});
     // A one-file multipart upload; the body of an accepted reply.
     QCoro::Task<QByteArray> postMultipart(
         QString cami, QString camp, QString nomFitxer, QString tipus, QByteArray dades);
@@ -422,7 +423,9 @@ public:
     QCoro::Task<Posicions> carregaPosicions();
     // The two order steps; a refusal comes in the reply's `error`, not thrown.
     QCoro::Task<Preparacio> preparaOrdre(PeticioOrdre ordre);
-    QCoro::Task<Enviament> enviaOrdre(PeticioOrdre ordre);
+    // `clau`: the confirmation's idempotency key, so that the backend runs
+    // an order it gets twice only once.
+    QCoro::Task<Enviament> enviaOrdre(PeticioOrdre ordre, QString clau = {});
 
     QCoro::Task<QList<AvisPreu>> carregaAvisosPreu(QString symbol);
     QCoro::Task<QList<AvisPreu>> posaAvisPreu(QString symbol, double preu, double ara, QString nota);
@@ -439,7 +442,7 @@ public:
 
 private:
     QCoro::Task<void> accioMarc(QString codi, QString accio);
-    template <typename T> QCoro::Task<T> postOrdre(QString cami, PeticioOrdre ordre);
+    template <typename T> QCoro::Task<T> postOrdre(QString cami, PeticioOrdre ordre, QString clau = {});
 
 private:
     // The memory screen cache, shared with the loads in flight: one that ends
@@ -452,7 +455,7 @@ private:
     // True when `url` is the log-in page of the backend at `base`.
     static bool esPaginaLogin(const QUrl &base, const QUrl &url);
     QCoro::Task<RespostaHttp> getUrl(QUrl url);
-    QCoro::Task<RespostaHttp> postJson(QUrl url, QByteArray cos);
+    QCoro::Task<RespostaHttp> postJson(QUrl url, QByteArray cos, QByteArray clauIdempotencia = {});
     QUrl urlGeneric(const QString &cami, const Params &params) const;
 
     template <typename T> static std::optional<T> delCau(CauMemoria &cau, const QString &clau)

@@ -29,10 +29,10 @@ QCoro::Task<OperarInfo> QuorvelAPI::carregaOperar()
 
 // Unlike postAccio, an accepted reply holding "error" is not thrown: the
 // reply record carries the refusal to the caller.
-template <typename T> QCoro::Task<T> QuorvelAPI::postOrdre(QString cami, PeticioOrdre ordre)
+template <typename T> QCoro::Task<T> QuorvelAPI::postOrdre(QString cami, PeticioOrdre ordre, QString clau)
 {
     const QByteArray cos = ordre.json();
-    const RespostaHttp r = co_await postPropi(std::move(cami), cos);
+    const RespostaHttp r = co_await postPropi(std::move(cami), cos, clau.toLatin1());
     comprova(r);
     co_return descodificaCos<T>(r.cos);
 }
@@ -42,7 +42,7 @@ QCoro::Task<Preparacio> QuorvelAPI::preparaOrdre(PeticioOrdre ordre)
     return postOrdre<Preparacio>(QStringLiteral("api/ordre-prepara"), std::move(ordre));
 }
 
-QCoro::Task<Enviament> QuorvelAPI::enviaOrdre(PeticioOrdre ordre)
+QCoro::Task<Enviament> QuorvelAPI::enviaOrdre(PeticioOrdre ordre, QString clau)
 {
-    return postOrdre<Enviament>(QStringLiteral("api/ordre-envia"), std::move(ordre));
+    return postOrdre<Enviament>(QStringLiteral("api/ordre-envia"), std::move(ordre), std::move(clau));
 }

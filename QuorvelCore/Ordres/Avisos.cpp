@@ -1,5 +1,12 @@
 #include "Ordres/Avisos.h"
 
+#include "Fonaments/Idioma.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+
 AvisPreu AvisPreu::descodifica(const Lector &l)
 {
     AvisPreu a;
@@ -36,4 +43,66 @@ CondicionsAvis CondicionsAvis::descodifica(const Lector &l)
     const QJsonValue w = l.valor("webhook");
     c.webhook = w.isBool() && w.toBool();
     return c;
+}
+
+QMap<QString, AnyCodableValue> AvisIndicador::def() const
+{
+    QMap<QString, AnyCodableValue> d;
+    d.insert(QStringLiteral("ind"), ind);
+    d.insert(QStringLiteral("periode"), periode);
+    d.insert(QStringLiteral("marc"), marc);
+    if (ind == QLatin1String("rsi"))
+        d.insert(QStringLiteral("nivell"), nivell);
+    return d;
+}
+
+QString AvisIndicador::nota() const
+{
+    const QString creua = amunt ? tr("creua per sobre") : tr("creua per sota");
+    const QString cap = ind.toUpper() + QLatin1Char('(') + QString::number(periode) + QLatin1Char(')');
+    if (ind == QLatin1String("rsi")) {
+        // The user's own number format (not the interface language's).
+        QLocale l;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return QStringList{cap, marc, creua, l.toString(nivell, 'g', QLocale::FloatingPointShortest)}.join(
+            QLatin1Char(' '));
+    }
+    return QStringList{tr("Preu"), creua, cap, marc}.join(QLatin1Char(' '));
+}
+
+QString textCanalsProva(const QMap<QString, AnyCodableValue> &canals)
+{
+    if (canals.isEmpty())
+        return tr("No tens cap canal: activa els avisos al telèfon o posa un webhook.");
+    QStringList peces;
+    for (auto it = canals.begin(); it != canals.end(); ++it) {
+        const AnyCodableValue &v = it.value();
+        QString peca = it.key();
+        if (const QString *s = v.string()) {
+            peca += *s == QLatin1String("ok") ? QStringLiteral(": \u2713") : QStringLiteral(": ") + *s;
+        } else if (const double *n = v.number()) {
+            const double r = std::round(*n); // halves away from zero
+            // 2^63 itself does not fit a signed 64-bit integer.
+            const bool cap = std::isfinite(r) && r >= -9223372036854775808.0 && r < 9223372036854775808.0;
+            peca += QStringLiteral(": \u2713 \u00D7")
+                + (cap ? QString::number(static_cast<qint64>(r)) : QStringLiteral("?"));
+        } else {
+            peca += QStringLiteral(": ?");
+        }
+        peces << peca;
+    }
+    return peces.join(QStringLiteral(" \u00B7 "));
+}
+
+double preuLinia(double t1, double p1, double t2, double p2, double ara)
+{
+    if (t1 == t2)
+        return p2;
+    return p1 + (ara - t1) * (p2 - p1) / (t2 - t1);
+}
+
+QString direccioLinia(double preu, double t1, double p1, double t2, double p2, double ara)
+{
+    // A comparison with NaN is false, so a value that is not a number gives "avall".
+    return preu < preuLinia(t1, p1, t2, p2, ara) ? QStringLiteral("amunt") : QStringLiteral("avall");
 }

@@ -2,9 +2,11 @@
 
 // Price and condition alerts as the backend sends them.
 
+#include "Fonaments/AnyCodableValue.h"
 #include "Fonaments/Descodifica.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -47,3 +49,28 @@ struct CondicionsAvis {
     bool operator==(const CondicionsAvis &) const = default;
     static CondicionsAvis descodifica(const Lector &l);
 };
+
+// The value of the indicator-alert form.
+struct AvisIndicador {
+    QString ind = QStringLiteral("rsi"); // "rsi", "sma" or "ema"
+    int periode = 14;
+    QString marc; // the timeframe the indicator is computed on
+    double nivell = 70; // RSI only
+    bool amunt = true; // crossed upwards
+
+    bool operator==(const AvisIndicador &) const = default;
+    QString direccio() const { return amunt ? QStringLiteral("amunt") : QStringLiteral("avall"); }
+    // The definition the backend stores; the level only for RSI.
+    QMap<QString, AnyCodableValue> def() const;
+    // The condition in words, in the interface language of the moment.
+    QString nota() const;
+};
+
+// One line summing up a test alert's result per channel.
+QString textCanalsProva(const QMap<QString, AnyCodableValue> &canals);
+// The price of the line through (t1, p1) and (t2, p2) at time `ara`,
+// extended on both sides; p2 for a vertical line.
+double preuLinia(double t1, double p1, double t2, double p2, double ara);
+// "amunt" when the price is below the line now (it fires on the way up),
+// else "avall".
+QString direccioLinia(double preu, double t1, double p1, double t2, double p2, double ara);

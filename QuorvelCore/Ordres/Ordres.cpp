@@ -153,10 +153,72 @@ Enviament Enviament::descodifica(const Lector &l)
 
 QString simbolPerOperar(const QString &simbol)
 {
-    const qsizetype dos = simbol.lastIndexOf(QLatin1Char(':'));
-    QString s = dos < 0 ? simbol : simbol.mid(dos + 1);
+    // "BTCUSDT:" keeps the piece before its trailing colon.
+    const QStringList peces = simbol.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QString s = peces.isEmpty() ? QString() : peces.last();
     s.remove(QLatin1Char('_'));
     return s.toUpper();
+}
+
+std::optional<double> numeroOrdre(const QString &text)
+{
+    qsizetype a = 0, b = text.size();
+    auto blanc = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (a < b && blanc(text.at(a)))
+        ++a;
+    while (b > a && blanc(text.at(b - 1)))
+        --b;
+    QString t = text.mid(a, b - a);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    for (const QChar c : t)
+        if (c.unicode() > 0x7f)
+            return std::nullopt;
+    const QByteArray s = t.toLatin1();
+    const char *p = s.constData();
+    const char *fi = p + s.size();
+    bool negatiu = false;
+    if (p < fi && (*p == '+' || *p == '-')) {
+        negatiu = *p == '-';
+        ++p;
+    }
+    // from_chars takes neither a sign of "+" nor the "0x" of a hexadecimal float.
+    auto format = std::chars_format::general;
+    if (fi - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        format = std::chars_format::hex;
+        p += 2;
+    }
+    if (p == fi || *p == '+' || *p == '-')
+        return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(p, fi, v, format);
+    if (r.ec != std::errc() || r.ptr != fi)
+        return std::nullopt;
+    if (negatiu)
+        v = -v;
+    if (!std::isfinite(v) || !(v > 0))
+        return std::nullopt;
+    return v;
+}
+
+QString textOrdre(double x)
+{
+    if (!std::isfinite(x))
+        return QString::number(x);
+    // Fixed notation with eight decimals, exact ties to even, in the C locale.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 8);
+    if (r.ec != std::errc())
+        return QString::number(x, 'g', 17);
+    QString s = QString::fromLatin1(buf, int(r.ptr - buf));
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
 }
 
 double quantitatArrodonidaAvall(double q, int decimals)

@@ -134,6 +134,12 @@ struct Enviament {
 // The exchange's symbol for a chart symbol: the part after the last ":",
 // without "_", in upper case.
 QString simbolPerOperar(const QString &simbol);
+// A number typed in the order form: positive and finite, a comma or a
+// point as the decimal mark; nothing otherwise.
+std::optional<double> numeroOrdre(const QString &text);
+// A number written back into a field: point, no grouping, at most eight
+// decimals (ties to even), no trailing zeros.
+QString textOrdre(double x);
 // A quantity rounded down to `decimals` decimals; the tiny factor keeps a
 // quantity already on the grid (0.3 read as 0.29999…) where it is.
 double quantitatArrodonidaAvall(double q, int decimals);

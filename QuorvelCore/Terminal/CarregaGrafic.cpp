@@ -473,6 +473,14 @@ void CarregaGrafic::refrescaAvisos(const QString &s)
         &CarregaGrafic::avisosCanviats, periodeAvisos);
 }
 
+void CarregaGrafic::aplicaAvisos(const QString &s, const QList<AvisPreu> &avisos)
+{
+    if (simbol() != s || m_avisos == avisos)
+        return;
+    m_avisos = avisos;
+    Q_EMIT avisosCanviats();
+}
+
 template <typename T>
 QCoro::Task<void> CarregaGrafic::bucle(QString s, qint64 torn, qint64 CarregaGrafic::*tornActual,
     QList<T> CarregaGrafic::*valors, QCoro::Task<QList<T>> (QuorvelAPI::*demana)(QString),

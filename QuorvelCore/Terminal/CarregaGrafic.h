@@ -115,6 +115,9 @@ public:
     QCoro::Task<void> carregaInfoSimbol(QString s);
     void refrescaMarques(const QString &s);
     void refrescaAvisos(const QString &s);
+    // An alert action's reply: the whole list of symbol `s`, taken only
+    // while `s` is still on screen.
+    void aplicaAvisos(const QString &s, const QList<AvisPreu> &avisos);
     // The terminal becomes (or stops being) the screen shown: live prices
     // follow it, the candles stay.
     void setActiva(bool activa);

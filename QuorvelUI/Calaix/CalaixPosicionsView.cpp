@@ -1,5 +1,8 @@
 #include "Calaix/CalaixPosicionsView.h"
 
+#include "Ordres/AlarmesView.h"
+#include "Ordres/OperarView.h"
+
 #include "Calaix/CalculadoraRiscView.h"
 #include "Calaix/CapcaleraCalaix.h"
 #include "Calaix/TargetaPosicioSheet.h"
@@ -8,6 +11,7 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/AjudesPlataforma.h"
 #include "Kit/CarregadorLogos.h"
+#include "Ordres/OperarView.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -184,8 +188,19 @@ CalaixPosicionsView::CalaixPosicionsView(Entrades e, QWidget *parent)
     // Risk calculator; the trading and alerts tabs are filled elsewhere.
     m_risc = new CalculadoraRiscView(m_e.tema, std::nullopt, m_contingut);
     m_pagines.insert(QStringLiteral("risc"), m_risc);
-    m_pagines.insert(QStringLiteral("operar"), new QWidget(m_contingut));
-    m_pagines.insert(QStringLiteral("alarmes"), new QWidget(m_contingut));
+    // Order entry: one panel for the drawer's life, so a refresh keeps what
+    // is typed and the step shown.
+    m_operar = new OperarView({m_e.api, m_e.tema, m_e.simbolActiu, m_model->operar(),
+                                  [this] { m_model->refrescaAra(); }, std::nullopt},
+        m_contingut);
+    m_pagines.insert(QStringLiteral("operar"), m_operar);
+    m_alarmes = new AlarmesView({m_e.api, m_e.tema, m_e.simbolActiu, m_e.marc, m_e.onSelect,
+                                    [this] {
+                                        if (m_e.onAlarmesCanviades)
+                                            m_e.onAlarmesCanviades();
+                                    }},
+        m_contingut);
+    m_pagines.insert(QStringLiteral("alarmes"), m_alarmes);
     for (const char *k : {"posicions", "ordres", "historial", "risc", "operar", "alarmes"})
         capsaCont->addWidget(m_pagines.value(QLatin1String(k)));
     capsaCont->addStretch(1);
@@ -243,6 +258,8 @@ std::pair<QImage, QString> CalaixPosicionsView::logoDe(const QString &codi)
 void CalaixPosicionsView::setTema(const TemaAplicada &t)
 {
     m_e.tema = t;
+    m_operar->setTema(t);
+    m_alarmes->setTema(t);
     refesPaleta();
     canvi(ModelCalaix::PartCalaix | ModelCalaix::PartVista | ModelCalaix::PartHistorial);
 }
@@ -252,6 +269,8 @@ void CalaixPosicionsView::setSimbolActiu(const QString &s)
     if (s == m_e.simbolActiu)
         return;
     m_e.simbolActiu = s;
+    m_operar->setSimbolActiu(s);
+    m_alarmes->setSimbolActiu(s);
     canvi(ModelCalaix::PartCalaix);
 }
 
@@ -339,6 +358,8 @@ void CalaixPosicionsView::canvi(int parts)
         refesAlcada();
     if (parts & (M::PartCalaix | M::PartVista | M::PartOperar | M::PartLogos | M::PartCapcalera))
         refesPestanyes();
+    if (parts & M::PartOperar)
+        m_operar->setInfo(m_model->operar());
     if (parts & (M::PartCalaix | M::PartVista | M::PartCapcalera))
         refesCos();
     if (parts & (M::PartCalaix | M::PartVista | M::PartOrdre | M::PartPetits)) {

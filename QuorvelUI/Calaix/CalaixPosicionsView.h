@@ -33,6 +33,8 @@ class TaulaCalaix;
 class CapcaleraCalaix;
 class FranjaCalaix;
 class CalculadoraRiscView;
+class OperarView;
+class AlarmesView;
 
 class CalaixPosicionsView : public QWidget {
     Q_OBJECT
@@ -75,6 +77,8 @@ public:
     TaulaCalaix *taulaHistorial() const { return m_taulaHistorial; }
     QList<TaulaCalaix *> taulesExchanges() const;
     CalculadoraRiscView *calculadora() const { return m_risc; }
+    OperarView *operar() const { return m_operar; }
+    AlarmesView *alarmes() const { return m_alarmes; }
     TargetaPosicioSheet *full() const { return m_full; }
     // The text of the body's message (loading, error, no account), if shown.
     QString textCos() const;
@@ -161,6 +165,8 @@ private:
     QList<BlocEx> m_blocs;
 
     CalculadoraRiscView *m_risc = nullptr;
+    OperarView *m_operar = nullptr;
+    AlarmesView *m_alarmes = nullptr;
     QPointer<TargetaPosicioSheet> m_full;
 
     // Logos by reference: loaded images, and those asked for.

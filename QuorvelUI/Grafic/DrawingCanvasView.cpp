@@ -18,11 +18,15 @@
 #include "Indicadors/PresentacioIndicador.h"
 #include "Kit/MonitorTeclat.h"
 #include "Scripts/PanellIndicador.h"
+#include "Grafic/CapaAvisosPreu.h"
+#include "Ordres/QuadreNovaAlarma.h"
 #include "Grafic/TipusGrafic.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTime>
+#include <QFrame>
+#include <QLineF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +39,7 @@
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -174,6 +179,13 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
         auto *menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("menuContextual"));
         connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        // An alert at the price under the pointer, through the new-alert box.
+        const double preuAvis = transformActual().price(a.y());
+        if (onPosaAvis && std::isfinite(preuAvis) && preuAvis > 0) {
+            menu->addAction(::tr("Avisa'm a %@", formataPreu(preuAvis, m_decimals, QLocale())), this,
+                [this, preuAvis, on = mapToGlobal(a)] { obreQuadreAvis(preuAvis, on); });
+            menu->addSeparator();
+        }
         if (const auto sota = figuraSotaPunt(QPointF(a))) {
             const QUuid id = m_figures->figures().at(sota->first).id;
             // The drawing is found again by id when an item runs: the list
@@ -864,6 +876,10 @@ void DrawingCanvasView::pinta(QPainter &p)
     if (m_opcions.compteEnrere && !serie().isEmpty())
         d.compteEnrere = textCompteEnrere(serie().constLast().time, segonsDe(m_marc), m_rellotge());
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
+    pintaAvisosPreu(p, QSizeF(W, hPreu), Llenc::ampleEixPreus, avisosPintats(),
+        m_quadreTriat ? std::optional<qint64>(m_idTriat) : std::nullopt, t, m_decimals, m_tema);
+    if (const auto boto = centreBotoAlarma())
+        pintaBotoMesAlarma(p, *boto, m_cursor && QLineF(*m_cursor, *boto).length() <= 10, m_tema);
 
     // Volume and own panes under the price pane, sharing its time mapping.
     double y = hPreu;
@@ -1098,6 +1114,8 @@ void DrawingCanvasView::resizeEvent(QResizeEvent *)
 void DrawingCanvasView::acabaGest()
 {
     m_gest = Gest::cap;
+    m_avisAgafat.reset();
+    m_gestBoto = false;
     m_viewportPan.reset();
     m_desplacamentPan.reset();
     m_rangPan.reset();
@@ -1125,11 +1143,17 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
     m_modificadors = e->modifiers();
     if (pos.x() >= ample && pos.y() < hPreu) {
         m_gest = Gest::eix;
+        premAvis(pos, true);
         return;
     }
     if (!(pos.x() < ample && pos.y() < hPreu))
         return;
     m_gest = Gest::pane;
+    // The "+" button takes the press first, whatever tool is chosen.
+    if (const auto boto = centreBotoAlarma(); boto && QLineF(pos, *boto).length() <= 10) {
+        m_gestBoto = true;
+        return;
+    }
     compta("gest.drag");
     if (campDeTextActiu())
         QTimer::singleShot(0, this, [] {
@@ -1173,6 +1197,8 @@ void DrawingCanvasView::mousePressEvent(QMouseEvent *e)
         update();
         return;
     }
+    if (premAvis(pos, false))
+        return; // an alert line was grabbed: no pan, no drawing edit
     startDrag(pos, t);
     if (m_dragIndex)
         return; // a movable drawing was hit: no pan
@@ -1185,6 +1211,16 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
 {
     const QPointF pos = e->position();
     const double ample = ampleSubfinestra(), hPreu = alcadaSubfinestra();
+    if (m_gest == Gest::pane && m_gestBoto) {
+        if (QLineF(pos, m_inici).length() < 4)
+            return;
+        // Four points away it becomes an ordinary drag: a pan.
+        m_gestBoto = false;
+        const ChartTransform t0 = transformActual();
+        m_viewportPan = m_viewport;
+        m_desplacamentPan = m_desplacament;
+        m_rangPan = RangPreu{t0.priceMin(), t0.priceMax()};
+    }
     if (m_gest == Gest::pane) {
         compta("gest.drag");
         m_modificadors = e->modifiers();
@@ -1194,6 +1230,7 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
             m_lupa = QRectF(m_inici, pos);
         } else if (m_eina) {
             canviDibuix(*m_eina, m_inici, pos, transformActual());
+        } else if (mouAvisAgafat(pos)) {
         } else if (m_dragIndex) {
             canviFigura(m_inici, pos, transformActual());
         } else if (!m_eina && m_viewportPan && m_desplacamentPan && m_rangPan) {
@@ -1211,6 +1248,8 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
         update();
         return;
     }
+    if (m_gest == Gest::eix && mouAvisAgafat(pos))
+        return; // the label's alert moves; the axis keeps its scale
     if (m_gest == Gest::eix) {
         const QPointF d = pos - m_inici;
         if (!m_escalaDrag && std::hypot(d.x(), d.y()) < 10)
@@ -1242,6 +1281,8 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
             }
         } else if (!m_eina) {
             actualitzaCursorForma(pos);
+            if (avisSota(m_avisos, pos.y(), t))
+                setCursor(Qt::SizeVerCursor);
         }
     } else {
         const std::optional<double> eix
@@ -1264,12 +1305,26 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
     const QPointF pos = e->position();
     const QPointF d = pos - m_inici;
     if (m_gest == Gest::eix) {
+        deixaAvis(pos);
         m_escalaDrag.reset();
         m_gest = Gest::cap;
         return;
     }
     if (m_gest != Gest::pane)
         return;
+    if (m_gestBoto) {
+        if (std::abs(d.x()) < 4 && std::abs(d.y()) < 4)
+            obreQuadreAvis(transformActual().price(m_inici.y()),
+                mapToGlobal(QPoint(int(ampleSubfinestra()), int(m_inici.y()))));
+        acabaGest();
+        update();
+        return;
+    }
+    if (deixaAvis(pos)) {
+        acabaGest();
+        update();
+        return;
+    }
     m_modificadors = e->modifiers();
     const ChartTransform t = transformActual();
     const bool clic4 = std::abs(d.x()) < 4 && std::abs(d.y()) < 4;
@@ -1540,4 +1595,51 @@ bool DrawingCanvasView::teclaPremuda(QKeyEvent *e)
         return true;
     }
     return false;
+}
+
+void DrawingCanvasView::obreQuadreAvis(double preu, QPoint on)
+{
+    delete m_quadreAvis;
+    // The price text in the user's locale, no grouping, the symbol's decimals.
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    auto *marc = new QFrame(this, Qt::Popup);
+    marc->setObjectName(QStringLiteral("quadreNovaAlarma"));
+    marc->setAttribute(Qt::WA_DeleteOnClose);
+    marc->setFrameShape(QFrame::StyledPanel);
+    auto *capsa = new QVBoxLayout(marc);
+    capsa->setContentsMargins(0, 0, 0, 0);
+    QPointer<QFrame> viu(marc);
+    auto *q = new QuadreNovaAlarma(
+        m_decimals, QString(), std::nullopt,
+        [this, viu](double p, QString nota) {
+            // Closed first: one Return, one alert.
+            if (viu)
+                viu->close();
+            if (onPosaAvis)
+                onPosaAvis(p, nota);
+        },
+        [viu] {
+            if (viu)
+                viu->close();
+        },
+        l.toString(preu, 'f', m_decimals), QString(), marc);
+    capsa->addWidget(q);
+    m_quadreAvis = marc;
+    marc->adjustSize();
+    marc->move(on);
+    marc->show();
+    q->campPreu()->setFocus();
+}
+
+void DrawingCanvasView::setAvisos(const QList<AvisPreu> &avisos)
+{
+    if (avisos == m_avisos)
+        return;
+    m_avisos = avisos;
+    // The box of an alert removed elsewhere (the drawer, a reload) goes with it.
+    if (m_quadreTriat
+        && std::none_of(m_avisos.cbegin(), m_avisos.cend(), [this](const AvisPreu &a) { return a.id == m_idTriat; }))
+        m_quadreTriat->close();
+    update();
 }

@@ -13,6 +13,7 @@
 #include "Figures/ImatgesEscalades.h"
 #include "Grafic/AcumuladorTrackpad.h"
 #include "Grafic/ChartTransform.h"
+#include "Ordres/Avisos.h"
 #include "Grafic/EixTemps.h"
 #include "Grafic/Marca.h"
 #include "Grafic/OpcionsGrafic.h"
@@ -103,6 +104,43 @@ public:
     const OpcionsGrafic &opcions() const { return m_opcions; }
     void setTema(const TemaLlenc &t);
     void setDecimals(int d);
+    // Creates a price alert of the chart's symbol (price, note); absent: the
+    // context menu offers no alert.
+    std::function<void(double, QString)> onPosaAvis;
+    // The new-alert box opened from the context menu, while it is open.
+    QWidget *quadreAvisObert() const { return m_quadreAvis; }
+    void obreQuadreAvis(double preu, QPoint global);
+    // The price alerts of the chart's symbol, drawn as lines with labels.
+    void setAvisos(const QList<AvisPreu> &avisos);
+    const QList<AvisPreu> &avisos() const { return m_avisos; }
+    // Moves (id, price) and removes (id) an alert; given by the terminal.
+    std::function<void(qint64, double)> onMouAvis;
+    std::function<void(qint64)> onTreuAvis;
+    // The alerts as painted: the one being dragged at its dragged price.
+    QList<AvisPreu> avisosPintats() const;
+    // The box of an existing alert, while it is open.
+    QWidget *quadreAvisTriat() const { return m_quadreTriat; }
+    // The centre of the "+" button that creates an alert, while it shows.
+    std::optional<QPointF> centreBotoAlarma() const;
+
+private:
+    // The alert line dragged on the plot or by its axis label.
+    struct AvisAgafat {
+        qint64 id = 0;
+        double preu = 0;
+        bool mogut = false;
+    };
+    std::optional<AvisAgafat> m_avisAgafat;
+    bool m_gestBoto = false; // the press began on the "+" button
+    std::optional<double> yBoto() const;
+    QPointer<QWidget> m_quadreTriat;
+    qint64 m_idTriat = 0; // the alert of the open box
+    bool premAvis(QPointF pos, bool eix);
+    bool mouAvisAgafat(QPointF pos);
+    bool deixaAvis(QPointF pos);
+    void obreQuadreTriat(const AvisPreu &a, QPoint global);
+
+public:
     void setSimbolIMarc(const QString &simbol, const QString &marc);
     void setMarques(const QList<Marca> &m);
     void setForaHores(const std::optional<ForaHores> &f);
@@ -261,6 +299,8 @@ private:
     OpcionsGrafic m_opcions;
     TemaLlenc m_tema = TemaLlenc::clar();
     int m_decimals = 2;
+    QPointer<QWidget> m_quadreAvis;
+    QList<AvisPreu> m_avisos;
     QString m_simbol;
     QString m_marc;
     QList<Marca> m_marques;

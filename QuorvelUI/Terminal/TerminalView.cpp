@@ -14,6 +14,7 @@
 #include "Grafic/TemaLlenc.h"
 #include "Kit/MonitorTeclat.h"
 #include "Kit/Paleta.h"
+#include "Ordres/AvisosDisparats.h"
 #include "Temes/ComprovacionsTema.h"
 #include "Temes/EdicioTema.h"
 #include "Terminal/DesaTerminal.h"
@@ -232,6 +233,7 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     connectaPickerIAjustos();
     construeixCalaix();
     construeixLlista();
+    construeixAvisos();
 }
 
 TerminalView::~TerminalView()
@@ -307,6 +309,7 @@ void TerminalView::apareix()
     m_fonsDit = temaAplicada().fonsHex;
     Q_EMIT tema(m_estat.tema());
     m_estat.arrenca();
+    m_disparats->arrenca();
 }
 
 // --- Errors ---
@@ -364,8 +367,13 @@ void TerminalView::refesCanvas()
         e.simbol = simbol();
         e.plantilles = m_estat.plantillesStore();
         e.onTanca = std::move(tanca);
+        e.obreOperar = [this](const PeticioOrdre &p) { obreOperar(p); };
         return new EditorFiguraView(std::move(e));
     });
+    c->onPosaAvis = [this](double preu, const QString &nota) { posaAvis(preu, nota); };
+    c->setAvisos(m_estat.avisos());
+    c->onMouAvis = [this](qint64 id, double preu) { mouAvis(id, preu); };
+    c->onTreuAvis = [this](qint64 id) { treuAvis(id); };
     c->setModeImant(EinesTerminal::modeImant(QSettings()));
     c->setGraficSencer(m_graficSencer);
     c->enllacaSerie(&grafic()->candles());

@@ -28,6 +28,9 @@
 #include <optional>
 
 class AjustosIndicadorView;
+class AvisosDisparats;
+struct PeticioOrdre;
+class BanerDisparades;
 class BarraFavoritsView;
 class IndicadorsPickerView;
 class PortaSeccions;
@@ -139,6 +142,20 @@ public:
     // The positions drawer in the `calaix` slot (TerminalView_Calaix.cpp).
     CalaixPosicionsView *calaixView() const { return m_calaixView; }
     QWidget *banerAvisos() const { return m_baner; }
+    // Price alerts of the symbol on screen (TerminalView_Avisos.cpp): each
+    // action is one backend call whose reply is the symbol's whole list.
+    void posaAvis(double preu, const QString &nota);
+    void mouAvis(qint64 id, double preu);
+    void treuAvis(qint64 id);
+    // The poll of triggered alerts and its banner over the chart.
+    AvisosDisparats *avisosDisparats() const { return m_disparats; }
+    BanerDisparades *banerDisparades() const { return m_banerDisparades; }
+    // The number of the newest alert action: only its reply is applied (a
+    // late create could otherwise bring back an alert removed since).
+    qint64 tornAccioAvis() const { return m_tornAccioAvis; }
+    // Order entry in a sheet of its own, prefilled with a drawn position's
+    // entry order (TerminalView_Operar.cpp).
+    void obreOperar(const PeticioOrdre &p);
     QWidget *barraReplay() const { return m_barraReplay; }
 
     // --- Bar replay, the symbol card and the top bar's and rail's actions
@@ -279,6 +296,11 @@ private:
     QWidget *m_calaix = nullptr;
     CalaixPosicionsView *m_calaixView = nullptr;
     void construeixCalaix();
+    void construeixAvisos();
+    void accioAvis(std::function<QCoro::Task<QList<AvisPreu>>(QString)> accio);
+    AvisosDisparats *m_disparats = nullptr;
+    BanerDisparades *m_banerDisparades = nullptr;
+    qint64 m_tornAccioAvis = 0;
     QWidget *m_llista = nullptr;
     QPointer<QWidget> m_fullCerca;
     DrawingCanvasView *m_canvas = nullptr;

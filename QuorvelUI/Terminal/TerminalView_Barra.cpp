@@ -37,20 +37,6 @@ QCoro::Task<void> afegeixIAvisa(QPointer<MarcsTerminal> m, QString codi, std::fu
         fet(pres);
 }
 
-QCoro::Task<void> creaAvis(QPointer<TerminalView> v, QString simbol, double preu, double ara, QString nota)
-{
-    if (!v)
-        co_return;
-    QCoro::Task<QList<AvisPreu>> crida = v->api().posaAvisPreu(std::move(simbol), preu, ara, std::move(nota));
-    try {
-        co_await std::move(crida);
-    } catch (...) {
-        // The bar closed its form already: the badge says why nothing came.
-        if (v)
-            v->anota(std::current_exception());
-    }
-}
-
 // The canvas's source of pictures: the terminal's cache.
 class FontCache final : public FontImatges {
 public:
@@ -320,7 +306,7 @@ void TerminalView::completaAccionsBarra(AccionsBarra &a)
     a.onNovaAlarma = [v](double preu, const QString &nota) {
         if (!v)
             return;
-        creaAvis(v, v->simbol(), preu, v->preuDeDebo().value_or(0), nota);
+        v->posaAvis(preu, nota);
     };
     a.onAjustos = [v] {
         if (v)

@@ -3,6 +3,7 @@
 // changes and the room of the chart area.
 
 #include "Calaix/CalaixPosicionsView.h"
+#include "Ordres/AlarmesView.h"
 #include "Terminal/TerminalView.h"
 
 #include <QBoxLayout>
@@ -49,6 +50,8 @@ void TerminalView::construeixCalaix()
         return c.last().close;
     };
     e.onSelect = [this](const QString &s) { seleccionaSimbol(s); };
+    // The alerts tab changed the user's alerts: the chart's lines reload.
+    e.onAlarmesCanviades = [this] { m_estat.refrescaAvisos(simbol()); };
     m_calaixView = new CalaixPosicionsView(std::move(e), m_calaix);
     m_calaix->layout()->addWidget(m_calaixView);
     m_calaixView->model()->alCaducarSessio = [this](std::exception_ptr e) { anota(e); };
@@ -56,6 +59,8 @@ void TerminalView::construeixCalaix()
     connect(m_calaixView, &CalaixPosicionsView::amagat, this, [this] { setCalaixVisible(false); });
     connect(&m_estat, &CarregaGrafic::simbolCanviat, m_calaixView,
         [this] { m_calaixView->setSimbolActiu(simbol()); });
+    connect(&m_estat, &CarregaGrafic::marcCanviat, m_calaixView,
+        [this] { m_calaixView->alarmes()->setMarc(marc()); });
     connect(&m_estat, &CarregaGrafic::temaCanviat, m_calaixView,
         [this] { m_calaixView->setTema(temaAplicada()); });
 }
