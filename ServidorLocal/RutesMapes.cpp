@@ -158,7 +158,8 @@ QList<const Mercats::Instrument *> monedes()
         if (i.mena == QLatin1String("cripto") && i.casa == QLatin1String("BINANCE")
             && i.simbol.endsWith(QLatin1String("USDT")) && i.capitalitzacio > 0)
             r.append(&i);
-    std::stable_sort(r.begin(), r.end(), [](auto *a, auto *b) { return a->capitalitzacio > b->capitalitzacio; });
+    std::stable_sort(
+        r.begin(), r.end(), [](auto *a, auto *b) { return a->capitalitzacio > b->capitalitzacio; });
     return r;
 }
 
@@ -238,7 +239,8 @@ QJsonObject mapaSp500(ServidorLocal *s, const QString &sectorTriat, qint64 ara)
                 cap += capDe(g);
             sectors.append({nom, cap});
         }
-        std::stable_sort(sectors.begin(), sectors.end(), [](auto &a, auto &b) { return a.second > b.second; });
+        std::stable_sort(
+            sectors.begin(), sectors.end(), [](auto &a, auto &b) { return a.second > b.second; });
         QList<double> pesos;
         for (auto &p : sectors)
             pesos.append(p.second);
@@ -259,15 +261,17 @@ QJsonObject mapaSp500(ServidorLocal *s, const QString &sectorTriat, qint64 ara)
             QList<QPair<QString, double>> llista;
             for (auto &[nom, g] : inds)
                 llista.append({nom, capDe(g)});
-            std::stable_sort(llista.begin(), llista.end(), [](auto &a, auto &b) { return a.second > b.second; });
+            std::stable_sort(
+                llista.begin(), llista.end(), [](auto &a, auto &b) { return a.second > b.second; });
             QList<double> pi;
             for (auto &p : llista)
                 pi.append(p.second);
             const QList<Rect> ri = squarifica(pi, dins);
             for (qsizetype m = 0; m < llista.size(); ++m) {
                 QList<Empresa> g = inds[llista[m].first];
-                std::stable_sort(g.begin(), g.end(),
-                    [](const Empresa &a, const Empresa &b) { return a.i->capitalitzacio > b.i->capitalitzacio; });
+                std::stable_sort(g.begin(), g.end(), [](const Empresa &a, const Empresa &b) {
+                    return a.i->capitalitzacio > b.i->capitalitzacio;
+                });
                 const Rect &q = ri[m];
                 const bool ambBanda = q.w > 90 && q.h > 3 * bandaIndustria;
                 if (ambBanda) {
@@ -286,16 +290,19 @@ QJsonObject mapaSp500(ServidorLocal *s, const QString &sectorTriat, qint64 ara)
                 canvis.append(e.dia.canvi);
                 directe.insert(e.i->curt, e.i->curt);
             }
-    QJsonObject o{{QStringLiteral("caixes"), caixes}, {QStringLiteral("titol"), QStringLiteral("Mapa de l'S&P 500")},
+    QJsonObject o{{QStringLiteral("caixes"), caixes},
+        {QStringLiteral("titol"), QStringLiteral("Mapa de l'S&P 500")},
         {QStringLiteral("unitat"), QStringLiteral("%")}, {QStringLiteral("escala"), 3},
         {QStringLiteral("directe"), directe}, {QStringLiteral("font"), QStringLiteral("Servidor local")},
         {QStringLiteral("resum"), resum(canvis)},
-        {QStringLiteral("subtitol_text"), QStringLiteral("Mida per capitalització, color per variació del dia")},
+        {QStringLiteral("subtitol_text"),
+            QStringLiteral("Mida per capitalització, color per variació del dia")},
         {QStringLiteral("subtitol2_text"), QStringLiteral(" · dades sintètiques")},
         {QStringLiteral("buit_text"), QStringLiteral("Encara no hi ha dades del mapa.")},
         {QStringLiteral("url_json"), QStringLiteral("mapa.json")},
-        {QStringLiteral("moneda"), QJsonObject{{QStringLiteral("codi"), QStringLiteral("USD")},
-                                       {QStringLiteral("simbol"), QStringLiteral("$")}}}};
+        {QStringLiteral("moneda"),
+            QJsonObject{{QStringLiteral("codi"), QStringLiteral("USD")},
+                {QStringLiteral("simbol"), QStringLiteral("$")}}}};
     if (!sectorTriat.isEmpty()) {
         o.insert(QStringLiteral("sector"), sectorTriat);
         if (!sectorNom.isEmpty())
@@ -327,7 +334,8 @@ QJsonObject mapaCripto(ServidorLocal *s, const QString &area, qint64 ara)
         directe.insert(ticker, ticker + QStringLiteral("USDT"));
         canvis.append(e.dia.canvi);
     }
-    QJsonObject o{{QStringLiteral("caixes"), caixes}, {QStringLiteral("titol"), QStringLiteral("Mapa cripto")},
+    QJsonObject o{{QStringLiteral("caixes"), caixes},
+        {QStringLiteral("titol"), QStringLiteral("Mapa cripto")},
         {QStringLiteral("unitat"), QStringLiteral("%")}, {QStringLiteral("escala"), 5},
         {QStringLiteral("directe"), directe}, {QStringLiteral("font"), QStringLiteral("Servidor local")},
         {QStringLiteral("resum"), resum(canvis)},
@@ -370,12 +378,15 @@ struct Regio {
 const QList<Regio> &regions()
 {
     static const QList<Regio> r{
-        {"Amèrica", {{"INDEX:SPX", "sp500"}, {"INDEX:NDX", "ndx"}, {"INDEX:DJI", "dji"}, {"INDEX:RUT", nullptr},
-                        {"INDEX:GSPTSE", nullptr}, {"INDEX:BVSP", nullptr}}},
-        {"Europa", {{"INDEX:SX5E", "sx5e"}, {"INDEX:IBEX", "ibex"}, {"INDEX:DAX", "dax"}, {"INDEX:CAC40", "cac40"},
-                       {"INDEX:UKX", "ukx"}, {"INDEX:SMI", "smi"}}},
-        {"Àsia i Pacífic", {{"INDEX:N225", nullptr}, {"INDEX:HSI", nullptr}, {"INDEX:SSEC", nullptr},
-                               {"INDEX:KOSPI", nullptr}, {"INDEX:XJO", nullptr}}},
+        {"Amèrica",
+            {{"INDEX:SPX", "sp500"}, {"INDEX:NDX", "ndx"}, {"INDEX:DJI", "dji"}, {"INDEX:RUT", nullptr},
+                {"INDEX:GSPTSE", nullptr}, {"INDEX:BVSP", nullptr}}},
+        {"Europa",
+            {{"INDEX:SX5E", "sx5e"}, {"INDEX:IBEX", "ibex"}, {"INDEX:DAX", "dax"}, {"INDEX:CAC40", "cac40"},
+                {"INDEX:UKX", "ukx"}, {"INDEX:SMI", "smi"}}},
+        {"Àsia i Pacífic",
+            {{"INDEX:N225", nullptr}, {"INDEX:HSI", nullptr}, {"INDEX:SSEC", nullptr},
+                {"INDEX:KOSPI", nullptr}, {"INDEX:XJO", nullptr}}},
     };
     return r;
 }
@@ -427,7 +438,8 @@ QJsonObject mercats(ServidorLocal *s, qint64 ara)
                 o.insert(QStringLiteral("index"), QString::fromLatin1(x.components));
             files.append(o);
         }
-        regs.append(QJsonObject{{QStringLiteral("regio"), QString::fromUtf8(r.nom)}, {QStringLiteral("files"), files}});
+        regs.append(QJsonObject{
+            {QStringLiteral("regio"), QString::fromUtf8(r.nom)}, {QStringLiteral("files"), files}});
     }
     QJsonArray refs;
     for (const char *simbol : referencies)
@@ -517,7 +529,8 @@ void registraRutesMapes(ServidorLocal &s)
         const qint64 ara = servidor->ara().toSecsSinceEpoch();
         const QString sector = p.consulta.queryItemValue(QStringLiteral("sector"), QUrl::FullyDecoded);
         QJsonObject o = mapaSp500(servidor, sector, ara);
-        o.insert(QStringLiteral("baixant"), baixant(servidor, *estat, p.correu + QStringLiteral("|mapa"), ara));
+        o.insert(
+            QStringLiteral("baixant"), baixant(servidor, *estat, p.correu + QStringLiteral("|mapa"), ara));
         return Resposta::json(o);
     });
     s.afegeixPantalla(QStringLiteral("cripto"), [servidor, estat](const Peticio &p) {
@@ -526,19 +539,23 @@ void registraRutesMapes(ServidorLocal &s)
         if (area != QLatin1String("real"))
             area = QStringLiteral("comprimida");
         QJsonObject o = mapaCripto(servidor, area, ara);
-        o.insert(QStringLiteral("baixant"), baixant(servidor, *estat, p.correu + QStringLiteral("|cripto"), ara));
+        o.insert(
+            QStringLiteral("baixant"), baixant(servidor, *estat, p.correu + QStringLiteral("|cripto"), ara));
         return Resposta::json(o);
     });
     for (const bool cripto : {false, true}) {
-        s.afegeixRuta("GET", cripto ? QStringLiteral("cripto.json") : QStringLiteral("mapa.json"), Acces::Sessio,
-            [servidor, cripto](const Peticio &) {
+        s.afegeixRuta("GET", cripto ? QStringLiteral("cripto.json") : QStringLiteral("mapa.json"),
+            Acces::Sessio, [servidor, cripto](const Peticio &) {
                 return Resposta::json(canvisDe(servidor, cripto, servidor->ara().toSecsSinceEpoch()));
             });
-        s.afegeixRuta("POST", cripto ? QStringLiteral("api/cripto-refresca") : QStringLiteral("api/mapa-refresca"),
+        s.afegeixRuta("POST",
+            cripto ? QStringLiteral("api/cripto-refresca") : QStringLiteral("api/mapa-refresca"),
             Acces::Sessio, [servidor, estat, cripto](const Peticio &p) {
-                estat->refrescat.insert(p.correu + (cripto ? QStringLiteral("|cripto") : QStringLiteral("|mapa")),
+                estat->refrescat.insert(
+                    p.correu + (cripto ? QStringLiteral("|cripto") : QStringLiteral("|mapa")),
                     servidor->ara().toSecsSinceEpoch());
-                return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("baixant"), true}});
+                return Resposta::json(
+                    QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("baixant"), true}});
             });
     }
 }

@@ -26,7 +26,8 @@ const QByteArray &cosSp500()
 {
     static const QByteArray cos = [] {
         ServidorLocal s;
-        return s.respostaInterna(QStringLiteral("api/pantalla/mapa"), QStringLiteral("demo@quorvel.local")).cos;
+        return s.respostaInterna(QStringLiteral("api/pantalla/mapa"), QStringLiteral("demo@quorvel.local"))
+            .cos;
     }();
     return cos;
 }
@@ -182,7 +183,8 @@ void BM_Descodifica(benchmark::State &state)
     const QByteArray &cos = cosSp500();
     for (auto _ : state)
         benchmark::DoNotOptimize(descodificaJson<PantallaMapa>(cos));
-    state.SetLabel(QStringLiteral("%1 boxes, %2 kB").arg(sp500().caixes.size()).arg(cos.size() / 1024).toStdString());
+    state.SetLabel(
+        QStringLiteral("%1 boxes, %2 kB").arg(sp500().caixes.size()).arg(cos.size() / 1024).toStdString());
 }
 BENCHMARK(BM_Descodifica)->Unit(benchmark::kMillisecond);
 

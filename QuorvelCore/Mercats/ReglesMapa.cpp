@@ -48,8 +48,8 @@ double forcaFlaix(const Flaix &f, double ara)
     return a > 0 ? std::min(a, 1.0) : 0.0;
 }
 
-QHash<QString, double> canvisVius(const QHash<QString, double> &canvis, double tsCanvis, double tsRegistre,
-    const QHash<QString, Tic> &tics)
+QHash<QString, double> canvisVius(
+    const QHash<QString, double> &canvis, double tsCanvis, double tsRegistre, const QHash<QString, Tic> &tics)
 {
     QHash<QString, double> r = tsCanvis >= tsRegistre ? canvis : QHash<QString, double>();
     for (auto it = tics.begin(); it != tics.end(); ++it)

@@ -331,9 +331,10 @@ private Q_SLOTS:
     // the previous one left in the disk cache.
     void cauPerCompte()
     {
+        // Any record of the screen will do: the overview's regions are read.
         struct Pantalla {
-            QString titol;
-            static Pantalla descodifica(const Lector &l) { return {l.requerit<QString>("titol")}; }
+            QJsonValue regions;
+            static Pantalla descodifica(const Lector &l) { return {l.requerit<QJsonValue>("regions")}; }
         };
         const QString a = compteNou(), b = compteNou();
         QVERIFY(espera(m_sessio->login(a, QStringLiteral("secret+1 ñ"), {})).ok());

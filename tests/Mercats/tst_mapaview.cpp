@@ -213,8 +213,8 @@ private slots:
         QTest::addColumn<QByteArray>("cos");
         QTest::addColumn<QString>("missatge");
         QTest::addColumn<int>("caducades");
-        QTest::newRow("error del servidor") << 500 << QByteArray(R"({"error":"Massa peticions"})")
-                                            << QStringLiteral("Massa peticions") << 0;
+        QTest::newRow("error del servidor")
+            << 500 << QByteArray(R"({"error":"Massa peticions"})") << QStringLiteral("Massa peticions") << 0;
         QTest::newRow("ok fals") << 200 << QByteArray(R"({"ok":false,"baixant":false})")
                                  << QStringLiteral("El servidor no ha pogut actualitzar el mapa.") << 0;
         QTest::newRow("sessió caducada") << 401 << QByteArray(R"({"error":"x"})") << QString() << 1;
@@ -258,9 +258,10 @@ private slots:
         PantallaBaseNucli::setMsPerSegon(1000);
         for (const bool clar : {true, false}) {
             const QString sufix = clar ? QStringLiteral("-clar") : QStringLiteral("-fosc");
-            m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
-                                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
-                                   : TemaAplicada::defecte());
+            m_entorn->setTema(clar
+                    ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+                        QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
+                    : TemaAplicada::defecte());
             const auto desa = [&](const QString &nom) {
                 QCoreApplication::processEvents();
                 QVERIFY(m_v->grab().save(carpeta + QLatin1Char('/') + nom + sufix + QStringLiteral(".png")));

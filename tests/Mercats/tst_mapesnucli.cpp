@@ -119,8 +119,8 @@ private slots:
             << QByteArray(R"({"resum":{"pugen":1,"baixen":2}})") << false << 0 << 0.0 << false;
         QTest::newRow("resum nul") << QByteArray(R"({"resum":null})") << true << 0 << 3.0 << false;
         QTest::newRow("resum sencer")
-            << QByteArray(R"({"resum":{"pugen":1,"baixen":2,"mitjana":-0.4},"escala":5,"extra":1})") << true << 0
-            << 5.0 << true;
+            << QByteArray(R"({"resum":{"pugen":1,"baixen":2,"mitjana":-0.4},"escala":5,"extra":1})") << true
+            << 0 << 5.0 << true;
         QTest::newRow("empresa sense ticker")
             << QByteArray(R"({"caixes":[{"tipus":"empresa","x":0,"y":0,"w":1,"h":1}]})") << true << 1 << 3.0
             << false;
@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(r->subtitolText, QString());
         QVERIFY(r->moneda == Moneda::eur);
 
-        const auto d = llegeix<PantallaMapa>(R"({"caixes":[{"tipus":"empresa","x":0,"y":0,"w":1,"h":1,"ticker":"A"},
+        const auto d
+            = llegeix<PantallaMapa>(R"({"caixes":[{"tipus":"empresa","x":0,"y":0,"w":1,"h":1,"ticker":"A"},
             {"tipus":"empresa","x":9,"y":0,"w":1},{"tipus":"empresa","x":2,"y":0,"w":1,"h":1,"ticker":"B"}]})");
         QVERIFY(d);
         QCOMPARE(d->caixes.size(), 2);
@@ -333,17 +334,17 @@ private slots:
         QTest::newRow("sectors objecte") << QByteArray(R"({"sectors":{}})") << QStringLiteral("x");
         QTest::newRow("regió sense nom es perd, sense files es queda")
             << QByteArray(R"({"regions":[{"files":[]},{"regio":"Europa"}]})") << QStringLiteral("1/0 0 0 0");
-        QTest::newRow("cotitzacions")
-            << QByteArray(R"({"referencies":[{"simbol":"A","nom":"a","preu":null},{"simbol":"B","nom":"b","preu":"12.5"},
+        QTest::newRow("cotitzacions") << QByteArray(
+            R"({"referencies":[{"simbol":"A","nom":"a","preu":null},{"simbol":"B","nom":"b","preu":"12.5"},
                 {"simbol":"C"},{"simbol":"D","nom":"d","punts":[1,2,null]},{"simbol":"E","nom":"e","punts":[]},
                 {"simbol":"A","nom":"a2"}]})")
-            << QStringLiteral("0/0 3 0 0");
-        QTest::newRow("sectors")
-            << QByteArray(R"({"sectors":[{"sector":"T","canvi":1},{"sector":"E","n":3},{"sector":"F","n":2.5}]})")
-            << QStringLiteral("0/0 0 1 0");
-        QTest::newRow("valors")
-            << QByteArray(R"({"puja":[{"ticker":"A","nom":"a","canvi":2,"pes":5},{"ticker":"B"},{"ticker":"C","nom":"c","cap":"1"}]})")
-            << QStringLiteral("0/0 0 0 1");
+                                      << QStringLiteral("0/0 3 0 0");
+        QTest::newRow("sectors") << QByteArray(
+            R"({"sectors":[{"sector":"T","canvi":1},{"sector":"E","n":3},{"sector":"F","n":2.5}]})")
+                                 << QStringLiteral("0/0 0 1 0");
+        QTest::newRow("valors") << QByteArray(
+            R"({"puja":[{"ticker":"A","nom":"a","canvi":2,"pes":5},{"ticker":"B"},{"ticker":"C","nom":"c","cap":"1"}]})")
+                                << QStringLiteral("0/0 0 0 1");
     }
     void pantallaMercats()
     {
@@ -385,7 +386,8 @@ private slots:
         QTest::newRow("buit") << QByteArray("{}") << 0;
         QTest::newRow("nuls") << QByteArray(R"({"index":null,"puja":null,"files":null})") << 0;
         QTest::newRow("fila dolenta es perd")
-            << QByteArray(R"({"index":"sp500","files":[{"ticker":"A","nom":"a"},{"nom":"b"}],"puja":1})") << 1;
+            << QByteArray(R"({"index":"sp500","files":[{"ticker":"A","nom":"a"},{"nom":"b"}],"puja":1})")
+            << 1;
         QTest::newRow("files objecte") << QByteArray(R"({"files":{}})") << -1;
         QTest::newRow("puja text") << QByteArray(R"({"puja":"3"})") << -1;
     }

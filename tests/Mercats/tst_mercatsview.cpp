@@ -44,7 +44,8 @@ class TestMercatsView : public QObject {
         m_v = std::make_unique<MercatsView>(*m_s->api, *m_nav, m_entorn.get(), nullptr, senseFluxos());
         m_v->resize(1300, 900);
         m_v->show();
-        QTRY_VERIFY_WITH_TIMEOUT(m_v->carregador()->estat().esDades() && !m_v->carregador()->refrescant(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_v->carregador()->estat().esDades() && !m_v->carregador()->refrescant(), 20000);
     }
     template <typename T> T *troba(const QString &nom) const { return m_v->findChild<T *>(nom); }
 
@@ -85,12 +86,36 @@ private slots:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("sector");
         QTest::addColumn<QString>("index");
-        QTest::newRow("referència") << "ref-FX:EURUSD" << "terminal" << "FX:EURUSD" << "" << "" << "";
-        QTest::newRow("índex sense components") << "index-INDEX:N225" << "terminal" << "INDEX:N225" << "" << ""
+        QTest::newRow("referència") << "ref-FX:EURUSD"
+                                    << "terminal"
+                                    << "FX:EURUSD"
+                                    << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("índex sense components") << "index-INDEX:N225"
+                                                << "terminal"
+                                                << "INDEX:N225"
+                                                << ""
+                                                << ""
                                                 << "";
-        QTest::newRow("índex amb components") << "index-INDEX:IBEX" << "" << "" << "" << "" << "ibex";
-        QTest::newRow("valor") << "valor-aapl" << "" << "" << "AAPL" << "" << "";
-        QTest::newRow("sector") << "sector-tec" << "mapa" << "" << "" << "tec" << "";
+        QTest::newRow("índex amb components") << "index-INDEX:IBEX"
+                                              << ""
+                                              << ""
+                                              << ""
+                                              << ""
+                                              << "ibex";
+        QTest::newRow("valor") << "valor-aapl"
+                               << ""
+                               << ""
+                               << "AAPL"
+                               << ""
+                               << "";
+        QTest::newRow("sector") << "sector-tec"
+                                << "mapa"
+                                << ""
+                                << ""
+                                << "tec"
+                                << "";
     }
     void clics()
     {
@@ -98,7 +123,8 @@ private slots:
         // The stand-in's record with a lower-case ticker and a sector keyed
         // apart from its name.
         obre();
-        const QByteArray extra = R"({"regions":[{"regio":"Àsia","files":[{"simbol":"INDEX:N225","nom":"Nikkei","canvi":1,"index":""},
+        const QByteArray extra
+            = R"({"regions":[{"regio":"Àsia","files":[{"simbol":"INDEX:N225","nom":"Nikkei","canvi":1,"index":""},
             {"simbol":"INDEX:IBEX","nom":"IBEX 35","index":"ibex"}]}],
             "referencies":[{"simbol":"FX:EURUSD","nom":"Euro","preu":1.1,"canvi":-0.2,"punts":[1,2,3]}],
             "sectors":[{"sector":"tec","nom":"Tecnologia","n":70,"canvi":0.5}],"puja":[{"ticker":"aapl","nom":"Poma","canvi":2}]})";
@@ -109,8 +135,8 @@ private slots:
         QVERIFY(b);
         b->clica();
         QTEST(m_nav->seleccio() == QLatin1String("terminal") || m_nav->seleccio() == QLatin1String("mapa")
-                  ? m_nav->seleccio()
-                  : QString(),
+                ? m_nav->seleccio()
+                : QString(),
             "seleccio");
         QTEST(m_nav->simbolDemanat().value_or(QString()), "simbol");
         QTEST(m_nav->valorObert().value_or(QString()), "valor");
@@ -167,9 +193,10 @@ private slots:
             QSKIP("QUORVEL_CAPTURES not set");
         for (const bool clar : {true, false}) {
             const QString sufix = clar ? QStringLiteral("-clar") : QStringLiteral("-fosc");
-            m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
-                                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
-                                   : TemaAplicada::defecte());
+            m_entorn->setTema(clar
+                    ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+                        QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
+                    : TemaAplicada::defecte());
             obre();
             m_v->resize(1300, 1500);
             QTest::qWait(100);

@@ -43,7 +43,8 @@ QColor px(const QImage &i, int x, int y)
 
 bool prop(const QColor &a, const QColor &b, int tol = 2)
 {
-    return qAbs(a.red() - b.red()) <= tol && qAbs(a.green() - b.green()) <= tol && qAbs(a.blue() - b.blue()) <= tol;
+    return qAbs(a.red() - b.red()) <= tol && qAbs(a.green() - b.green()) <= tol
+        && qAbs(a.blue() - b.blue()) <= tol;
 }
 
 } // namespace
@@ -115,7 +116,8 @@ private slots:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<bool>("pintat");
         QTest::newRow("curt") << QStringLiteral("Tec") << true;
-        QTest::newRow("massa llarg") << QStringLiteral("Tecnologia de la informació i comunicacions") << false;
+        QTest::newRow("massa llarg") << QStringLiteral("Tecnologia de la informació i comunicacions")
+                                     << false;
     }
     void capcaleres()
     {

@@ -377,9 +377,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clau"); // the key of a row's ticker
         QTest::addColumn<QString>("simbol"); // the catalogue symbol of the row
         QTest::newRow("markets screen") << "api/pantalla/mercats"
-                                        << "indexos"
-                                        << "simbol"
-                                        << "INDEX:IBEX";
+                                        << "grosses"
+                                        << "ticker"
+                                        << "NASDAQ:AAPL";
         QTest::newRow("security sheet") << "api/pantalla/valor?t=msft" << QString() << "simbol"
                                         << "NASDAQ:MSFT";
         QTest::newRow("the day's portfolio") << "api/pantalla/avui"

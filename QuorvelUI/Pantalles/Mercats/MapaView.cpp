@@ -445,14 +445,16 @@ void ContingutMapa::construeixCapcalera(const PantallaMapa &r)
     pista->setMultilinia(true);
     fila->afegeix(pista, 1);
     if (r.sectorNom && !r.sectorNom->isEmpty()) {
-        auto *x = new Xip(e, ::tr("Només %@", *r.sectorNom) + QStringLiteral(" ✕"), true, [v = &m_vista] { v->treuSector(); });
+        auto *x = new Xip(e, ::tr("Només %@", *r.sectorNom) + QStringLiteral(" ✕"), true,
+            [v = &m_vista] { v->treuSector(); });
         x->setObjectName(QStringLiteral("sector"));
         x->setToolTip(::tr("Treu el filtre i ensenya tot l'índex"));
         fila->afegeix(x);
     }
     if (m_vista.mena() == MenaMapa::cripto) {
         const bool comprimida = r.area == QStringLiteral("comprimida");
-        for (const auto &[clau, nom] : {std::pair{"comprimida", "Àrea comprimida"}, std::pair{"real", "Àrea real"}}) {
+        for (const auto &[clau, nom] :
+            {std::pair{"comprimida", "Àrea comprimida"}, std::pair{"real", "Àrea real"}}) {
             const QString k = QString::fromLatin1(clau);
             const bool actiu = comprimida == (k == QLatin1String("comprimida"));
             auto *x = new Xip(e, ::tr(nom), actiu, [v = &m_vista, k] { v->triaArea(k); });
@@ -482,14 +484,16 @@ void ContingutMapa::refresca()
         boto->setText(r.baixant ? ::tr("Llegint…") : ::tr("Actualitza"));
         boto->setEnabled(!r.baixant && !m_vista.ocupat());
     }
-    if (auto *retol = m_capcalera->findChild<QWidget *>(QStringLiteral("retol")); retol && !r.directe.isEmpty()) {
+    if (auto *retol = m_capcalera->findChild<QWidget *>(QStringLiteral("retol"));
+        retol && !r.directe.isEmpty()) {
         const QString etiqueta = m_vista.mena() == MenaMapa::sp500 ? ::tr("valors") : ::tr("monedes");
         const DirecteVM &d = m_vista.m_directe;
         const QString text = RetolDirecte::text(d.estat(), etiqueta, d.horari(), int(d.tics().size()));
         auto *actual = retol->findChild<RetolDirecte *>();
         if (!actual || actual->property("text").toString() != text) {
             delete actual;
-            auto *nou = new RetolDirecte(m_vista.m_entorn, d.estat(), etiqueta, d.horari(), int(d.tics().size()));
+            auto *nou
+                = new RetolDirecte(m_vista.m_entorn, d.estat(), etiqueta, d.horari(), int(d.tics().size()));
             nou->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             nou->setProperty("text", text);
             retol->layout()->addWidget(nou);

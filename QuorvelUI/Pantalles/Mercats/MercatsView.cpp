@@ -7,8 +7,8 @@
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
 #include "Kit/FormatsKit.h"
-#include "Kit/GraficBarres.h"
 #include "Kit/GraellaAdaptable.h"
+#include "Kit/GraficBarres.h"
 #include "Kit/PaletaWidgets.h"
 #include "Kit/TaulaParam.h"
 #include "Kit/Xips.h"
@@ -157,8 +157,8 @@ ComponentsView::ComponentsView(
             v->setSpacing(8);
             auto *cap = new QHBoxLayout;
             cap->addWidget(new TextKit(entorn, r.nom, 22, QFont::DemiBold));
-            auto *recompte = new Pista(entorn,
-                ::tr("%@ pugen · %@ baixen", QString::number(r.puja), QString::number(r.baixa)));
+            auto *recompte = new Pista(
+                entorn, ::tr("%@ pugen · %@ baixen", QString::number(r.puja), QString::number(r.baixa)));
             cap->addWidget(recompte);
             cap->addStretch(1);
             auto *tanca = new QPushButton(::tr("Tanca"));
@@ -203,7 +203,8 @@ ComponentsView::ComponentsView(
                 },
                 [files](qsizetype f) {
                     const ValorMercat &x = files.at(f);
-                    return x.ticker + QLatin1Char(' ') + x.nom + QLatin1Char(' ') + x.sector.value_or(QString());
+                    return x.ticker + QLatin1Char(' ') + x.nom + QLatin1Char(' ')
+                        + x.sector.value_or(QString());
                 },
                 [files](qsizetype f, int col) {
                     const ValorMercat &x = files.at(f);
@@ -226,7 +227,8 @@ ComponentsView::ComponentsView(
                         c.signe = x.canvi.value_or(0);
                         break;
                     case 4:
-                        c.text = x.cap ? formataFix(*x.cap / 1e6, 0) + QStringLiteral(" M") : QStringLiteral("—");
+                        c.text = x.cap ? formataFix(*x.cap / 1e6, 0) + QStringLiteral(" M")
+                                       : QStringLiteral("—");
                         break;
                     case 5:
                         c.text = x.pes ? formataFix(x.pes, 2) + QStringLiteral(" %") : QStringLiteral("—");
@@ -414,20 +416,21 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
         cl->addWidget(canvi);
         if (q.punts && q.punts->size() > 2) {
             cl->addSpacing(6);
-            auto *esp = new Espurna(e, *q.punts, q.canvi ? std::optional<bool>(*q.canvi >= 0) : std::nullopt, 120, 34);
+            auto *esp = new Espurna(
+                e, *q.punts, q.canvi ? std::optional<bool>(*q.canvi >= 0) : std::nullopt, 120, 34);
             esp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             esp->setAttribute(Qt::WA_TransparentForMouseEvents);
             cl->addWidget(esp);
         }
-        const auto redibuixa = [q, preu = QPointer<TextKit>(preu), canvi = QPointer<TextKit>(canvi), e](
-                                   const Tic *t) {
-            if (!preu || !canvi)
-                return;
-            const auto [p, c] = mostrat(q, t);
-            preu->setText(formataFix(p, 2));
-            canvi->setText(formataPct(c, 1, true, QLocale()));
-            canvi->setColor(colorCanvi(c, Entorn::paletaDe(e)));
-        };
+        const auto redibuixa
+            = [q, preu = QPointer<TextKit>(preu), canvi = QPointer<TextKit>(canvi), e](const Tic *t) {
+                  if (!preu || !canvi)
+                      return;
+                  const auto [p, c] = mostrat(q, t);
+                  preu->setText(formataFix(p, 2));
+                  canvi->setText(formataPct(c, 1, true, QLocale()));
+                  canvi->setColor(colorCanvi(c, Entorn::paletaDe(e)));
+              };
         redibuixa(nullptr);
         m_vius.append({q.simbol, redibuixa});
         gr->addWidget(card);
@@ -475,30 +478,31 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
                 vell->setTo(TextKit::To::propi);
                 tl->addWidget(vell);
             }
-            const auto redibuixa = [q, e, tile = QPointer<BotoRessalt>(tile), nom, preu, canvi, vell](const Tic *t) {
-                if (!tile)
-                    return;
-                const auto [p, c] = mostrat(q, t);
-                const bool neutre = !c;
-                const Paleta &pal = Entorn::paletaDe(e);
-                if (neutre) {
-                    tile->setFons(EstilKit::ambOpacitat(pal.tenue, 0.2));
-                } else {
-                    const RGB k = colorMapa(c, 3);
-                    tile->setFons(QColor(k.r, k.g, k.b));
-                }
-                const QColor tinta = neutre ? pal.tinta : QColor(Qt::white);
-                const QString tp = formataFix(p, 2);
-                const QString tc = formataPct(c, 1, true, QLocale());
-                nom->setColor(tinta);
-                preu->setColor(EstilKit::ambOpacitat(tinta, 0.92));
-                preu->setText(tp);
-                canvi->setColor(tinta);
-                canvi->setText(tc);
-                if (vell)
-                    vell->setColor(EstilKit::ambOpacitat(tinta, 0.85));
-                tile->setToolTip(::tr(q.nom) + QStringLiteral(" · ") + tp + QStringLiteral(" · ") + tc);
-            };
+            const auto redibuixa
+                = [q, e, tile = QPointer<BotoRessalt>(tile), nom, preu, canvi, vell](const Tic *t) {
+                      if (!tile)
+                          return;
+                      const auto [p, c] = mostrat(q, t);
+                      const bool neutre = !c;
+                      const Paleta &pal = Entorn::paletaDe(e);
+                      if (neutre) {
+                          tile->setFons(EstilKit::ambOpacitat(pal.tenue, 0.2));
+                      } else {
+                          const RGB k = colorMapa(c, 3);
+                          tile->setFons(QColor(k.r, k.g, k.b));
+                      }
+                      const QColor tinta = neutre ? pal.tinta : QColor(Qt::white);
+                      const QString tp = formataFix(p, 2);
+                      const QString tc = formataPct(c, 1, true, QLocale());
+                      nom->setColor(tinta);
+                      preu->setColor(EstilKit::ambOpacitat(tinta, 0.92));
+                      preu->setText(tp);
+                      canvi->setColor(tinta);
+                      canvi->setText(tc);
+                      if (vell)
+                          vell->setColor(EstilKit::ambOpacitat(tinta, 0.85));
+                      tile->setToolTip(::tr(q.nom) + QStringLiteral(" · ") + tp + QStringLiteral(" · ") + tc);
+                  };
             redibuixa(nullptr);
             m_vius.append({q.simbol, redibuixa});
             gl->addWidget(tile);
@@ -545,7 +549,8 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
             n->setSpacing(0);
             // The bold part keeps its text; the muted part takes what is left.
             for (qsizetype k = 0; k < nom.size(); ++k) {
-                nom[k]->setSizePolicy(k == 0 ? QSizePolicy::Fixed : QSizePolicy::Ignored, QSizePolicy::Preferred);
+                nom[k]->setSizePolicy(
+                    k == 0 ? QSizePolicy::Fixed : QSizePolicy::Ignored, QSizePolicy::Preferred);
                 n->addWidget(nom[k], k == 0 ? 0 : 1);
             }
             h->addLayout(n, 3);

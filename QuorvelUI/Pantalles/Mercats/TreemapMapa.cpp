@@ -9,9 +9,9 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -36,7 +36,8 @@ constexpr double altPadPista = 8;
 // fills take the painter's fast path.
 QRect pixels(const QRectF &r)
 {
-    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+    return QRect(
+        QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
 }
 
 QColor colorDe(const RGB &c)
@@ -95,7 +96,8 @@ void TreemapMapa::setCaixes(const QList<Caixa> &caixes, double escala)
     m_escala = escala;
     m_perTiquer.clear();
     for (qsizetype k = 0; k < m_caixes.size(); ++k)
-        if (m_caixes[k].tipus == QLatin1String("empresa") && m_caixes[k].ticker && !m_caixes[k].ticker->isEmpty())
+        if (m_caixes[k].tipus == QLatin1String("empresa") && m_caixes[k].ticker
+            && !m_caixes[k].ticker->isEmpty())
             m_perTiquer.insert(*m_caixes[k].ticker, k);
     recalculaRects();
     m_sobre = -1;

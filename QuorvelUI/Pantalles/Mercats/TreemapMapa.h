@@ -76,7 +76,8 @@ private:
     const QStaticText &text(const QString &t, int mida, bool negreta, bool xifres) const;
     QSizeF midaPista(qsizetype k) const;
     void pintaPista(QPainter &p, qsizetype k, QPointF origen) const;
-    void pintaEtiquetes(QPainter &p, const QRectF &r, const QString &tiquer, std::optional<double> canvi) const;
+    void pintaEtiquetes(
+        QPainter &p, const QRectF &r, const QString &tiquer, std::optional<double> canvi) const;
 
     QList<Caixa> m_caixes;
     QList<QRectF> m_rects;

@@ -91,10 +91,14 @@ private Q_SLOTS:
         QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9/")), &m_nam);
         NavegacioClosa navegacio;
         Entorn entorn;
-        std::unique_ptr<QWidget> cripto(vistaPantalla(QStringLiteral("cripto"), api, navegacio, entorn));
-        auto *p = qobject_cast<PantallaPendent *>(cripto.get());
+        // A native screen whose view is still to come shows its title.
+        std::unique_ptr<QWidget> forex(vistaPantalla(QStringLiteral("forex"), api, navegacio, entorn));
+        auto *p = qobject_cast<PantallaPendent *>(forex.get());
         QVERIFY(p);
-        QCOMPARE(p->titol(), ::tr("Cripto"));
+        QCOMPARE(p->titol(), ::tr(pantalla(QStringLiteral("forex"))->titol));
+        std::unique_ptr<QWidget> cripto(vistaPantalla(QStringLiteral("cripto"), api, navegacio, entorn));
+        QVERIFY(!qobject_cast<PantallaPendent *>(cripto.get()));
+        QCOMPARE(cripto->objectName(), QStringLiteral("cripto"));
         std::unique_ptr<QWidget> altre(vistaPantalla(QStringLiteral("CRIPTO"), api, navegacio, entorn));
         QVERIFY(!qobject_cast<PantallaPendent *>(altre.get()));
     }
