@@ -224,6 +224,10 @@ private slots:
         QFETCH(int, estat);
         QFETCH(QByteArray, cos);
         QFETCH(QString, missatge);
+        // Real seconds: on the scaled clock the screen's own periodic reload
+        // can fall inside the test on a loaded machine and be taken for one
+        // the failed refresh caused.
+        PantallaBaseNucli::setMsPerSegon(1000);
         obre(MenaMapa::sp500);
         QTRY_VERIFY_WITH_TIMEOUT(m_v->treemap() && boto()->isEnabled(), 20000);
         m_s->servidor.forcaEstat(QStringLiteral("api/mapa-refresca"), estat, cos);
