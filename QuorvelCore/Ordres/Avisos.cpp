@@ -1,6 +1,8 @@
 #include "Ordres/Avisos.h"
 
 #include "Fonaments/Idioma.h"
+#include "Figures/Figure.h"
+#include "Grafic/Candle.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -105,4 +107,40 @@ QString direccioLinia(double preu, double t1, double p1, double t2, double p2, d
 {
     // A comparison with NaN is false, so a value that is not a number gives "avall".
     return preu < preuLinia(t1, p1, t2, p2, ara) ? QStringLiteral("amunt") : QStringLiteral("avall");
+}
+
+bool menaAmbAvis(const QString &mena)
+{
+    static const QStringList menes{QStringLiteral("horitzontal"), QStringLiteral("ray_horitzontal"),
+        QStringLiteral("tendencia"), QStringLiteral("ray"), QStringLiteral("linia_estesa")};
+    return menes.contains(mena);
+}
+
+AvisDeFigura avisDeFigura(
+    const Figure &f, const QList<Candle> &candles, const std::optional<Candle> &viva, double ara)
+{
+    AvisDeFigura r;
+    if (!menaAmbAvis(f.mena))
+        return r;
+    if (f.mena == QLatin1String("horitzontal") || f.mena == QLatin1String("ray_horitzontal")) {
+        if (!f.p.isEmpty() && std::isfinite(f.p.first().preu) && f.p.first().preu > 0) {
+            r.accio = AvisDeFigura::Accio::Preu;
+            r.preu = f.p.first().preu;
+        }
+        return r;
+    }
+    if (f.p.size() < 2 || candles.isEmpty())
+        return r;
+    const FigurePoint a = f.p.at(0);
+    const FigurePoint b = f.p.at(1);
+    // A line through a point that is not a number would fire at random.
+    if (!std::isfinite(a.t) || !std::isfinite(a.preu) || !std::isfinite(b.t) || !std::isfinite(b.preu))
+        return r;
+    // The live candle counts only while it is the last loaded one.
+    const double preu = viva && viva->time == candles.last().time ? viva->close : candles.last().close;
+    r.accio = AvisDeFigura::Accio::Linia;
+    r.direccio = direccioLinia(preu, a.t, a.preu, b.t, b.preu, ara);
+    r.def = {{QStringLiteral("t1"), a.t}, {QStringLiteral("p1"), a.preu}, {QStringLiteral("t2"), b.t},
+        {QStringLiteral("p2"), b.preu}, {QStringLiteral("ext"), true}};
+    return r;
 }

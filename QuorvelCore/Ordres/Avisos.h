@@ -11,6 +11,9 @@
 
 #include <optional>
 
+struct Candle;
+struct Figure;
+
 // One alert of either family.
 struct AvisPreu {
     qint64 id = 0;
@@ -74,3 +77,22 @@ double preuLinia(double t1, double p1, double t2, double p2, double ara);
 // "amunt" when the price is below the line now (it fires on the way up),
 // else "avall".
 QString direccioLinia(double preu, double t1, double p1, double t2, double p2, double ara);
+
+// What the alert button of a drawing places. A horizontal line gives a price
+// alert at its price; a trend line gives a line condition through its first
+// two points, in the direction that fires when the price reaches the line.
+struct AvisDeFigura {
+    enum class Accio { Cap, Preu, Linia };
+    Accio accio = Accio::Cap; // Cap: nothing to place, the button answers a failure
+    double preu = 0; // Preu
+    QMap<QString, AnyCodableValue> def; // Linia: t1, p1, t2, p2, ext
+    QString direccio; // Linia
+
+    bool operator==(const AvisDeFigura &) const = default;
+};
+// The drawing kinds that offer an alert button.
+bool menaAmbAvis(const QString &mena);
+// The alert of drawing `f` over the loaded candles and the live candle, at
+// `ara` (seconds since 1970).
+AvisDeFigura avisDeFigura(
+    const Figure &f, const QList<Candle> &candles, const std::optional<Candle> &viva, double ara);

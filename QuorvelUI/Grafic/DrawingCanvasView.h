@@ -47,6 +47,7 @@ class LlegendaIndicador;
 class PanellEditor;
 class PreferenciesCarril;
 class QTimer;
+class QuorvelAPI;
 
 // What the canvas needs of the chart's drawings: selection, copy and paste,
 // removal and the rubber band. The default holds no drawings.
@@ -122,6 +123,13 @@ public:
     QWidget *quadreAvisTriat() const { return m_quadreTriat; }
     // The centre of the "+" button that creates an alert, while it shows.
     std::optional<QPointF> centreBotoAlarma() const;
+    // The backend client a trend-line drawing's alert goes through.
+    void setApi(QuorvelAPI *api) { m_api = api; }
+    // The alert button's action for the drawing at `index`, answering whether
+    // the alert was placed; none for an index outside the list or a kind
+    // without alerts. The drawing is looked up again when the action runs,
+    // by its id.
+    std::function<QCoro::Task<bool>()> avisDeFigura(int index);
 
 private:
     // The alert line dragged on the plot or by its axis label.
@@ -302,6 +310,8 @@ private:
     QPointer<QWidget> m_quadreAvis;
     QList<AvisPreu> m_avisos;
     QString m_simbol;
+    QuorvelAPI *m_api = nullptr;
+    static QCoro::Task<bool> posaAvisDeFigura(QPointer<DrawingCanvasView> llenc, int index, QUuid id);
     QString m_marc;
     QList<Marca> m_marques;
     std::optional<ForaHores> m_foraHores;

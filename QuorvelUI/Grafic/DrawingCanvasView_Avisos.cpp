@@ -2,11 +2,14 @@
 // axis) dragged to move its alert, a click on a line opening its box with
 // the remove button. The canvas only reports: the terminal calls the backend.
 
+#include "Client/QuorvelAPI.h"
+#include "Closca/Diagnostic.h"
 #include "Fonaments/Formatadors.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/CapaAvisosPreu.h"
 #include "Grafic/DrawingCanvasView.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,4 +156,60 @@ std::optional<QPointF> DrawingCanvasView::centreBotoAlarma() const
     if (const auto y = yBoto())
         return QPointF(ampleSubfinestra() - 12, *y);
     return std::nullopt;
+}
+
+std::function<QCoro::Task<bool>()> DrawingCanvasView::avisDeFigura(int index)
+{
+    const QList<Figure> &figures = m_figures->figures();
+    if (index < 0 || index >= figures.size() || !menaAmbAvis(figures.at(index).mena))
+        return {};
+    // It holds the canvas weakly and runs in a frame of its own, so the
+    // editor may close while it waits. It keeps the drawing's id too: a
+    // drawing removed before it shifts the indexes, and the alert must still
+    // come from the drawing the editor shows.
+    return [llenc = QPointer<DrawingCanvasView>(this), index, id = figures.at(index).id] {
+        return posaAvisDeFigura(llenc, index, id);
+    };
+}
+
+QCoro::Task<bool> DrawingCanvasView::posaAvisDeFigura(QPointer<DrawingCanvasView> llenc, int index, QUuid id)
+{
+    if (!llenc)
+        co_return false;
+    const QList<Figure> &figures = llenc->m_figures->figures();
+    if (index < 0 || index >= figures.size() || figures.at(index).id != id) {
+        index = -1;
+        for (qsizetype i = 0; i < figures.size(); ++i)
+            if (figures.at(i).id == id)
+                index = int(i);
+        if (index < 0)
+            co_return false;
+    }
+    const std::optional<Candle> viva = llenc->m_viva ? llenc->m_viva->espelma() : std::nullopt;
+    const AvisDeFigura a = ::avisDeFigura(
+        figures.at(index), llenc->candles(), viva, double(QDateTime::currentSecsSinceEpoch()));
+    switch (a.accio) {
+    case AvisDeFigura::Accio::Cap:
+        co_return false;
+    case AvisDeFigura::Accio::Preu:
+        if (!llenc->onPosaAvis)
+            co_return false;
+        llenc->onPosaAvis(a.preu, QString());
+        co_return true;
+    case AvisDeFigura::Accio::Linia:
+        break;
+    }
+    QuorvelAPI *api = llenc->m_api;
+    if (!api)
+        co_return false;
+    try {
+        // The reply's list is not used: the terminal's own list picks the
+        // condition up at its next reload.
+        co_await api->posaCondicioAvis(
+            llenc->m_simbol, QStringLiteral("linia"), a.def, a.direccio, ::tr("Línia de tendència"));
+    } catch (...) {
+        Diagnostic::shared().error(QStringLiteral("avisos"), std::current_exception());
+        co_return false;
+    }
+    co_return true;
 }

@@ -368,9 +368,11 @@ void TerminalView::refesCanvas()
         e.plantilles = m_estat.plantillesStore();
         e.onTanca = std::move(tanca);
         e.obreOperar = [this](const PeticioOrdre &p) { obreOperar(p); };
+        e.onAvis = m_canvas->avisDeFigura(i);
         return new EditorFiguraView(std::move(e));
     });
     c->onPosaAvis = [this](double preu, const QString &nota) { posaAvis(preu, nota); };
+    c->setApi(&m_api);
     c->setAvisos(m_estat.avisos());
     c->onMouAvis = [this](qint64 id, double preu) { mouAvis(id, preu); };
     c->onTreuAvis = [this](qint64 id) { treuAvis(id); };

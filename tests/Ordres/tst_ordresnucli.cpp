@@ -3,6 +3,8 @@
 // indicator-alert form's value, the test alert's summary and trend lines.
 
 #include "Comu/IdiomaProva.h"
+#include "Figures/Figure.h"
+#include "Grafic/Candle.h"
 #include "Ordres/Avisos.h"
 #include "Ordres/Ordres.h"
 
@@ -211,6 +213,93 @@ private Q_SLOTS:
         QFETCH(QString, direccio);
         QCOMPARE(preuLinia(t1, 10, t2, 20, ara), linia);
         QCOMPARE(direccioLinia(preu, t1, 10, t2, 20, ara), direccio);
+    }
+
+    // The alert a drawing's button places. The line through (1000, 10) and
+    // (2000, 20) stands at 30 at the time 3000 used as "now".
+    void figura_data()
+    {
+        QTest::addColumn<QString>("mena");
+        QTest::addColumn<QList<double>>("punts"); // t, price pairs
+        QTest::addColumn<QList<double>>("tancaments"); // loaded candles' closes, an hour apart
+        QTest::addColumn<double>("viva"); // live candle's close, NaN none
+        QTest::addColumn<bool>("vivaDarrera"); // the live candle has the last candle's time
+        QTest::addColumn<int>("accio");
+        QTest::addColumn<double>("preu");
+        QTest::addColumn<QString>("direccio");
+
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const int cap = int(AvisDeFigura::Accio::Cap);
+        const int preu = int(AvisDeFigura::Accio::Preu);
+        const int linia = int(AvisDeFigura::Accio::Linia);
+        const QList<double> recta{1000, 10, 2000, 20};
+        QTest::newRow("rectangle") << "rectangle" << recta << QList<double>{25} << nan << false << cap << 0.0
+                                   << "";
+        QTest::newRow("horitzontal") << "horitzontal" << QList<double>{1000, 42.5} << QList<double>{}
+                                     << nan << false << preu << 42.5 << "";
+        QTest::newRow("raig horitzontal: el primer punt")
+            << "ray_horitzontal" << QList<double>{1000, 7, 2000, 9} << QList<double>{} << nan << false << preu
+            << 7.0 << "";
+        QTest::newRow("horitzontal sense punts")
+            << "horitzontal" << QList<double>{} << QList<double>{25} << nan << false << cap << 0.0 << "";
+        QTest::newRow("horitzontal a zero")
+            << "horitzontal" << QList<double>{1000, 0} << QList<double>{25} << nan << false << cap << 0.0 << "";
+        QTest::newRow("tendència per sobre") << "tendencia" << recta << QList<double>{20, 25} << nan << false
+                                             << linia << 0.0 << "amunt";
+        QTest::newRow("tendència per sota") << "tendencia" << recta << QList<double>{20, 35} << nan << false
+                                            << linia << 0.0 << "avall";
+        QTest::newRow("igual: avall") << "ray" << recta << QList<double>{30} << nan << false << linia << 0.0
+                                      << "avall";
+        QTest::newRow("la viva del mateix temps mana")
+            << "linia_estesa" << recta << QList<double>{20, 25} << 35.0 << true << linia << 0.0 << "avall";
+        QTest::newRow("una viva d'un altre temps no compta")
+            << "tendencia" << recta << QList<double>{20, 25} << 35.0 << false << linia << 0.0 << "amunt";
+        QTest::newRow("vertical: p2") << "tendencia" << QList<double>{1000, 10, 1000, 20}
+                                      << QList<double>{19} << nan << false << linia << 0.0 << "amunt";
+        QTest::newRow("un sol punt") << "tendencia" << QList<double>{1000, 10} << QList<double>{25} << nan
+                                     << false << cap << 0.0 << "";
+        QTest::newRow("sense espelmes") << "tendencia" << recta << QList<double>{} << 35.0 << true << cap
+                                        << 0.0 << "";
+        QTest::newRow("punt que no és un nombre") << "tendencia" << QList<double>{1000, nan, 2000, 20}
+                                                  << QList<double>{25} << nan << false << cap << 0.0 << "";
+    }
+    void figura()
+    {
+        QFETCH(QString, mena);
+        QFETCH(QList<double>, punts);
+        QFETCH(QList<double>, tancaments);
+        QFETCH(double, viva);
+        QFETCH(bool, vivaDarrera);
+        QFETCH(int, accio);
+        QFETCH(double, preu);
+        QFETCH(QString, direccio);
+
+        Figure f;
+        f.mena = mena;
+        for (qsizetype i = 0; i + 1 < punts.size(); i += 2)
+            f.p.append({punts.at(i), punts.at(i + 1)});
+        QList<Candle> candles;
+        for (qsizetype i = 0; i < tancaments.size(); ++i) {
+            const double c = tancaments.at(i);
+            candles << Candle{3600 * (i + 1), c, c, c, c, 1};
+        }
+        std::optional<Candle> v;
+        if (!std::isnan(viva))
+            v = Candle{vivaDarrera && !candles.isEmpty() ? candles.last().time : 999999, viva, viva, viva, viva, 1};
+
+        const AvisDeFigura a = avisDeFigura(f, candles, v, 3000);
+        QCOMPARE(int(a.accio), accio);
+        QCOMPARE(menaAmbAvis(mena), mena != QLatin1String("rectangle"));
+        QCOMPARE(a.preu, preu);
+        QCOMPARE(a.direccio, direccio);
+        if (a.accio == AvisDeFigura::Accio::Linia) {
+            const QMap<QString, AnyCodableValue> def{{QStringLiteral("t1"), punts.at(0)},
+                {QStringLiteral("p1"), punts.at(1)}, {QStringLiteral("t2"), punts.at(2)},
+                {QStringLiteral("p2"), punts.at(3)}, {QStringLiteral("ext"), true}};
+            QCOMPARE(a.def, def);
+        } else {
+            QVERIFY(a.def.isEmpty());
+        }
     }
 
 private:
