@@ -209,15 +209,17 @@ public:
         auto st = e;
         const double *x = T == TipusMitjana::wilder ? p.rangs() : p.tancaments();
         const double k = kEma(n);
+        const qint64 w = n;
+        double *r = o[0];
         for (qsizetype i = des; i < fins; ++i) {
             if constexpr (T == TipusMitjana::simple)
-                o[0][i] = st.s.pas(x, i, n);
+                r[i] = st.s.pas(x, i, w);
             else if constexpr (T == TipusMitjana::exponencial)
-                o[0][i] = st.x.pasEma(x[i], i, n, k);
+                r[i] = st.x.pasEma(x[i], i, w, k);
             else if constexpr (T == TipusMitjana::wilder)
-                o[0][i] = st.x.pasWilder(x[i], i, n);
+                r[i] = st.x.pasWilder(x[i], i, w);
             else
-                o[0][i] = st.w.pas(x, i, n);
+                r[i] = st.w.pas(x, i, w);
         }
         e = st;
     }
@@ -614,9 +616,14 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // The state and the output in locals: stores to the output cannot
+        // then touch them, and the loop keeps them in registers.
+        auto st = e;
         const double *c = p.tancaments();
+        double *r = o[0];
         for (qsizetype i = des; i < fins; ++i)
-            o[0][i] = pasRsi(e, c, i, n);
+            r[i] = pasRsi(st, c, i, n);
+        e = st;
     }
     qint64 n;
 };
@@ -815,13 +822,19 @@ public:
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
         const double *c = p.tancaments();
-        for (qsizetype i = des; i < fins; ++i) {
-            if (i < n) {
-                o[0][i] = senseValor;
-                continue;
-            }
+        double *r = o[0];
+        // The slots before the window are filled apart, and each kind has its
+        // own loop: the one of differences is then a plain vector subtraction.
+        const qsizetype inici = std::clamp<qsizetype>(qsizetype(n), des, fins);
+        std::fill(r + des, r + inici, senseValor);
+        if (!percent) {
+            for (qsizetype i = inici; i < fins; ++i)
+                r[i] = c[i] - c[i - n];
+            return;
+        }
+        for (qsizetype i = inici; i < fins; ++i) {
             const double a = c[i - n];
-            o[0][i] = !percent ? c[i] - a : a != 0 ? (c[i] / a - 1) * 100 : senseValor;
+            r[i] = a != 0 ? (c[i] / a - 1) * 100 : senseValor;
         }
     }
     qint64 n;
@@ -979,15 +992,20 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *c = p.tancaments(), *v = p.volums();
-        for (qsizetype i = des; i < fins; ++i) {
+        double *r = o[0];
+        qsizetype i = des;
+        if (i == 0 && i < fins) {
+            st.v = 0;
+            r[i++] = 0;
+        }
+        double acum = st.v;
+        for (; i < fins; ++i) {
             // Adding 0 for an unchanged close keeps the loop free of
             // branches a random walk would mispredict half the time.
-            if (i == 0)
-                st.v = 0;
-            else
-                st.v += v[i] * (double(c[i] > c[i - 1]) - double(c[i] < c[i - 1]));
-            o[0][i] = st.v;
+            acum += v[i] * (double(c[i] > c[i - 1]) - double(c[i] < c[i - 1]));
+            r[i] = acum;
         }
+        st.v = acum;
         e = st;
     }
 };
