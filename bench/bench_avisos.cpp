@@ -1,12 +1,14 @@
 // Price alerts on the chart and the announcement of triggered alerts.
 //
 // Goals: the alert layer with 40 lines and their labels over a 1600 x 900
-// price pane in <= 0.3 ms at device pixel ratio 1 and 2; announcing a
-// batch of 50 triggered alerts (banner state, notifications handed on,
-// one sound) in <= 5 ms.
+// price pane in <= 0.3 ms at device pixel ratio 1 and 2; a pan frame of the
+// whole canvas with those 40 alerts still <= 4 ms (BM_PanAmbAvisos, with 0
+// alerts beside it for the difference); announcing a batch of 50 triggered
+// alerts (banner state, notifications handed on, one sound) in <= 5 ms.
 
 #include "Fonaments/Rellotge.h"
 #include "Grafic/CapaAvisosPreu.h"
+#include "Grafic/DrawingCanvasView.h"
 #include "Grafic/TemaLlenc.h"
 #include "Ordres/AvisosDisparats.h"
 
@@ -50,6 +52,56 @@ void BM_CapaAvisos(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CapaAvisos)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Regular one-minute candles around 65,000 with a slow drift, so that the
+// alerts' prices sit inside the visible range.
+QList<Candle> espelmes(qsizetype n)
+{
+    QList<Candle> r;
+    r.reserve(n);
+    double preu = 65000;
+    std::uint64_t s = 7;
+    for (qsizetype i = 0; i < n; ++i) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double obre = preu;
+        preu *= 1 + (double(s >> 11) / double(1ULL << 53) - 0.5) * 0.004;
+        r << Candle{1704196800 + i * 60, obre, std::max(obre, preu) * 1.0005, std::min(obre, preu) * 0.9995, preu,
+            1000};
+    }
+    return r;
+}
+
+// A pan frame of the canvas (50,000 candles, 1600 x 900) with N alerts.
+void BM_PanAmbAvisos(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const double dpr = double(state.range(1));
+    QImage img(int(1600 * dpr), int(900 * dpr), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    DrawingCanvasView canvas;
+    canvas.resize(1600, 900);
+    canvas.setSimbolIMarc(QStringLiteral("BINANCE:BTCUSDT"), QStringLiteral("1m"));
+    const QList<Candle> c = espelmes(50'000);
+    canvas.setSerie(c);
+    canvas.setAvisos(avisos(n, c.constLast().close));
+    {
+        QPainter p(&img);
+        canvas.pinta(p);
+    }
+    double sentit = 1;
+    int k = 0;
+    for (auto _ : state) {
+        if (++k % 40 == 0)
+            sentit = -sentit;
+        canvas.gestioScroll(6 * sentit, 0, 800);
+        QPainter p(&img);
+        canvas.pinta(p);
+    }
+}
+BENCHMARK(BM_PanAmbAvisos)
+    ->ArgsProduct({{0, 40}, {1, 2}})
+    ->ArgNames({"avisos", "dpr"})
+    ->Unit(benchmark::kMillisecond);
 
 class SoMut : public So {
 public:
