@@ -1,4 +1,5 @@
 #include "Figures/EditorFiguraView.h"
+#include "Figures/MenuPlantilla.h"
 
 #include "Client/QuorvelAPI.h"
 #include "Figures/ControlsEditor.h"
@@ -436,58 +437,25 @@ QCoro::Task<void> EditorFiguraView::demanaAvis()
 
 void EditorFiguraView::ompleMenuPlantilla()
 {
-    m_menu->clear();
-    m_menu->addAction(::tr("Desa-la com a…"), this, &EditorFiguraView::demanaNomPlantilla);
-    m_menu->addAction(
-        ::tr("Torna als valors per defecte"), this, [this] { escriu(aplicaPlantilla({}, m_f)); });
-    m_menu->addSeparator();
-    const QString mena = m_f.mena;
-    const QStringList noms
-        = m_e.plantilles ? Plantilles::noms(m_e.plantilles->perMena(), mena) : QStringList{};
-    if (noms.isEmpty()) {
-        m_menu->addAction(::tr("Encara no en tens cap"))->setEnabled(false);
-        return;
-    }
-    for (const QString &n : noms) {
-        // The style is read when the item is pressed: it may have changed.
-        m_menu->addAction(n, this, [this, n] {
-            if (!m_e.plantilles)
-                return;
-            const auto m = m_e.plantilles->perMena().value(m_f.mena);
-            if (const auto it = m.constFind(n); it != m.constEnd())
-                escriu(aplicaPlantilla(*it, m_f));
-        });
-    }
-    QMenu *reanomena = m_menu->addMenu(::tr("Canvia el nom…"));
-    for (const QString &n : noms)
-        reanomena->addAction(n, this, [this, n] { demanaReanomena(n); });
-    QMenu *esborra = m_menu->addMenu(::tr("Esborra…"));
-    for (const QString &n : noms)
-        esborra->addAction(n, this, [this, n] {
-            if (m_e.plantilles)
-                m_e.plantilles->esborra(m_f.mena, n);
-        });
+    // The chart's context menu offers the same items; here also renaming
+    // and deleting.
+    EntradesMenuPlantilla e;
+    e.plantilles = m_e.plantilles;
+    e.figura = [this] { return std::optional<Figure>(m_f); };
+    e.escriu = [this](const Figure &f) { escriu(f); };
+    e.onDemanaNom = [this] { demanaNomPlantilla(); };
+    e.ambEsborra = true;
+    e.onReanomena = [this](const QString &n) { demanaReanomena(n); };
+    ::ompleMenuPlantilla(m_menu, e);
 }
 
 void EditorFiguraView::demanaNomPlantilla()
 {
-    auto *d = new QInputDialog(this);
-    d->setObjectName(QStringLiteral("desaPlantilla"));
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    d->setWindowTitle(::tr("Desa la plantilla"));
-    d->setLabelText(::tr("Es desa l'estil d'aquesta figura per a totes les de la seva mena."));
-    d->setOkButtonText(::tr("Desa"));
-    d->setCancelButtonText(::tr("Cancel·la"));
-    if (auto *camp = d->findChild<QLineEdit *>())
-        camp->setPlaceholderText(::tr("Nom"));
-    connect(d, &QInputDialog::textValueSelected, this, [this](const QString &text) {
-        const QString nom = netejaNom(text);
+    obreNomPlantilla(this, [this](const QString &nom) {
         // The style as it is when "Desa" is pressed.
-        if (!nom.isEmpty() && m_e.plantilles)
+        if (m_e.plantilles)
             m_e.plantilles->desa(m_f.mena, nom, estilPlantilla(m_f));
     });
-    d->open();
 }
 
 void EditorFiguraView::demanaReanomena(const QString &vell)

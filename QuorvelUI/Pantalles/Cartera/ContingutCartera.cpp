@@ -1,4 +1,5 @@
 #include "Pantalles/Cartera/ContingutCartera.h"
+#include "Pantalles/Cartera/PecesCartera.h"
 
 #include "Closca/NavegacioClosa.h"
 #include "Directe/RecalculCartera.h"
@@ -15,16 +16,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
+using namespace PecesCartera;
 
-QColor colorSigne(std::optional<double> x)
-{
-    if (x && *x > 0)
-        return Color::puja();
-    if (x && *x < 0)
-        return Color::baixa();
-    return {};
-}
+namespace {
 
 // Later, not now: the chip being clicked may be among them.
 void buidaLayout(QLayout *l)

@@ -1,4 +1,5 @@
 #include "Pantalles/Cartera/TargetesCartera.h"
+#include "Pantalles/Cartera/PecesCartera.h"
 
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
@@ -27,28 +28,9 @@
 
 using namespace TextosCartera;
 
+using namespace PecesCartera;
+
 namespace {
-
-const QString guio(QChar(0x2014));
-
-QLocale loc()
-{
-    return QLocale();
-}
-
-QColor colorSigne(std::optional<double> x)
-{
-    if (x && *x > 0)
-        return Color::puja();
-    if (x && *x < 0)
-        return Color::baixa();
-    return {};
-}
-
-double escala(const Entorn *e)
-{
-    return e ? e->escalaText() : 1.0;
-}
 
 QString diners0(std::optional<double> x, const Moneda &m)
 {

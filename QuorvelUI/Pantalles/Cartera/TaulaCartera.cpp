@@ -1,4 +1,5 @@
 #include "Pantalles/Cartera/DisposicionsCartera.h"
+#include "Pantalles/Cartera/PecesCartera.h"
 
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
@@ -14,23 +15,9 @@
 
 using namespace TextosCartera;
 
+using namespace PecesCartera;
+
 namespace {
-
-const QString guio(QChar(0x2014));
-
-QLocale loc()
-{
-    return QLocale();
-}
-
-QColor colorSigne(std::optional<double> x)
-{
-    if (x && *x > 0)
-        return Color::puja();
-    if (x && *x < 0)
-        return Color::baixa();
-    return {};
-}
 
 Columna col(const QString &titol, std::optional<double> ample, bool numerica)
 {
