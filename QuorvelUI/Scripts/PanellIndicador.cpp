@@ -204,7 +204,9 @@ void dibuixaVolum(QPainter &p, QSizeF mida, const Dades &d, double alfa, RastreS
         return;
     }
     const ChartTransform t(d.serie, QSizeF(W, H), RangPreu{0, S}, d.viewport, EscalaPreu::normal, d.eix);
-    QPainterPath puja, baixa;
+    // Plain rectangles, not one path: a path of thousands of rectangles goes
+    // through the general rasteriser, which cost most of a live tick.
+    QList<QRectF> puja, baixa;
     if (perColumnes) {
         for (qsizetype i = 0; i < columnes.size(); ++i) {
             const ColumnaVolum &c = columnes[i];
@@ -213,7 +215,7 @@ void dibuixaVolum(QPainter &p, QSizeF mida, const Dades &d, double alfa, RastreS
             const double y = t.y(c.total);
             if (!std::isfinite(y))
                 continue;
-            (c.amunt ? puja : baixa).addRect(QRectF(double(i), y, 1, std::max(0.0, H - y)));
+            (c.amunt ? puja : baixa).append(QRectF(double(i), y, 1, std::max(0.0, H - y)));
         }
     } else {
         const double w = t.ampleCos();
@@ -224,17 +226,28 @@ void dibuixaVolum(QPainter &p, QSizeF mida, const Dades &d, double alfa, RastreS
             const double y = t.y(volumDe(c));
             if (!std::isfinite(y) || !std::isfinite(*x))
                 continue;
-            (c.close >= c.open ? puja : baixa).addRect(QRectF(*x - w / 2, y, w, std::max(0.0, H - y)));
+            (c.close >= c.open ? puja : baixa).append(QRectF(*x - w / 2, y, w, std::max(0.0, H - y)));
         }
     }
     p.save();
     p.setClipRect(QRectF(0, 0, W, H), Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, false);
-    QColor cp = d.tema.puja, cb = d.tema.baixa;
-    cp.setAlphaF(float(alfa));
-    cb.setAlphaF(float(alfa));
-    p.fillPath(puja, cp);
-    p.fillPath(baixa, cb);
+    // The bars lie on the pane's plain background: their see-through colour
+    // mixed with it beforehand gives the same pixels, and an opaque fill
+    // skips the blending Qt would hand to its thread pool rectangle by
+    // rectangle.
+    const auto sobreFons = [&](const QColor &c) {
+        const QColor f = d.tema.fons;
+        const auto mix = [alfa](double a, double b) { return a * alfa + b * (1 - alfa); };
+        return QColor::fromRgbF(float(mix(c.redF(), f.redF())), float(mix(c.greenF(), f.greenF())),
+            float(mix(c.blueF(), f.blueF())));
+    };
+    const QColor cp = sobreFons(d.tema.puja), cb = sobreFons(d.tema.baixa);
+    p.setPen(Qt::NoPen);
+    p.setBrush(cp);
+    p.drawRects(puja.constData(), int(puja.size()));
+    p.setBrush(cb);
+    p.drawRects(baixa.constData(), int(baixa.size()));
     p.restore();
     if (d.ampleEixPreus > 0)
         for (double v : {S, S / 2})
