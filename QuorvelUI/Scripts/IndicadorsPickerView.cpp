@@ -80,9 +80,9 @@ private:
 };
 
 // A chip of one instance: its faint rounded background.
-class Xip : public QWidget {
+class XipPicker : public QWidget {
 public:
-    Xip(bool clar, QWidget *pare)
+    XipPicker(bool clar, QWidget *pare)
         : QWidget(pare)
         , m_clar(clar)
     {
@@ -370,7 +370,7 @@ void IndicadorsPickerView::refesLlista()
 QWidget *IndicadorsPickerView::xip(const Indicador &ind)
 {
     const bool clar = m_tema.fonsClar;
-    auto *x = new Xip(clar, m_contingut);
+    auto *x = new XipPicker(clar, m_contingut);
     x->setObjectName(QStringLiteral("xip:") + ind.id);
     auto *fila = new QHBoxLayout(x);
     fila->setContentsMargins(8, 4, 8, 4);

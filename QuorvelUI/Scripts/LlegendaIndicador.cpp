@@ -39,9 +39,9 @@ QLabel *nouText(const QString &nom, QWidget *pare)
 }
 
 // The dot: a 7-point circle in the line's colour.
-class Punt : public QWidget {
+class PuntLlegenda : public QWidget {
 public:
-    Punt(const QColor &c, QWidget *pare)
+    PuntLlegenda(const QColor &c, QWidget *pare)
         : QWidget(pare)
         , m_c(c)
     {
@@ -79,7 +79,7 @@ LlegendaIndicador::LlegendaIndicador(Dades d, QWidget *parent)
     fila->setSpacing(5);
     fila->setSizeConstraint(QLayout::SetFixedSize);
 
-    fila->addWidget(new Punt(m_d.color.isValid() ? m_d.color : tenue, this));
+    fila->addWidget(new PuntLlegenda(m_d.color.isValid() ? m_d.color : tenue, this));
 
     m_etiqueta = nouText(QStringLiteral("etiqueta"), this);
     m_etiqueta->setText(etiquetaIndicador(m_d.indicador));
