@@ -14,6 +14,7 @@
 #include "Grafic/Llenc.h"
 #include "Grafic/Marcs.h"
 #include "Grafic/Rendiment.h"
+#include "Grafic/ConfirmaEsborrarDibuixos.h"
 #include "Grafic/Ticks.h"
 #include "Indicadors/PresentacioIndicador.h"
 #include "Kit/MonitorTeclat.h"
@@ -215,29 +216,16 @@ DrawingCanvasView::DrawingCanvasView(QWidget *parent)
             });
         } else if (!m_figures->figures().isEmpty()) {
             menu->addAction(::tr("Esborra tots els dibuixos d'aquest símbol"), this, [this] {
-                auto *m = new QMessageBox(this);
-                m->setObjectName(QStringLiteral("confirmaEsborraTot"));
-                m->setIcon(QMessageBox::Warning);
-                m->setText(::tr("Segur que vols esborrar tots els dibuixos d'aquest símbol?"));
-                QPushButton *esborra = m->addButton(::tr("Esborra-ho tot"), QMessageBox::DestructiveRole);
-                esborra->setObjectName(QStringLiteral("esborra"));
-                QPushButton *cancella = m->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
-                cancella->setObjectName(QStringLiteral("cancella"));
-                esborra->setAutoDefault(false);
-                m->setDefaultButton(cancella);
-                m->setEscapeButton(cancella);
-                connect(m, &QMessageBox::finished, this, [this, m, esborra] {
-                    const bool fet = m->clickedButton() == esborra;
-                    m->deleteLater();
-                    if (!fet)
+                QPointer<DrawingCanvasView> viu(this);
+                confirmaEsborrarDibuixos(this, QStringLiteral("confirmaEsborraTot"), [viu] {
+                    if (!viu)
                         return;
                     QSet<int> tots;
-                    for (int i = 0; i < m_figures->figures().size(); ++i)
+                    for (int i = 0; i < viu->m_figures->figures().size(); ++i)
                         tots.insert(i);
-                    m_figures->setMultiples(tots);
-                    m_figures->esborraMultiples();
+                    viu->m_figures->setMultiples(tots);
+                    viu->m_figures->esborraMultiples();
                 });
-                m->open();
             });
         }
         if (menu->actions().isEmpty()) {

@@ -1,5 +1,7 @@
 #include "Terminal/BarraView.h"
 
+#include "Grafic/ConfirmaEsborrarDibuixos.h"
+
 #include "Fonaments/Idioma.h"
 #include "Grafic/BarraMarcs.h"
 #include "Grafic/FotoGrafic.h"
@@ -800,26 +802,13 @@ void BarraView::demanaEsborrarTot()
 {
     if (!m_d.hiHaFigures || confirmaEsborrar())
         return;
-    auto *m = new QMessageBox(this);
-    m->setObjectName(QStringLiteral("confirmaEsborrar"));
-    m->setIcon(QMessageBox::Warning);
-    m->setText(::tr("Segur que vols esborrar tots els dibuixos d'aquest símbol?"));
-    QPushButton *esborra = m->addButton(::tr("Esborra-ho tot"), QMessageBox::DestructiveRole);
-    esborra->setObjectName(QStringLiteral("esborra"));
-    QPushButton *cancella = m->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
-    cancella->setObjectName(QStringLiteral("cancella"));
-    // A stray Return must not delete every drawing.
-    esborra->setAutoDefault(false);
-    m->setDefaultButton(cancella);
-    m->setEscapeButton(cancella);
-    connect(m, &QMessageBox::finished, this, [this, m, esborra] {
-        const bool fet = m->clickedButton() == esborra;
-        m->deleteLater();
-        if (fet && m_a.onEsborraTot)
-            m_a.onEsborraTot();
+    // A stray Return must not delete every drawing: the question's default
+    // is "Cancel·la".
+    QPointer<BarraView> viu(this);
+    m_confirmacio = confirmaEsborrarDibuixos(this, QStringLiteral("confirmaEsborrar"), [viu] {
+        if (viu && viu->m_a.onEsborraTot)
+            viu->m_a.onEsborraTot();
     });
-    m_confirmacio = m;
-    m->open();
 }
 
 QMenu *BarraView::menuTipus() const
