@@ -167,9 +167,12 @@ ContingutCercador::ContingutCercador(
         m_desplacaMercats->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_desplacaMercats->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_desplacaMercats->setWidgetResizable(true);
+        // The row sits on the panel: nothing of the scroll area paints.
+        m_desplacaMercats->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         m_desplacaMercats->viewport()->setAutoFillBackground(false);
         m_filaMercats = new QWidget;
-        m_filaMercats->setAutoFillBackground(false);
+        m_filaMercats->setObjectName(QStringLiteral("filaMercats"));
+        m_filaMercats->setStyleSheet(QStringLiteral("QWidget#filaMercats { background: transparent; }"));
         auto *fm = new QHBoxLayout(m_filaMercats);
         fm->setContentsMargins(0, 0, 0, 0);
         fm->setSpacing(6);
@@ -177,8 +180,8 @@ ContingutCercador::ContingutCercador(
         m_desplacaMercats->setWidget(m_filaMercats);
         m->addWidget(m_desplacaMercats);
         auto *divisor = new QFrame(m_mercats);
-        divisor->setFrameShape(QFrame::HLine);
-        divisor->setFrameShadow(QFrame::Plain);
+        divisor->setFixedHeight(1);
+        divisor->setStyleSheet(QStringLiteral("background: %1;").arg(paleta().vora.name()));
         m->addWidget(divisor);
         QHBoxLayout *ft;
         m_triaFons = fila(m_mercats, 10, &ft);
@@ -190,6 +193,7 @@ ContingutCercador::ContingutCercador(
         ft->addWidget(m_selTipus, 0, Qt::AlignVCenter);
         ft->addWidget(text(entorn, ::tr("Estrelles Morningstar"), 13, QFont::Normal, true), 0, Qt::AlignVCenter);
         m_selEstrelles = new QComboBox(m_triaFons);
+        m_selEstrelles->setFont(EstilKit::lletra(entorn, 13));
         m_selEstrelles->addItem(::tr("Totes"), QString());
         for (int n = 3; n <= 5; ++n)
             m_selEstrelles->addItem(QString(n, QChar(0x2605)) + QLatin1Char('+'), QString::number(n));
@@ -464,6 +468,7 @@ void ContingutCercador::refesOpcio()
         m_etiquetaOpcio = text(entorn(), {}, 14, QFont::Medium);
         v->addWidget(m_etiquetaOpcio);
         m_selOpcio = new QComboBox(m_cellaOpcio);
+        m_selOpcio->setFont(EstilKit::lletra(entorn(), 13));
         v->addWidget(m_selOpcio);
         connect(m_selOpcio, &QComboBox::activated, this, [this](int i) {
             const bool f = m_estat.vista() == QLatin1String("fons");

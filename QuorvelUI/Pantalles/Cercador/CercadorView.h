@@ -15,6 +15,7 @@
 #include "Pantalles/Cercador.h"
 #include "Pantalles/Cercador/TaulesCercador.h"
 
+#include <QDialog>
 #include <QPointer>
 
 #include <functional>
@@ -23,7 +24,6 @@
 class NavegacioClosa;
 class QuorvelAPI;
 class QComboBox;
-class QDialog;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
