@@ -263,6 +263,7 @@ ContingutCercador::ContingutCercador(
         r->addWidget(m_missatge);
         m_taula = new TaulaSimple(entorn, resultats);
         m_taula->setAlCompletAlContingut(true);
+        m_taula->setTeclat(true);
         r->addWidget(m_taula);
         m_buit = new Buit(entorn, ::tr("Cap resultat en aquesta pàgina."), resultats);
         m_buit->hide();
@@ -591,6 +592,7 @@ void ContingutCercador::refesResultats()
         // Another table: its own local sort starts afresh.
         auto *nova = new TaulaSimple(entorn(), m_taula->parentWidget());
         nova->setAlCompletAlContingut(true);
+        nova->setTeclat(true);
         m_taula->parentWidget()->layout()->replaceWidget(m_taula, nova);
         delete m_taula;
         m_taula = nova;

@@ -197,6 +197,18 @@ private Q_SLOTS:
         QCOMPARE(m_fitxes, 2);
         m_v->fitxaCripto()->close();
         QTRY_VERIFY(!m_v->estat().criptoOberta());
+        // Keyboard: the arrows move the current row, Return opens it.
+        QTableView *t = c()->taula()->vista();
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_Down);
+        QTest::keyClick(t, Qt::Key_Down);
+        const qsizetype actual = c()->taula()->filaActual();
+        QVERIFY(actual >= 1);
+        QTest::keyClick(t, Qt::Key_Return);
+        QTRY_VERIFY(m_v->fitxaCripto());
+        QCOMPARE(m_v->estat().criptoOberta(), std::optional<QString>(c()->registre().cripto.at(actual).simbol));
+        QTest::keyClick(m_v->fitxaCripto(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_v->estat().criptoOberta());
     }
 
     // What each kind of record shows: the table, the counts, the footnote
