@@ -272,7 +272,8 @@ struct Univers {
             Sintetic g(QStringLiteral("valors|cripto|") + i.curt);
             Cripto c;
             c.simbol = i.curt;
-            c.nom = i.descripcio;
+            // "Bitcoin / Tether (perpetu)": the asset's own name.
+            c.nom = i.descripcio.section(QStringLiteral(" / "), 0, 0);
             c.imatge = Mercats::camiLogo(i);
             c.preu = i.base;
             c.cap = i.capitalitzacio > 0 ? i.capitalitzacio : i.base * logUni(g, 1e7, 1e10);

@@ -470,6 +470,10 @@ void ContingutCercador::refesOpcio()
         v->addWidget(m_etiquetaOpcio);
         m_selOpcio = new QComboBox(m_cellaOpcio);
         m_selOpcio->setFont(EstilKit::lletra(entorn(), 13));
+        // As wide as its grid column, whatever the longest option.
+        m_selOpcio->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_selOpcio->setMinimumContentsLength(6);
+        m_selOpcio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         v->addWidget(m_selOpcio);
         connect(m_selOpcio, &QComboBox::activated, this, [this](int i) {
             const bool f = m_estat.vista() == QLatin1String("fons");
