@@ -4,14 +4,51 @@
 
 // ---- record ----
 
+namespace {
+
+// Row readers that build a key's path only for the error text: a page of
+// ten thousand rows reads about two hundred thousand keys.
+struct Fila {
+    const Lector &l;
+    QJsonObject o;
+
+    QJsonValue valor(const char *clau) const { return o.value(QLatin1String(clau)); }
+    std::optional<double> num(const char *clau) const
+    {
+        const QJsonValue v = valor(clau);
+        if (v.isDouble())
+            return v.toDouble();
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        errorTipus(l.camiDe(clau), "nombre", v);
+    }
+    std::optional<QString> text(const char *clau) const
+    {
+        const QJsonValue v = valor(clau);
+        if (v.isString())
+            return v.toString();
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        errorTipus(l.camiDe(clau), "text", v);
+    }
+    QString requerit(const char *clau) const
+    {
+        const QJsonValue v = valor(clau);
+        if (v.isString())
+            return v.toString();
+        return l.requerit<QString>(clau); // throws with the path
+    }
+};
+
+} // namespace
+
 AccioCercador AccioCercador::descodifica(const Lector &l)
 {
-    return {l.requerit<QString>("ticker"), l.requerit<QString>("nom"), l.requerit<QString>("sector"),
-        l.opcional<double>("cap"), l.opcional<double>("canvi"), l.opcional<double>("per"), l.opcional<double>("ps"),
-        l.opcional<double>("marge_net"), l.opcional<double>("roe"), l.opcional<double>("creix_ingressos"),
-        l.opcional<double>("creix_benefici"), l.opcional<QString>("borsa"), l.opcional<QString>("moneda"),
-        l.opcional<double>("pb"), l.opcional<double>("div"), l.opcional<double>("c52"), l.opcional<QString>("logo"),
-        l.opcional<QString>("inicial")};
+    const Fila f{l, l.objecte()};
+    return {f.requerit("ticker"), f.requerit("nom"), f.requerit("sector"), f.num("cap"), f.num("canvi"),
+        f.num("per"), f.num("ps"), f.num("marge_net"), f.num("roe"), f.num("creix_ingressos"),
+        f.num("creix_benefici"), f.text("borsa"), f.text("moneda"), f.num("pb"), f.num("div"), f.num("c52"),
+        f.text("logo"), f.text("inicial")};
 }
 
 QString FonsCercador::id() const
@@ -54,10 +91,9 @@ FonsCercador FonsCercador::descodifica(const Lector &l)
 
 CriptoCercador CriptoCercador::descodifica(const Lector &l)
 {
-    return {l.requerit<QString>("simbol"), l.requerit<QString>("nom"), l.opcional<double>("preu"),
-        l.opcional<double>("cap"), l.opcional<double>("volum"), l.opcional<double>("c24h"),
-        l.opcional<double>("c7d"), l.opcional<double>("c30d"), l.opcional<double>("c1a"), l.opcional<double>("ath"),
-        l.opcional<QString>("imatge")};
+    const Fila f{l, l.objecte()};
+    return {f.requerit("simbol"), f.requerit("nom"), f.num("preu"), f.num("cap"), f.num("volum"), f.num("c24h"),
+        f.num("c7d"), f.num("c30d"), f.num("c1a"), f.num("ath"), f.text("imatge")};
 }
 
 PantallaCercador PantallaCercador::descodifica(const Lector &l)
