@@ -253,7 +253,8 @@ void BM_FiltraFinsPintat(benchmark::State &state)
         p.v->estat().filtra();
         if (!fins([&] { return p.quiet(); }, 10000))
             state.SkipWithError("no reply");
-        dibuixa(p.v->contingut()->taula()->vista()->viewport());
+        // What the window shows (the table is as tall as its rows, inside the page).
+        dibuixa(p.v.get());
     }
 }
 BENCHMARK(BM_FiltraFinsPintat)->Unit(benchmark::kMillisecond)->UseRealTime();
