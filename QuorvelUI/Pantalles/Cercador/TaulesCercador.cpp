@@ -328,6 +328,21 @@ qsizetype nombreFiles(const PantallaCercador &r, MenaTaulaCercador m)
     return 0;
 }
 
+Cela cela(const PantallaCercador &r, MenaTaulaCercador m, qsizetype fila, int col)
+{
+    switch (m) {
+    case MenaTaulaCercador::sp500:
+    case MenaTaulaCercador::mon:
+        return celaAccio(r.accions.at(fila), col, m == MenaTaulaCercador::sp500);
+    case MenaTaulaCercador::fonsEs:
+    case MenaTaulaCercador::fons:
+        return celaFons(r.fons.at(fila), col, m == MenaTaulaCercador::fonsEs);
+    case MenaTaulaCercador::cripto:
+        return celaCripto(r.cripto.at(fila), col);
+    }
+    return {};
+}
+
 void omple(TaulaSimple &t, const PantallaCercador &r, MenaTaulaCercador m,
     std::function<void(const QString &)> ordena, std::function<void(qsizetype)> clica)
 {

@@ -6,6 +6,7 @@
 // and the sort key the backend takes for it (none: the table sorts the shown
 // rows itself). Sort keys of text columns are folded once per record.
 
+#include "Kit/Cela.h"
 #include "Kit/ReglesTaula.h"
 #include "Pantalles/Cercador.h"
 
@@ -28,6 +29,9 @@ QList<Columna> columnes(MenaTaulaCercador m, std::optional<qint64> any);
 QList<std::optional<QString>> clausServidor(MenaTaulaCercador m);
 // How many rows of the record the table shows.
 qsizetype nombreFiles(const PantallaCercador &r, MenaTaulaCercador m);
+
+// The cell of a row of the record (its position in the record's list).
+Cela cela(const PantallaCercador &r, MenaTaulaCercador m, qsizetype fila, int col);
 
 // Fills the table with the record's rows: columns, cells, local sort values
 // and the server order (`ordena` asks for a sort key). The local sort stays.

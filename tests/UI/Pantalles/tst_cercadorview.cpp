@@ -8,6 +8,7 @@
 #include "Client/CauDisc.h"
 #include "Closca/NavegacioClosa.h"
 #include "Kit/Entorn.h"
+#include "Kit/FormatsKit.h"
 #include "Kit/SelectorSegmentat.h"
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
@@ -25,6 +26,48 @@
 
 using Filtres = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Filtres)
+Q_DECLARE_METATYPE(MenaTaulaCercador)
+
+namespace {
+
+// A record of three rows for a table, with the backend's order.
+PantallaCercador tresFiles(MenaTaulaCercador m, const QString &ordre)
+{
+    PantallaCercador r;
+    r.ordre = ordre;
+    switch (m) {
+    case MenaTaulaCercador::sp500:
+    case MenaTaulaCercador::mon:
+        r.vista = QStringLiteral("accions");
+        r.mercat = m == MenaTaulaCercador::sp500 ? QStringLiteral("us") : QStringLiteral("de");
+        for (const char *t : {"BBB", "AAA", "CCC"})
+            r.accions.append(AccioCercador{QString::fromLatin1(t), QStringLiteral("Nom"), QStringLiteral("Sector")});
+        break;
+    case MenaTaulaCercador::fonsEs:
+    case MenaTaulaCercador::fons: {
+        r.vista = QStringLiteral("fons");
+        r.mercat = m == MenaTaulaCercador::fonsEs ? QStringLiteral("es") : QStringLiteral("eu");
+        const double r1[] = {5, 9, 1};
+        for (int i = 0; i < 3; ++i) {
+            FonsCercador f;
+            f.nomFons = QStringLiteral("Fons %1").arg(QChar(u'B' - (i == 1 ? 1 : 0) + (i == 2 ? 1 : 0)));
+            f.r1 = r1[i];
+            f.r5 = i == 0 ? std::nullopt : std::optional<double>(i);
+            f.vol3 = 10.0 - i;
+            r.fons.append(f);
+        }
+        break;
+    }
+    case MenaTaulaCercador::cripto:
+        r.vista = QStringLiteral("cripto");
+        for (const char *t : {"BBB", "AAA", "CCC"})
+            r.cripto.append(CriptoCercador{QString::fromLatin1(t), QStringLiteral("Nom")});
+        break;
+    }
+    return r;
+}
+
+} // namespace
 
 class TstCercadorView : public QObject {
     Q_OBJECT
@@ -278,6 +321,136 @@ private Q_SLOTS:
         QCOMPARE(c()->mercatsVisibles(), true);
         QCOMPARE(c()->triaFonsVisible(), mena == int(MenaTaulaCercador::fons));
         m_s.servidor.setInterruptor(QStringLiteral("cercador.errorYahoo"), QString());
+    }
+
+    // Header clicks on each table: which asks the backend (and for which
+    // key), which sorts the shown rows, and the marks.
+    void capcaleres_data()
+    {
+        QTest::addColumn<MenaTaulaCercador>("mena");
+        QTest::addColumn<QString>("ordre");
+        QTest::addColumn<QList<int>>("clics");
+        QTest::addColumn<QStringList>("demanats");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("marca"); // -1, 0 (none), +1
+        using M = MenaTaulaCercador;
+        QTest::newRow("es: volatilitat al servidor") << M::fonsEs << "r1" << QList<int>{5} << QStringList{"vol"} << 5 << 0;
+        QTest::newRow("eu: volatilitat local") << M::fons << "r1" << QList<int>{5} << QStringList{} << 5 << -1;
+        QTest::newRow("eu: TER local") << M::fons << "r1" << QList<int>{6} << QStringList{} << 6 << -1;
+        QTest::newRow("ordre actual: marca") << M::fons << "r1" << QList<int>{} << QStringList{} << 2 << -1;
+        QTest::newRow("ordre actual: inverteix") << M::fons << "r1" << QList<int>{2} << QStringList{} << 2 << 1;
+        QTest::newRow("ordre actual: i torna a demanar")
+            << M::fons << "r1" << QList<int>{2, 2} << QStringList{"r1"} << 2 << -1;
+        QTest::newRow("una altra clau") << M::fonsEs << "r1" << QList<int>{3} << QStringList{"r3"} << 2 << -1;
+        QTest::newRow("nom: local desc i asc") << M::fons << "r1" << QList<int>{0, 0} << QStringList{} << 0 << 1;
+        QTest::newRow("cripto preu local") << M::cripto << "cap" << QList<int>{1} << QStringList{} << 1 << -1;
+        QTest::newRow("cripto des del màxim") << M::cripto << "cap" << QList<int>{7} << QStringList{"ath"} << 7 << 0;
+        QTest::newRow("S&P empresa local") << M::sp500 << "cap" << QList<int>{0} << QStringList{} << 0 << -1;
+        QTest::newRow("S&P vendes") << M::sp500 << "cap" << QList<int>{8} << QStringList{"creix_ingressos"} << 8 << 0;
+        QTest::newRow("altres borsa local") << M::mon << "" << QList<int>{1} << QStringList{} << 1 << -1;
+        QTest::newRow("altres P/VC") << M::mon << "" << QList<int>{5} << QStringList{"pb"} << 5 << 0;
+        QTest::newRow("ordre buit: cap marca") << M::mon << "" << QList<int>{} << QStringList{} << 2 << 0;
+    }
+    void capcaleres()
+    {
+        QFETCH(MenaTaulaCercador, mena);
+        QFETCH(QString, ordre);
+        QFETCH(QList<int>, clics);
+        QFETCH(QStringList, demanats);
+        QFETCH(int, col);
+        QFETCH(int, marca);
+        TaulaSimple t(&m_entorn);
+        QStringList rebuts;
+        const PantallaCercador r = tresFiles(mena, ordre);
+        TaulesCercador::omple(t, r, mena, [&rebuts](const QString &k) { rebuts.append(k); }, [](qsizetype) {});
+        for (int c : clics)
+            t.clicaCapcalera(c);
+        QCOMPARE(rebuts, demanats);
+        QCOMPARE(t.direccio(col).value_or(0), marca);
+    }
+
+    // A local sort keeps absent values last in both directions.
+    void ordreLocalAmbBuits()
+    {
+        TaulaSimple t(&m_entorn);
+        const PantallaCercador r = tresFiles(MenaTaulaCercador::fons, QStringLiteral("r1"));
+        TaulesCercador::omple(t, r, MenaTaulaCercador::fons, [](const QString &) { QFAIL("no load"); }, [](qsizetype) {});
+        // "5 anys" asks the backend; the funds' "Volatilitat" does not. Use
+        // the first click on the backend's own order to sort locally: r1.
+        t.clicaCapcalera(2);
+        QCOMPARE(t.filesVistes(), (QList<qsizetype>{2, 0, 1}));
+        // r5 is absent for row 0: last when ascending.
+        PantallaCercador s = r;
+        s.ordre = QStringLiteral("r5");
+        TaulaSimple u(&m_entorn);
+        TaulesCercador::omple(u, s, MenaTaulaCercador::fons, [](const QString &) {}, [](qsizetype) {});
+        u.clicaCapcalera(4);
+        QCOMPARE(u.filesVistes(), (QList<qsizetype>{1, 2, 0}));
+        // A column sorted here alone (volatility outside Spain): absent last
+        // in both directions.
+        s.fons[0].vol3.reset();
+        TaulaSimple w(&m_entorn);
+        TaulesCercador::omple(w, s, MenaTaulaCercador::fons, [](const QString &) { QFAIL("no load"); }, [](qsizetype) {});
+        w.clicaCapcalera(5);
+        QCOMPARE(w.filesVistes(), (QList<qsizetype>{1, 2, 0}));
+        w.clicaCapcalera(5);
+        QCOMPARE(w.filesVistes(), (QList<qsizetype>{2, 1, 0}));
+    }
+
+    // Cells: decimals, signs, colours and second texts as the tables write them.
+    void celes()
+    {
+        QLocale::setDefault(QLocale::c());
+        PantallaCercador c = tresFiles(MenaTaulaCercador::cripto, QStringLiteral("cap"));
+        c.cripto[0].preu = 0.5;
+        c.cripto[1].preu = 2;
+        c.cripto[0].ath = -12.34;
+        using T = MenaTaulaCercador;
+        QCOMPARE(TaulesCercador::cela(c, T::cripto, 0, 1).text, QStringLiteral("0.5000"));
+        QCOMPARE(TaulesCercador::cela(c, T::cripto, 1, 1).text, QStringLiteral("2.00"));
+        QCOMPARE(TaulesCercador::cela(c, T::cripto, 2, 1).text, QStringLiteral("—"));
+        const Cela ath = TaulesCercador::cela(c, T::cripto, 0, 7);
+        QCOMPARE(ath.text, QStringLiteral("−12.3 %"));
+        QCOMPARE(ath.color, Color::baixa());
+        const Cela moneda = TaulesCercador::cela(c, T::cripto, 0, 0);
+        QCOMPARE(moneda.text, QStringLiteral("BBB"));
+        QCOMPARE(moneda.pes, QFont::Bold);
+        QCOMPARE(moneda.nota, QStringLiteral("Nom"));
+        QCOMPARE(moneda.inicial, QStringLiteral("B"));
+
+        PantallaCercador f = tresFiles(T::fons, QStringLiteral("r1"));
+        f.fons[0].moneda = QStringLiteral("EUR");
+        f.fons[0].classes = 3;
+        f.fons[1].moneda = QStringLiteral("EUR");
+        f.fons[1].classes = 1;
+        QCOMPARE(TaulesCercador::cela(f, T::fons, 0, 0).nota, QStringLiteral("EUR · 3 classes"));
+        QCOMPARE(TaulesCercador::cela(f, T::fons, 1, 0).nota, QStringLiteral("EUR"));
+        f.fons[0].nomFons = QStringLiteral("BESTINVER BOLSA, FI");
+        f.fons[0].nomClasse = QStringLiteral("CLASE A");
+        const Cela es = TaulesCercador::cela(f, T::fonsEs, 0, 0);
+        QCOMPARE(es.text, QStringLiteral("Bestinver Bolsa, Fi"));
+        QCOMPARE(es.nota, QStringLiteral("Clase A"));
+        QCOMPARE(TaulesCercador::cela(f, T::fons, 0, 4).text, QStringLiteral("—"));
+
+        PantallaCercador a = tresFiles(T::mon, QString());
+        a.accions[0].cap = 2.5e9;
+        a.accions[0].moneda = QStringLiteral("USD");
+        a.accions[0].canvi = 1.25;
+        a.accions[1].canvi = 0;
+        a.accions[0].div = -1.25;
+        QCOMPARE(TaulesCercador::cela(a, T::mon, 0, 2).text, QStringLiteral("2,500 M USD"));
+        QCOMPARE(TaulesCercador::cela(a, T::sp500, 0, 2).text, QStringLiteral("2,500 M"));
+        QCOMPARE(TaulesCercador::cela(a, T::mon, 1, 2).text, QStringLiteral("—"));
+        QCOMPARE(TaulesCercador::cela(a, T::mon, 0, 3).color, Color::puja());
+        QVERIFY(TaulesCercador::cela(a, T::mon, 0, 3).text.startsWith(QLatin1Char('+')));
+        QCOMPARE(TaulesCercador::cela(a, T::mon, 1, 3).text, QStringLiteral("+0.0 %"));
+        QVERIFY(!TaulesCercador::cela(a, T::mon, 1, 3).color.isValid());
+        QVERIFY(!TaulesCercador::cela(a, T::mon, 2, 3).color.isValid());
+        QCOMPARE(TaulesCercador::cela(a, T::mon, 0, 6).text, QStringLiteral("−1.3 %"));
+        QVERIFY(!TaulesCercador::cela(a, T::mon, 0, 6).color.isValid());
+        QCOMPARE(TaulesCercador::cela(a, T::mon, 0, 1).text, QStringLiteral("—"));
+        QCOMPARE(TaulesCercador::cela(a, T::sp500, 0, 0).inicial, QStringLiteral("B"));
+        QLocale::setDefault(QLocale::system());
     }
 
     // Spanish funds fill in their long returns over three loads: the notice
