@@ -46,3 +46,5 @@ void registraRutesAplicacio(ServidorLocal &s);
 // The heat maps: the S&P 500 and crypto screen records, their live changes
 // at the root and their refreshes.
 void registraRutesMapes(ServidorLocal &s);
+// The screener over the stand-in's universe of securities.
+void registraRutesCercador(ServidorLocal &s);

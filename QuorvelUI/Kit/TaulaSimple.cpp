@@ -10,6 +10,8 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -147,6 +149,8 @@ public:
             p->restore();
             return;
         }
+        if (m_t->m_teclat && m_t->m_vista->hasFocus() && i.row() == m_t->m_vista->currentIndex().row())
+            p->fillRect(opt.rect, EstilKit::ambOpacitat(EstilKit::accent(), 0.14));
         p->setPen(EstilKit::ambOpacitat(pal.vora, 0.6));
         p->drawLine(opt.rect.topLeft(), opt.rect.topRight());
         const qsizetype fila = m_t->filaDeVista(i.row());
@@ -577,8 +581,44 @@ QSize TaulaSimple::sizeHint() const
     return QSize(int(ReglesTaula::ampleMinim(m_columnes)), cap + int(files) * alturaFila() + 2);
 }
 
+void TaulaSimple::setTeclat(bool si)
+{
+    m_teclat = si;
+    m_vista->setFocusPolicy(si ? Qt::StrongFocus : Qt::NoFocus);
+    if (si) {
+        m_vista->installEventFilter(this);
+        // The tint spans the row: the whole viewport follows the current row.
+        connect(m_vista->selectionModel(), &QItemSelectionModel::currentChanged, m_vista->viewport(),
+            qOverload<>(&QWidget::update), Qt::UniqueConnection);
+    }
+    else
+        m_vista->removeEventFilter(this);
+}
+
+qsizetype TaulaSimple::filaActual() const
+{
+    const QModelIndex i = m_vista->currentIndex();
+    return i.isValid() ? filaDeVista(i.row()) : -1;
+}
+
 bool TaulaSimple::eventFilter(QObject *o, QEvent *e)
 {
+    if (m_vista && o == m_vista && m_teclat) {
+        // The arrows move the current row (the view does it); Return opens it.
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(e)->key();
+            if ((k == Qt::Key_Return || k == Qt::Key_Enter) && m_alClicar) {
+                if (const qsizetype f = filaActual(); f >= 0)
+                    m_alClicar(f);
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            if (e->type() == QEvent::FocusIn && !m_vista->currentIndex().isValid() && m_model->rowCount() > 0)
+                m_vista->setCurrentIndex(m_model->index(capDeFila(0) >= 0 && m_model->rowCount() > 1 ? 1 : 0, 0));
+            m_vista->viewport()->update();
+        }
+        return WidgetKit::eventFilter(o, e);
+    }
     if (!m_vista || o != m_vista->viewport())
         return WidgetKit::eventFilter(o, e);
     switch (e->type()) {
