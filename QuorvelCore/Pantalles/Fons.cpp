@@ -32,6 +32,59 @@ std::optional<QList<double>> puntsDe(const Lector &l, const char *clau)
     return r;
 }
 
+// Reads the keys of one object without building a path per key; the path
+// of a value is written only when it is wrong.
+struct Rapid {
+    QJsonObject o;
+    QString cami;
+
+    QJsonValue v(const char *clau) const { return o.value(QLatin1String(clau)); }
+    QString camiDe(const char *clau) const { return cami + QLatin1Char('.') + QLatin1String(clau); }
+    std::optional<double> num(const char *clau) const
+    {
+        const QJsonValue x = v(clau);
+        if (x.isUndefined() || x.isNull())
+            return std::nullopt;
+        if (!x.isDouble())
+            errorTipus(camiDe(clau), "nombre", x);
+        return x.toDouble();
+    }
+    std::optional<QString> text(const char *clau) const
+    {
+        const QJsonValue x = v(clau);
+        if (x.isUndefined() || x.isNull())
+            return std::nullopt;
+        if (!x.isString())
+            errorTipus(camiDe(clau), "text", x);
+        return x.toString();
+    }
+    QString textRequerit(const char *clau) const
+    {
+        const QJsonValue x = v(clau);
+        if (x.isUndefined())
+            throw ErrorDescodificacio(camiDe(clau), QStringLiteral("falta la clau"));
+        if (x.isNull())
+            throw ErrorDescodificacio(camiDe(clau), QStringLiteral("valor nul"));
+        if (!x.isString())
+            errorTipus(camiDe(clau), "text", x);
+        return x.toString();
+    }
+    std::optional<bool> flag(const char *clau) const
+    {
+        const QJsonValue x = v(clau);
+        if (x.isUndefined() || x.isNull())
+            return std::nullopt;
+        if (!x.isBool())
+            errorTipus(camiDe(clau), "booleà", x);
+        return x.toBool();
+    }
+    Metriques metriques() const
+    {
+        return {num("ret_1y"), num("ret_3y"), num("ret_5y"), num("vol"), num("max_dd"), num("sharpe"), num("years"),
+            num("recuperacio"), num("sota_aigua")};
+    }
+};
+
 // An optional value under a key that is not plain ASCII: the Lector's own
 // readers take their key as Latin-1, so "excés" would never match.
 template <typename T> std::optional<T> opcionalUtf8(const Lector &l, const char *clau)
@@ -66,9 +119,8 @@ bool espaiOTab(QChar c)
 
 Metriques Metriques::descodifica(const Lector &l)
 {
-    return {l.opcional<double>("ret_1y"), l.opcional<double>("ret_3y"), l.opcional<double>("ret_5y"),
-        l.opcional<double>("vol"), l.opcional<double>("max_dd"), l.opcional<double>("sharpe"),
-        l.opcional<double>("years"), l.opcional<double>("recuperacio"), l.opcional<double>("sota_aigua")};
+    const Rapid r{l.objecte(), l.cami()};
+    return r.metriques();
 }
 
 AltraBorsa AltraBorsa::descodifica(const Lector &l)
@@ -83,26 +135,36 @@ Encaix Encaix::descodifica(const Lector &l)
 
 FilaFons FilaFons::descodifica(const Lector &l)
 {
+    // Thousands of rows per record: the keys are read straight from the
+    // object, and a path is written only for an error.
+    const Rapid r{l.objecte(), l.cami()};
     FilaFons f;
-    f.id = l.opcional<qint64>("id");
-    f.ticker = l.requerit<QString>("ticker");
-    f.label = textO(l, "label", f.ticker);
-    f.category = textO(l, "category");
-    f.actiu = l.opcional<bool>("actiu");
+    const QJsonValue id = r.v("id");
+    if (!id.isUndefined() && !id.isNull())
+        f.id = l.requerit<qint64>("id");
+    f.ticker = r.textRequerit("ticker");
+    f.label = r.text("label").value_or(f.ticker);
+    f.category = r.text("category").value_or(QString());
+    f.actiu = r.flag("actiu");
     f.punts = puntsDe(l, "punts");
-    f.m = l.o<Metriques>("m", Metriques());
-    f.score = l.opcional<double>("score");
-    f.family = l.opcional<QString>("family");
-    f.currency = l.opcional<QString>("currency");
-    f.type = l.opcional<QString>("type");
-    f.exchange = l.opcional<QString>("exchange");
-    f.durada = l.opcional<QString>("durada");
+    const QJsonValue m = r.v("m");
+    if (m.isObject())
+        f.m = Rapid{m.toObject(), l.camiDe("m")}.metriques();
+    else if (!m.isUndefined() && !m.isNull())
+        errorTipus(l.camiDe("m"), "objecte", m);
+    f.score = r.num("score");
+    f.family = r.text("family");
+    f.currency = r.text("currency");
+    f.type = r.text("type");
+    f.exchange = r.text("exchange");
+    f.durada = r.text("durada");
     f.encaix = l.opcional<Encaix>("encaix");
-    f.lloc = l.opcional<QString>("lloc");
+    f.lloc = r.text("lloc");
     // The other listings are decoded as a whole: any failure leaves none.
-    f.altres = l.tolerant<QList<AltraBorsa>>("altres", {});
-    f.logo = l.opcional<QString>("logo");
-    f.inicial = l.opcional<QString>("inicial");
+    if (r.o.contains(QLatin1String("altres")))
+        f.altres = l.tolerant<QList<AltraBorsa>>("altres", {});
+    f.logo = r.text("logo");
+    f.inicial = r.text("inicial");
     f.cercable = (f.label + QLatin1Char(' ') + f.ticker).toLower();
     return f;
 }

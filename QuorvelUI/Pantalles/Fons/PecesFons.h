@@ -9,6 +9,7 @@
 #include "Kit/TaulaSimple.h"
 #include "Pantalles/Fons.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 
@@ -58,9 +59,15 @@ public:
 private:
     void ordena();
 
+    // The cells of the fixed columns that do not depend on the row's place
+    // (1 to 9), made once per fund: every filter key and header click shows
+    // the same funds again in another selection or order.
+    const Cela &celaFixa(const FilaFons &f, int col);
+
     QPointer<EstatFons> m_estat;
     CelFinal m_cel;
     QList<Numerat<FilaFons>> m_files, m_ordenades;
+    QHash<QString, QList<Cela>> m_celes;
 };
 
 // The content of one record: chips and pins, the error line, the view.

@@ -166,28 +166,34 @@ void TaulaFons::ordena()
     refresca();
 }
 
+const Cela &TaulaFons::celaFixa(const FilaFons &f, int col)
+{
+    const QString clau = f.ticker + QChar(0x1f) + f.label;
+    auto it = m_celes.find(clau);
+    if (it == m_celes.end()) {
+        QList<Cela> c;
+        c.reserve(9);
+        c << CelesFons::nom(f) << CelesFons::espurna(f.punts, true) << CelesFons::punts(f.score);
+        for (int i = 0; i < 6; ++i)
+            c << CelesFons::metrica(f.m, i);
+        it = m_celes.insert(clau, c);
+    }
+    return it->at(col - 1);
+}
+
 void TaulaFons::refresca()
 {
     setFiles(m_ordenades.size(), [this](qsizetype fila, int col) -> Cela {
         const Numerat<FilaFons> &n = m_ordenades.at(fila);
         const FilaFons &f = n.valor;
-        switch (col) {
-        case 0: {
+        if (col == 0) {
             Cela c;
             c.text = QString::number(n.id + 1);
             c.tenue = true;
             return c;
         }
-        case 1:
-            return CelesFons::nom(f);
-        case 2:
-            return CelesFons::espurna(f.punts, true);
-        case 3:
-            return CelesFons::punts(f.score);
-        default:
-            if (col < 10)
-                return CelesFons::metrica(f.m, col - 4);
-            return m_cel ? m_cel(f, col) : Cela{};
-        }
+        if (col < 10)
+            return celaFixa(f, col);
+        return m_cel ? m_cel(f, col) : Cela{};
     });
 }
