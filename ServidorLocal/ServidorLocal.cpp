@@ -880,6 +880,7 @@ void ServidorLocal::registraRutes()
     registraRutesGrafic(*this);
     registraRutesCloses(*this);
     registraRutesMercats(*this);
+    registraRutesFons(*this);
     registraRutesMapes(*this);
     registraRutesLlistes(*this);
     registraRutesCarteres(*this);

@@ -4,6 +4,7 @@
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Cercador/CercadorView.h"
+#include "Pantalles/Fons/FonsView.h"
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/MercatsView.h"
 #include "Closca/RegistrePantalles.h"
@@ -31,6 +32,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new CarteraView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("cercador"))
         return new CercadorView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("fons"))
+        return new FonsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
@@ -47,6 +50,6 @@ bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
-        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador")};
+        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

@@ -22,6 +22,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,6 +35,9 @@ constexpr double midaLogo = 20;
 constexpr double midaSimbol = 16;
 constexpr double ampleEspurna = 56;
 constexpr double altEspurna = 18;
+constexpr double altEspurnaOmple = 26;
+constexpr double ampleBarra = 36;
+constexpr double altBarra = 5;
 constexpr double espaiPeces = 6; // between logo, text, chips, actions, sparkline
 constexpr double espaiNota = 4;
 constexpr double espaiXips = 4;
@@ -98,8 +102,15 @@ public:
     }
     QVariant data(const QModelIndex &i, int rol) const override
     {
-        if (!i.isValid() || rol != Qt::DisplayRole || !m_t->m_cel)
+        if (!i.isValid() || (rol != Qt::DisplayRole && rol != Qt::AccessibleTextRole) || !m_t->m_cel)
             return {};
+        if (rol == Qt::AccessibleTextRole) {
+            const qsizetype f = m_t->capDeFila(i.row()) >= 0 ? -1 : m_t->filaDeVista(i.row());
+            if (f < 0)
+                return {};
+            const Cela c = m_t->m_cel(f, i.column());
+            return c.accessible.isEmpty() ? c.text : c.accessible;
+        }
         if (const qsizetype k = m_t->capDeFila(i.row()); k >= 0)
             return i.column() == 0 ? m_t->m_caps.at(k).text : QVariant();
         const qsizetype f = m_t->filaDeVista(i.row());
@@ -373,6 +384,9 @@ void TaulaSimple::setAlClicar(std::function<void(qsizetype)> f)
 {
     m_alClicar = std::move(f);
     m_vista->viewport()->setCursor(m_alClicar ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // Rows that open take the keyboard: arrows move, Return opens.
+    if (m_alClicar)
+        setTeclat(true);
 }
 
 void TaulaSimple::setPadVertical(double pad)
@@ -472,16 +486,22 @@ void TaulaSimple::mesuraContingut()
 {
     m_duesLinies = false;
     m_ambLogo = false;
+    bool tresLinies = false, espurnaAlta = false;
     if (m_cel)
         for (qsizetype f = 0; f < std::min(m_n, filesMesurades); ++f)
             for (int c = 0; c < m_columnes.size(); ++c) {
                 const Cela x = m_cel(f, c);
                 m_duesLinies = m_duesLinies || !x.segona.isEmpty();
+                tresLinies = tresLinies || !x.tercera.isEmpty();
+                espurnaAlta = espurnaAlta || (x.espurnaOmple && !x.espurna.isEmpty());
                 m_ambLogo = m_ambLogo || !x.logo.isEmpty() || !x.inicial.isEmpty();
             }
     const int abans = m_alturaContingut;
-    m_alturaContingut = std::max(
-        m_alturaLletra + (m_duesLinies ? m_alturaSegona : 0), m_ambLogo ? int(std::ceil(midaLogo)) : 0);
+    // Rows as high as their tallest cell: the lines of text, a logo, a
+    // sparkline that fills its cell.
+    const int linies = tresLinies ? 2 : m_duesLinies ? 1 : 0;
+    m_alturaContingut = std::max({m_alturaLletra + linies * m_alturaSegona, m_ambLogo ? int(std::ceil(midaLogo)) : 0,
+        espurnaAlta ? int(altEspurnaOmple) : 0});
     if (m_alturaContingut != abans) {
         m_vista->verticalHeader()->setDefaultSectionSize(alturaFila());
         ajustaCaps();
@@ -804,9 +824,12 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
             w += x;
         afegeix(w + espaiAccions * (wAccions.size() - 1));
     }
-    if (!c.espurna.isEmpty())
+    if (c.barra)
+        afegeix(ampleBarra);
+    if (!c.espurna.isEmpty() && !c.espurnaOmple)
         afegeix(ampleEspurna);
-    const bool ambBloc = !c.text.isEmpty() || !c.nota.isEmpty() || !c.segona.isEmpty();
+    const double wTercera = ample(c.tercera, clauSegona, m_lletraSegona);
+    const bool ambBloc = !c.text.isEmpty() || !c.nota.isEmpty() || !c.segona.isEmpty() || !c.tercera.isEmpty();
     const double gapBloc = ambBloc && peces > 0 ? espaiPeces : 0;
 
     // The text block gets what the other pieces leave; the text shrinks
@@ -821,7 +844,7 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     if (linia1 > lliure) {
         const double perText = std::max(0.0, lliure - gapNota - wNota);
         if (wText > perText) {
-            const double minim = co.numerica ? 0.8 : 1.0;
+            const double minim = c.minimText > 0 ? std::min(c.minimText, 1.0) : co.numerica ? 0.8 : 1.0;
             if (minim < 1 && perText > 0) {
                 d.escalaText = std::max(minim, 0.97 * perText / wText);
                 lletraText.setPointSizeF(lt.pointSizeF() * d.escalaText);
@@ -846,7 +869,13 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
         d.segonaMostrada = QFontMetricsF(m_lletraSegona).elidedText(c.segona, Qt::ElideRight, lliure);
         wSeg = lliure;
     }
-    const double bloc = ambBloc ? std::max(linia1, wSeg) : 0;
+    double wTer = wTercera;
+    d.terceraMostrada = c.tercera;
+    if (wTer > lliure) {
+        d.terceraMostrada = QFontMetricsF(m_lletraSegona).elidedText(c.tercera, Qt::ElideRight, lliure);
+        wTer = lliure;
+    }
+    const double bloc = ambBloc ? std::max({linia1, wSeg, wTer}) : 0;
     const double total = altres + gapBloc + bloc;
 
     double x = r.left();
@@ -868,7 +897,8 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     if (ambBloc) {
         const double h1 = d.escalaText < 1 ? QFontMetricsF(lletraText).height() : fm.height();
         const double h2 = c.segona.isEmpty() ? 0 : double(m_alturaSegona);
-        const double dalt = cy - (h1 + h2) / 2;
+        const double h3 = c.tercera.isEmpty() ? 0 : double(m_alturaSegona);
+        const double dalt = cy - (h1 + h2 + h3) / 2;
         // Within a block wider than its first line (a long second line),
         // the first line keeps the column's alignment.
         double x1 = x;
@@ -883,6 +913,8 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
                 x2 = x + bloc - wSeg;
             d.segona = QRectF(x2, dalt + h1, wSeg, h2);
         }
+        if (h3 > 0)
+            d.tercera = QRectF(x, dalt + h1 + h2, wTer, h3);
         x += bloc + espaiPeces;
     }
     if (!c.xips.isEmpty()) {
@@ -901,8 +933,14 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
         }
         x += espaiPeces - espaiAccions;
     }
-    if (!c.espurna.isEmpty())
+    if (c.barra)
+        d.barra = peca(ampleBarra, altBarra);
+    if (!c.espurna.isEmpty() && c.espurnaOmple) {
+        const double w = std::max(0.0, r.right() - x);
+        d.espurna = QRectF(x, cy - altEspurnaOmple / 2, w, altEspurnaOmple);
+    } else if (!c.espurna.isEmpty()) {
         d.espurna = peca(ampleEspurna, altEspurna);
+    }
     return d;
 }
 
@@ -951,7 +989,7 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         : c.tenue                           ? pal.tenue
                                             : pal.tinta;
     if (!d.simbol.isNull())
-        iconaDe(c.simbol, tinta).paint(&p, d.simbol.toAlignedRect());
+        iconaDe(c.simbol, c.colorSimbol.isValid() ? c.colorSimbol : tinta).paint(&p, d.simbol.toAlignedRect());
     // A text as laid out: the shaped copy when whole, else the cut or
     // shrunk form drawn directly (rare: only overflowing cells).
     auto escriu = [&](const QRectF &r, const QString &mostrat, const QString &sencer, int clau, QFont f) {
@@ -981,6 +1019,24 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
     if (!d.segonaMostrada.isEmpty() && !d.segona.isNull()) {
         p.setPen(pal.tenue);
         escriu(d.segona, d.segonaMostrada, c.segona, clauSegona, m_lletraSegona);
+    }
+    if (!d.terceraMostrada.isEmpty() && !d.tercera.isNull()) {
+        p.setPen(EstilKit::ambOpacitat(pal.tenue, 0.7));
+        escriu(d.tercera, d.terceraMostrada, c.tercera, clauSegona, m_lletraSegona);
+    }
+    if (!d.barra.isNull() && c.barra) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const double radi = d.barra.height() / 2;
+        p.setBrush(EstilKit::ambOpacitat(pal.tenue, 0.18));
+        p.drawRoundedRect(d.barra, radi, radi);
+        const double ple = std::clamp(*c.barra, 0.0, 1.0) * d.barra.width();
+        if (ple > 0) {
+            p.setBrush(EstilKit::accent());
+            p.drawRoundedRect(QRectF(d.barra.topLeft(), QSizeF(ple, d.barra.height())), radi, radi);
+        }
+        p.restore();
     }
     for (qsizetype k = 0; k < d.xips.size(); ++k) {
         const XipCela &x = c.xips.at(k);

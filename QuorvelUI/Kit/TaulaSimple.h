@@ -49,6 +49,8 @@ struct DisposicioCela {
     QList<QRectF> xips, accions;
     QString textMostrat, notaMostrada, segonaMostrada;
     double escalaText = 1; // the text's font scale after shrinking to fit
+    QRectF tercera, barra;
+    QString terceraMostrada;
 };
 
 // A group's caption, shown above the row at position `inici` of the rows
