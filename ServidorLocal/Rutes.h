@@ -46,3 +46,5 @@ void registraRutesAplicacio(ServidorLocal &s);
 // The heat maps: the S&P 500 and crypto screen records, their live changes
 // at the root and their refreshes.
 void registraRutesMapes(ServidorLocal &s);
+// Forex, the liquidation map, commodities and the crypto-asset sheet.
+void registraRutesAltresMercats(ServidorLocal &s);

@@ -881,6 +881,7 @@ void ServidorLocal::registraRutes()
     registraRutesCloses(*this);
     registraRutesMercats(*this);
     registraRutesMapes(*this);
+    registraRutesAltresMercats(*this);
     registraRutesLlistes(*this);
     registraRutesCarteres(*this);
     registraRutesCompte(*this);
