@@ -15,17 +15,20 @@
 #include "Kit/FormatsKit.h"
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
+#include "Mercats/ColorsMapa.h"
 #include "Pantalles/Mercats/ForexView.h"
 #include "Pantalles/Mercats/LiquidacionsView.h"
 #include "Pantalles/Mercats/MapaCalorLiq.h"
 #include "Pantalles/Mercats/MateriesView.h"
 
 #include <QAbstractItemModel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QUrlQuery>
 
+#include <cmath>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -270,6 +273,69 @@ private slots:
             // The chips stay usable beside the error.
             QVERIFY(v.findChild<Xip *>(QStringLiteral("simbol-ETHUSDT")));
         }
+    }
+
+    // The canvas on a small grid (plot 100 x 30 at the top left, rows of 10,
+    // columns of 50): the normaliser, cells past the prices, empty cells,
+    // a candle whose close equals its open, and a candle beyond the grid
+    // kept inside the plot.
+    void canvasPixels()
+    {
+        DadesLiquidacions d;
+        d.preus = {100, 110, 120};
+        d.graella = {{1, 0, -3, 7}, {0.5}};
+        d.espelmes = {{115, 200, 50, 115}, {1, 2}};
+        d.maxim = 0; // normalised by 1: the value 1 takes the top colour
+        MapaCalorLiq m(d);
+        QImage img(178, 60, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            m.pinta(p, 178, 60);
+        }
+        const QColor fons(8, 10, 28);
+        const RGB dalt = colorCalorLiq(1);
+        QCOMPARE(img.pixelColor(10, 30), QColor(dalt.r, dalt.g, dalt.b)); // column 0, lowest row
+        QCOMPARE(img.pixelColor(10, 20), fons); // value 0
+        QCOMPARE(img.pixelColor(10, 10), fons); // value below 0
+        QCOMPARE(img.pixelColor(10, 4), fons); // a fourth value past three prices draws nothing
+        const RGB mig = colorCalorLiq(std::pow(0.5, 0.42));
+        QCOMPARE(img.pixelColor(60, 30), QColor(mig.r, mig.g, mig.b));
+        // The flat candle of column 0: a body one point high at y(115) = 15.5,
+        // nothing above or below it but its wick.
+        QVERIFY(img.pixelColor(22, 15).red() > 120 && img.pixelColor(22, 16).red() > 120);
+        QCOMPARE(img.pixelColor(22, 11), fons);
+        QCOMPARE(img.pixelColor(22, 20), fons);
+        // Its wick runs from 200 to 50, far beyond the grid: drawn inside the
+        // plot, clipped above it and over the time labels below it.
+        QVERIFY(img.pixelColor(25, 10).red() > 200);
+        QCOMPARE(img.pixelColor(25, 2), fons);
+        QCOMPARE(img.pixelColor(25, 50), fons);
+    }
+
+    // A grid with fewer than two prices, or falling prices, draws only the
+    // background.
+    void canvasBuit_data()
+    {
+        QTest::addColumn<QList<double>>("preus");
+        QTest::newRow("un preu") << QList<double>{100};
+        QTest::newRow("preus iguals") << QList<double>{100, 100};
+        QTest::newRow("preus de baixada") << QList<double>{110, 100};
+    }
+    void canvasBuit()
+    {
+        QFETCH(QList<double>, preus);
+        DadesLiquidacions d;
+        d.preus = preus;
+        d.graella = {{5, 5}};
+        d.maxim = 5;
+        QImage img(178, 60, QImage::Format_ARGB32);
+        {
+            QPainter p(&img);
+            MapaCalorLiq(d).pinta(p, 178, 60);
+        }
+        for (const QPoint &q : {QPoint(10, 30), QPoint(150, 30), QPoint(50, 55)})
+            QCOMPARE(img.pixelColor(q), QColor(8, 10, 28));
     }
 
     // Wall texts, prices and the map's height.
