@@ -33,4 +33,6 @@ protected:
 
 private:
     DadesLiquidacions m_dades;
+    mutable QImage m_celes; // one pixel per cell; null until first painted
+    mutable QImage m_escalades; // m_celes at the plot's size in device pixels
 };
