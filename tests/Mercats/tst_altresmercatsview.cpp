@@ -20,6 +20,7 @@
 #include "Pantalles/Mercats/LiquidacionsView.h"
 #include "Pantalles/Mercats/MapaCalorLiq.h"
 #include "Pantalles/Mercats/MateriesView.h"
+#include "Temes/TemaAplicada.h"
 
 #include <QAbstractItemModel>
 #include <QPainter>
@@ -113,6 +114,18 @@ private slots:
         QCOMPARE(c->celaTenue(1, 1), std::optional<bool>(true));
         QCOMPARE(c->celaTenue(1, 0), std::optional<bool>(false));
         QCOMPARE(c->nota().endsWith(QStringLiteral("diferencial.")), true);
+        // A reload with the same pairs is shown in place: the cards are new
+        // and shown, the tables the same.
+        QPointer<TaulaSimple> majors = c->majors();
+        const qsizetype n = peticions(QStringLiteral("api/pantalla/forex")).size();
+        v.carregador()->recarrega();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            peticions(QStringLiteral("api/pantalla/forex")).size() > n && !v.carregador()->recarregant(), 20000);
+        QCOMPARE(v.contingut(), c);
+        QCOMPARE(c->majors(), majors.data());
+        QCOMPARE(c->targetes().size(), 8);
+        for (TargetaParell *t : c->targetes())
+            QVERIFY(t->isVisible());
     }
 
     // An incomplete matrix ends the note with its second sentence.
@@ -349,6 +362,42 @@ private slots:
             QStringLiteral("70.123 · 12,5 M$ · −2,3 %"));
         QCOMPARE(LiquidacionsView::altMapa(500), 420);
         QCOMPARE(LiquidacionsView::altMapa(800), 630);
+    }
+
+    // The README's pictures, light and dark, when asked for.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        m_s->servidor.setInterruptor(QStringLiteral("liquidacions.fora_pct"), QStringLiteral("3.2"));
+        m_s->servidor.setInterruptor(QStringLiteral("liquidacions.oi_ok"), QStringLiteral("0"));
+        for (const bool clar : {true, false}) {
+            const QString sufix = clar ? QStringLiteral("-clar") : QStringLiteral("-fosc");
+            m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+                                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
+                                   : TemaAplicada::defecte());
+            const auto desa = [&](QWidget &v, const char *nom, int alt) {
+                v.resize(1300, alt);
+                QTest::qWait(300);
+                QVERIFY(v.grab().save(carpeta + QLatin1Char('/') + QLatin1String(nom) + sufix + QStringLiteral(".png")));
+            };
+            {
+                ForexView v(*m_s->api, *m_nav, m_entorn.get(), nullptr, fluxos());
+                espera(v);
+                desa(v, "forex", 1750);
+            }
+            {
+                MateriesView v(*m_s->api, *m_nav, m_entorn.get());
+                espera(v);
+                desa(v, "materies", 1500);
+            }
+            {
+                LiquidacionsView v(*m_s->api, *m_nav, m_entorn.get());
+                espera(v);
+                desa(v, "liquidacions", 900);
+            }
+        }
     }
 
     // An expired session goes back to the log-in view.

@@ -16,6 +16,7 @@
 #include "Mercats/ReglesRendiments.h"
 #include "Pantalles/Mercats/CriptoFitxaView.h"
 #include "Pantalles/Mercats/RendimentsCriptoView.h"
+#include "Temes/TemaAplicada.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -116,6 +117,26 @@ private slots:
         QCOMPARE(m_nav->simbolDemanat().value_or(QString()), QStringLiteral("BTCUSDT"));
         QTRY_VERIFY(!d);
         QCOMPARE(peticions(QStringLiteral("api/pantalla/cripto-fitxa")), 1);
+    }
+
+    // The README's pictures of the sheet, light and dark, when asked for.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        for (const bool clar : {true, false}) {
+            const QString sufix = clar ? QStringLiteral("-clar") : QStringLiteral("-fosc");
+            m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+                                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
+                                   : TemaAplicada::defecte());
+            CriptoFitxaView f(*m_s->api, QStringLiteral("ETH"), *m_nav, m_entorn.get(), nullptr, senseFluxos());
+            f.resize(900, 1500);
+            f.show();
+            QTRY_VERIFY_WITH_TIMEOUT(f.blocs() && f.findChild<GraellaRendiments *>(), 20000);
+            QTest::qWait(300);
+            QVERIFY(f.grab().save(carpeta + QStringLiteral("/cripto-fitxa") + sufix + QStringLiteral(".png")));
+        }
     }
 
     void monedaDesconeguda()

@@ -48,6 +48,7 @@ QWidget *marcaParell(const Entorn *e, const std::optional<QString> &esq, const s
         return nullptr;
     auto *w = new QWidget;
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(-5);
@@ -143,15 +144,24 @@ TargetaParell::TargetaParell(
     dalt->setSpacing(6);
     if (QWidget *m = marcaParell(e, t.logoBase, t.logoContra))
         dalt->addWidget(m);
-    dalt->addWidget(text(e, t.etiqueta(), 13, QFont::Bold));
-    dalt->addStretch(1);
-    m_canvi = text(e, QString(), 13);
+    // The top row's texts keep their width; the space between them gives.
+    const auto fix = [](TextKit *x) {
+        x->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        return x;
+    };
+    dalt->addWidget(fix(text(e, t.etiqueta(), 13, QFont::Bold)));
+    dalt->addStretch(t.moviment ? 0 : 1);
+    m_canvi = fix(text(e, QString(), 13));
     m_canvi->setObjectName(QStringLiteral("canvi"));
     dalt->addWidget(m_canvi);
     if (t.moviment) {
+        // The move is the first to give on a narrow card.
         auto *mov = text(e, formataFix(t.moviment, d), 13);
+        mov->setMinim(0.75);
+        mov->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        mov->setAlineacio(Qt::AlignRight | Qt::AlignVCenter);
         mov->setTo(TextKit::To::tenue);
-        dalt->addWidget(mov);
+        dalt->addWidget(mov, 1);
     }
     v->addLayout(dalt);
     m_preu = text(e, QString(), 22, QFont::DemiBold);
@@ -332,15 +342,8 @@ void ContingutForex::construeix()
     connect(&m_vista.directe(), &DirecteVM::horariCanviat, m_retol, posaRetol);
 
     v->addSpacing(14);
-    auto *graella = new QWidget;
-    auto *g = new GraellaAdaptable(220, 10, 10, Qt::AlignLeft | Qt::AlignTop, graella);
-    g->setContentsMargins(0, 0, 0, 0);
-    for (const TargetaForex &t : m_r.targetes) {
-        auto *card = new TargetaParell(e, t, [vista = &m_vista, t] { vista->obre(t); });
-        m_targetes.append(card);
-        g->addWidget(card);
-    }
-    v->addWidget(graella);
+    m_graella = graella();
+    v->addWidget(m_graella);
 
     m_majors = taula(&m_r.majors, ::tr("Els set majors"), this, v);
     m_majors->setObjectName(QStringLiteral("majors"));
@@ -361,6 +364,21 @@ void ContingutForex::construeix()
     v->addWidget(m_nota);
     v->addStretch(1);
     enTics();
+}
+
+QWidget *ContingutForex::graella()
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("targetes"));
+    auto *g = new GraellaAdaptable(220, 10, 10, Qt::AlignLeft | Qt::AlignTop, w);
+    g->setContentsMargins(0, 0, 0, 0);
+    m_targetes.clear();
+    for (const TargetaForex &t : m_r.targetes) {
+        auto *card = new TargetaParell(m_vista.entorn(), t, [vista = &m_vista, t] { vista->obre(t); });
+        m_targetes.append(card);
+        g->addWidget(card);
+    }
+    return w;
 }
 
 QString ContingutForex::nota() const
@@ -480,15 +498,13 @@ bool ContingutForex::actualitza(const PantallaForex &r)
     if (parells(r.targetes) != parells(m_r.targetes))
         return false;
     m_r = r;
-    for (qsizetype k = 0; k < m_targetes.size(); ++k) {
-        // A card's fixed figures (high, low, move, sparkline) are the record's.
-        TargetaParell *vell = m_targetes.at(k);
-        auto *nou = new TargetaParell(
-            m_vista.entorn(), r.targetes.at(k), [vista = &m_vista, t = r.targetes.at(k)] { vista->obre(t); });
-        vell->parentWidget()->layout()->replaceWidget(vell, nou);
-        delete vell;
-        m_targetes[k] = nou;
-    }
+    // A card's fixed figures (high, low, move, sparkline) are the record's:
+    // the cards are built again in a grid of their own.
+    auto *v = static_cast<QVBoxLayout *>(layout());
+    const int lloc = v->indexOf(m_graella);
+    delete m_graella;
+    m_graella = graella();
+    v->insertWidget(lloc, m_graella);
     // The cell functions read these lists, which now hold the new record;
     // setting the rows again keeps each table's order.
     m_majors->setFiles(m_r.majors.size(), celesParells(&m_r.majors, &m_vista.directe()));

@@ -107,6 +107,7 @@ private:
     TaulaSimple *taula(
         const QList<TargetaForex> *llista, const QString &titol, QWidget *pare, class QVBoxLayout *v);
     QWidget *matriu(const MatriuForex &m);
+    QWidget *graella();
 
     ForexView &m_vista;
     PantallaForex m_r;
@@ -116,6 +117,7 @@ private:
     class Pista *m_nota = nullptr;
     QWidget *m_retol = nullptr;
     QWidget *m_matriu = nullptr;
+    QWidget *m_graella = nullptr;
     class QVBoxLayout *m_capa = nullptr;
     QHash<QString, MostratForex> m_mostrats;
 };
