@@ -50,3 +50,5 @@ void registraRutesAplicacio(ServidorLocal &s);
 void registraRutesMapes(ServidorLocal &s);
 // The screener over the stand-in's universe of securities.
 void registraRutesCercador(ServidorLocal &s);
+// Forex, the liquidation map, commodities and the crypto-asset sheet.
+void registraRutesAltresMercats(ServidorLocal &s);

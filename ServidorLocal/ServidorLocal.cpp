@@ -882,6 +882,7 @@ void ServidorLocal::registraRutes()
     registraRutesMercats(*this);
     registraRutesFons(*this);
     registraRutesMapes(*this);
+    registraRutesAltresMercats(*this);
     registraRutesLlistes(*this);
     registraRutesCarteres(*this);
     registraRutesCompte(*this);

@@ -5,7 +5,10 @@
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Cercador/CercadorView.h"
 #include "Pantalles/Fons/FonsView.h"
+#include "Pantalles/Mercats/ForexView.h"
+#include "Pantalles/Mercats/LiquidacionsView.h"
 #include "Pantalles/Mercats/MapaView.h"
+#include "Pantalles/Mercats/MateriesView.h"
 #include "Pantalles/Mercats/MercatsView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
@@ -39,6 +42,12 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
         return new MapaView(
             api, id == QLatin1String("mapa") ? MenaMapa::sp500 : MenaMapa::cripto, navegacio, &entorn, parent);
+    if (id == QLatin1String("forex"))
+        return new ForexView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("liquidacions"))
+        return new LiquidacionsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("materies"))
+        return new MateriesView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -50,6 +59,7 @@ bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
-        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons")};
+        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
+        QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }
