@@ -611,7 +611,7 @@ QJsonObject pantalla(const Entrada &e)
                 diners.insert("tir", r1(*t));
             rend = QJsonObject{{"buit", false}, {"amb", amb}, {"sense", qint64(histories.size()) - amb},
                 {"noms_sense", nomsSense}, {"valor", valorAvui}, {"diners", diners}, {"temps", temps},
-                {"serie", serie(datesReals, valorsReals)}};
+                {"serie_crua", serie(datesReals, valorsReals)}};
         }
     }
 
@@ -619,6 +619,26 @@ QJsonObject pantalla(const Entrada &e)
     for (const Fila &f : std::as_const(files))
         if (!f.sector.isEmpty())
             ambSector.append(f);
+    // Each position's unrealised result, from the largest gain to the
+    // largest loss.
+    QList<QJsonObject> perResultat;
+    for (const Fila &f : std::as_const(files)) {
+        if (!f.o.contains("pnl"))
+            continue;
+        QJsonObject r{{"id", f.o["id"]}, {"ticker", f.o["ticker"]}, {"nom", f.o["label"]}, {"pnl", f.o["pnl"]},
+            {"pnl_pct", f.o["pnl_pct"]}, {"inicial", f.o["inicial"]}};
+        if (f.o.contains("logo"))
+            r.insert("logo", f.o["logo"]);
+        if (f.tipus == QLatin1String("efectiu"))
+            r.insert("moneda", true);
+        perResultat.append(r);
+    }
+    std::stable_sort(perResultat.begin(), perResultat.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a["pnl"].toDouble() > b["pnl"].toDouble();
+    });
+    QJsonArray rendimentPosicions;
+    for (const QJsonObject &r : std::as_const(perResultat))
+        rendimentPosicions.append(r);
     QJsonArray guanys;
     for (const Fila &f : std::as_const(files))
         guanys.append(QJsonObject{{"nom", f.o["label"].toString()}, {"valor", f.o["pnl"]}});
@@ -636,7 +656,7 @@ QJsonObject pantalla(const Entrada &e)
         {"distribucio",
             QJsonObject{{"plataforma", trossos(perPlataforma)}, {"tipus", trossos(perTipus)},
                 {"moneda", trossos(perMoneda)}, {"sector", trossos(agrupa(ambSector, &Fila::sector, s))}}},
-        {"operacions", operacions},
+        {"operacions", operacions}, {"rendiment_posicions", rendimentPosicions},
         {"realitzat",
             QJsonObject{{"realitzat_eur", 0}, {"dividends_eur", 0}, {"comissions_eur", 0},
                 {"amb_moviments", ambMoviments}, {"sense", qint64(files.size()) - ambMoviments}}},

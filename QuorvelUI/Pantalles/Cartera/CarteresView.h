@@ -46,6 +46,8 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     bool ocupat() const { return m_ocupat; }
     bool ambCanvis() const { return m_canvis; }
+    // A reorder is being saved (or waits to be).
+    bool desant() const { return m_desaOrdre.ocupat(); }
     QDialog *dialeg() const { return m_dialeg; }
     const Entorn *entorn() const { return m_entorn; }
 

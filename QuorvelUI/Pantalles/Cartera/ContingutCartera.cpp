@@ -12,6 +12,7 @@
 #include "Pantalles/Cartera/CapcaleraCartera.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/EstatBuitCartera.h"
+#include "Pantalles/Cartera/PestanyesCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
 #include "Pantalles/TextosCartera.h"
 
@@ -243,10 +244,13 @@ void ContingutCartera::construeixCos()
             m_disposicio = creaDisposicio(vista, m_vista, this);
             m_cos->addWidget(m_disposicio);
         } else {
-            // The distribution, returns and movements tabs arrive with the
-            // portfolio's other views; until then the tab stays empty.
-            auto *w = new QWidget(this);
-            w->setObjectName(QStringLiteral("pestanya-") + pestanya);
+            QWidget *w = nullptr;
+            if (pestanya == QLatin1String("distribucio"))
+                w = new PestanyaDistribucio(e, this);
+            else if (pestanya == QLatin1String("rendiment"))
+                w = new PestanyaRendiment(e, &m_vista.navegacio(), this);
+            else
+                w = new PestanyaMoviments(e, &m_vista.navegacio(), this);
             m_pestanyaAltra = w;
             m_cos->addWidget(w);
         }
@@ -255,6 +259,12 @@ void ContingutCartera::construeixCos()
         m_buit->setVisible(m_d.rows.isEmpty());
     if (EstatBuitCartera *b = estatBuit())
         b->mostra(m_d);
+    if (auto *t = qobject_cast<PestanyaDistribucio *>(m_pestanyaAltra.data()))
+        t->mostra(m_d);
+    else if (auto *t = qobject_cast<PestanyaRendiment *>(m_pestanyaAltra.data()))
+        t->mostra(m_d);
+    else if (auto *t = qobject_cast<PestanyaMoviments *>(m_pestanyaAltra.data()))
+        t->mostra(m_d);
     if (m_disposicio && !m_disposicio->mostra(m_d)) {
         m_vistaConstruida.clear();
         construeixCos();

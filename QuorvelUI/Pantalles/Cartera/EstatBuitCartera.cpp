@@ -30,7 +30,9 @@ TargetaOpcio::TargetaOpcio(const Entorn *entorn, const OpcioAfegir &opcio, QWidg
     setAccessibleName(opcio.titol);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
     if (opcio.logo) {
         auto *l = new Logo(entorn, *opcio.logo, opcio.inicial, 30, this);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -38,12 +40,21 @@ TargetaOpcio::TargetaOpcio(const Entorn *entorn, const OpcioAfegir &opcio, QWidg
     }
 }
 
-QSize TargetaOpcio::sizeHint() const
+int TargetaOpcio::heightForWidth(int w) const
 {
+    // Title and detail wrap rather than being cut.
+    const double ample = std::max(40, w - 32);
     const QFontMetricsF t(EstilKit::lletra(m_entorn, 17, QFont::DemiBold));
     const QFontMetricsF d(EstilKit::lletra(m_entorn, 13));
-    const double alt = 16 + 30 * escala(m_entorn) + 10 + t.height() + 2 + d.height() + 16;
-    return QSize(210, int(std::ceil(std::max(110.0, alt))));
+    const double ht = t.boundingRect(QRectF(0, 0, ample, 1e6), Qt::TextWordWrap, m_opcio.titol).height();
+    const double hd = d.boundingRect(QRectF(0, 0, ample, 1e6), Qt::TextWordWrap, m_opcio.detall).height();
+    const double alt = 16 + 30 * escala(m_entorn) + 10 + ht + 2 + hd + 16;
+    return int(std::ceil(std::max(110.0, alt)));
+}
+
+QSize TargetaOpcio::sizeHint() const
+{
+    return QSize(210, heightForWidth(210));
 }
 
 QSize TargetaOpcio::minimumSizeHint() const
@@ -77,15 +88,14 @@ void TargetaOpcio::paintEvent(QPaintEvent *)
     const QFontMetricsF mt(ft);
     p.setFont(ft);
     p.setPen(tinta);
-    p.drawText(QRectF(16, y, ample, mt.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        mt.elidedText(m_opcio.titol, Qt::ElideRight, ample));
-    y += mt.height() + 2;
+    const QRectF rt = mt.boundingRect(QRectF(16, y, ample, 1e6), Qt::TextWordWrap, m_opcio.titol);
+    p.drawText(QRectF(16, y, ample, rt.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_opcio.titol);
+    y += rt.height() + 2;
     const QFont fd = EstilKit::lletra(m_entorn, 13);
     const QFontMetricsF md(fd);
     p.setFont(fd);
     p.setPen(tenue);
-    p.drawText(QRectF(16, y, ample, md.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        md.elidedText(m_opcio.detall, Qt::ElideRight, ample));
+    p.drawText(QRectF(16, y, ample, height() - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_opcio.detall);
 }
 
 EstatBuitCartera::EstatBuitCartera(CarteraView &vista, QWidget *parent)

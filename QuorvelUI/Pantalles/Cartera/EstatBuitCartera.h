@@ -21,6 +21,8 @@ public:
     const GestioCarteres::OpcioAfegir &opcio() const { return m_opcio; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;

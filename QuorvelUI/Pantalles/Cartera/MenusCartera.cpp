@@ -2,6 +2,7 @@
 
 #include "Kit/FormatsKit.h"
 #include "Kit/IconesSimbol.h"
+#include "Kit/PaletaWidgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -138,6 +139,7 @@ FullMenu::FullMenu(const Entorn *entorn, QWidget *parent)
 {
     setObjectName(QStringLiteral("fullMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
+    segueixPaleta(this, entorn);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(1, 1, 1, 1);
     m_scroll = new QScrollArea(this);
@@ -179,7 +181,12 @@ void FullMenu::obreSota(QWidget *ancora)
     m_columna->addStretch(1);
     const double s = escala(m_entorn);
     const int ample = int(std::clamp(360 * s, 320.0, 360 * s));
-    const QPoint baix = ancora->mapToGlobal(QPoint(0, ancora->height() + 4));
+    // Under its button, from its left edge, or ending at its right edge
+    // when the button sits in the right half of its window.
+    const QWidget *finestra = ancora->window();
+    const bool aLaDreta
+        = ancora->mapTo(finestra, QPoint(ancora->width() / 2, 0)).x() > finestra->width() / 2;
+    const QPoint baix = ancora->mapToGlobal(QPoint(aLaDreta ? ancora->width() - ample : 0, ancora->height() + 4));
     const int altContingut = m_contingut->sizeHint().height() + 4;
     QRect lloc(baix, QSize(ample, altContingut));
     if (const QScreen *pantalla = ancora->screen()) {
