@@ -390,7 +390,7 @@ private:
 } // namespace
 
 CarteresView::CarteresView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn,
-    std::function<void()> canviat, QWidget *parent)
+    std::function<void()> canviat, QWidget *parent, Carrega carrega)
     : QDialog(parent)
     , m_api(api)
     , m_navegacio(navegacio)
@@ -425,10 +425,11 @@ CarteresView::CarteresView(QuorvelAPI &api, NavegacioClosa &navegacio, const Ent
     m_textError->setVisible(false);
     c->addWidget(m_textError);
     QuorvelAPI *a = &m_api;
-    m_carregador = new PantallaBase<PantallaCarteres>(
-        [a](CauPantalles::Politica politica) {
+    if (!carrega)
+        carrega = [a](CauPantalles::Politica politica) {
             return a->carregaPantalla<PantallaCarteres>(QStringLiteral("carteres"), {}, politica);
-        },
+        };
+    m_carregador = new PantallaBase<PantallaCarteres>(std::move(carrega),
         PantallaBase<PantallaCarteres>::cada(std::nullopt),
         [this](const PantallaCarteres &p, std::function<void()>) -> QWidget * {
             return new ContingutCarteres(*this, p);

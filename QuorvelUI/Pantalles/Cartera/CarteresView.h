@@ -33,8 +33,10 @@ class CarteresView : public QDialog {
     Q_OBJECT
 public:
     // `canviat` runs when the sheet goes away after any action succeeded.
+    // `carrega` replaces the load of api/pantalla/carteres (benchmarks).
+    using Carrega = std::function<QCoro::Task<PantallaCarteres>(CauPantalles::Politica)>;
     CarteresView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn, std::function<void()> canviat,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, Carrega carrega = {});
     ~CarteresView() override;
 
     // The private type a dragged handle carries: the portfolio's id.

@@ -90,9 +90,10 @@ void PestanyaDistribucio::mostra(const PantallaCartera &d)
         const char *titol;
         const char *subtitol;
         const QList<TrosAnella> *trossos;
-    } figures[] = {{"Per plataforma", "", &dist.plataforma}, {"Per tipus", "", &dist.tipus},
-        {"Per divisa", "", &dist.moneda},
-        {"Per sector", "Fons, cripto i valors sense sector conegut van a «Altres»", &dist.sector}};
+    } figures[] = {{perTraduir("Per plataforma"), "", &dist.plataforma}, {perTraduir("Per tipus"), "", &dist.tipus},
+        {perTraduir("Per divisa"), "", &dist.moneda},
+        {perTraduir("Per sector"), perTraduir("Fons, cripto i valors sense sector conegut van a «Altres»"),
+            &dist.sector}};
     for (const auto &f : figures) {
         QList<GeometriaKit::Tros> t;
         for (const TrosAnella &x : *f.trossos)
@@ -549,8 +550,14 @@ void PestanyaMoviments::mostra(const PantallaCartera &d)
     m_titol->setText(::tr("%d operacions", qint64(ops.size())));
     m_ambOperacions->setVisible(!ops.isEmpty());
     m_buit->setVisible(ops.isEmpty());
-    const Entorn *e = m_entorn;
-    Q_UNUSED(e);
+    // The number texts once per record: the table asks for cells often.
+    const QLocale loc;
+    const QString guio(QChar(0x2014));
+    m_textos.clear();
+    m_textos.reserve(ops.size());
+    for (const OperacioCartera &o : ops)
+        m_textos.append({o.quantitat ? formataPreu(*o.quantitat, decimalsDeLlista(*o.quantitat), loc) : guio,
+            o.preu ? formataPreu(*o.preu, decimalsDeLlista(*o.preu), loc) : guio});
     m_taula->setFiles(ops.size(), [this](qsizetype i, int col) -> Cela {
         const OperacioCartera &o = m_operacions.at(i);
         Cela c;
@@ -567,11 +574,10 @@ void PestanyaMoviments::mostra(const PantallaCartera &d)
             c.color = o.esCompra() ? Color::puja() : o.esVenda() ? Color::baixa() : QColor();
             break;
         case 3:
-            c.text = o.quantitat ? formataPreu(*o.quantitat, decimalsDeLlista(*o.quantitat), QLocale())
-                                 : QString(QChar(0x2014));
+            c.text = m_textos.at(i).first;
             break;
         case 4:
-            c.text = o.preu ? formataPreu(*o.preu, decimalsDeLlista(*o.preu), QLocale()) : QString(QChar(0x2014));
+            c.text = m_textos.at(i).second;
             break;
         default:
             c.text = o.moneda.value_or(QString());

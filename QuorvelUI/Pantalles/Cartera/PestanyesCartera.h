@@ -111,6 +111,7 @@ private:
     TextKit *m_titol;
     TaulaSimple *m_taula;
     QList<OperacioCartera> m_operacions;
+    QList<std::pair<QString, QString>> m_textos; // quantity and price
     std::optional<std::pair<std::optional<Realitzat>, Moneda>> m_totalsMostrats;
     QVBoxLayout *m_columna;
 };
