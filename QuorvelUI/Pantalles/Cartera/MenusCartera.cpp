@@ -189,7 +189,10 @@ void FullMenu::obreSota(QWidget *ancora)
     const QPoint baix = ancora->mapToGlobal(QPoint(aLaDreta ? ancora->width() - ample : 0, ancora->height() + 4));
     const int altContingut = m_contingut->sizeHint().height() + 4;
     QRect lloc(baix, QSize(ample, altContingut));
-    if (const QScreen *pantalla = ancora->screen()) {
+    const QScreen *pantalla = ancora->screen();
+    // Kept within the screen that shows its button (a button off every
+    // screen, as in an offscreen render, leaves it where it is).
+    if (pantalla && pantalla->availableGeometry().contains(ancora->mapToGlobal(ancora->rect().center()))) {
         const QRect disponible = pantalla->availableGeometry();
         lloc.setHeight(std::min(altContingut, disponible.bottom() - baix.y() - 8));
         lloc.setHeight(std::max(lloc.height(), 120));
