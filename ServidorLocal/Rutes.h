@@ -46,3 +46,6 @@ void registraRutesAplicacio(ServidorLocal &s);
 // The heat maps: the S&P 500 and crypto screen records, their live changes
 // at the root and their refreshes.
 void registraRutesMapes(ServidorLocal &s);
+// The day screens: today, home, the week agenda, the earnings screen and a
+// company's earnings history.
+void registraRutesAvui(ServidorLocal &s);
