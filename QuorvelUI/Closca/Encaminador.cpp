@@ -1,12 +1,13 @@
 #include "Closca/Encaminador.h"
 
 #include "Closca/PantallaPendent.h"
+#include "Closca/RegistrePantalles.h"
+#include "Fonaments/Idioma.h"
+#include "Pantalles/Avui/AvuiView.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/MercatsView.h"
-#include "Closca/RegistrePantalles.h"
-#include "Fonaments/Idioma.h"
 
 const QSet<QString> &pantallesNatives()
 {
@@ -28,6 +29,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new ConfiguracioView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("cartera"))
         return new CarteraView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("avui"))
+        return new AvuiView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
@@ -43,7 +46,7 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
 bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
-    static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
-        QStringLiteral("cripto"), QStringLiteral("mercats")};
+    static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"),
+        QStringLiteral("mapa"), QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("avui")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

@@ -254,9 +254,9 @@ void TstAvuiIInici::frases_data()
 {
     QTest::addColumn<QJsonValue>("edat");
     QTest::addColumn<QString>("text");
-    QTest::newRow("un valor") << QJsonValue(QJsonArray{"fa {} s", QJsonArray{5}}) << "fa 5 s";
-    QTest::newRow("sense valors") << QJsonValue(QJsonArray{"fa {} s"}) << "fa {} s";
-    QTest::newRow("valors no llista") << QJsonValue(QJsonArray{"fa {} s", 5}) << "fa {} s";
+    QTest::newRow("un valor") << QJsonValue(QJsonArray{"edat {} x", QJsonArray{5}}) << "edat 5 x";
+    QTest::newRow("sense valors") << QJsonValue(QJsonArray{"edat {} x"}) << "edat {} x";
+    QTest::newRow("valors no llista") << QJsonValue(QJsonArray{"edat {} x", 5}) << "edat {} x";
     QTest::newRow("decimal") << QJsonValue(QJsonArray{"{} i {}", QJsonArray{2.5}}) << "2.5 i {}";
 }
 
