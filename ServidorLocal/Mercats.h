@@ -106,6 +106,9 @@ private:
 const Cataleg &cataleg();
 const std::deque<Instrument> &instruments();
 const Instrument *busca(const QString &simbol);
+// By a symbol of the stock-quote stream: "AAPL", "^GSPC", "BTC-USD",
+// "EURUSD=X", "GC=F", "SAN.MC"; a full symbol or a bare ticker as resol().
+const Instrument *resolYahoo(const QString &simbol);
 bool esBorsa(const Instrument &i); // stocks and ETFs
 // The first fund of a category, as records that name "a fund of this kind" take it.
 const Instrument *primerFons(const QString &categoria);

@@ -1074,6 +1074,43 @@ const std::deque<Instrument> &instruments()
     return cataleg().instruments();
 }
 
+const Instrument *resolYahoo(const QString &simbol)
+{
+    static const QHash<QString, QString> indexs{{QStringLiteral("^GSPC"), QStringLiteral("INDEX:SPX")},
+        {QStringLiteral("^NDX"), QStringLiteral("INDEX:NDX")},
+        {QStringLiteral("^DJI"), QStringLiteral("INDEX:DJI")},
+        {QStringLiteral("^IXIC"), QStringLiteral("INDEX:IXIC")},
+        {QStringLiteral("^RUT"), QStringLiteral("INDEX:RUT")},
+        {QStringLiteral("^VIX"), QStringLiteral("INDEX:VIX")},
+        {QStringLiteral("^STOXX50E"), QStringLiteral("INDEX:SX5E")},
+        {QStringLiteral("^IBEX"), QStringLiteral("INDEX:IBEX")},
+        {QStringLiteral("^GDAXI"), QStringLiteral("INDEX:DAX")},
+        {QStringLiteral("^FCHI"), QStringLiteral("INDEX:CAC40")},
+        {QStringLiteral("^FTSE"), QStringLiteral("INDEX:UKX")},
+        {QStringLiteral("^N225"), QStringLiteral("INDEX:N225")},
+        {QStringLiteral("^HSI"), QStringLiteral("INDEX:HSI")},
+        {QStringLiteral("^SOX"), QStringLiteral("INDEX:SOX")}};
+    static const QHash<QString, QString> futurs{{QStringLiteral("GC"), QStringLiteral("COMEX:GC1!")},
+        {QStringLiteral("SI"), QStringLiteral("COMEX:SI1!")},
+        {QStringLiteral("HG"), QStringLiteral("COMEX:HG1!")},
+        {QStringLiteral("CL"), QStringLiteral("NYMEX:CL1!")},
+        {QStringLiteral("BZ"), QStringLiteral("NYMEX:BZ1!")},
+        {QStringLiteral("NG"), QStringLiteral("NYMEX:NG1!")},
+        {QStringLiteral("ZC"), QStringLiteral("CBOT:ZC1!")},
+        {QStringLiteral("ZW"), QStringLiteral("CBOT:ZW1!")}};
+    if (simbol.startsWith(QLatin1Char('^')))
+        return busca(indexs.value(simbol));
+    if (simbol.endsWith(QLatin1String("-USD")))
+        return busca(QStringLiteral("BINANCE:") + simbol.chopped(4) + QStringLiteral("USDT"));
+    if (simbol.endsWith(QLatin1String("=X")))
+        return busca(QStringLiteral("FX:") + simbol.chopped(2));
+    if (simbol.endsWith(QLatin1String("=F")))
+        return busca(futurs.value(simbol.chopped(2)));
+    if (simbol.endsWith(QLatin1String(".MC")))
+        return busca(QStringLiteral("BME:") + simbol.chopped(3));
+    return cataleg().resol(simbol);
+}
+
 const Instrument *busca(const QString &simbol)
 {
     return cataleg().busca(simbol);

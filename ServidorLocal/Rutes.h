@@ -52,3 +52,6 @@ void registraRutesMapes(ServidorLocal &s);
 void registraRutesCercador(ServidorLocal &s);
 // Forex, the liquidation map, commodities and the crypto-asset sheet.
 void registraRutesAltresMercats(ServidorLocal &s);
+// The day screens: today, home, the week agenda, the earnings screen and a
+// company's earnings history.
+void registraRutesAvui(ServidorLocal &s);

@@ -876,6 +876,7 @@ void ServidorLocal::registraRutes()
     // One line per endpoint family.
     registraRutesWeb(*this);
     registraRutesPantalles(*this);
+    registraRutesAvui(*this);
     registraRutesImatges(*this);
     registraRutesGrafic(*this);
     registraRutesCloses(*this);

@@ -1,6 +1,9 @@
 #include "Closca/Encaminador.h"
 
 #include "Closca/PantallaPendent.h"
+#include "Closca/RegistrePantalles.h"
+#include "Fonaments/Idioma.h"
+#include "Pantalles/Avui/AvuiView.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Cercador/CercadorView.h"
@@ -10,8 +13,6 @@
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/MateriesView.h"
 #include "Pantalles/Mercats/MercatsView.h"
-#include "Closca/RegistrePantalles.h"
-#include "Fonaments/Idioma.h"
 
 const QSet<QString> &pantallesNatives()
 {
@@ -37,6 +38,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new CercadorView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("fons"))
         return new FonsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("avui"))
+        return new AvuiView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
@@ -60,6 +63,6 @@ bool teVistaNativa(const QString &id)
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
         QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
-        QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies")};
+        QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }
