@@ -19,7 +19,7 @@ void registraRutesGrafic(ServidorLocal &s);
 // The shell's and the UI kit's calls: sidebar order, release notes, saved
 // table views, error and usage reports.
 void registraRutesCloses(ServidorLocal &s);
-// Actions of the market screens: release alerts, funds, disclosure refreshes
+// Actions of the market screens: funds, disclosure refreshes
 // and follows, heat-map changes, the investor profile.
 void registraRutesMercats(ServidorLocal &s);
 // Named symbol lists, the watch list, followed Congress members, tracking.
@@ -46,3 +46,8 @@ void registraRutesAplicacio(ServidorLocal &s);
 // The heat maps: the S&P 500 and crypto screen records, their live changes
 // at the root and their refreshes.
 void registraRutesMapes(ServidorLocal &s);
+// The economic calendar with its release alerts, the market calendars and
+// the releases' flags.
+void registraRutesCalendari(ServidorLocal &s);
+// The bonds and rates screen.
+void registraRutesBons(ServidorLocal &s);

@@ -890,4 +890,6 @@ void ServidorLocal::registraRutes()
     registraRutesAlertes(*this);
     registraRutesOrdres(*this);
     registraRutesAplicacio(*this);
+    registraRutesCalendari(*this);
+    registraRutesBons(*this);
 }

@@ -1,6 +1,8 @@
 #include "Closca/Encaminador.h"
 
 #include "Closca/PantallaPendent.h"
+#include "Pantalles/Bons/BonsView.h"
+#include "Pantalles/Calendari/CalendariView.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Mercats/MapaView.h"
@@ -33,6 +35,10 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
         return new MapaView(
             api, id == QLatin1String("mapa") ? MenaMapa::sp500 : MenaMapa::cripto, navegacio, &entorn, parent);
+    if (id == QLatin1String("calendari"))
+        return new CalendariView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("bons"))
+        return new BonsView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -44,6 +50,6 @@ bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
-        QStringLiteral("cripto"), QStringLiteral("mercats")};
+        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("calendari"), QStringLiteral("bons")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

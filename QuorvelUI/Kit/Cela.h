@@ -35,6 +35,19 @@ struct AccioCela {
     bool operator==(const AccioCela &) const = default;
 };
 
+// A borderless icon button inside a cell (a bell), reported by the table
+// with its position in the cell's list. One with a menu draws a small
+// chevron; a click on the chevron or a right click opens the menu, a click
+// on the icon runs the button's own action.
+struct BotoCela {
+    QString simbol; // the kit's icon name
+    QColor color; // invalid: ink
+    QString ajuda; // hover text
+    bool activa = true; // a disabled button is drawn faint and ignores clicks
+    bool ambMenu = false;
+    bool operator==(const BotoCela &) const = default;
+};
+
 struct Cela {
     QString text;
     QColor color; // invalid: ink
@@ -59,6 +72,10 @@ struct Cela {
     // A click on the cell is reported as the cell's (celaClicada) instead
     // of as a click on its row.
     bool clicable = false;
+    // Three rising bars before the text, this many of them lit (all three in
+    // orange, fewer in the muted colour); none: no bars.
+    std::optional<int> barres;
+    QList<BotoCela> botons; // after the actions
 
     bool operator==(const Cela &) const = default;
 };

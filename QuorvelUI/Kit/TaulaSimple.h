@@ -49,6 +49,9 @@ struct DisposicioCela {
     QList<QRectF> xips, accions;
     QString textMostrat, notaMostrada, segonaMostrada;
     double escalaText = 1; // the text's font scale after shrinking to fit
+    QRectF barres;
+    QList<QRectF> botons; // each button's box, its chevron included
+    QList<QRectF> menusBotons; // the chevron of a button with a menu; null otherwise
 };
 
 // A group's caption, shown above the row at position `inici` of the rows
@@ -128,6 +131,10 @@ Q_SIGNALS:
     void accioCela(qsizetype fila, int col, int accio);
     // A context-menu request over a cell, at a global position.
     void menuCela(qsizetype fila, int col, QPoint global);
+    // A click on a cell's icon button `boto` (its position in
+    // Cela::botons); `menu` when its menu was asked for, to be shown at
+    // `global`.
+    void botoCela(qsizetype fila, int col, int boto, bool menu, QPoint global);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -160,6 +167,16 @@ private:
     // The cell under a point of the viewport: its view row and column.
     std::optional<std::pair<int, int>> celaA(QPoint p) const;
     void clicaCela(QPoint p);
+    // The icon button of a cell under a point, as (row, column, button).
+    struct BotoTrobat {
+        qsizetype fila;
+        int col;
+        int boto;
+        bool activa;
+        bool menu; // over the chevron
+        bool ambMenu;
+    };
+    std::optional<BotoTrobat> botoA(QPoint p) const;
     void actualitzaCursor(QPoint p);
 
     QList<Columna> m_columnes;
