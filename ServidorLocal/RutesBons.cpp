@@ -21,8 +21,8 @@ struct Termini {
     const char *nom;
     double anys;
 };
-const Termini terminis[] = {{"1M", 1.0 / 12}, {"3M", 0.25}, {"6M", 0.5}, {"1Y", 1}, {"2Y", 2}, {"3Y", 3}, {"5Y", 5},
-    {"7Y", 7}, {"10Y", 10}, {"20Y", 20}, {"30Y", 30}};
+const Termini terminis[] = {{"1M", 1.0 / 12}, {"3M", 0.25}, {"6M", 0.5}, {"1Y", 1}, {"2Y", 2}, {"3Y", 3},
+    {"5Y", 5}, {"7Y", 7}, {"10Y", 10}, {"20Y", 20}, {"30Y", 30}};
 
 // A smooth curve: short rate, long rate, and a hump (negative: a dip).
 double rendiment(double curt, double llarg, double gepa, double anys)
@@ -40,7 +40,8 @@ QJsonObject corba(const QString &nom, const QDate &avui, double curt, double lla
         const double ara = Sintetic::arrodoneix(rendiment(curt, llarg, gepa, t.anys), 3);
         QJsonObject p{{QStringLiteral("termini"), QString::fromLatin1(t.nom)}, {QStringLiteral("ara"), ara},
             {QStringLiteral("fa_un_mes"),
-                Sintetic::arrodoneix(rendiment(curt + 0.08, llarg - 0.05, gepa, t.anys) + g.entre(-0.03, 0.03), 3)}};
+                Sintetic::arrodoneix(
+                    rendiment(curt + 0.08, llarg - 0.05, gepa, t.anys) + g.entre(-0.03, 0.03), 3)}};
         // The oldest curve lacks its longest maturities.
         if (t.anys < 20)
             p.insert(QStringLiteral("fa_un_any"),
@@ -79,8 +80,10 @@ void registraRutesBons(ServidorLocal &s)
             Sintetic g(QStringLiteral("bons|pais|") + QLatin1String(p.codi));
             const double ara = Sintetic::arrodoneix(alemanya + p.diferencial / 100, 2);
             QJsonObject f{{QStringLiteral("pais"), QString::fromLatin1(p.codi)},
-                {QStringLiteral("nom"), QString::fromUtf8(p.nom)}, {QStringLiteral("mes"), mes.toString(QStringLiteral("yyyy-MM"))},
-                {QStringLiteral("ara"), ara}, {QStringLiteral("canvi_mes"), Sintetic::arrodoneix(g.entre(-0.12, 0.1), 2)},
+                {QStringLiteral("nom"), QString::fromUtf8(p.nom)},
+                {QStringLiteral("mes"), mes.toString(QStringLiteral("yyyy-MM"))},
+                {QStringLiteral("ara"), ara},
+                {QStringLiteral("canvi_mes"), Sintetic::arrodoneix(g.entre(-0.12, 0.1), 2)},
                 {QStringLiteral("canvi_any"), Sintetic::arrodoneix(g.entre(-0.6, 0.3), 2)}};
             if (p.diferencial > 0)
                 f.insert(QStringLiteral("prima"), p.diferencial);
@@ -92,7 +95,8 @@ void registraRutesBons(ServidorLocal &s)
                 QJsonObject mesos;
                 double valor = p.diferencial;
                 for (int k = 0; k < 24; ++k) {
-                    mesos.insert(mes.addMonths(-k).toString(QStringLiteral("yyyy-MM")), Sintetic::arrodoneix(valor, 0));
+                    mesos.insert(mes.addMonths(-k).toString(QStringLiteral("yyyy-MM")),
+                        Sintetic::arrodoneix(valor, 0));
                     if (p.diferencial > 0)
                         valor = std::max(5.0, valor + g.entre(-6, 9));
                 }
@@ -101,19 +105,20 @@ void registraRutesBons(ServidorLocal &s)
         }
         const QString dia = avui.addDays(-1).toString(Qt::ISODate);
         const QJsonArray oficials{
-            QJsonObject{{QStringLiteral("nom"), QStringLiteral("BCE · facilitat de dipòsit")}, {QStringLiteral("valor"), 2.0},
-                {QStringLiteral("data"), QStringLiteral("2026-06-11")}},
-            QJsonObject{{QStringLiteral("nom"), QStringLiteral("BCE · operacions principals")}, {QStringLiteral("valor"), 2.15},
-                {QStringLiteral("data"), QStringLiteral("2026-06-11")}},
+            QJsonObject{{QStringLiteral("nom"), QStringLiteral("BCE · facilitat de dipòsit")},
+                {QStringLiteral("valor"), 2.0}, {QStringLiteral("data"), QStringLiteral("2026-06-11")}},
+            QJsonObject{{QStringLiteral("nom"), QStringLiteral("BCE · operacions principals")},
+                {QStringLiteral("valor"), 2.15}, {QStringLiteral("data"), QStringLiteral("2026-06-11")}},
             QJsonObject{{QStringLiteral("nom"), QStringLiteral("€STR")}, {QStringLiteral("valor"), 1.93},
                 {QStringLiteral("data"), dia}},
             QJsonObject{{QStringLiteral("nom"), QStringLiteral("Reserva Federal · fons federals")},
                 {QStringLiteral("valor"), 3.63}, {QStringLiteral("data"), QStringLiteral("2026-12-10")}},
-            QJsonObject{{QStringLiteral("nom"), QStringLiteral("Banc d'Anglaterra")}, {QStringLiteral("valor"), 3.75},
-                {QStringLiteral("data"), QStringLiteral("2026-11-06")}}};
-        return Resposta::json(QJsonObject{{QStringLiteral("eur"), corba(QStringLiteral("eur"), avui, 1.85, 3.25, 0.05)},
-            {QStringLiteral("usd"), corba(QStringLiteral("usd"), avui, 4.35, 4.05, -0.45)},
-            {QStringLiteral("paisos"), files}, {QStringLiteral("historia_prima"), historia},
-            {QStringLiteral("oficials"), oficials}});
+            QJsonObject{{QStringLiteral("nom"), QStringLiteral("Banc d'Anglaterra")},
+                {QStringLiteral("valor"), 3.75}, {QStringLiteral("data"), QStringLiteral("2026-11-06")}}};
+        return Resposta::json(
+            QJsonObject{{QStringLiteral("eur"), corba(QStringLiteral("eur"), avui, 1.85, 3.25, 0.05)},
+                {QStringLiteral("usd"), corba(QStringLiteral("usd"), avui, 4.35, 4.05, -0.45)},
+                {QStringLiteral("paisos"), files}, {QStringLiteral("historia_prima"), historia},
+                {QStringLiteral("oficials"), oficials}});
     });
 }

@@ -1,9 +1,10 @@
 #include "Mercats.h"
-#include "RutesComu.h"
 #include "Rutes.h"
+#include "RutesComu.h"
 #include "ServidorLocal.h"
 #include "Sintetic.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
-#include <QBuffer>
 
 #include <algorithm>
 #include <memory>
@@ -89,8 +89,8 @@ const Bandera banderes[] = {
     {"au", {"#012169", "#ffffff", "#012169"}, false},
 };
 
-const char *const mesosCurts[] = {"gen.", "febr.", "març", "abr.", "maig", "juny", "jul.", "ag.", "set.", "oct.",
-    "nov.", "des."};
+const char *const mesosCurts[]
+    = {"gen.", "febr.", "març", "abr.", "maig", "juny", "jul.", "ag.", "set.", "oct.", "nov.", "des."};
 
 int rang(const QString &importancia)
 {
@@ -134,7 +134,8 @@ QJsonArray publicacionsDelDia(const QDate &dia, const QDateTime &ara)
             s = g.entre(-1, 1);
         files.push_back(f);
     }
-    std::stable_sort(files.begin(), files.end(), [](const Fila &a, const Fila &b) { return a.minut < b.minut; });
+    std::stable_sort(
+        files.begin(), files.end(), [](const Fila &a, const Fila &b) { return a.minut < b.minut; });
     const int mesAnterior = (dia.month() + 10) % 12;
     QJsonArray fora;
     for (const Fila &f : files) {
@@ -142,13 +143,15 @@ QJsonArray publicacionsDelDia(const QDate &dia, const QDateTime &ara)
         const QTime hora(f.minut / 60, f.minut % 60);
         const QDateTime quan(dia, hora);
         QJsonObject e{{QStringLiteral("quan"), quan.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))},
-            {QStringLiteral("titol"), QString::fromUtf8(p.titol)}, {QStringLiteral("pais"), QString::fromUtf8(p.pais)},
+            {QStringLiteral("titol"), QString::fromUtf8(p.titol)},
+            {QStringLiteral("pais"), QString::fromUtf8(p.pais)},
             {QStringLiteral("importancia"), QString::fromLatin1(p.importancia)},
             {QStringLiteral("hora"), hora.toString(QStringLiteral("HH:mm"))}};
         if (*p.moneda)
             e.insert(QStringLiteral("moneda"), QString::fromLatin1(p.moneda));
         if (*p.codi)
-            e.insert(QStringLiteral("bandera"), QStringLiteral("/api/imatge/banderes/%1.png").arg(QLatin1String(p.codi)));
+            e.insert(QStringLiteral("bandera"),
+                QStringLiteral("/api/imatge/banderes/%1.png").arg(QLatin1String(p.codi)));
         if (*p.unitat)
             e.insert(QStringLiteral("unitat"), QString::fromLatin1(p.unitat));
         if (p.pas > 0) {
@@ -157,7 +160,8 @@ QJsonArray publicacionsDelDia(const QDate &dia, const QDateTime &ara)
                              : QString::fromUtf8(mesosCurts[mesAnterior]));
             const double previst = Sintetic::arrodoneix(p.base + f.soroll[0] * p.pas, p.decimals);
             e.insert(QStringLiteral("previst"), previst);
-            e.insert(QStringLiteral("anterior"), Sintetic::arrodoneix(p.base + f.soroll[1] * p.pas, p.decimals));
+            e.insert(
+                QStringLiteral("anterior"), Sintetic::arrodoneix(p.base + f.soroll[1] * p.pas, p.decimals));
             if (quan <= ara) {
                 // Out: the figure, and its side of the forecast.
                 const double real = Sintetic::arrodoneix(previst + f.soroll[2] * p.pas * 0.8, p.decimals);
@@ -184,7 +188,8 @@ QJsonObject respostaAvisos(const QList<QJsonObject> &avisos)
     QJsonObject claus;
     for (const auto &a : avisos) {
         llista.append(a);
-        claus.insert(clau(a.value(QStringLiteral("titol")).toString(), a.value(QStringLiteral("moneda")).toString()),
+        claus.insert(
+            clau(a.value(QStringLiteral("titol")).toString(), a.value(QStringLiteral("moneda")).toString()),
             a.value(QStringLiteral("id")));
     }
     return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("subscrits"), llista},
@@ -209,9 +214,11 @@ const QList<const Mercats::Instrument *> &empreses()
     static const QList<const Mercats::Instrument *> llista = [] {
         QList<const Mercats::Instrument *> l;
         for (const auto &i : Mercats::instruments())
-            if (i.mena == QLatin1String("accio") && (i.casa == QLatin1String("NASDAQ") || i.casa == QLatin1String("NYSE")))
+            if (i.mena == QLatin1String("accio")
+                && (i.casa == QLatin1String("NASDAQ") || i.casa == QLatin1String("NYSE")))
                 l.append(&i);
-        std::stable_sort(l.begin(), l.end(), [](auto *a, auto *b) { return a->capitalitzacio > b->capitalitzacio; });
+        std::stable_sort(
+            l.begin(), l.end(), [](auto *a, auto *b) { return a->capitalitzacio > b->capitalitzacio; });
         return l;
     }();
     return llista;
@@ -249,10 +256,12 @@ QJsonArray resultats(const QDate &dilluns, const QDate &avui, qint64 minim)
             }
             QJsonObject f{{QStringLiteral("simbol"), i->curt}, {QStringLiteral("nom"), i->descripcio},
                 {QStringLiteral("moment"), QString::fromUtf8(moment)},
-                {QStringLiteral("trimestre"), QStringLiteral("T%1 %2").arg((dia.month() + 8) / 3 % 4 + 1).arg(dia.year())},
+                {QStringLiteral("trimestre"),
+                    QStringLiteral("T%1 %2").arg((dia.month() + 8) / 3 % 4 + 1).arg(dia.year())},
                 {QStringLiteral("previst"), previst}, {QStringLiteral("capitalitzacio"), i->capitalitzacio}};
             if (dia < avui) {
-                const double bpa = Sintetic::arrodoneix(previst + soroll * std::max(0.2, std::abs(previst)), 2);
+                const double bpa
+                    = Sintetic::arrodoneix(previst + soroll * std::max(0.2, std::abs(previst)), 2);
                 f.insert(QStringLiteral("bpa"), bpa);
                 if (previst != 0)
                     f.insert(QStringLiteral("sorpresa"),
@@ -260,8 +269,8 @@ QJsonArray resultats(const QDate &dilluns, const QDate &avui, qint64 minim)
             }
             files.append(f);
         }
-        dies.append(QJsonObject{
-            {QStringLiteral("dia"), diaIso(dia)}, {QStringLiteral("files"), files}, {QStringLiteral("amagats"), amagats}});
+        dies.append(QJsonObject{{QStringLiteral("dia"), diaIso(dia)}, {QStringLiteral("files"), files},
+            {QStringLiteral("amagats"), amagats}});
     }
     return dies;
 }
@@ -280,9 +289,10 @@ QJsonArray dividends(const QDate &dilluns)
             const double import = Sintetic::arrodoneix(g.entre(0.05, 1.6), 4);
             // Paid some weeks after the ex-day.
             const QDate pagament = dia.addDays(10 + int(g.unitat() * 25));
-            files.append(QJsonObject{{QStringLiteral("simbol"), i->curt}, {QStringLiteral("nom"), i->descripcio},
-                {QStringLiteral("ex"), diaIso(dia)}, {QStringLiteral("pagament"), diaIso(pagament)},
-                {QStringLiteral("import"), import}, {QStringLiteral("anual"), Sintetic::arrodoneix(import * 4, 2)}});
+            files.append(QJsonObject{{QStringLiteral("simbol"), i->curt},
+                {QStringLiteral("nom"), i->descripcio}, {QStringLiteral("ex"), diaIso(dia)},
+                {QStringLiteral("pagament"), diaIso(pagament)}, {QStringLiteral("import"), import},
+                {QStringLiteral("anual"), Sintetic::arrodoneix(import * 4, 2)}});
         }
         dies.append(QJsonObject{{QStringLiteral("dia"), diaIso(dia)}, {QStringLiteral("files"), files}});
     }
@@ -307,8 +317,9 @@ QJsonArray desdoblaments(const QDate &avui)
 QJsonObject sortides(const QDate &avui)
 {
     Sintetic g(QStringLiteral("opv|") + QString::number(avui.year() * 100 + avui.month()));
-    const char *const noms[] = {"Northwind Robotics", "Lumencrest Bio", "Halvard Energy", "Quillon Pay", "Oriska Foods",
-        "Tessellate AI", "Brightmoor Homes", "Caldera Mining", "Vireo Health", "Sablewing Air"};
+    const char *const noms[]
+        = {"Northwind Robotics", "Lumencrest Bio", "Halvard Energy", "Quillon Pay", "Oriska Foods",
+            "Tessellate AI", "Brightmoor Homes", "Caldera Mining", "Vireo Health", "Sablewing Air"};
     const char *const borses[] = {"NASDAQ Global Select", "NYSE", "NASDAQ Capital"};
     auto fila = [&](int k, const QString &dia, bool ambPreu) {
         const QString nom = QString::fromLatin1(noms[k]);
@@ -427,9 +438,9 @@ void registraRutesCalendari(ServidorLocal &s)
                     fets.append(v);
             dies.append(QJsonObject{{QStringLiteral("dia"), diaIso(d)}, {QStringLiteral("fets"), fets}});
         }
-        const QJsonObject config
-            = QJsonDocument::fromJson(servidor->respostaInterna(QStringLiteral("api/pantalla/configuracio"), p.correu).cos)
-                  .object();
+        const QJsonObject config = QJsonDocument::fromJson(
+            servidor->respostaInterna(QStringLiteral("api/pantalla/configuracio"), p.correu).cos)
+                                       .object();
         QJsonObject r = respostaAvisos(estat->avisos.value(p.correu));
         r.remove(QStringLiteral("ok"));
         r.insert(QStringLiteral("setmana"), *s);
@@ -441,24 +452,29 @@ void registraRutesCalendari(ServidorLocal &s)
         r.insert(QStringLiteral("lliure"), lliure);
         r.insert(QStringLiteral("avisos_actius"), config.value(QStringLiteral("avisos_actius")).toBool());
         r.insert(QStringLiteral("moneda"),
-            QJsonObject{{QStringLiteral("codi"), QStringLiteral("EUR")}, {QStringLiteral("simbol"), QStringLiteral("€")}});
+            QJsonObject{{QStringLiteral("codi"), QStringLiteral("EUR")},
+                {QStringLiteral("simbol"), QStringLiteral("€")}});
         return Resposta::json(r);
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/calendari-avis"), Acces::Sessio, [estat](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
         const auto minuts = o ? enterDe(o->value(QStringLiteral("minuts"))) : std::nullopt;
-        if (!o || !minuts || *minuts < 0 || !teTipus(*o, {{"titol", QJsonValue::String}, {"moneda", QJsonValue::String}}))
+        if (!o || !minuts || *minuts < 0
+            || !teTipus(*o, {{"titol", QJsonValue::String}, {"moneda", QJsonValue::String}}))
             return Resposta::error(400, QStringLiteral("Avís no vàlid"));
         const QString titol = o->value(QStringLiteral("titol")).toString();
         const QString moneda = o->value(QStringLiteral("moneda")).toString();
         if (titol.trimmed().isEmpty())
-            return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Falta el nom de la publicació.")}});
+            return Resposta::json(
+                QJsonObject{{QStringLiteral("error"), QStringLiteral("Falta el nom de la publicació.")}});
         auto &llista = estat->avisos[p.correu];
         // One alert per key: posting it again changes its lead time.
         const QString k = clau(titol, moneda);
         for (auto &a : llista)
-            if (clau(a.value(QStringLiteral("titol")).toString(), a.value(QStringLiteral("moneda")).toString()) == k) {
+            if (clau(
+                    a.value(QStringLiteral("titol")).toString(), a.value(QStringLiteral("moneda")).toString())
+                == k) {
                 a.insert(QStringLiteral("minuts"), *minuts);
                 return Resposta::json(respostaAvisos(llista));
             }
@@ -466,15 +482,17 @@ void registraRutesCalendari(ServidorLocal &s)
             {QStringLiteral("moneda"), moneda}, {QStringLiteral("minuts"), *minuts}});
         return Resposta::json(respostaAvisos(llista));
     });
-    s.afegeixRuta("POST", QStringLiteral("api/calendari-avis-treu"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        const auto id = o ? enterDe(o->value(QStringLiteral("id"))) : std::nullopt;
-        if (!id)
-            return Resposta::error(400, QStringLiteral("Falta l'identificador"));
-        auto &llista = estat->avisos[p.correu];
-        llista.removeIf([&](const QJsonObject &a) { return enterDe(a.value(QStringLiteral("id"))) == id; });
-        return Resposta::json(respostaAvisos(llista));
-    });
+    s.afegeixRuta(
+        "POST", QStringLiteral("api/calendari-avis-treu"), Acces::Sessio, [estat](const Peticio &p) {
+            const auto o = objecteDelCos(p.cos);
+            const auto id = o ? enterDe(o->value(QStringLiteral("id"))) : std::nullopt;
+            if (!id)
+                return Resposta::error(400, QStringLiteral("Falta l'identificador"));
+            auto &llista = estat->avisos[p.correu];
+            llista.removeIf(
+                [&](const QJsonObject &a) { return enterDe(a.value(QStringLiteral("id"))) == id; });
+            return Resposta::json(respostaAvisos(llista));
+        });
 
     // The flags the releases name; any other name is unknown.
     s.afegeixRuta("GET", QStringLiteral("api/imatge/banderes/*"), Acces::Sessio, [](const Peticio &p) {

@@ -40,7 +40,8 @@ struct CorbaTipus {
     bool operator==(const CorbaTipus &) const = default;
     static CorbaTipus descodifica(const Lector &l)
     {
-        return {l.llistaTolerant<PuntCorba>("punts"), l.o<QString>("data", {}), l.opcional<double>("pendent")};
+        return {
+            l.llistaTolerant<PuntCorba>("punts"), l.o<QString>("data", {}), l.opcional<double>("pendent")};
     }
 };
 

@@ -34,7 +34,8 @@ struct DiaResultats {
     bool operator==(const DiaResultats &) const = default;
     static DiaResultats descodifica(const Lector &l)
     {
-        return {l.requerit<QString>("dia"), l.llistaTolerant<ResultatEmpresa>("files"), l.o<qint64>("amagats", 0)};
+        return {l.requerit<QString>("dia"), l.llistaTolerant<ResultatEmpresa>("files"),
+            l.o<qint64>("amagats", 0)};
     }
 };
 

@@ -32,11 +32,12 @@ template <typename T> std::optional<T> llegeix(const QByteArray &cos)
 // text).
 QJsonObject calendari()
 {
-    return QJsonDocument::fromJson(J("{'setmana':0,'minim':0,'desde':'2026-12-14','fins':'2026-12-20',"
-                                     "'avui':'2026-12-17','dies':[{'dia':'2026-12-17','fets':[{'quan':'x','titol':'IPC'},"
-                                     "{'quan':'y','titol':3}]}],'lliure':false,'subscrits':[{'id':1,'titol':'IPC'},"
-                                     "{'id':'2','titol':'PIB'}],'subscrits_claus':{'ipc|':1},'avisos_actius':true,"
-                                     "'moneda':{'codi':'EUR','simbol':'€'}}"))
+    return QJsonDocument::fromJson(
+        J("{'setmana':0,'minim':0,'desde':'2026-12-14','fins':'2026-12-20',"
+          "'avui':'2026-12-17','dies':[{'dia':'2026-12-17','fets':[{'quan':'x','titol':'IPC'},"
+          "{'quan':'y','titol':3}]}],'lliure':false,'subscrits':[{'id':1,'titol':'IPC'},"
+          "{'id':'2','titol':'PIB'}],'subscrits_claus':{'ipc|':1},'avisos_actius':true,"
+          "'moneda':{'codi':'EUR','simbol':'€'}}"))
         .object();
 }
 
@@ -79,7 +80,8 @@ private slots:
             << cos(sense(c, "dies", QJsonArray{QJsonObject{{"dia", "2026-12-17"}}})) << false;
         QTest::newRow("a day without its date")
             << cos(sense(c, "dies", QJsonArray{QJsonObject{{"fets", QJsonArray{}}}})) << false;
-        QTest::newRow("currency without symbol") << cos(sense(c, "moneda", QJsonObject{{"codi", "EUR"}})) << false;
+        QTest::newRow("currency without symbol")
+            << cos(sense(c, "moneda", QJsonObject{{"codi", "EUR"}})) << false;
         QTest::newRow("alert keys as a list") << cos(sense(c, "subscrits_claus", QJsonArray{})) << false;
     }
     void calendariEstricte()
@@ -108,7 +110,8 @@ private slots:
 
         // A day whose every release fails stays, empty.
         const auto buit = llegeix<PantallaCalendari>(cos(sense(calendari(), "dies",
-            QJsonArray{QJsonObject{{"dia", "d"}, {"fets", QJsonArray{QJsonObject{{"titol", "sense quan"}}}}}})));
+            QJsonArray{
+                QJsonObject{{"dia", "d"}, {"fets", QJsonArray{QJsonObject{{"titol", "sense quan"}}}}}})));
         QVERIFY(buit);
         QCOMPARE(buit->dies.size(), 1);
         QVERIFY(buit->dies.at(0).fets().isEmpty());
@@ -119,10 +122,10 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<int>("avisos"); // -1: the reply fails
         QTest::newRow("empty") << J("{'ok':true,'subscrits':[],'subscrits_claus':{}}") << 0;
-        QTest::newRow("bad row dropped")
-            << J("{'ok':true,'subscrits':[{'id':1,'titol':'IPC','minuts':'30'},{'id':2,'titol':'PIB','moneda':'EUR',"
-                 "'minuts':60}],'subscrits_claus':{'pib|eur':2}}")
-            << 1;
+        QTest::newRow("bad row dropped") << J("{'ok':true,'subscrits':[{'id':1,'titol':'IPC','minuts':'30'},{"
+                                              "'id':2,'titol':'PIB','moneda':'EUR',"
+                                              "'minuts':60}],'subscrits_claus':{'pib|eur':2}}")
+                                         << 1;
         QTest::newRow("without ok") << J("{'subscrits':[],'subscrits_claus':{}}") << -1;
         QTest::newRow("the old shape") << J("{'avisos':[]}") << -1;
     }
@@ -172,27 +175,30 @@ private slots:
         QTest::addColumn<int>("paisos");
         QTest::addColumn<int>("oficials");
         QTest::addColumn<int>("historia");
-        const QByteArray bo = J("{'eur':{'punts':[{'termini':'2Y','ara':2.1}],'data':'2026-12-16','pendent':0.4},"
-                                "'paisos':[{'pais':'DE','nom':'Alemanya','mes':'2026-11','ara':2.6}],"
-                                "'historia_prima':{'ES':{'2026-11':68}},"
-                                "'oficials':[{'nom':'€STR','valor':1.9,'data':'2026-12-16'}]}");
+        const QByteArray bo
+            = J("{'eur':{'punts':[{'termini':'2Y','ara':2.1}],'data':'2026-12-16','pendent':0.4},"
+                "'paisos':[{'pais':'DE','nom':'Alemanya','mes':'2026-11','ara':2.6}],"
+                "'historia_prima':{'ES':{'2026-11':68}},"
+                "'oficials':[{'nom':'€STR','valor':1.9,'data':'2026-12-16'}]}");
         QTest::newRow("whole") << bo << true << true << 1 << 1 << 1;
         QTest::newRow("curve without points")
             << J("{'eur':{'punts':[],'data':'x'}}") << true << false << 0 << 0 << 0;
         QTest::newRow("curve whose every point fails")
             << J("{'eur':{'punts':[{'ara':1}]}}") << true << false << 0 << 0 << 0;
         QTest::newRow("points as an object drop the curve only")
-            << J("{'eur':{'punts':{}},'paisos':[{'pais':'DE','nom':'A','mes':'m','ara':2}]}") << true << false << 1
-            << 0 << 0;
-        QTest::newRow("country without its yield dropped")
-            << J("{'paisos':[{'pais':'DE','nom':'A','mes':'m'},{'pais':'ES','nom':'E','mes':'m','ara':3,'prima':null}]}")
-            << true << false << 1 << 0 << 0;
+            << J("{'eur':{'punts':{}},'paisos':[{'pais':'DE','nom':'A','mes':'m','ara':2}]}") << true << false
+            << 1 << 0 << 0;
+        QTest::newRow("country without its yield dropped") << J(
+            "{'paisos':[{'pais':'DE','nom':'A','mes':'m'},{'pais':'ES','nom':'E','mes':'m','ara':3,'prima':"
+            "null}]}") << true << false << 1 << 0 << 0;
         QTest::newRow("a text in the history empties it")
             << J("{'historia_prima':{'ES':{'2026-11':68},'IT':{'2026-11':'x'}},"
                  "'oficials':[{'nom':'n','valor':1,'data':'d'}]}")
             << true << false << 0 << 1 << 0;
-        QTest::newRow("official rates as text fail the reply") << J("{'oficials':'x'}") << false << false << 0 << 0 << 0;
-        QTest::newRow("countries as an object fail the reply") << J("{'paisos':{}}") << false << false << 0 << 0 << 0;
+        QTest::newRow("official rates as text fail the reply")
+            << J("{'oficials':'x'}") << false << false << 0 << 0 << 0;
+        QTest::newRow("countries as an object fail the reply")
+            << J("{'paisos':{}}") << false << false << 0 << 0 << 0;
         QTest::newRow("not an object") << J("[]") << false << false << 0 << 0 << 0;
     }
     void bonsFalles()
@@ -211,8 +217,9 @@ private slots:
 
     void bonsCorbaIHistoria()
     {
-        const auto b = llegeix<PantallaBons>(J("{'usd':{'punts':[{'termini':'2Y','ara':4.1},{'termini':'10Y'}]},"
-                                              "'historia_prima':{'ES':{'2024-02':150,'2023-12':170,'2024-01':160}}}"));
+        const auto b = llegeix<PantallaBons>(
+            J("{'usd':{'punts':[{'termini':'2Y','ara':4.1},{'termini':'10Y'}]},"
+              "'historia_prima':{'ES':{'2024-02':150,'2023-12':170,'2024-01':160}}}"));
         QVERIFY(b);
         QVERIFY(!b->eur);
         QVERIFY(b->usd);
@@ -235,32 +242,36 @@ private slots:
         QTest::addColumn<int>("dividends");
         QTest::addColumn<int>("splits");
         QTest::addColumn<int>("grups");
-        QTest::newRow("earnings alone")
-            << J("{'vista':'resultats'}") << true << 0 << 0 << 0 << 0;
+        QTest::newRow("earnings alone") << J("{'vista':'resultats'}") << true << 0 << 0 << 0 << 0;
         QTest::newRow("no view reads nothing")
             << J("{'mercat':[{'dia':'2026-12-14','files':[]}]}") << true << 0 << 0 << 0 << 0;
         QTest::newRow("view compared exactly")
-            << J("{'vista':'Resultats','mercat':[{'dia':'2026-12-14','files':[]}]}") << true << 0 << 0 << 0 << 0;
-        QTest::newRow("earnings days")
-            << J("{'vista':'resultats','mercat':[{'dia':'d1','files':[],'amagats':null},{'dia':'d2','amagats':3.5},"
-                 "{'files':[]}]}")
-            << true << 1 << 0 << 0 << 0;
+            << J("{'vista':'Resultats','mercat':[{'dia':'2026-12-14','files':[]}]}") << true << 0 << 0 << 0
+            << 0;
+        QTest::newRow("earnings days") << J("{'vista':'resultats','mercat':[{'dia':'d1','files':[],'amagats':"
+                                            "null},{'dia':'d2','amagats':3.5},"
+                                            "{'files':[]}]}")
+                                       << true << 1 << 0 << 0 << 0;
         QTest::newRow("dividend days")
-            << J("{'vista':'dividends','mercat':[{'dia':'d1','files':{}},{'dia':'d2'}]}") << true << 0 << 1 << 0 << 0;
+            << J("{'vista':'dividends','mercat':[{'dia':'d1','files':{}},{'dia':'d2'}]}") << true << 0 << 1
+            << 0 << 0;
         QTest::newRow("a split without its day dropped")
             << J("{'vista':'splits','mercat':[{'simbol':'A','nom':'a','proporcio':'2:1','dia':'d'},"
                  "{'simbol':'B','nom':'b','proporcio':'2:1'}]}")
             << true << 0 << 0 << 1 << 0;
-        QTest::newRow("listing groups kept even when empty")
-            << J("{'vista':'opv','mercat':{'properes':[{'simbol':'A','nom':'a','borsa':'N','preu':'','dia':''},"
-                 "{'simbol':'B','nom':'b','preu':'','dia':''}],'fetes':[{'simbol':1}]}}")
-            << true << 0 << 0 << 0 << 2;
-        QTest::newRow("listings as a list fail") << J("{'vista':'opv','mercat':[]}") << false << 0 << 0 << 0 << 0;
+        QTest::newRow("listing groups kept even when empty") << J(
+            "{'vista':'opv','mercat':{'properes':[{'simbol':'A','nom':'a','borsa':'N','preu':'','dia':''},"
+            "{'simbol':'B','nom':'b','preu':'','dia':''}],'fetes':[{'simbol':1}]}}")
+                                                             << true << 0 << 0 << 0 << 2;
+        QTest::newRow("listings as a list fail")
+            << J("{'vista':'opv','mercat':[]}") << false << 0 << 0 << 0 << 0;
         QTest::newRow("a listing group not a list fails")
             << J("{'vista':'opv','mercat':{'properes':{}}}") << false << 0 << 0 << 0 << 0;
-        QTest::newRow("earnings not a list fail") << J("{'vista':'resultats','mercat':{}}") << false << 0 << 0 << 0 << 0;
+        QTest::newRow("earnings not a list fail")
+            << J("{'vista':'resultats','mercat':{}}") << false << 0 << 0 << 0 << 0;
         QTest::newRow("view of the wrong type fails") << J("{'vista':3}") << false << 0 << 0 << 0 << 0;
-        QTest::newRow("week as text fails") << J("{'vista':'splits','setmana':'1'}") << false << 0 << 0 << 0 << 0;
+        QTest::newRow("week as text fails")
+            << J("{'vista':'splits','setmana':'1'}") << false << 0 << 0 << 0 << 0;
     }
     void mercatVistes()
     {

@@ -63,7 +63,8 @@ QWidget *corba(const Entorn *e, const QString &titol, const CorbaTipus &c)
     // A series with no value at all is left out, legend included.
     QList<SerieCategories> series;
     for (const auto &s : {ara, mes, any})
-        if (std::any_of(s.valors.cbegin(), s.valors.cend(), [](const auto &x) { return x && std::isfinite(*x); }))
+        if (std::any_of(
+                s.valors.cbegin(), s.valors.cend(), [](const auto &x) { return x && std::isfinite(*x); }))
             series.append(s);
     auto *g = new GraficCategories(e, terminis, series, 220, [](double x) { return formataFix(x, 2); });
     g->setObjectName(QStringLiteral("corba"));
@@ -87,16 +88,20 @@ QWidget *taulaPaisos(const Entorn *e, const QList<DeutePais> &paisos)
     t->setObjectName(QStringLiteral("paisos"));
     t->setAlCompletAlContingut(true);
     t->setPadVertical(5);
-    t->setColumnes({col(::tr("País")), col(::tr("Rendiment"), 90, true),
-        col(::tr("Canvi en un mes"), 110, true), col(::tr("Canvi en un any"), 110, true),
-        col(::tr("Diferencial amb Alemanya"), 150, true)});
+    t->setColumnes(
+        {col(::tr("País")), col(::tr("Rendiment"), 90, true), col(::tr("Canvi en un mes"), 110, true),
+            col(::tr("Canvi en un any"), 110, true), col(::tr("Diferencial amb Alemanya"), 150, true)});
     t->setFiles(paisos.size(), [paisos](qsizetype i, int col) -> Cela {
         const DeutePais &p = paisos.at(i);
         switch (col) {
-        case 0: return celaText(::tr(p.nom));
-        case 1: return celaText(formataFix(p.ara, 2) + QStringLiteral(" %"));
-        case 2: return celaCanvi(p.canviMes);
-        case 3: return celaCanvi(p.canviAny);
+        case 0:
+            return celaText(::tr(p.nom));
+        case 1:
+            return celaText(formataFix(p.ara, 2) + QStringLiteral(" %"));
+        case 2:
+            return celaCanvi(p.canviMes);
+        case 3:
+            return celaCanvi(p.canviAny);
         default:
             return celaText(p.prima ? formataFix(*p.prima, 0) + QStringLiteral(" pb") : ::tr("referència"));
         }
@@ -104,11 +109,16 @@ QWidget *taulaPaisos(const Entorn *e, const QList<DeutePais> &paisos)
     t->setValor([paisos](qsizetype i, int col) -> ValorOrdre {
         const DeutePais &p = paisos.at(i);
         switch (col) {
-        case 0: return ValorOrdre::t(::tr(p.nom));
-        case 1: return ValorOrdre::n(p.ara);
-        case 2: return ValorOrdre::n(p.canviMes);
-        case 3: return ValorOrdre::n(p.canviAny);
-        default: return ValorOrdre::n(p.prima);
+        case 0:
+            return ValorOrdre::t(::tr(p.nom));
+        case 1:
+            return ValorOrdre::n(p.ara);
+        case 2:
+            return ValorOrdre::n(p.canviMes);
+        case 3:
+            return ValorOrdre::n(p.canviAny);
+        default:
+            return ValorOrdre::n(p.prima);
         }
     });
     return t;
@@ -122,11 +132,15 @@ QWidget *grafPrima(const Entorn *e, const QMap<QString, SerieTemporal> &historia
         if (historia.contains(c))
             series.append({c, historia.value(c)});
     }
-    auto *g = new GraficLinia(e, series, 220, {}, [](double v) {
-        return std::isfinite(v) ? QLocale().toString(std::round(v), 'f', 0) : QStringLiteral("—");
-    }, std::nullopt, QString());
+    auto *g = new GraficLinia(
+        e, series, 220, {},
+        [](double v) {
+            return std::isfinite(v) ? QLocale().toString(std::round(v), 'f', 0) : QStringLiteral("—");
+        },
+        std::nullopt, QString());
     g->setObjectName(QStringLiteral("prima"));
-    return new Figura(e, ::tr("Prima de risc"), ::tr("diferencial amb Alemanya, en punts bàsics, deu anys"), g);
+    return new Figura(
+        e, ::tr("Prima de risc"), ::tr("diferencial amb Alemanya, en punts bàsics, deu anys"), g);
 }
 
 } // namespace
@@ -184,7 +198,8 @@ QWidget *BonsView::pagina(const PantallaBons &r, const Entorn *e)
     }
 
     if (!r.paisos.isEmpty()) {
-        v->addWidget(new Seccio(e, ::tr("Deute a 10 anys per país") + QStringLiteral(" · ") + r.paisos.first().mes));
+        v->addWidget(
+            new Seccio(e, ::tr("Deute a 10 anys per país") + QStringLiteral(" · ") + r.paisos.first().mes));
         auto *dues = new DuesColumnes(28);
         dues->setObjectName(QStringLiteral("deute"));
         dues->afegeix(taulaPaisos(e, r.paisos), 1);
@@ -194,7 +209,8 @@ QWidget *BonsView::pagina(const PantallaBons &r, const Entorn *e)
 
     v->addSpacing(14);
     auto *fonts = new Pista(e,
-        ::tr("Fonts: Banc Central Europeu (corba de l'euro, tipus a 10 anys de cada país —mensuals—, tipus oficials i "
+        ::tr("Fonts: Banc Central Europeu (corba de l'euro, tipus a 10 anys de cada país —mensuals—, tipus "
+             "oficials i "
              "€STR), Tresor dels EUA i Reserva Federal de St. Louis (FRED)."));
     fonts->setMultilinia(true);
     v->addWidget(fonts);
@@ -215,6 +231,7 @@ BonsView::BonsView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *ent
             return a->carregaPantalla<PantallaBons>(QStringLiteral("bons"), {}, politica);
         },
         PantallaBase<PantallaBons>::cada(std::nullopt),
-        [entorn](const PantallaBons &r, std::function<void()>) { return pagina(r, entorn); }, &navegacio, this);
+        [entorn](const PantallaBons &r, std::function<void()>) { return pagina(r, entorn); }, &navegacio,
+        this);
     c->addWidget(m_carregador);
 }

@@ -103,11 +103,13 @@ CalendariMercatView::CalendariMercatView(
             // The three keys go with every view, also where nothing can
             // change them.
             const QMap<QString, QString> q{{QStringLiteral("v"), m_vista},
-                {QStringLiteral("s"), QString::number(m_setmana)}, {QStringLiteral("i"), QString::number(m_minim)}};
+                {QStringLiteral("s"), QString::number(m_setmana)},
+                {QStringLiteral("i"), QString::number(m_minim)}};
             return a->carregaPantalla<PantallaCalendariMercat>(QStringLiteral("calendari"), q, politica);
         },
         PantallaBase<PantallaCalendariMercat>::cada(std::nullopt),
-        [this](const PantallaCalendariMercat &r, std::function<void()>) { return contingut(r); }, &navegacio, this);
+        [this](const PantallaCalendariMercat &r, std::function<void()>) { return contingut(r); }, &navegacio,
+        this);
     c->addWidget(m_carregador);
 }
 
@@ -150,27 +152,32 @@ QWidget *CalendariMercatView::contingut(const PantallaCalendariMercat &r)
                 {::tr("La que ve"), QStringLiteral("1")}},
             QString::number(r.setmana));
         setmana->setObjectName(QStringLiteral("setmana"));
-        connect(setmana, &SelectorSegmentat::activat, this, [this, setmana, s = r.setmana](const QString &t) {
-            // The selection follows the reply, not the click.
-            {
-                const QSignalBlocker b(setmana);
-                setmana->setTriat(QString::number(s));
-            }
-            triaSetmana(t.toLongLong());
-        });
+        connect(
+            setmana, &SelectorSegmentat::activat, this, [this, setmana, s = r.setmana](const QString &triat) {
+                // The signal passes the picker's own text: read it before the reset.
+                const qint64 valor = triat.toLongLong();
+                // The selection follows the reply, not the click.
+                {
+                    const QSignalBlocker b(setmana);
+                    setmana->setTriat(QString::number(s));
+                }
+                triaSetmana(valor);
+            });
         fila->addWidget(setmana);
         if (resultats) {
             auto *mida = new SelectorSegmentat(e,
-                {{::tr("Només les grosses"), QStringLiteral("1")}, {::tr("De mitjana amunt"), QStringLiteral("0")},
-                    {::tr("Tot"), QStringLiteral("-1")}},
+                {{::tr("Només les grosses"), QStringLiteral("1")},
+                    {::tr("De mitjana amunt"), QStringLiteral("0")}, {::tr("Tot"), QStringLiteral("-1")}},
                 QString::number(r.minim));
             mida->setObjectName(QStringLiteral("mida"));
-            connect(mida, &SelectorSegmentat::activat, this, [this, mida, i = r.minim](const QString &t) {
+            connect(mida, &SelectorSegmentat::activat, this, [this, mida, i = r.minim](const QString &triat) {
+                // The signal passes the picker's own text: read it before the reset.
+                const qint64 valor = triat.toLongLong();
                 {
                     const QSignalBlocker b(mida);
                     mida->setTriat(QString::number(i));
                 }
-                triaMinim(t.toLongLong());
+                triaMinim(valor);
             });
             fila->addWidget(mida);
         }
@@ -182,18 +189,23 @@ QWidget *CalendariMercatView::contingut(const PantallaCalendariMercat &r)
         for (const DiaResultats &d : r.resultats) {
             v->addWidget(new Seccio(e, titolDia(d, r.avui)));
             auto *t = taula(e, QStringLiteral("resultats-") + d.dia,
-                {col(::tr("Empresa")), col(::tr("Quan"), 130), col(::tr("Trimestre"), 90), col(::tr("BPA"), 70, true),
-                    col(::tr("Previst"), 70, true), col(::tr("Sorpresa"), 80, true),
-                    col(::tr("Capitalització"), 110, true)});
+                {col(::tr("Empresa")), col(::tr("Quan"), 130), col(::tr("Trimestre"), 90),
+                    col(::tr("BPA"), 70, true), col(::tr("Previst"), 70, true),
+                    col(::tr("Sorpresa"), 80, true), col(::tr("Capitalització"), 110, true)});
             const QList<ResultatEmpresa> files = d.files;
             t->setFiles(files.size(), [files](qsizetype i, int col) -> Cela {
                 const ResultatEmpresa &f = files.at(i);
                 switch (col) {
-                case 0: return celaEmpresa(f.simbol, f.nom);
-                case 1: return tenue(f.moment.isEmpty() ? QString() : ::tr(f.moment));
-                case 2: return tenue(f.trimestre);
-                case 3: return celaText(formataFix(f.bpa, 2));
-                case 4: return tenue(formataFix(f.previst, 2));
+                case 0:
+                    return celaEmpresa(f.simbol, f.nom);
+                case 1:
+                    return tenue(f.moment.isEmpty() ? QString() : ::tr(f.moment));
+                case 2:
+                    return tenue(f.trimestre);
+                case 3:
+                    return celaText(formataFix(f.bpa, 2));
+                case 4:
+                    return tenue(formataFix(f.previst, 2));
                 case 5: {
                     Cela c = celaText(formataPct(f.sorpresa, 1, true, QLocale()));
                     if (f.sorpresa && *f.sorpresa > 0)
@@ -202,19 +214,27 @@ QWidget *CalendariMercatView::contingut(const PantallaCalendariMercat &r)
                         c.color = Color::baixa();
                     return c;
                 }
-                default: return celaText(milions(f.capitalitzacio));
+                default:
+                    return celaText(milions(f.capitalitzacio));
                 }
             });
             t->setValor([files](qsizetype i, int col) -> ValorOrdre {
                 const ResultatEmpresa &f = files.at(i);
                 switch (col) {
-                case 0: return ValorOrdre::t(f.simbol);
-                case 1: return ValorOrdre::t(f.moment);
-                case 2: return ValorOrdre::t(f.trimestre);
-                case 3: return ValorOrdre::n(f.bpa);
-                case 4: return ValorOrdre::n(f.previst);
-                case 5: return ValorOrdre::n(f.sorpresa);
-                default: return ValorOrdre::n(f.capitalitzacio);
+                case 0:
+                    return ValorOrdre::t(f.simbol);
+                case 1:
+                    return ValorOrdre::t(f.moment);
+                case 2:
+                    return ValorOrdre::t(f.trimestre);
+                case 3:
+                    return ValorOrdre::n(f.bpa);
+                case 4:
+                    return ValorOrdre::n(f.previst);
+                case 5:
+                    return ValorOrdre::n(f.sorpresa);
+                default:
+                    return ValorOrdre::n(f.capitalitzacio);
                 }
             });
             t->setAlClicar([this, files](qsizetype i) { obreValor(files.at(i).simbol); });
@@ -224,25 +244,33 @@ QWidget *CalendariMercatView::contingut(const PantallaCalendariMercat &r)
         for (const DiaDividends &d : r.dividends) {
             v->addWidget(new Seccio(e, ::tr("Ex-dividend el %@", diaLlarg(d.dia))));
             auto *t = taula(e, QStringLiteral("dividends-") + d.dia,
-                {col(::tr("Empresa")), col(::tr("Dividend"), 90, true),
-                    col(::tr("Anual"), 80, true), col(::tr("Pagament"), 100)});
+                {col(::tr("Empresa")), col(::tr("Dividend"), 90, true), col(::tr("Anual"), 80, true),
+                    col(::tr("Pagament"), 100)});
             const QList<DividendEmpresa> files = d.files;
             t->setFiles(files.size(), [files](qsizetype i, int col) -> Cela {
                 const DividendEmpresa &f = files.at(i);
                 switch (col) {
-                case 0: return celaEmpresa(f.simbol, f.nom);
-                case 1: return celaText(formataFix(f.import, 4));
-                case 2: return tenue(formataFix(f.anual, 2));
-                default: return celaText(diaIMes(f.pagament));
+                case 0:
+                    return celaEmpresa(f.simbol, f.nom);
+                case 1:
+                    return celaText(formataFix(f.import, 4));
+                case 2:
+                    return tenue(formataFix(f.anual, 2));
+                default:
+                    return celaText(diaIMes(f.pagament));
                 }
             });
             t->setValor([files](qsizetype i, int col) -> ValorOrdre {
                 const DividendEmpresa &f = files.at(i);
                 switch (col) {
-                case 0: return ValorOrdre::t(f.simbol);
-                case 1: return ValorOrdre::n(f.import);
-                case 2: return ValorOrdre::n(f.anual);
-                default: return ValorOrdre::d(f.pagament);
+                case 0:
+                    return ValorOrdre::t(f.simbol);
+                case 1:
+                    return ValorOrdre::n(f.import);
+                case 2:
+                    return ValorOrdre::n(f.anual);
+                default:
+                    return ValorOrdre::d(f.pagament);
                 }
             });
             t->setAlClicar([this, files](qsizetype i) { obreValor(files.at(i).simbol); });
@@ -257,24 +285,29 @@ QWidget *CalendariMercatView::contingut(const PantallaCalendariMercat &r)
         t->setFiles(files.size(), [files](qsizetype i, int col) -> Cela {
             const Desdoblament &f = files.at(i);
             switch (col) {
-            case 0: return celaEmpresa(f.simbol, f.nom);
-            case 1: return celaText(f.proporcio);
-            default: return celaText(diaIMes(f.dia));
+            case 0:
+                return celaEmpresa(f.simbol, f.nom);
+            case 1:
+                return celaText(f.proporcio);
+            default:
+                return celaText(diaIMes(f.dia));
             }
         });
         t->setValor([files](qsizetype i, int col) -> ValorOrdre {
             const Desdoblament &f = files.at(i);
             switch (col) {
-            case 0: return ValorOrdre::t(f.simbol);
-            case 1: return ValorOrdre::t(f.proporcio);
-            default: return ValorOrdre::d(f.dia);
+            case 0:
+                return ValorOrdre::t(f.simbol);
+            case 1:
+                return ValorOrdre::t(f.proporcio);
+            default:
+                return ValorOrdre::d(f.dia);
             }
         });
         v->addWidget(t);
     } else {
-        const std::pair<const char *, const char *> grups[] = {
-            {"properes", perTraduir("Properes")}, {"fetes", perTraduir("Fetes aquest mes")},
-            {"registrades", perTraduir("Registrades")}};
+        const std::pair<const char *, const char *> grups[] = {{"properes", perTraduir("Properes")},
+            {"fetes", perTraduir("Fetes aquest mes")}, {"registrades", perTraduir("Registrades")}};
         for (const auto &[clau, titol] : grups) {
             const QList<SortidaBorsa> files = r.sortides.value(QString::fromLatin1(clau));
             if (files.isEmpty())
@@ -286,21 +319,31 @@ QWidget *CalendariMercatView::contingut(const PantallaCalendariMercat &r)
             t->setFiles(files.size(), [files](qsizetype i, int col) -> Cela {
                 const SortidaBorsa &f = files.at(i);
                 switch (col) {
-                case 0: return celaEmpresa(f.simbol, f.nom);
-                case 1: return tenue(f.borsa);
-                case 2: return celaText(f.preu.isEmpty() ? QStringLiteral("—") : f.preu);
-                case 3: return celaText(milions(f.import));
-                default: return celaText(diaIMes(f.dia));
+                case 0:
+                    return celaEmpresa(f.simbol, f.nom);
+                case 1:
+                    return tenue(f.borsa);
+                case 2:
+                    return celaText(f.preu.isEmpty() ? QStringLiteral("—") : f.preu);
+                case 3:
+                    return celaText(milions(f.import));
+                default:
+                    return celaText(diaIMes(f.dia));
                 }
             });
             t->setValor([files](qsizetype i, int col) -> ValorOrdre {
                 const SortidaBorsa &f = files.at(i);
                 switch (col) {
-                case 0: return ValorOrdre::t(f.simbol);
-                case 1: return ValorOrdre::t(f.borsa);
-                case 2: return ValorOrdre::t(f.preu);
-                case 3: return ValorOrdre::n(f.import);
-                default: return ValorOrdre::d(f.dia);
+                case 0:
+                    return ValorOrdre::t(f.simbol);
+                case 1:
+                    return ValorOrdre::t(f.borsa);
+                case 2:
+                    return ValorOrdre::t(f.preu);
+                case 3:
+                    return ValorOrdre::n(f.import);
+                default:
+                    return ValorOrdre::d(f.dia);
                 }
             });
             v->addWidget(t);

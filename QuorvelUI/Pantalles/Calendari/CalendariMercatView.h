@@ -21,8 +21,8 @@ class TaulaSimple;
 class CalendariMercatView : public QWidget {
     Q_OBJECT
 public:
-    CalendariMercatView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn, const QString &vista,
-        QWidget *parent = nullptr);
+    CalendariMercatView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn,
+        const QString &vista, QWidget *parent = nullptr);
 
     const QString &vista() const { return m_vista; }
     qint64 setmana() const { return m_setmana; }

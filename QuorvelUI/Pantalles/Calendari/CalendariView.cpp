@@ -107,7 +107,8 @@ int CalendariView::barres(const std::optional<QString> &importancia)
     return 0;
 }
 
-CalendariView::CalendariView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn, QWidget *parent)
+CalendariView::CalendariView(
+    QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn, QWidget *parent)
     : QWidget(parent)
     , m_api(&api)
     , m_navegacio(&navegacio)
@@ -122,7 +123,8 @@ CalendariView::CalendariView(QuorvelAPI &api, NavegacioClosa &navegacio, const E
     fila->setContentsMargins(16, 16, 16, 0);
     m_selector = new SelectorSegmentat(entorn,
         {{::tr("Econòmic"), QStringLiteral("economic")}, {::tr("Resultats"), QStringLiteral("resultats")},
-            {::tr("Dividends"), QStringLiteral("dividends")}, {::tr("Desdoblaments"), QStringLiteral("splits")},
+            {::tr("Dividends"), QStringLiteral("dividends")},
+            {::tr("Desdoblaments"), QStringLiteral("splits")},
             {::tr("Sortides a borsa"), QStringLiteral("opv")}},
         m_vista);
     m_selector->setObjectName(QStringLiteral("vista"));
@@ -179,7 +181,8 @@ void CalendariView::construeix()
 
 QMap<QString, QString> CalendariView::consulta() const
 {
-    QMap<QString, QString> q{{QStringLiteral("s"), numero(m_setmana)}, {QStringLiteral("i"), numero(m_minim)}};
+    QMap<QString, QString> q{
+        {QStringLiteral("s"), numero(m_setmana)}, {QStringLiteral("i"), numero(m_minim)}};
     if (m_rang) {
         q.insert(QStringLiteral("desde"), m_rang->first);
         q.insert(QStringLiteral("fins"), m_rang->second);
@@ -400,7 +403,8 @@ void SeccioEconomica::construeix()
         t->setFiles(files.size(), [this, files](qsizetype i, int col) -> Cela {
             const Esdeveniment &f = files.at(i).valor;
             switch (col) {
-            case 0: return celaText(f.hora.value_or(QString()));
+            case 0:
+                return celaText(f.hora.value_or(QString()));
             case 1: {
                 Cela c = celaText(f.moneda ? *f.moneda : f.pais.value_or(QString()));
                 if (f.bandera && !f.bandera->isEmpty())
@@ -426,8 +430,8 @@ void SeccioEconomica::construeix()
                     c.botons.append(BotoCela{QStringLiteral("bell.fill"), EstilKit::taronja(),
                         ::tr("Deixa d'avisar-me"), actiu, false});
                 else if (!titol.isEmpty())
-                    c.botons.append(
-                        BotoCela{QStringLiteral("bell.slash"), QColor(), ::tr("Avisa'm abans que surti"), actiu, true});
+                    c.botons.append(BotoCela{QStringLiteral("bell.slash"), QColor(),
+                        ::tr("Avisa'm abans que surti"), actiu, true});
                 return c;
             }
             case 4: {
@@ -438,25 +442,33 @@ void SeccioEconomica::construeix()
                     c.color = Color::baixa();
                 return c;
             }
-            case 5: return celaTenue(xifra(f.previst, f.unitat));
-            default: return celaTenue(xifra(f.anterior, f.unitat));
+            case 5:
+                return celaTenue(xifra(f.previst, f.unitat));
+            default:
+                return celaTenue(xifra(f.anterior, f.unitat));
             }
         });
         t->setValor([files](qsizetype i, int col) -> ValorOrdre {
             const Esdeveniment &f = files.at(i).valor;
             switch (col) {
-            case 0: return ValorOrdre::t(f.hora);
-            case 1: return ValorOrdre::t(f.moneda ? f.moneda : f.pais);
-            case 2: return ValorOrdre::n(CalendariView::barres(f.importancia));
-            case 3: return ValorOrdre::t(f.titol);
-            case 4: return ValorOrdre::n(f.real);
-            case 5: return ValorOrdre::n(f.previst);
-            default: return ValorOrdre::n(f.anterior);
+            case 0:
+                return ValorOrdre::t(f.hora);
+            case 1:
+                return ValorOrdre::t(f.moneda ? f.moneda : f.pais);
+            case 2:
+                return ValorOrdre::n(CalendariView::barres(f.importancia));
+            case 3:
+                return ValorOrdre::t(f.titol);
+            case 4:
+                return ValorOrdre::n(f.real);
+            case 5:
+                return ValorOrdre::n(f.previst);
+            default:
+                return ValorOrdre::n(f.anterior);
             }
         });
-        connect(t, &TaulaSimple::botoCela, this, [this, k](qsizetype fila, int, int, bool menu, QPoint on) {
-            clicaCampana(k, fila, menu, on);
-        });
+        connect(t, &TaulaSimple::botoCela, this,
+            [this, k](qsizetype fila, int, int, bool menu, QPoint on) { clicaCampana(k, fila, menu, on); });
         m_taules.append(t);
         v->addWidget(t);
     }
@@ -483,20 +495,26 @@ QWidget *SeccioEconomica::filtres()
     auto *importancia = new SelectorSegmentat(e, segmentsImportancia(), numero(m_r.minim));
     importancia->setObjectName(QStringLiteral("importancia"));
     CalendariView *vista = m_vista;
-    connect(setmana, &SelectorSegmentat::activat, this, [vista, setmana, r = m_r](const QString &t) {
-        {
-            const QSignalBlocker b(setmana);
-            setmana->setTriat(numero(r.setmana));
-        }
-        vista->triaSetmana(t.toLongLong());
-    });
-    connect(importancia, &SelectorSegmentat::activat, this, [vista, importancia, r = m_r](const QString &t) {
-        {
-            const QSignalBlocker b(importancia);
-            importancia->setTriat(numero(r.minim));
-        }
-        vista->triaMinim(t.toLongLong());
-    });
+    connect(setmana, &SelectorSegmentat::activat, this,
+        [vista, setmana, actual = m_r.setmana](const QString &triat) {
+            // The signal passes the picker's own text: read it before the reset.
+            const qint64 valor = triat.toLongLong();
+            {
+                const QSignalBlocker b(setmana);
+                setmana->setTriat(numero(actual));
+            }
+            vista->triaSetmana(valor);
+        });
+    connect(importancia, &SelectorSegmentat::activat, this,
+        [vista, importancia, actual = m_r.minim](const QString &triat) {
+            // The signal passes the picker's own text: read it before the reset.
+            const qint64 valor = triat.toLongLong();
+            {
+                const QSignalBlocker b(importancia);
+                importancia->setTriat(numero(actual));
+            }
+            vista->triaMinim(valor);
+        });
     f->addWidget(setmana);
     f->addWidget(importancia);
 
@@ -517,14 +535,16 @@ QWidget *SeccioEconomica::filtres()
     auto *mostra = new QPushButton(::tr("Mostra"));
     mostra->setObjectName(QStringLiteral("mostra"));
     mostra->setAutoDefault(false);
-    connect(mostra, &QPushButton::clicked, this, [vista, desde, fins] { vista->mostra(desde->date(), fins->date()); });
+    connect(mostra, &QPushButton::clicked, this,
+        [vista, desde, fins] { vista->mostra(desde->date(), fins->date()); });
     f->addWidget(mostra);
     if (m_r.lliure) {
         auto *torna = new QPushButton(::tr("Torna a la setmana"));
         torna->setObjectName(QStringLiteral("torna"));
         torna->setFlat(true);
         torna->setCursor(Qt::PointingHandCursor);
-        torna->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(EstilKit::accent().name()));
+        torna->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; }").arg(EstilKit::accent().name()));
         connect(torna, &QPushButton::clicked, this, [vista] { vista->tornaALaSetmana(); });
         f->addWidget(torna);
     }
@@ -551,7 +571,8 @@ QWidget *SeccioEconomica::avisos()
         fila->setSpacing(4);
         fila->addStretch(1);
         auto *t = new TextKit(e,
-            ::tr("Els avisos del Telegram encara no estan configurats: es guarda la subscripció, però no arribarà "
+            ::tr("Els avisos del Telegram encara no estan configurats: es guarda la subscripció, però no "
+                 "arribarà "
                  "enlloc fins que hi posis el bot a la portada."),
             13);
         t->setObjectName(QStringLiteral("sense-canal"));
@@ -563,7 +584,8 @@ QWidget *SeccioEconomica::avisos()
         b->setFlat(true);
         b->setAutoDefault(false);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(EstilKit::accent().name()));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; }").arg(EstilKit::accent().name()));
         CalendariView *vista = m_vista;
         connect(b, &QPushButton::clicked, this, [vista] { vista->obreConfiguracio(); });
         fila->addWidget(b);
@@ -571,7 +593,8 @@ QWidget *SeccioEconomica::avisos()
         v->addLayout(fila);
     }
     auto *pista = new Pista(e,
-        ::tr("Es guarda el nom de la publicació, no la data: l'IPC t'avisarà cada mes amb la dada nova. L'avís arriba "
+        ::tr("Es guarda el nom de la publicació, no la data: l'IPC t'avisarà cada mes amb la dada nova. "
+             "L'avís arriba "
              "abans que surti, no després."));
     pista->setMultilinia(true);
     pista->setContentsMargins(0, 4, 0, 0);
@@ -584,16 +607,19 @@ QWidget *SeccioEconomica::avisos()
     m_taulaAvisos = t;
     t->setAlCompletAlContingut(true);
     t->setPadVertical(5);
-    t->setColumnes({col(::tr("Publicació")), col(::tr("Divisa"), 60), col(::tr("Avís"), 160, true),
-        col(QString(), 40)});
+    t->setColumnes(
+        {col(::tr("Publicació")), col(::tr("Divisa"), 60), col(::tr("Avís"), 160, true), col(QString(), 40)});
     const QList<AvisCalendari> subscrits = m_subscrits;
     CalendariView *vista = m_vista;
     t->setFiles(subscrits.size(), [subscrits, vista](qsizetype i, int col) -> Cela {
         const AvisCalendari &a = subscrits.at(i);
         switch (col) {
-        case 0: return celaText(a.titol);
-        case 1: return celaText(a.moneda.value_or(QString()));
-        case 2: return Cela{}; // the lead-time picker sits over the cell
+        case 0:
+            return celaText(a.titol);
+        case 1:
+            return celaText(a.moneda.value_or(QString()));
+        case 2:
+            return Cela{}; // the lead-time picker sits over the cell
         default: {
             Cela c;
             c.accions.append(AccioCela{::tr("treu"), QString(), Color::baixa(), !vista->ocupat()});
@@ -604,15 +630,18 @@ QWidget *SeccioEconomica::avisos()
     t->setValor([subscrits](qsizetype i, int col) -> ValorOrdre {
         const AvisCalendari &a = subscrits.at(i);
         switch (col) {
-        case 0: return ValorOrdre::t(a.titol);
-        case 1: return ValorOrdre::t(a.moneda);
-        case 2: return ValorOrdre::n(a.minuts.value_or(30));
-        default: return ValorOrdre::cap();
+        case 0:
+            return ValorOrdre::t(a.titol);
+        case 1:
+            return ValorOrdre::t(a.moneda);
+        case 2:
+            return ValorOrdre::n(a.minuts.value_or(30));
+        default:
+            return ValorOrdre::cap();
         }
     });
-    connect(t, &TaulaSimple::accioCela, this, [subscrits, vista](qsizetype fila, int, int) {
-        vista->treuAvis(subscrits.at(fila).id);
-    });
+    connect(t, &TaulaSimple::accioCela, this,
+        [subscrits, vista](qsizetype fila, int, int) { vista->treuAvis(subscrits.at(fila).id); });
     // The view drops its cell widgets whenever the rows are reordered.
     connect(t->vista()->model(), &QAbstractItemModel::modelReset, this, &SeccioEconomica::posaCombos,
         Qt::QueuedConnection);

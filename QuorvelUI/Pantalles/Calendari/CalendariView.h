@@ -40,7 +40,8 @@ public:
     // The bars lit for an importance: 3 "alta", 2 "mitjana", 1 "baixa", else 0.
     static int barres(const std::optional<QString> &importancia);
 
-    CalendariView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn, QWidget *parent = nullptr);
+    CalendariView(
+        QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn, QWidget *parent = nullptr);
     ~CalendariView() override;
 
     // "economic", "resultats", "dividends", "splits" or "opv".
