@@ -107,11 +107,6 @@ QString clau(const QString &titol, const QString &moneda)
     return (titol + QLatin1Char('|') + moneda).toLower();
 }
 
-QJsonValue figura(std::optional<double> v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-
 // The releases of one day, in time order, before the importance filter.
 QJsonArray publicacionsDelDia(const QDate &dia, const QDateTime &ara)
 {

@@ -5,6 +5,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
+#include "Kit/Disposicions.h"
 #include "Kit/EstilKit.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/Numerats.h"
@@ -485,9 +486,9 @@ QWidget *SeccioEconomica::filtres()
     const Entorn *e = m_entorn;
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("filtres"));
-    auto *f = new QHBoxLayout(w);
+    // One line when it fits, wrapped like words on a narrow window.
+    auto *f = new FluxLayout(14, false, w);
     f->setContentsMargins(0, 0, 0, 0);
-    f->setSpacing(14);
     // The pickers show what the reply covers; a choice reloads, and the
     // selection moves when the reply reports it.
     auto *setmana = new SelectorSegmentat(e, segmentsSetmana(), numero(m_r.setmana));
@@ -519,13 +520,17 @@ QWidget *SeccioEconomica::filtres()
     f->addWidget(importancia);
 
     auto data = [&](const QString &etiqueta, const QString &nom, const QDate &d) {
-        auto *l = new TextKit(e, etiqueta, 13);
-        f->addWidget(l);
+        auto *caixa = new QWidget;
+        auto *h = new QHBoxLayout(caixa);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        h->addWidget(new TextKit(e, etiqueta, 13));
         auto *de = new QDateEdit(d);
         de->setObjectName(nom);
         de->setCalendarPopup(true);
         de->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-        f->addWidget(de);
+        h->addWidget(de);
+        f->addWidget(caixa);
         return de;
     };
     auto *desde = data(::tr("Del"), QStringLiteral("desde"), dataMostrada(m_vista->triaDesde(), m_r.desde));
@@ -548,7 +553,6 @@ QWidget *SeccioEconomica::filtres()
         connect(torna, &QPushButton::clicked, this, [vista] { vista->tornaALaSetmana(); });
         f->addWidget(torna);
     }
-    f->addStretch(1);
     return w;
 }
 
