@@ -19,8 +19,8 @@ void registraRutesGrafic(ServidorLocal &s);
 // The shell's and the UI kit's calls: sidebar order, release notes, saved
 // table views, error and usage reports.
 void registraRutesCloses(ServidorLocal &s);
-// Actions of the market screens: release alerts, disclosure refreshes and
-// follows, heat-map changes, the investor profile.
+// Actions of the market screens: disclosure refreshes and follows, heat-map
+// changes, the investor profile.
 void registraRutesMercats(ServidorLocal &s);
 // The fund explorer: its screen record, follows, pins, explanations.
 void registraRutesFons(ServidorLocal &s);
@@ -55,3 +55,8 @@ void registraRutesAltresMercats(ServidorLocal &s);
 // The day screens: today, home, the week agenda, the earnings screen and a
 // company's earnings history.
 void registraRutesAvui(ServidorLocal &s);
+// The economic calendar with its release alerts, the market calendars and
+// the releases' flags.
+void registraRutesCalendari(ServidorLocal &s);
+// The bonds and rates screen.
+void registraRutesBons(ServidorLocal &s);

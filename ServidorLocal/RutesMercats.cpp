@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-// The actions of the market screens: release alerts, the refreshes of the
+// The actions of the market screens: the refreshes of the
 // disclosure screens and heat maps (the first refresh of each answers that
 // the backend is still gathering, the next that it is done), a heat map's
 // live changes, the SEC contact address, the followed institutional managers
@@ -20,7 +20,6 @@
 namespace {
 
 struct Compte {
-    QList<QJsonObject> avisos;
     QString contacte;
     QList<QJsonObject> gurus;
     QHash<QString, int> refrescos;
@@ -72,38 +71,6 @@ Resposta refusa(const QString &text)
 void registraRutesMercats(ServidorLocal &s)
 {
     auto estat = std::make_shared<Estat>();
-    auto avisos = [estat](const QString &correu) {
-        return Resposta::json(QJsonObject{{QStringLiteral("avisos"), llista(estat->comptes[correu].avisos)}});
-    };
-
-    s.afegeixRuta("POST", QStringLiteral("api/calendari-avis"), Acces::Sessio, [estat, avisos](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        const auto minuts = o ? enterDe(o->value(QStringLiteral("minuts"))) : std::nullopt;
-        if (!o || !minuts || !teTipus(*o, {{"titol", QJsonValue::String}, {"moneda", QJsonValue::String}}))
-            return Resposta::error(400, QStringLiteral("Avís no vàlid"));
-        auto &llista = estat->comptes[p.correu].avisos;
-        const QString titol = o->value(QStringLiteral("titol")).toString();
-        const QString moneda = o->value(QStringLiteral("moneda")).toString();
-        // One subscription per release: a second one changes its lead time.
-        for (auto &a : llista)
-            if (a.value(QStringLiteral("titol")) == titol && a.value(QStringLiteral("moneda")) == moneda) {
-                a.insert(QStringLiteral("minuts"), *minuts);
-                return avisos(p.correu);
-            }
-        llista.append(QJsonObject{{QStringLiteral("id"), estat->seguent++}, {QStringLiteral("titol"), titol},
-            {QStringLiteral("moneda"), moneda}, {QStringLiteral("minuts"), *minuts}});
-        return avisos(p.correu);
-    });
-    s.afegeixRuta("POST", QStringLiteral("api/calendari-avis-treu"), Acces::Sessio, [estat, avisos](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        const auto id = o ? enterDe(o->value(QStringLiteral("id"))) : std::nullopt;
-        if (!id)
-            return Resposta::error(400, QStringLiteral("Falta l'identificador"));
-        estat->comptes[p.correu].avisos.removeIf(
-            [&](const QJsonObject &a) { return enterDe(a.value(QStringLiteral("id"))) == id; });
-        return avisos(p.correu);
-    });
-
     // The heat maps' refreshes live with the maps (RutesMapes.cpp).
     for (const char *cami : {"api/insiders-refresca", "api/congres-refresca", "api/gurus-refresca"}) {
         const QString c = QString::fromLatin1(cami);

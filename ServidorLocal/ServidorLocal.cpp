@@ -894,4 +894,6 @@ void ServidorLocal::registraRutes()
     registraRutesOrdres(*this);
     registraRutesAplicacio(*this);
     registraRutesCercador(*this);
+    registraRutesCalendari(*this);
+    registraRutesBons(*this);
 }

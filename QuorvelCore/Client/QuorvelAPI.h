@@ -32,6 +32,7 @@
 #include "Client/RegistresGenerals.h"
 #include "Llistes/Llistes.h"
 #include "Pantalles/Carteres.h"
+#include "Pantalles/Calendari.h"
 #include "Pantalles/Configuracio.h"
 #include "Pantalles/Divulgacio.h"
 #include "Pantalles/FitxaValor.h"

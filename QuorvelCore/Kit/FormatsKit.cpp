@@ -31,7 +31,12 @@ QString formataFix(std::optional<double> x, int decimals)
         return QStringLiteral("—");
     QLocale l;
     l.setNumberOptions(l.numberOptions() & ~QLocale::NumberOptions(QLocale::OmitGroupSeparator));
-    return l.toString(*x, 'f', std::max(decimals, 0));
+    const QString t = l.toString(*x, 'f', std::max(decimals, 0));
+    // A small negative number rounds to zero: "-0 pb" would read as a fall.
+    const QString zero = l.toString(0.0, 'f', std::max(decimals, 0));
+    if (*x < 0 && t == l.negativeSign() + zero)
+        return zero;
+    return t;
 }
 
 std::optional<QDateTime> diaDe(const QString &text)

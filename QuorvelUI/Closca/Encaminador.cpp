@@ -4,6 +4,8 @@
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
 #include "Pantalles/Avui/AvuiView.h"
+#include "Pantalles/Bons/BonsView.h"
+#include "Pantalles/Calendari/CalendariView.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Cercador/CercadorView.h"
@@ -51,6 +53,10 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new LiquidacionsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("materies"))
         return new MateriesView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("calendari"))
+        return new CalendariView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("bons"))
+        return new BonsView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -63,6 +69,7 @@ bool teVistaNativa(const QString &id)
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
         QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
-        QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui")};
+        QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
+        QStringLiteral("calendari"), QStringLiteral("bons")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

@@ -35,6 +35,19 @@ struct AccioCela {
     bool operator==(const AccioCela &) const = default;
 };
 
+// A borderless icon button inside a cell (a bell), reported by the table
+// with its position in the cell's list. One with a menu draws a small
+// chevron; a click on the chevron or a right click opens the menu, a click
+// on the icon runs the button's own action.
+struct BotoCela {
+    QString simbol; // the kit's icon name
+    QColor color; // invalid: ink
+    QString ajuda; // hover text
+    bool activa = true; // a disabled button is drawn faint and ignores clicks
+    bool ambMenu = false;
+    bool operator==(const BotoCela &) const = default;
+};
+
 struct Cela {
     QString text;
     QColor color; // invalid: ink
@@ -69,6 +82,10 @@ struct Cela {
     bool espurnaOmple = false; // the sparkline takes the cell's width, 26 high
     QString accessible; // what a screen reader says of the cell; empty: the text
     QColor colorSimbol; // the icon's own colour; invalid: the text's
+    // Three rising bars before the text, this many of them lit (all three in
+    // orange, fewer in the muted colour); none: no bars.
+    std::optional<int> barres;
+    QList<BotoCela> botons; // after the actions
 
     bool operator==(const Cela &) const = default;
 };

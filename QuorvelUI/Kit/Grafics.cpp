@@ -47,6 +47,22 @@ QString textData(const QDateTime &d, GL::FormatData f)
     return {};
 }
 
+// The legend of a chart of several series: a dot of each series' colour
+// and its name, left to right from `x`.
+void pintaLlegenda(QPainter &p, const QStringList &noms, double x, double y, const QFont &f, const QColor &tenue)
+{
+    p.setFont(f);
+    const QFontMetricsF fml(f);
+    for (qsizetype k = 0; k < noms.size(); ++k) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(EstilKit::paletaLinia(k));
+        p.drawEllipse(QRectF(x, y + fml.height() / 2 - 4, 8, 8));
+        p.setPen(tenue);
+        p.drawText(QPointF(x + 12, y + fml.ascent()), noms.at(k));
+        x += 12 + fml.horizontalAdvance(noms.at(k)) + 14;
+    }
+}
+
 } // namespace
 
 // ---- line chart ----
@@ -228,19 +244,10 @@ void GraficLinia::paintEvent(QPaintEvent *)
 
     // Legend below the plot, with two or more series.
     if (m_series.size() > 1) {
-        const QFont fl = lletra(12);
-        p.setFont(fl);
-        const QFontMetricsF fml(fl);
-        double x = pl.left();
-        const double y = height() - alturaLlegenda() + 4;
-        for (qsizetype k = 0; k < m_series.size(); ++k) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(EstilKit::paletaLinia(k));
-            p.drawEllipse(QRectF(x, y + fml.height() / 2 - 4, 8, 8));
-            p.setPen(pal.tenue);
-            p.drawText(QPointF(x + 12, y + fml.ascent()), m_series.at(k).nom);
-            x += 12 + fml.horizontalAdvance(m_series.at(k).nom) + 14;
-        }
+        QStringList noms;
+        for (const auto &s : m_series)
+            noms.append(s.nom);
+        pintaLlegenda(p, noms, pl.left(), height() - alturaLlegenda() + 4, lletra(12), pal.tenue);
     }
 
     // Crosshair.
@@ -664,4 +671,142 @@ void Caiguda::paintEvent(QPaintEvent *)
     p.setBrush(EstilKit::ambOpacitat(Color::baixa(), 0.18));
     p.drawPolygon(area);
     EstilKit::linia(p, QPolygonF(punts), Color::baixa(), 1.2);
+}
+
+// ---- categorical line chart ----
+
+GraficCategories::GraficCategories(const Entorn *entorn, const QStringList &categories,
+    const QList<SerieCategories> &series, double alt, FormatValor format, QWidget *parent)
+    : WidgetKit(entorn, parent)
+    , m_categories(categories)
+    , m_series(series)
+    , m_alt(alt)
+    , m_format(format ? std::move(format) : FormatValor([](double v) { return formataFix(v, 2); }))
+{
+    for (const auto &s : m_series)
+        for (qsizetype i = 0; i < s.valors.size() && i < m_categories.size(); ++i)
+            if (const auto &v = s.valors.at(i); v && std::isfinite(*v)) {
+                m_minim = std::min(m_minim, *v);
+                m_maxim = std::max(m_maxim, *v);
+            }
+    setFixedHeight(int(std::ceil(alt)));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+bool GraficCategories::buit() const
+{
+    return !(m_minim <= m_maxim) || m_categories.isEmpty();
+}
+
+QSize GraficCategories::sizeHint() const
+{
+    return QSize(400, int(std::ceil(m_alt)));
+}
+
+QSize GraficCategories::minimumSizeHint() const
+{
+    return QSize(120, int(std::ceil(m_alt)));
+}
+
+std::pair<double, double> GraficCategories::rang() const
+{
+    // A flat chart still gets a band around its one value.
+    if (m_maxim - m_minim < 1e-9)
+        return {m_minim - 0.5, m_maxim + 0.5};
+    return {m_minim, m_maxim};
+}
+
+QRectF GraficCategories::plot() const
+{
+    const QFontMetricsF fm(lletra(11));
+    const auto [lo, hi] = rang();
+    double w = 0;
+    for (double v : GL::ticksValors(lo, hi))
+        w = std::max(w, fm.horizontalAdvance(m_format(v)));
+    const double x0 = std::ceil(w) + 8;
+    const double llegenda = m_series.size() > 1 ? QFontMetricsF(lletra(12)).height() + 8 : 0;
+    const double dataH = fm.height() + 6;
+    return QRectF(x0, 6, std::max(1.0, width() - x0 - 10), std::max(1.0, height() - 6 - dataH - llegenda));
+}
+
+double GraficCategories::xDe(qsizetype i) const
+{
+    const QRectF pl = plot();
+    const double pas = pl.width() / double(std::max<qsizetype>(1, m_categories.size()));
+    return pl.left() + pas * (double(i) + 0.5);
+}
+
+double GraficCategories::yDe(double v) const
+{
+    const QRectF pl = plot();
+    const auto [lo, hi] = rang();
+    const auto ticks = GL::ticksValors(lo, hi);
+    const double a = ticks.isEmpty() ? lo : std::min(lo, ticks.first());
+    const double b = ticks.isEmpty() ? hi : std::max(hi, ticks.last());
+    return pl.bottom() - (v - a) / (b - a) * pl.height();
+}
+
+QList<QPolygonF> GraficCategories::linies() const
+{
+    QList<QPolygonF> r;
+    for (const auto &s : m_series) {
+        QPolygonF pol;
+        // An absent value leaves its point out of this line only.
+        for (qsizetype i = 0; i < s.valors.size() && i < m_categories.size(); ++i)
+            if (const auto &v = s.valors.at(i); v && std::isfinite(*v))
+                pol.append(QPointF(xDe(i), yDe(*v)));
+        r.append(pol);
+    }
+    return r;
+}
+
+void GraficCategories::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Paleta &pal = paleta();
+    if (buit()) {
+        pintaBuit(p, rect(), lletra(13), pal.tenue);
+        return;
+    }
+    const QRectF pl = plot();
+    const QColor graella = EstilKit::ambOpacitat(pal.vora, 0.8);
+    const QFont fEix = lletra(11);
+    const QFontMetricsF fm(fEix);
+    p.setFont(fEix);
+    const auto [lo, hi] = rang();
+    for (double v : GL::ticksValors(lo, hi)) {
+        const double y = yDe(v);
+        p.setPen(QPen(graella, 1));
+        p.drawLine(QPointF(pl.left(), y), QPointF(pl.right(), y));
+        p.setPen(pal.tenue);
+        p.drawText(QRectF(0, y - fm.height() / 2, pl.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+            m_format(v));
+    }
+    // Category labels; every other one when they would touch.
+    double ampleMax = 0;
+    for (const auto &c : m_categories)
+        ampleMax = std::max(ampleMax, fm.horizontalAdvance(c));
+    const double pas = pl.width() / double(std::max<qsizetype>(1, m_categories.size()));
+    const qsizetype salt = std::max<qsizetype>(1, qsizetype(std::ceil((ampleMax + 6) / std::max(1.0, pas))));
+    p.setPen(pal.tenue);
+    for (qsizetype i = 0; i < m_categories.size(); i += salt) {
+        const double x = xDe(i);
+        const double w = fm.horizontalAdvance(m_categories.at(i));
+        p.drawText(QPointF(x - w / 2, pl.bottom() + 3 + fm.ascent()), m_categories.at(i));
+    }
+    const QList<QPolygonF> ls = linies();
+    for (qsizetype k = 0; k < ls.size(); ++k) {
+        EstilKit::linia(p, ls.at(k), EstilKit::paletaLinia(k), 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(EstilKit::paletaLinia(k));
+        for (const QPointF &q : ls.at(k))
+            p.drawEllipse(q, 2.5, 2.5);
+    }
+    if (m_series.size() > 1) {
+        QStringList noms;
+        for (const auto &s : m_series)
+            noms.append(s.nom);
+        pintaLlegenda(p, noms, pl.left(), height() - (QFontMetricsF(lletra(12)).height() + 8) + 4, lletra(12), pal.tenue);
+    }
 }

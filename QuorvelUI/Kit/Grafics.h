@@ -9,7 +9,11 @@
 #include "Kit/GeometriaKit.h"
 #include "Kit/GeometriaLinia.h"
 
+#include <QPolygonF>
+#include <QStringList>
+
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QBoxLayout;
@@ -104,6 +108,46 @@ private:
     QWidget *m_selector;
     QList<QToolButton *> m_segments;
     GraficLinia *m_grafic;
+};
+
+// One series of a categorical chart: a value (or none) per category.
+struct SerieCategories {
+    QString nom;
+    QList<std::optional<double>> valors;
+};
+
+// A line chart over named categories (a yield curve's maturities): one line
+// per series through the categories where it has a value, coloured and
+// listed as the line chart's; the value scale fits the values, zero not
+// required.
+class GraficCategories : public WidgetKit {
+    Q_OBJECT
+public:
+    GraficCategories(const Entorn *entorn, const QStringList &categories, const QList<SerieCategories> &series,
+        double alt, FormatValor format, QWidget *parent = nullptr);
+    bool buit() const;
+    const QStringList &categories() const { return m_categories; }
+    const QList<SerieCategories> &series() const { return m_series; }
+    // The plotted lines, series by series, in the widget's coordinates.
+    QList<QPolygonF> linies() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QRectF plot() const;
+    std::pair<double, double> rang() const;
+    double xDe(qsizetype i) const;
+    double yDe(double v) const;
+
+    QStringList m_categories;
+    QList<SerieCategories> m_series;
+    double m_alt;
+    FormatValor m_format;
+    double m_minim = std::numeric_limits<double>::infinity();
+    double m_maxim = -std::numeric_limits<double>::infinity();
 };
 
 class Anella : public WidgetKit {

@@ -43,6 +43,9 @@ constexpr double espaiNota = 4;
 constexpr double espaiXips = 4;
 constexpr double espaiAccions = 8;
 constexpr double margeXip = 6; // left and right of a chip's text
+constexpr double ampleBarres = 12; // three bars of 3 with 1.5 between
+constexpr double altBarres = 11;
+constexpr double ampleChevro = 8; // the menu mark of an icon button
 constexpr double marcFons = 6; // inside a heat tint
 // How many of the caller's first rows are read to size the rows: a screen's
 // cells are alike down a column, so these tell whether rows need room for
@@ -663,6 +666,11 @@ bool TaulaSimple::eventFilter(QObject *o, QEvent *e)
     }
     case QEvent::ContextMenu: {
         auto *m = static_cast<QContextMenuEvent *>(e);
+        if (const auto b = botoA(m->pos()); b && b->ambMenu) {
+            if (b->activa)
+                Q_EMIT botoCela(b->fila, b->col, b->boto, true, m->globalPos());
+            return true;
+        }
         const auto c = celaA(m->pos());
         const qsizetype fila = c ? filaDeVista(c->first) : -1;
         if (fila < 0)
@@ -716,6 +724,9 @@ QString TaulaSimple::ajudaA(QPoint p) const
     for (qsizetype k = 0; k < d.accions.size(); ++k)
         if (d.accions.at(k).contains(p) && !x.accions.at(k).ajuda.isEmpty())
             return x.accions.at(k).ajuda;
+    for (qsizetype k = 0; k < d.botons.size(); ++k)
+        if (d.botons.at(k).contains(p) && !x.botons.at(k).ajuda.isEmpty())
+            return x.botons.at(k).ajuda;
     return x.ajuda;
 }
 
@@ -726,6 +737,13 @@ void TaulaSimple::clicaCela(QPoint p)
     if (fila < 0)
         return;
     const int col = c->second;
+    if (const auto b = botoA(p)) {
+        // A disabled button swallows its click, as a disabled action does.
+        if (b->activa)
+            Q_EMIT botoCela(
+                b->fila, b->col, b->boto, b->menu, m_vista->viewport()->mapToGlobal(p + QPoint(0, 4)));
+        return;
+    }
     if (m_cel) {
         const Cela x = m_cel(fila, col);
         if (!x.accions.isEmpty()) {
@@ -753,6 +771,25 @@ void TaulaSimple::clicaCela(QPoint p)
         m_alClicar(fila);
 }
 
+std::optional<TaulaSimple::BotoTrobat> TaulaSimple::botoA(QPoint p) const
+{
+    const auto c = celaA(p);
+    const qsizetype fila = c ? filaDeVista(c->first) : -1;
+    if (fila < 0 || !m_cel)
+        return std::nullopt;
+    const Cela x = m_cel(fila, c->second);
+    if (x.botons.isEmpty())
+        return std::nullopt;
+    const DisposicioCela d = disposa(
+        x, caixaCela(m_vista->visualRect(m_model->index(c->first, c->second)), c->second), c->second);
+    for (qsizetype k = 0; k < d.botons.size(); ++k)
+        if (d.botons.at(k).contains(p)) {
+            const BotoCela &b = x.botons.at(k);
+            return BotoTrobat{fila, c->second, int(k), b.activa, d.menusBotons.at(k).contains(p), b.ambMenu};
+        }
+    return std::nullopt;
+}
+
 void TaulaSimple::actualitzaCursor(QPoint p)
 {
     bool ma = bool(m_alClicar);
@@ -768,6 +805,8 @@ void TaulaSimple::actualitzaCursor(QPoint p)
                 if (d.accions.at(k).contains(p))
                     ma = x.accions.at(k).activa;
         }
+        if (const auto b = botoA(p))
+            ma = b->activa;
     }
     const Qt::CursorShape forma = ma ? Qt::PointingHandCursor : Qt::ArrowCursor;
     if (m_vista->viewport()->cursor().shape() != forma)
@@ -812,6 +851,8 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
         afegeix(midaLogo);
     if (ambSimbol)
         afegeix(midaSimbol);
+    if (c.barres)
+        afegeix(ampleBarres);
     if (!c.xips.isEmpty()) {
         double w = 0;
         for (double x : wXips)
@@ -826,6 +867,8 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     }
     if (c.barra)
         afegeix(ampleBarra);
+    for (const BotoCela &b : c.botons)
+        afegeix(midaSimbol + (b.ambMenu ? ampleChevro : 0));
     if (!c.espurna.isEmpty() && !c.espurnaOmple)
         afegeix(ampleEspurna);
     const double wTercera = ample(c.tercera, clauSegona, m_lletraSegona);
@@ -894,6 +937,8 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
         d.logo = peca(midaLogo, midaLogo);
     if (ambSimbol)
         d.simbol = peca(midaSimbol, midaSimbol);
+    if (c.barres)
+        d.barres = peca(ampleBarres, altBarres);
     if (ambBloc) {
         const double h1 = d.escalaText < 1 ? QFontMetricsF(lletraText).height() : fm.height();
         const double h2 = c.segona.isEmpty() ? 0 : double(m_alturaSegona);
@@ -935,6 +980,14 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     }
     if (c.barra)
         d.barra = peca(ampleBarra, altBarra);
+    for (const BotoCela &b : c.botons) {
+        const double w = midaSimbol + (b.ambMenu ? ampleChevro : 0);
+        // The box is as tall as the row, for an easy target.
+        const QRectF q(x, r.top(), w, r.height());
+        d.botons.append(q);
+        d.menusBotons.append(b.ambMenu ? QRectF(x + midaSimbol, r.top(), ampleChevro, r.height()) : QRectF());
+        x += w + espaiPeces;
+    }
     if (!c.espurna.isEmpty() && c.espurnaOmple) {
         const double w = std::max(0.0, r.right() - x);
         d.espurna = QRectF(x, cy - altEspurnaOmple / 2, w, altEspurnaOmple);
@@ -990,6 +1043,20 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
                                             : pal.tinta;
     if (!d.simbol.isNull())
         iconaDe(c.simbol, c.colorSimbol.isValid() ? c.colorSimbol : tinta).paint(&p, d.simbol.toAlignedRect());
+    if (c.barres && !d.barres.isNull()) {
+        const int encesos = std::clamp(*c.barres, 0, 3);
+        const QColor encesa = encesos == 3 ? EstilKit::taronja() : pal.tenue;
+        const QColor apagada = EstilKit::ambOpacitat(pal.tenue, 0.25);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 3; ++i) {
+            const double alt = 5 + 3 * i;
+            p.setBrush(i < encesos ? encesa : apagada);
+            p.drawRoundedRect(QRectF(d.barres.left() + i * 4.5, d.barres.bottom() - alt, 3, alt), 1, 1);
+        }
+        p.restore();
+    }
     // A text as laid out: the shaped copy when whole, else the cut or
     // shrunk form drawn directly (rare: only overflowing cells).
     auto escriu = [&](const QRectF &r, const QString &mostrat, const QString &sencer, int clau, QFont f) {
@@ -1070,6 +1137,24 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
             const QColor color = a.color.isValid() ? a.color : EstilKit::accent();
             p.setPen(a.activa ? color : EstilKit::ambOpacitat(pal.tenue, 0.5));
             p.drawStaticText(d.accions.at(k).topLeft(), textFix(a.text, clauLletra(QFont::Normal, false), f));
+        }
+    }
+    for (qsizetype k = 0; k < d.botons.size() && k < c.botons.size(); ++k) {
+        const BotoCela &b = c.botons.at(k);
+        const QRectF &q = d.botons.at(k);
+        QColor color = b.color.isValid() ? b.color : pal.tinta;
+        if (!b.activa)
+            color = EstilKit::ambOpacitat(color, 0.35);
+        const QRectF icona(q.left(), q.center().y() - midaSimbol / 2, midaSimbol, midaSimbol);
+        iconaDe(b.simbol, color).paint(&p, icona.toAlignedRect());
+        if (b.ambMenu) {
+            const QRectF m = d.menusBotons.at(k);
+            const QPointF c0(m.center().x(), m.center().y() + 1);
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(EstilKit::ambOpacitat(pal.tenue, b.activa ? 1 : 0.35), 1.2));
+            p.drawPolyline(QPolygonF{c0 + QPointF(-2.5, -1.5), c0 + QPointF(0, 1), c0 + QPointF(2.5, -1.5)});
+            p.restore();
         }
     }
     if (!d.espurna.isNull() && c.espurna.size() >= 2) {

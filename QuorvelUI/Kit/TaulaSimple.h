@@ -51,6 +51,9 @@ struct DisposicioCela {
     double escalaText = 1; // the text's font scale after shrinking to fit
     QRectF tercera, barra;
     QString terceraMostrada;
+    QRectF barres;
+    QList<QRectF> botons; // each button's box, its chevron included
+    QList<QRectF> menusBotons; // the chevron of a button with a menu; null otherwise
 };
 
 // A group's caption, shown above the row at position `inici` of the rows
@@ -135,6 +138,10 @@ Q_SIGNALS:
     void accioCela(qsizetype fila, int col, int accio);
     // A context-menu request over a cell, at a global position.
     void menuCela(qsizetype fila, int col, QPoint global);
+    // A click on a cell's icon button `boto` (its position in
+    // Cela::botons); `menu` when its menu was asked for, to be shown at
+    // `global`.
+    void botoCela(qsizetype fila, int col, int boto, bool menu, QPoint global);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -167,6 +174,16 @@ private:
     // The cell under a point of the viewport: its view row and column.
     std::optional<std::pair<int, int>> celaA(QPoint p) const;
     void clicaCela(QPoint p);
+    // The icon button of a cell under a point, as (row, column, button).
+    struct BotoTrobat {
+        qsizetype fila;
+        int col;
+        int boto;
+        bool activa;
+        bool menu; // over the chevron
+        bool ambMenu;
+    };
+    std::optional<BotoTrobat> botoA(QPoint p) const;
     void actualitzaCursor(QPoint p);
 
     QList<Columna> m_columnes;

@@ -632,6 +632,29 @@ private Q_SLOTS:
         QCOMPARE(n, 2);
     }
 
+    // One alert per release key whatever the letter case: posting it again
+    // changes its lead time, and removing it clears its key.
+    void avisosCalendariPerClau()
+    {
+        const auto u = espera(m_api->posaAvisCalendari(QStringLiteral("IPC"), QStringLiteral("EUR"), 30));
+        QVERIFY(u.ok());
+        QVERIFY(u.valor->ok);
+        const qsizetype n = u.valor->subscrits().size();
+        const qint64 id = u.valor->subscritsClaus.value(QStringLiteral("ipc|eur"), -1);
+        QVERIFY(id >= 0);
+        const auto d = espera(m_api->posaAvisCalendari(QStringLiteral("ipc"), QStringLiteral("eur"), 1440));
+        QVERIFY(d.ok());
+        QCOMPARE(d.valor->subscrits().size(), n);
+        QCOMPARE(d.valor->subscritsClaus.value(QStringLiteral("ipc|eur")), id);
+        for (const AvisCalendari &a : d.valor->subscrits())
+            if (a.id == id)
+                QCOMPARE(a.minuts, 1440);
+        const auto t = espera(m_api->treuAvisCalendari(id));
+        QVERIFY(t.ok());
+        QCOMPARE(t.valor->subscrits().size(), n - 1);
+        QVERIFY(!t.valor->subscritsClaus.contains(QStringLiteral("ipc|eur")));
+    }
+
     void esborrarElCompteDemanaLaContrasenya()
     {
         QNetworkAccessManager nam;

@@ -403,6 +403,9 @@ private Q_SLOTS:
         QTest::newRow("arrodonit") << "en_US" << 0.126 << 2 << "0.13";
         QTest::newRow("infinit") << "en_US" << std::numeric_limits<double>::infinity() << 2 << "—";
         QTest::newRow("NaN") << "en_US" << std::numeric_limits<double>::quiet_NaN() << 2 << "—";
+        QTest::newRow("no negative zero") << "en_US" << -0.004 << 0 << "0";
+        QTest::newRow("no negative zero with decimals") << "ca_ES" << -0.0004 << 2 << "0,00";
+        QTest::newRow("small negative kept") << "en_US" << -0.6 << 0 << "-1";
     }
     void formataFix()
     {
