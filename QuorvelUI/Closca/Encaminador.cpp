@@ -5,6 +5,7 @@
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/MercatsView.h"
+#include "Pantalles/Seguiment/SeguimentView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Fonaments/Idioma.h"
 
@@ -28,6 +29,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new ConfiguracioView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("cartera"))
         return new CarteraView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("mercat"))
+        return new SeguimentView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
@@ -44,6 +47,6 @@ bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
-        QStringLiteral("cripto"), QStringLiteral("mercats")};
+        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("mercat")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }
