@@ -1240,6 +1240,9 @@ struct Cataleg::Index {
     std::vector<const Instrument *> instruments;
     std::vector<double> mida;
     std::vector<Entrada> entrades;
+    // Each instrument's tokens as " t1 t2 …": a word begins a token when
+    // " word" is in it.
+    std::vector<QString> paller;
 };
 
 namespace {
@@ -1293,6 +1296,7 @@ const Cataleg::Index &Cataleg::index() const
             const Instrument &i = *ix->instruments.at(k);
             ix->mida.push_back(std::max(i.capitalitzacio, i.patrimoni) + (i.destacat ? 1e15 : 0));
             const QStringList t = tokensDe(i);
+            ix->paller.push_back(QLatin1Char(' ') + t.join(QLatin1Char(' ')));
             QSet<QString> vistos;
             for (qsizetype j = 0; j < t.size(); ++j) {
                 if (t.at(j).isEmpty() || vistos.contains(t.at(j)))
@@ -1322,11 +1326,12 @@ QList<const Instrument *> Cataleg::cercaPerGrups(
             primer = m;
     const Index &ix = index();
     // The range of tokens that begin with the longest word.
-    auto it = std::lower_bound(ix.entrades.begin(), ix.entrades.end(), primer,
-        [](const Index::Entrada &e, const QString &t) { return e.token < t; });
+    const auto menor = [](const Index::Entrada &e, const QString &t) { return e.token < t; };
+    auto it = std::lower_bound(ix.entrades.begin(), ix.entrades.end(), primer, menor);
+    const auto fi = std::lower_bound(it, ix.entrades.end(), primer + QChar(0xffff), menor);
     std::vector<quint8> grau(ix.instruments.size(), 255);
     std::vector<qint32> tocats;
-    for (; it != ix.entrades.end() && it->token.startsWith(primer); ++it) {
+    for (; it != fi; ++it) {
         quint8 g = 2;
         if (mots.size() == 1 && it->tipus != Index::altre && it->token == q)
             g = 0;
@@ -1347,10 +1352,9 @@ QList<const Instrument *> Cataleg::cercaPerGrups(
         const Instrument &ins = *ix.instruments.at(size_t(i));
         if (mots.size() > 1) {
             // Every other word must begin one of its tokens too.
-            const QStringList t = tokensDe(ins);
-            const bool tots = std::all_of(mots.begin(), mots.end(), [&](const QString &m) {
-                return std::any_of(t.begin(), t.end(), [&](const QString &x) { return x.startsWith(m); });
-            });
+            const QString &paller = ix.paller.at(size_t(i));
+            const bool tots = std::all_of(mots.begin(), mots.end(),
+                [&](const QString &m) { return paller.contains(QLatin1Char(' ') + m); });
             if (!tots)
                 continue;
         }

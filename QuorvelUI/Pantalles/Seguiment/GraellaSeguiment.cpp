@@ -100,6 +100,8 @@ void GraellaSeguiment::setGrup(GrupSimbols grup)
     const bool mateixNombre = grup.files.size() == m_grup.files.size();
     m_grup = std::move(grup);
     m_sobre.reset();
+    m_capes.clear();
+    m_targetes.clear();
     if (!mateixNombre) {
         updateGeometry();
         setMinimumHeight(heightForWidth(width()));
@@ -110,6 +112,8 @@ void GraellaSeguiment::setGrup(GrupSimbols grup)
 void GraellaSeguiment::setDades(Dades d)
 {
     m_dades = d;
+    m_capes.clear();
+    m_targetes.clear();
     update();
 }
 
@@ -145,6 +149,8 @@ QSize GraellaSeguiment::minimumSizeHint() const
 void GraellaSeguiment::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    m_capes.clear();
+    m_targetes.clear();
     setMinimumHeight(heightForWidth(width()));
 }
 
@@ -233,13 +239,12 @@ void GraellaSeguiment::paintEvent(QPaintEvent *e)
         }
 }
 
-void GraellaSeguiment::pintaTargeta(QPainter &p, int i, const QRectF &r)
+void GraellaSeguiment::pintaEstatica(QPainter &p, int i, const QRectF &r)
 {
     const FilaSimbol &f = m_grup.files.at(i);
     const LletresTargeta &ll = lletres(m_entorn);
     const Paleta &pal = Entorn::paletaDe(m_entorn);
     const QColor secundari = pal.tenue;
-    const auto q = cotitzacio(f.simbol);
     const auto m = metriques(f.simbol);
     const bool ambTreu = m_grup.propi;
 
@@ -286,6 +291,55 @@ void GraellaSeguiment::pintaTargeta(QPainter &p, int i, const QRectF &r)
             f.casa.isEmpty() ? QStringLiteral(" ") : f.casa, Qt::ElideRight, wText));
     y += altCap + 6;
 
+    y += ll.altPreu + 6;
+    // Sparkline.
+    const QList<double> serie = m ? m->spark : QList<double>();
+    const QList<QPointF> punts = Seguiment::puntsMinigrafica(serie, c.width(), 36);
+    if (!punts.isEmpty()) {
+        QPolygonF linia;
+        linia.reserve(punts.size());
+        for (const QPointF &pt : punts)
+            linia.append(pt + QPointF(c.left(), y));
+        p.setPen(QPen(Seguiment::minigraficaPuja(serie) ? colorPuja : colorBaixa, 1.4, Qt::SolidLine,
+            Qt::FlatCap, Qt::BevelJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(linia);
+    }
+    y += 36 + 6;
+
+    p.restore();
+}
+
+void GraellaSeguiment::pintaCapes(QPainter &p, int i, const QRectF &r)
+{
+    const FilaSimbol &f = m_grup.files.at(i);
+    const LletresTargeta &ll = lletres(m_entorn);
+    const Paleta &pal = Entorn::paletaDe(m_entorn);
+    const QColor secundari = pal.tenue;
+    const auto q = cotitzacio(f.simbol);
+    const auto m = metriques(f.simbol);
+
+    // What quotes do not change is drawn once per card and kept.
+    const qreal dpr = p.device()->devicePixelRatioF();
+    auto it = m_capes.find(i);
+    if (it == m_capes.end() || it->size() != (r.size() * dpr).toSize()) {
+        QPixmap capa((r.size() * dpr).toSize());
+        capa.setDevicePixelRatio(dpr);
+        capa.fill(Qt::transparent);
+        QPainter pc(&capa);
+        pc.setRenderHint(QPainter::Antialiasing);
+        pintaEstatica(pc, i, QRectF(QPointF(0, 0), r.size()));
+        pc.end();
+        it = m_capes.insert(i, capa);
+    }
+    p.drawPixmap(r.topLeft(), *it);
+    QPainterPath forma;
+    forma.addRoundedRect(r, 10, 10);
+    p.save();
+    p.setClipPath(forma);
+    const QRectF c = r.adjusted(12, 12, -12, -12);
+    double y = c.top() + ll.altCapcalera() + 6;
+
     // Price and currency, shrunk to fit.
     const QString preu = Seguiment::textPreu(Seguiment::preuTargeta(q, m), Idioma::locale());
     const QString moneda = q && q->moneda && !q->moneda->isEmpty() ? *q->moneda : QString();
@@ -304,19 +358,6 @@ void GraellaSeguiment::pintaTargeta(QPainter &p, int i, const QRectF &r)
     }
     y += ll.altPreu + 6;
 
-    // Sparkline.
-    const QList<double> serie = m ? m->spark : QList<double>();
-    const QList<QPointF> punts = Seguiment::puntsMinigrafica(serie, c.width(), 36);
-    if (!punts.isEmpty()) {
-        QPolygonF linia;
-        linia.reserve(punts.size());
-        for (const QPointF &pt : punts)
-            linia.append(pt + QPointF(c.left(), y));
-        p.setPen(QPen(Seguiment::minigraficaPuja(serie) ? colorPuja : colorBaixa, 1.4, Qt::SolidLine,
-            Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(linia);
-    }
     y += 36 + 6;
 
     // Pills: day, week, year.
@@ -338,6 +379,41 @@ void GraellaSeguiment::pintaTargeta(QPainter &p, int i, const QRectF &r)
             Seguiment::textPastilla(valors[k], loc), ll.valor, 0.8, Qt::AlignCenter);
     }
     p.restore();
+}
+
+void GraellaSeguiment::pintaTargeta(QPainter &p, int i, const QRectF &r)
+{
+    const FilaSimbol &f = m_grup.files.at(i);
+    const QColor secundari = Entorn::paletaDe(m_entorn).tenue;
+    const auto q = cotitzacio(f.simbol);
+    const auto m = metriques(f.simbol);
+    const bool ambTreu = m_grup.propi;
+
+    // The whole card is kept until its price or a pill's text changes, so
+    // that scrolling only copies pictures.
+    const qreal dpr = devicePixelRatioF();
+    const QLocale loc = Idioma::locale();
+    QString clau = Seguiment::textPreu(Seguiment::preuTargeta(q, m), loc) + QLatin1Char('|')
+        + (q && q->moneda ? *q->moneda : QString());
+    for (const std::optional<double> v :
+        {q ? q->canvi : std::nullopt, m ? m->setmana : std::nullopt, m ? m->any : std::nullopt})
+        clau += QLatin1Char('|') + Seguiment::textPastilla(v, loc)
+            + QString::number(int(Seguiment::tonPastilla(v)));
+    const QSize mida = (r.size() * dpr).toSize();
+    const auto t = m_targetes.constFind(i);
+    if (t != m_targetes.cend() && t->first == clau && t->second.size() == mida) {
+        p.drawPixmap(r.topLeft(), t->second);
+    } else {
+        QPixmap targeta(mida);
+        targeta.setDevicePixelRatio(dpr);
+        targeta.fill(Qt::transparent);
+        QPainter pt(&targeta);
+        pt.setRenderHint(QPainter::Antialiasing);
+        pintaCapes(pt, i, QRectF(QPointF(0, 0), r.size()));
+        pt.end();
+        p.drawPixmap(r.topLeft(), targeta);
+        m_targetes.insert(i, {clau, targeta});
+    }
 
     // The remove button while the pointer is over the card.
     if (ambTreu && m_sobre == i) {
@@ -369,6 +445,8 @@ QImage GraellaSeguiment::logo(const FilaSimbol &f)
                 co_return;
             viu->m_logos.insert(ref,
                 img.isNull() ? QImage() : img.scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            viu->m_capes.clear();
+            viu->m_targetes.clear();
             viu->update();
         }(viu, ref);
     }

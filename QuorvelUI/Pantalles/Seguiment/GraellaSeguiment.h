@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QSet>
 #include <QWidget>
 
@@ -66,6 +67,10 @@ protected:
 
 private:
     void pintaTargeta(QPainter &p, int i, const QRectF &r);
+    // The card without its price and pills: background, logo, names, sparkline.
+    void pintaEstatica(QPainter &p, int i, const QRectF &r);
+    // The card with its price and pills (no remove button).
+    void pintaCapes(QPainter &p, int i, const QRectF &r);
     QImage logo(const FilaSimbol &f);
     std::optional<Cotitzacio> cotitzacio(const QString &s) const;
     std::optional<MetriquesSeguiment> metriques(const QString &s) const;
@@ -76,5 +81,7 @@ private:
     std::optional<int> m_sobre;
     int m_pintades = 0;
     QHash<QString, QImage> m_logos;
+    QHash<int, QPixmap> m_capes; // each card's unchanging layer
+    QHash<int, std::pair<QString, QPixmap>> m_targetes; // whole cards, by their texts
     QSet<QString> m_logosDemanats;
 };

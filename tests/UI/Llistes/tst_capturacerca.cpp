@@ -78,6 +78,9 @@ private Q_SLOTS:
             e.s.servidor.setInterruptor(QStringLiteral("cerca.error_borsa"), QString());
 
             // No hit of the kind: the button to every kind.
+            full->camp()->setText(QStringLiteral("sol"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                full->model()->estat().darreraConsultaResolta == QLatin1String("sol"), 10000);
             full->xips().at(5)->click();
             QTest::qWait(300);
             QVERIFY(t->grab().save(
