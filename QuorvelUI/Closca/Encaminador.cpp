@@ -15,6 +15,7 @@
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/MateriesView.h"
 #include "Pantalles/Mercats/MercatsView.h"
+#include "Pantalles/Seguiment/SeguimentView.h"
 
 const QSet<QString> &pantallesNatives()
 {
@@ -42,6 +43,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new FonsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("avui"))
         return new AvuiView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("mercat"))
+        return new SeguimentView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
@@ -70,6 +73,6 @@ bool teVistaNativa(const QString &id)
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
         QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
         QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
-        QStringLiteral("calendari"), QStringLiteral("bons")};
+        QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }
