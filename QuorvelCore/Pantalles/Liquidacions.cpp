@@ -48,9 +48,9 @@ QList<QList<double>> files(const Lector &l, const char *clau)
 
 } // namespace
 
-Frescor Frescor::descodifica(const Lector &l)
+FrescorLiquidacions FrescorLiquidacions::descodifica(const Lector &l)
 {
-    Frescor f;
+    FrescorLiquidacions f;
     f.estat = l.o<QString>("estat", QStringLiteral("cap"));
     if (auto text = l.opcional<QString>("edat_text")) {
         f.edatText = *text;
@@ -97,7 +97,7 @@ PantallaLiquidacions PantallaLiquidacions::descodifica(const Lector &l)
     r.rang = l.o<QString>("rang", QStringLiteral("7d"));
     r.simbols = l.o<QList<QString>>("simbols", {});
     r.rangs = l.o<QList<QString>>("rangs", {});
-    r.frescor = l.o<Frescor>("frescor", Frescor{});
+    r.frescor = l.o<FrescorLiquidacions>("frescor", FrescorLiquidacions{});
     r.dades = l.opcional<DadesLiquidacions>("dades");
     r.error = l.o<QString>("error", {});
     r.oiOk = l.o<bool>("oi_ok", true);

@@ -15,12 +15,12 @@
 
 #include <optional>
 
-struct Frescor {
+struct FrescorLiquidacions {
     QString estat = QStringLiteral("cap");
     QString edatText; // ready to show
 
-    bool operator==(const Frescor &) const = default;
-    static Frescor descodifica(const Lector &l);
+    bool operator==(const FrescorLiquidacions &) const = default;
+    static FrescorLiquidacions descodifica(const Lector &l);
 };
 
 struct DadesLiquidacions {
@@ -55,7 +55,7 @@ struct PantallaLiquidacions {
     QString rang = QStringLiteral("7d");
     QStringList simbols;
     QStringList rangs;
-    Frescor frescor;
+    FrescorLiquidacions frescor;
     std::optional<DadesLiquidacions> dades;
     QString error;
     bool oiOk = true;

@@ -10,12 +10,15 @@
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Cercador/CercadorView.h"
 #include "Pantalles/Fons/FonsView.h"
+#include "Pantalles/Mercats/CriptoFitxaView.h"
 #include "Pantalles/Mercats/ForexView.h"
 #include "Pantalles/Mercats/LiquidacionsView.h"
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/MateriesView.h"
 #include "Pantalles/Mercats/MercatsView.h"
 #include "Pantalles/Seguiment/SeguimentView.h"
+
+#include <QPointer>
 
 const QSet<QString> &pantallesNatives()
 {
@@ -37,8 +40,15 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new ConfiguracioView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("cartera"))
         return new CarteraView(api, navegacio, &entorn, parent);
-    if (id == QLatin1String("cercador"))
-        return new CercadorView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("cercador")) {
+        auto *v = new CercadorView(api, navegacio, &entorn, parent);
+        // A crypto-asset row opens the crypto-asset sheet over the screener.
+        v->setFitxaCripto([&api, nav = QPointer<NavegacioClosa>(&navegacio), e = &entorn](
+                              QWidget *pare, const QString &simbol) -> QDialog * {
+            return nav ? obreFitxaCripto(pare, api, *nav, e, simbol) : nullptr;
+        });
+        return v;
+    }
     if (id == QLatin1String("fons"))
         return new FonsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("avui"))

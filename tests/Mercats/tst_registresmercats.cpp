@@ -198,7 +198,7 @@ private slots:
     void frescor()
     {
         QFETCH(QByteArray, json);
-        const auto f = llegeix<Frescor>(json);
+        const auto f = llegeix<FrescorLiquidacions>(json);
         QVERIFY(f);
         QCOMPARE(f->estat, QStringLiteral("cap"));
         QTEST(f->edatText, "edat");
