@@ -13,6 +13,8 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -92,8 +94,28 @@ public:
     // The featured few, in catalogue order, for the server's own lists.
     QList<const Instrument *> destacats() const;
 
+    // The symbol search: instruments of the catalogue and of a generated
+    // tail (which brings the whole to `midaCerca`) whose ticker, symbol,
+    // ISIN or a word of the name begins with each word of `text` (case
+    // ignored). Best first, as cerca() ranks; at most `perGrup` in each of
+    // the groups that `grup` gives (a negative group leaves one out).
+    QList<const Instrument *> cercaPerGrups(const QString &text, qsizetype perGrup,
+        const std::function<int(const Instrument &)> &grup) const;
+    static constexpr qsizetype midaCerca = 100000;
+    // The generated tail: searchable and quoted, but outside instruments(),
+    // so that the screens that walk the catalogue never see it.
+    const std::deque<Instrument> &cua() const;
+
 private:
     void ambFons() const;
+    void ambCua() const;
+    struct Index;
+    const Index &index() const;
+    mutable std::deque<Instrument> m_cua;
+    mutable QHash<QString, qsizetype> m_cuaPerSimbol;
+    mutable std::once_flag m_cuaFeta;
+    mutable std::shared_ptr<const Index> m_index;
+    mutable std::once_flag m_indexFet;
 
     // Written only by the constructor and, once, by ambFons().
     mutable std::deque<Instrument> m_instruments;
@@ -106,6 +128,9 @@ private:
 const Cataleg &cataleg();
 const std::deque<Instrument> &instruments();
 const Instrument *busca(const QString &simbol);
+// By a symbol of the stock-quote stream: "AAPL", "^GSPC", "BTC-USD",
+// "EURUSD=X", "GC=F", "SAN.MC"; a full symbol or a bare ticker as resol().
+const Instrument *resolYahoo(const QString &simbol);
 bool esBorsa(const Instrument &i); // stocks and ETFs
 // The first fund of a category, as records that name "a fund of this kind" take it.
 const Instrument *primerFons(const QString &categoria);

@@ -890,6 +890,101 @@ public:
     }
 };
 
+// ---- the search's generated tail ----
+
+struct FormaCua {
+    const char *mena;
+    const char *casa;
+    const char *nomCasa;
+    const char *paraula; // after the made-up name
+    const char *pais; // ISIN prefix; none for crypto-assets
+    Horari horari;
+    const char *moneda;
+};
+
+// The eight search kinds and one the client does not know.
+const FormaCua formesCua[] = {
+    {"accio", "OTC", "OTC Markets", "Holdings", "US", Horari::novaYork, "USD"},
+    {"accio", "XETR", "Xetra", "AG", "DE", Horari::madrid, "EUR"},
+    {"etf", "BATS", "Cboe BZX", "ETF", "US", Horari::novaYork, "USD"},
+    {"fons", "FONS", "Fons d'inversió", "Fund", "AT", Horari::madrid, "EUR"},
+    {"index", "IDX", "Índexs", "Index", "CH", Horari::novaYork, "USD"},
+    {"divisa", "FXT", "Divises", "/ Dòlar", "GB", Horari::setmana, "USD"},
+    {"futur", "CMEX", "CME", "Futures", "NL", Horari::setmana, "USD"},
+    {"cripto", "DEX", "DEX", "Token", nullptr, Horari::sempre, "USDT"},
+    {"bo", "BONS", "Bons", "Bond 2031", "BE", Horari::madrid, "EUR"},
+};
+
+const QSet<QString> &casesCua()
+{
+    static const QSet<QString> c = [] {
+        QSet<QString> r;
+        for (const auto &f : formesCua)
+            r.insert(QString::fromLatin1(f.casa));
+        return r;
+    }();
+    return c;
+}
+
+// `n` instruments spread over the kinds, each with a ticker made from its
+// number (so that no two meet) and, but for crypto-assets, an ISIN.
+std::deque<Instrument> generaCua(qsizetype n, const std::function<bool(const QString &)> &ocupat)
+{
+    std::deque<Instrument> r;
+    QSet<QString> isins;
+    Sintetic g(QStringLiteral("cataleg|cua"));
+    // Kind, exchange and currency texts are shared, not copied per row.
+    QList<QString> menes, cases, nomsCases, paraules, monedes;
+    for (const auto &f : formesCua) {
+        menes.append(QString::fromLatin1(f.mena));
+        cases.append(QString::fromLatin1(f.casa));
+        nomsCases.append(QString::fromUtf8(f.nomCasa));
+        paraules.append(QString::fromUtf8(f.paraula));
+        monedes.append(QString::fromLatin1(f.moneda));
+    }
+    for (qsizetype k = 0; k < n; ++k) {
+        const qsizetype t = k % qsizetype(std::size(formesCua));
+        const FormaCua &f = formesCua[t];
+        Instrument i;
+        // Five letters from the number: unique within a kind.
+        QString ticker;
+        qsizetype x = k / qsizetype(std::size(formesCua));
+        for (int d = 0; d < 4; ++d) {
+            ticker.prepend(QChar(u'A' + int(x % 26)));
+            x /= 26;
+        }
+        ticker.prepend(QChar(u"QVWXYZKJB"[t]));
+        if (f.pais) {
+            do
+                i.isin = isin(QString::fromLatin1(f.pais), g);
+            while (isins.contains(i.isin));
+            isins.insert(i.isin);
+        }
+        i.mena = menes.at(t);
+        i.casa = cases.at(t);
+        i.nomCasa = nomsCases.at(t);
+        i.moneda = monedes.at(t);
+        i.horari = f.horari;
+        i.curt = i.mena == QLatin1String("cripto") ? ticker + QStringLiteral("USDT")
+            : i.mena == QLatin1String("fons")      ? i.isin
+                                                   : ticker;
+        i.simbol = i.casa + QLatin1Char(':') + i.curt;
+        if (ocupat(i.simbol))
+            continue;
+        QString nom = arrel(g);
+        // Few futures answer a one-letter search, as in the real lists.
+        while (i.mena == QLatin1String("futur") && nom.startsWith(QLatin1Char('A')))
+            nom = arrel(g);
+        i.descripcio = nom + QLatin1Char(' ') + paraules.at(t);
+        i.base = std::round(logUniforme(g, 2, 400) * 100) / 100;
+        i.volatilitat = std::round(g.entre(0.005, 0.05) * 10000) / 10000;
+        i.volumDia = std::round(logUniforme(g, 1e3, 1e7));
+        i.capitalitzacio = std::round(logUniforme(g, 1e6, 5e9));
+        r.push_back(std::move(i));
+    }
+    return r;
+}
+
 bool esEua(const Instrument &i)
 {
     return i.horari == Horari::novaYork && i.casa != QLatin1String("INDEX");
@@ -940,11 +1035,19 @@ const Instrument *Cataleg::busca(const QString &simbol) const
 {
     if (const auto it = m_perSimbol.constFind(simbol); it != m_perSimbol.cend())
         return &m_instruments.at(size_t(*it));
-    if (!simbol.startsWith(QLatin1String("FONS:")))
+    if (simbol.startsWith(QLatin1String("FONS:"))) {
+        ambFons();
+        const auto it = m_fonsPerSimbol.constFind(simbol);
+        if (it != m_fonsPerSimbol.cend())
+            return &m_instruments.at(size_t(*it));
+    }
+    // The tail only for its own exchanges: other unknown symbols do not
+    // make it.
+    if (!casesCua().contains(simbol.section(QLatin1Char(':'), 0, 0)))
         return nullptr;
-    ambFons();
-    const auto it = m_fonsPerSimbol.constFind(simbol);
-    return it == m_fonsPerSimbol.cend() ? nullptr : &m_instruments.at(size_t(*it));
+    ambCua();
+    const auto it = m_cuaPerSimbol.constFind(simbol);
+    return it == m_cuaPerSimbol.cend() ? nullptr : &m_cua.at(size_t(*it));
 }
 
 const Instrument *Cataleg::resol(const QString &text) const
@@ -953,6 +1056,9 @@ const Instrument *Cataleg::resol(const QString &text) const
         return i;
     if (const auto it = m_perCurt.constFind(text); it != m_perCurt.cend())
         return &m_instruments.at(size_t(*it));
+    // A currency pair as the quote stream names it ("EURUSD=X").
+    if (text.endsWith(QLatin1String("=X")) && text.size() > 2)
+        return busca(QStringLiteral("FX:") + text.chopped(2));
     // A fund's ticker is its ISIN.
     return text.size() == 12 ? busca(QStringLiteral("FONS:") + text) : nullptr;
 }
@@ -1071,6 +1177,43 @@ const std::deque<Instrument> &instruments()
     return cataleg().instruments();
 }
 
+const Instrument *resolYahoo(const QString &simbol)
+{
+    static const QHash<QString, QString> indexs{{QStringLiteral("^GSPC"), QStringLiteral("INDEX:SPX")},
+        {QStringLiteral("^NDX"), QStringLiteral("INDEX:NDX")},
+        {QStringLiteral("^DJI"), QStringLiteral("INDEX:DJI")},
+        {QStringLiteral("^IXIC"), QStringLiteral("INDEX:IXIC")},
+        {QStringLiteral("^RUT"), QStringLiteral("INDEX:RUT")},
+        {QStringLiteral("^VIX"), QStringLiteral("INDEX:VIX")},
+        {QStringLiteral("^STOXX50E"), QStringLiteral("INDEX:SX5E")},
+        {QStringLiteral("^IBEX"), QStringLiteral("INDEX:IBEX")},
+        {QStringLiteral("^GDAXI"), QStringLiteral("INDEX:DAX")},
+        {QStringLiteral("^FCHI"), QStringLiteral("INDEX:CAC40")},
+        {QStringLiteral("^FTSE"), QStringLiteral("INDEX:UKX")},
+        {QStringLiteral("^N225"), QStringLiteral("INDEX:N225")},
+        {QStringLiteral("^HSI"), QStringLiteral("INDEX:HSI")},
+        {QStringLiteral("^SOX"), QStringLiteral("INDEX:SOX")}};
+    static const QHash<QString, QString> futurs{{QStringLiteral("GC"), QStringLiteral("COMEX:GC1!")},
+        {QStringLiteral("SI"), QStringLiteral("COMEX:SI1!")},
+        {QStringLiteral("HG"), QStringLiteral("COMEX:HG1!")},
+        {QStringLiteral("CL"), QStringLiteral("NYMEX:CL1!")},
+        {QStringLiteral("BZ"), QStringLiteral("NYMEX:BZ1!")},
+        {QStringLiteral("NG"), QStringLiteral("NYMEX:NG1!")},
+        {QStringLiteral("ZC"), QStringLiteral("CBOT:ZC1!")},
+        {QStringLiteral("ZW"), QStringLiteral("CBOT:ZW1!")}};
+    if (simbol.startsWith(QLatin1Char('^')))
+        return busca(indexs.value(simbol));
+    if (simbol.endsWith(QLatin1String("-USD")))
+        return busca(QStringLiteral("BINANCE:") + simbol.chopped(4) + QStringLiteral("USDT"));
+    if (simbol.endsWith(QLatin1String("=X")))
+        return busca(QStringLiteral("FX:") + simbol.chopped(2));
+    if (simbol.endsWith(QLatin1String("=F")))
+        return busca(futurs.value(simbol.chopped(2)));
+    if (simbol.endsWith(QLatin1String(".MC")))
+        return busca(QStringLiteral("BME:") + simbol.chopped(3));
+    return cataleg().resol(simbol);
+}
+
 const Instrument *busca(const QString &simbol)
 {
     return cataleg().busca(simbol);
@@ -1097,6 +1240,189 @@ QString camiLogo(const Instrument &i)
         if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
             nom += c;
     return QStringLiteral("/api/imatge/logos/%1.png").arg(nom.left(30));
+}
+
+} // namespace Mercats
+
+// ---- the search ----
+
+namespace Mercats {
+
+const std::deque<Instrument> &Cataleg::cua() const
+{
+    ambCua();
+    return m_cua;
+}
+
+void Cataleg::ambCua() const
+{
+    std::call_once(m_cuaFeta, [this] {
+        ambFons();
+        const qsizetype falten = std::max<qsizetype>(0, midaCerca - qsizetype(m_instruments.size()));
+        m_cua = generaCua(falten, [this](const QString &s) {
+            return m_perSimbol.contains(s) || m_fonsPerSimbol.contains(s);
+        });
+        m_cuaPerSimbol.reserve(qsizetype(m_cua.size()));
+        for (size_t k = 0; k < m_cua.size(); ++k)
+            m_cuaPerSimbol.insert(m_cua.at(k).simbol, qsizetype(k));
+    });
+}
+
+// Every token of every instrument, sorted: a search is a range of tokens
+// that begin with the query's longest word.
+struct Cataleg::Index {
+    enum Tipus : quint8 { curt, simbol, altre };
+    struct Entrada {
+        QString token;
+        qint32 i;
+        Tipus tipus;
+    };
+    std::vector<const Instrument *> instruments;
+    std::vector<double> mida;
+    std::vector<Entrada> entrades;
+    // Each instrument's tokens as " t1 t2 …": a word begins a token when
+    // " word" is in it.
+    std::vector<QString> paller;
+};
+
+namespace {
+
+// The words of a name: split at white space, and again at anything that
+// is not a letter or a digit ("S&P 500" gives "s&p", "s", "p", "500").
+void paraules(const QString &text, QStringList &r)
+{
+    const QString t = text.toLower();
+    for (const QString &w : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        r.append(w);
+        QString tros;
+        for (QChar c : w) {
+            if (c.isLetterOrNumber()) {
+                tros += c;
+            } else if (!tros.isEmpty()) {
+                r.append(tros);
+                tros.clear();
+            }
+        }
+        if (!tros.isEmpty() && tros != w)
+            r.append(tros);
+    }
+}
+
+QStringList tokensDe(const Instrument &i)
+{
+    QStringList r{i.curt.toLower(), i.simbol.toLower()};
+    if (!i.isin.isEmpty())
+        r.append(i.isin.toLower());
+    for (const QString &p : i.simbol.toLower().split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        r.append(p);
+    paraules(i.descripcio, r);
+    return r;
+}
+
+} // namespace
+
+const Cataleg::Index &Cataleg::index() const
+{
+    std::call_once(m_indexFet, [this] {
+        auto ix = std::make_shared<Index>();
+        ambCua();
+        for (const Instrument &i : m_instruments)
+            ix->instruments.push_back(&i);
+        for (const Instrument &i : m_cua)
+            ix->instruments.push_back(&i);
+        ix->entrades.reserve(ix->instruments.size() * 7);
+        ix->mida.reserve(ix->instruments.size());
+        for (size_t k = 0; k < ix->instruments.size(); ++k) {
+            const Instrument &i = *ix->instruments.at(k);
+            ix->mida.push_back(std::max(i.capitalitzacio, i.patrimoni) + (i.destacat ? 1e15 : 0));
+            const QStringList t = tokensDe(i);
+            ix->paller.push_back(QLatin1Char(' ') + t.join(QLatin1Char(' ')));
+            QSet<QString> vistos;
+            for (qsizetype j = 0; j < t.size(); ++j) {
+                if (t.at(j).isEmpty() || vistos.contains(t.at(j)))
+                    continue;
+                vistos.insert(t.at(j));
+                ix->entrades.push_back(
+                    {t.at(j), qint32(k), j == 0 ? Index::curt : j == 1 ? Index::simbol : Index::altre});
+            }
+        }
+        std::sort(ix->entrades.begin(), ix->entrades.end(),
+            [](const Index::Entrada &a, const Index::Entrada &b) { return a.token < b.token; });
+        m_index = std::move(ix);
+    });
+    return *m_index;
+}
+
+QList<const Instrument *> Cataleg::cercaPerGrups(
+    const QString &text, qsizetype perGrup, const std::function<int(const Instrument &)> &grup) const
+{
+    const QString q = text.trimmed().toLower();
+    if (q.isEmpty() || perGrup <= 0)
+        return {};
+    const QStringList mots = q.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString primer = mots.first();
+    for (const QString &m : mots)
+        if (m.size() > primer.size())
+            primer = m;
+    const Index &ix = index();
+    // The range of tokens that begin with the longest word.
+    const auto menor = [](const Index::Entrada &e, const QString &t) { return e.token < t; };
+    auto it = std::lower_bound(ix.entrades.begin(), ix.entrades.end(), primer, menor);
+    const auto fi = std::lower_bound(it, ix.entrades.end(), primer + QChar(0xffff), menor);
+    std::vector<quint8> grau(ix.instruments.size(), 255);
+    std::vector<qint32> tocats;
+    for (; it != fi; ++it) {
+        quint8 g = 2;
+        if (mots.size() == 1 && it->tipus != Index::altre && it->token == q)
+            g = 0;
+        else if (it->tipus == Index::curt)
+            g = 1;
+        quint8 &actual = grau[size_t(it->i)];
+        if (actual == 255)
+            tocats.push_back(it->i);
+        actual = std::min(actual, g);
+    }
+    struct Trobat {
+        quint8 grau;
+        double mida;
+        qint32 i;
+    };
+    QList<QList<Trobat>> grups;
+    for (qint32 i : tocats) {
+        const Instrument &ins = *ix.instruments.at(size_t(i));
+        if (mots.size() > 1) {
+            // Every other word must begin one of its tokens too.
+            const QString &paller = ix.paller.at(size_t(i));
+            const bool tots = std::all_of(mots.begin(), mots.end(),
+                [&](const QString &m) { return paller.contains(QLatin1Char(' ') + m); });
+            if (!tots)
+                continue;
+        }
+        const int g = grup ? grup(ins) : 0;
+        if (g < 0)
+            continue;
+        while (grups.size() <= g)
+            grups.append(QList<Trobat>());
+        grups[g].append({grau[size_t(i)], ix.mida.at(size_t(i)), i});
+    }
+    const auto abans = [](const Trobat &a, const Trobat &b) {
+        if (a.grau != b.grau)
+            return a.grau < b.grau;
+        if (a.mida != b.mida)
+            return a.mida > b.mida;
+        return a.i < b.i;
+    };
+    QList<const Instrument *> r;
+    for (QList<Trobat> &g : grups) {
+        if (g.size() > perGrup) {
+            std::nth_element(g.begin(), g.begin() + perGrup, g.end(), abans);
+            g.resize(perGrup);
+        }
+        std::sort(g.begin(), g.end(), abans);
+        for (const Trobat &t : g)
+            r.append(ix.instruments.at(size_t(t.i)));
+    }
+    return r;
 }
 
 } // namespace Mercats

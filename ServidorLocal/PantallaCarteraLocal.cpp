@@ -3,7 +3,9 @@
 #include "Fluxos/CamiPreus.h"
 #include "Mercats.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QTimeZone>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -102,7 +104,7 @@ struct Fila {
     std::optional<double> valor;
     std::optional<double> cost;
     std::optional<double> dia;
-    QString plataforma, tipus, moneda;
+    QString plataforma, tipus, moneda, sector;
     bool tokenitzat = false;
 };
 
@@ -134,6 +136,14 @@ QJsonArray agrupa(const QList<Fila> &files, QString Fila::*clau, double s)
             {"weight", s != 0 ? x.first / s * 100 : 0.0}});
     }
     return r;
+}
+
+QString nomTipus(const QString &tipus)
+{
+    static const QHash<QString, QString> noms{{"compra", "Compra"}, {"venda", "Venda"},
+        {"traspas_entrada", "Traspàs d'entrada"}, {"traspas_sortida", "Traspàs de sortida"},
+        {"dividend", "Dividend"}, {"comissio", "Comissió"}};
+    return noms.value(tipus, tipus);
 }
 
 QJsonArray trossos(const QJsonArray &grups)
@@ -235,6 +245,67 @@ QList<PosicioLocal> sintetiques(qint64 n)
     return r;
 }
 
+
+// The sector of a known ticker; funds, crypto and unknown securities go to
+// "Altres", cash to none.
+QString sectorDe(const QString &ticker, const QString &tipus)
+{
+    static const QHash<QString, QString> sectors{{"NVDA", "Semiconductors"}, {"ASML", "Semiconductors"},
+        {"MSFT", "Programari"}, {"SAP", "Programari"}, {"GOOGL", "Internet"}, {"AMZN", "Internet"},
+        {"AAPL", "Maquinari"}, {"JPM", "Bancs"}, {"SAN", "Bancs"}, {"ALV", "Assegurances"}, {"KO", "Begudes"},
+        {"IBE", "Elèctriques"}, {"TSLA", "Automòbils"}, {"MC", "Luxe"}, {"SIE", "Indústria"},
+        {"GLD", "Matèries primeres"}};
+    if (tipus == QLatin1String("efectiu"))
+        return {};
+    return sectors.value(ticker, QStringLiteral("Altres"));
+}
+
+QString dia(double t)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(t), Qt::UTC).date().toString(Qt::ISODate);
+}
+
+double anysEntre(const QDate &a, const QDate &b)
+{
+    return double(a.daysTo(b)) / 365.25;
+}
+
+QJsonObject serie(const QStringList &dates, const QList<double> &valors)
+{
+    QJsonArray d, v;
+    for (const QString &x : dates)
+        d.append(x);
+    for (double x : valors)
+        v.append(x);
+    return QJsonObject{{"dates", d}, {"valors", v}};
+}
+
+// One dated cash flow of the ledgers, in euros: negative money put in.
+struct Flux {
+    QDate data;
+    double euros = 0;
+};
+
+// The yearly rate at which the flows and the value today net to zero
+// (bisection; none when the flows do not change sign).
+std::optional<double> tir(const QList<Flux> &fluxos, const QDate &avui, double valor)
+{
+    const auto vpn = [&](double r) {
+        double s = valor;
+        for (const Flux &f : fluxos)
+            s += f.euros * std::pow(1 + r, anysEntre(f.data, avui));
+        return s;
+    };
+    double a = -0.99, b = 10;
+    if (vpn(a) * vpn(b) > 0)
+        return std::nullopt;
+    for (int i = 0; i < 200; ++i) {
+        const double m = (a + b) / 2;
+        (vpn(a) * vpn(m) <= 0 ? b : a) = m;
+    }
+    return (a + b) / 2 * 100;
+}
+
 } // namespace
 
 QJsonObject pantalla(const Entrada &e)
@@ -246,6 +317,14 @@ QJsonObject pantalla(const Entrada &e)
     QJsonArray operacions;
     QStringList plataformes;
     qint64 ambMoviments = 0;
+    struct Historia {
+        QString flux; // empty for cash
+        double q = 0;
+        double d = 1;
+        QString nom;
+        QJsonArray moviments;
+    };
+    QList<Historia> histories;
     for (const PosicioLocal &p : posicions) {
         const QJsonObject &c = p.camps;
         const QString ticker = c["ticker"].toString();
@@ -259,6 +338,7 @@ QJsonObject pantalla(const Entrada &e)
         f.tipus = tipus;
         f.moneda = moneda;
         f.tokenitzat = c["tokenized"].toBool();
+        f.sector = sectorDe(ticker, tipus);
         QJsonObject &o = f.o;
         o = QJsonObject{{"id", p.id}, {"ticker", ticker}, {"label", c["label"]}, {"quantity", q},
             {"avg_price", c["avg_price"]}, {"currency", moneda}, {"asset_type", tipus},
@@ -270,11 +350,13 @@ QJsonObject pantalla(const Entrada &e)
             o.insert("origen", c["origen"]);
         if (!p.moviments.isEmpty())
             ++ambMoviments;
+        histories.append({tipus == QLatin1String("efectiu") ? QString() : simbolFlux(ticker, tipus), q, d,
+            c["label"].toString(), p.moviments});
         for (const QJsonValue &m : p.moviments) {
             const QJsonObject mo = m.toObject();
             operacions.append(QJsonObject{{"id", mo["id"]}, {"posicio", p.id}, {"ticker", ticker},
                 {"nom", c["label"]}, {"data", mo["data"]}, {"tipus", mo["tipus"]},
-                {"tipus_nom", mo["tipus"].toString() == QLatin1String("venda") ? "Venda" : "Compra"},
+                {"tipus_nom", nomTipus(mo["tipus"].toString())},
                 {"quantitat", mo["quantitat"]}, {"preu", mo["preu"]}, {"moneda", moneda}});
         }
         if (tipus == QLatin1String("efectiu")) {
@@ -395,24 +477,186 @@ QJsonObject pantalla(const Entrada &e)
                 {"tipus", k % 2 ? "venda" : "compra"}, {"tipus_nom", k % 2 ? "Venda" : "Compra"},
                 {"quantitat", 1.0 + k % 9}, {"preu", 10.0 + k % 50}, {"moneda", "EUR"}});
 
+
+    if (e.operacionsDemo && !histories.isEmpty()) {
+        // A dividend (no quantity) and a transfer out and back in.
+        const PosicioLocal &p0 = posicions.first();
+        const QString nom0 = p0.camps["label"].toString();
+        const QString mon0 = p0.camps["currency"].toString();
+        operacions.append(QJsonObject{{"id", 800001}, {"posicio", p0.id}, {"nom", nom0}, {"data", "2025-11-14"},
+            {"tipus", "dividend"}, {"tipus_nom", nomTipus("dividend")}, {"preu", 0.26}, {"moneda", mon0}});
+        operacions.append(QJsonObject{{"id", 800002}, {"posicio", p0.id}, {"nom", nom0}, {"data", "2025-12-01"},
+            {"tipus", "traspas_sortida"}, {"tipus_nom", nomTipus("traspas_sortida")}, {"quantitat", 5},
+            {"moneda", mon0}});
+        operacions.append(QJsonObject{{"id", 800003}, {"posicio", p0.id}, {"nom", nom0}, {"data", "2025-12-03"},
+            {"tipus", "traspas_entrada"}, {"tipus_nom", nomTipus("traspas_entrada")}, {"quantitat", 5},
+            {"moneda", mon0}});
+    }
+
+    // Value charts and real returns, from the price paths and the ledgers
+    // (not for the synthetic sizes, which only measure the client).
+    QJsonObject seriesValor, seriesComparativa, rendiment, rend{{"buit", true}};
+    const QDate avui = QDateTime::fromSecsSinceEpoch(qint64(e.ara), Qt::UTC).date();
+    if (e.sintetiques == 0 && !histories.isEmpty()) {
+        const auto preuDia = [&](const Historia &h, double t) { return h.flux.isEmpty() ? 1.0 : preuA(h.flux, t); };
+        // Today's mix over the last 400 days.
+        QStringList dates;
+        QList<double> valors;
+        for (int k = 400; k >= 0; --k) {
+            const double t = e.ara - k * 86400.0;
+            double v = 0;
+            for (const Historia &h : histories)
+                v += preuDia(h, t) * h.q / h.d;
+            dates.append(dia(t));
+            valors.append(std::round(v * 100) / 100);
+        }
+        seriesValor.insert("Simulació amb les posicions d'avui", serie(dates, valors));
+        // Base 100 a year ago, against two indices.
+        const qsizetype inici = dates.size() - 366;
+        const QStringList anyDates = dates.mid(inici);
+        const auto base100 = [&](const std::function<double(double)> &preu) {
+            QList<double> r;
+            const double b = preu(e.ara - 365 * 86400.0);
+            for (int k = 365; k >= 0; --k)
+                r.append(std::round(preu(e.ara - k * 86400.0) / b * 10000) / 100);
+            return r;
+        };
+        const QList<double> cartera = base100([&](double t) {
+            double v = 0;
+            for (const Historia &h : histories)
+                v += preuDia(h, t) * h.q / h.d;
+            return v;
+        });
+        seriesComparativa.insert("La teva cartera", serie(anyDates, cartera));
+        rendiment.insert("La teva cartera", cartera.last() - 100);
+        for (const auto &[nom, simbol] : {std::pair{"S&P 500", "SPX"}, std::pair{"Euro Stoxx 50", "SX5E"},
+                 std::pair{"MSCI World", "URTH"}}) {
+            const QList<double> x = base100([&](double t) { return preuA(QString::fromLatin1(simbol), t); });
+            seriesComparativa.insert(nom, serie(anyDates, x));
+            rendiment.insert(nom, x.last() - 100);
+        }
+
+        // The ledgers: flows in euros, the holding day by day, the two returns.
+        QList<Flux> fluxos;
+        QDate primer;
+        qint64 amb = 0;
+        QJsonArray nomsSense;
+        double posat = 0, tret = 0;
+        for (const Historia &h : histories) {
+            if (h.moviments.isEmpty()) {
+                nomsSense.append(h.nom);
+                continue;
+            }
+            ++amb;
+            for (const QJsonValue &m : h.moviments) {
+                const QDate dm = QDate::fromString(m["data"].toString(), Qt::ISODate);
+                const double euros = m["quantitat"].toDouble() * m["preu"].toDouble() / h.d;
+                const bool venda = m["tipus"].toString() == QLatin1String("venda");
+                (venda ? tret : posat) += euros;
+                fluxos.append({dm, venda ? euros : -euros});
+                if (dm.isValid() && (!primer.isValid() || dm < primer))
+                    primer = dm;
+            }
+        }
+        if (primer.isValid() && primer < avui) {
+            double valorAvui = 0;
+            QStringList datesReals;
+            QList<double> valorsReals;
+            QMap<int, double> perAny; // year → growth factor
+            double anterior = 0;
+            for (QDate dd = primer; dd <= avui; dd = dd.addDays(1)) {
+                const double t = double(QDateTime(dd, QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+                double v = 0, entrat = 0;
+                for (const Historia &h : histories) {
+                    double q = 0;
+                    for (const QJsonValue &m : h.moviments) {
+                        const QDate dm = QDate::fromString(m["data"].toString(), Qt::ISODate);
+                        if (dm > dd)
+                            continue;
+                        const bool venda = m["tipus"].toString() == QLatin1String("venda");
+                        q += venda ? -m["quantitat"].toDouble() : m["quantitat"].toDouble();
+                        if (dm == dd)
+                            entrat += (venda ? -1 : 1) * m["quantitat"].toDouble() * m["preu"].toDouble() / h.d;
+                    }
+                    v += q * preuDia(h, t) / h.d;
+                }
+                // The day's growth without the money that came in that day.
+                if (anterior > 0) {
+                    const double g = (v - entrat) / anterior;
+                    auto it = perAny.find(dd.year());
+                    if (it == perAny.end())
+                        it = perAny.insert(dd.year(), 1.0);
+                    it.value() *= g;
+                }
+                anterior = v;
+                datesReals.append(dd.toString(Qt::ISODate));
+                valorsReals.append(std::round(v * 100) / 100);
+                valorAvui = v;
+            }
+            double total = 1;
+            QJsonArray anys;
+            for (auto it = perAny.begin(); it != perAny.end(); ++it) {
+                total *= it.value();
+                anys.append(QJsonObject{{"any", it.key()}, {"pct", r1((it.value() - 1) * 100)}});
+            }
+            const double nAnys = anysEntre(primer, avui);
+            QJsonObject temps{{"total", r1((total - 1) * 100)}, {"anys", nAnys}, {"per_any", anys},
+                {"desde", primer.toString(Qt::ISODate)}, {"fins", avui.toString(Qt::ISODate)}};
+            if (nAnys >= 1)
+                temps.insert("anual", r1((std::pow(total, 1 / nAnys) - 1) * 100));
+            QJsonObject diners{{"posat", posat}, {"tret", tret}, {"guany", valorAvui + tret - posat},
+                {"anys", nAnys}, {"dies", primer.daysTo(avui)}, {"desde", primer.toString(Qt::ISODate)},
+                {"fins", avui.toString(Qt::ISODate)}, {"valor_avui", valorAvui}};
+            if (const auto t = tir(fluxos, avui, valorAvui))
+                diners.insert("tir", r1(*t));
+            rend = QJsonObject{{"buit", false}, {"amb", amb}, {"sense", qint64(histories.size()) - amb},
+                {"noms_sense", nomsSense}, {"valor", valorAvui}, {"diners", diners}, {"temps", temps},
+                {"serie_crua", serie(datesReals, valorsReals)}};
+        }
+    }
+
+    QList<Fila> ambSector;
+    for (const Fila &f : std::as_const(files))
+        if (!f.sector.isEmpty())
+            ambSector.append(f);
+    // Each position's unrealised result, from the largest gain to the
+    // largest loss.
+    QList<QJsonObject> perResultat;
+    for (const Fila &f : std::as_const(files)) {
+        if (!f.o.contains("pnl"))
+            continue;
+        QJsonObject r{{"id", f.o["id"]}, {"ticker", f.o["ticker"]}, {"nom", f.o["label"]}, {"pnl", f.o["pnl"]},
+            {"pnl_pct", f.o["pnl_pct"]}, {"inicial", f.o["inicial"]}};
+        if (f.o.contains("logo"))
+            r.insert("logo", f.o["logo"]);
+        if (f.tipus == QLatin1String("efectiu"))
+            r.insert("moneda", true);
+        perResultat.append(r);
+    }
+    std::stable_sort(perResultat.begin(), perResultat.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a["pnl"].toDouble() > b["pnl"].toDouble();
+    });
+    QJsonArray rendimentPosicions;
+    for (const QJsonObject &r : std::as_const(perResultat))
+        rendimentPosicions.append(r);
     QJsonArray guanys;
     for (const Fila &f : std::as_const(files))
         guanys.append(QJsonObject{{"nom", f.o["label"].toString()}, {"valor", f.o["pnl"]}});
-    const QJsonObject grafs{{"series", QJsonObject{{"valor", QJsonObject{}}, {"comparativa", QJsonObject{}}}},
+    const QJsonObject grafs{{"series", QJsonObject{{"valor", seriesValor}, {"comparativa", seriesComparativa}}},
         {"guanys_crus", guanys}, {"composicio_crua", trossos(perPlataforma)},
-        {"per_tipus_crua", trossos(perTipus)}, {"rendiment", QJsonObject{}}};
+        {"per_tipus_crua", trossos(perTipus)}, {"rendiment", rendiment}};
     QJsonArray tipusActius{"accio", "etf", "fons", "cripto", "bo", "efectiu"};
     QJsonObject r{{"rows", rows}, {"cost", cost}, {"pnl", total - cost}, {"by_platform", perPlataforma},
         {"by_type", perTipus}, {"by_currency", perMoneda}, {"alerts", alertes},
         {"limits", QJsonObject{{"max_position_pct", 15}, {"max_platform_pct", 40}}}, {"grafs", grafs},
-        {"rend", QJsonObject{{"buit", true}}}, {"cartera_id", e.activa}, {"carteres", carteres},
+        {"rend", rend}, {"cartera_id", e.activa}, {"carteres", carteres},
         {"moneda", QJsonObject{{"codi", "EUR"}, {"simbol", "€"}}},
         {"platforms", QJsonArray::fromStringList(plataformes)}, {"asset_types", tipusActius},
-        {"te_clau", false}, {"connectors", QJsonArray{}}, {"moneders", QJsonArray{}}, {"directe", directe},
+        {"te_clau", e.teClau}, {"connectors", e.connectorsCartera}, {"moneders", e.moneders}, {"directe", directe},
         {"distribucio",
             QJsonObject{{"plataforma", trossos(perPlataforma)}, {"tipus", trossos(perTipus)},
-                {"moneda", trossos(perMoneda)}, {"sector", QJsonArray{}}}},
-        {"operacions", operacions},
+                {"moneda", trossos(perMoneda)}, {"sector", trossos(agrupa(ambSector, &Fila::sector, s))}}},
+        {"operacions", operacions}, {"rendiment_posicions", rendimentPosicions},
         {"realitzat",
             QJsonObject{{"realitzat_eur", 0}, {"dividends_eur", 0}, {"comissions_eur", 0},
                 {"amb_moviments", ambMoviments}, {"sense", qint64(files.size()) - ambMoviments}}},

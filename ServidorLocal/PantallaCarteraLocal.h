@@ -37,6 +37,13 @@ struct Entrada {
     qint64 sintetiques = 0;
     qint64 operacionsSintetiques = 0;
     bool totalText = false;
+    // The portfolio's exchange connectors ({id, nom, configurat, logo}),
+    // its public wallets and whether the account holds the screenshot key.
+    QJsonArray connectorsCartera;
+    QJsonArray moneders;
+    bool teClau = false;
+    // A dividend and a transfer pair among the operations (the demo's).
+    bool operacionsDemo = false;
 };
 
 QJsonObject pantalla(const Entrada &e);

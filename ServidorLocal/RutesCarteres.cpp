@@ -571,31 +571,94 @@ void registraRutesCarteres(ServidorLocal &s)
         return Resposta::json(ok());
     });
 
-    // The portfolio screen of the active portfolio, valued at reply time.
-    // Switches: "cartera.posicions" = N synthetic positions instead of the
-    // account's, "cartera.operacions" = N more movements, "cartera.total-text"
-    // = "1" sends the total as text.
-    s.afegeixPantalla(QStringLiteral("cartera"), [&s, estat](const Peticio &p) {
+    // The screen record of one portfolio of the account, valued at reply
+    // time. Switches: "cartera.posicions" = N synthetic positions instead of
+    // the account's, "cartera.operacions" = N more movements,
+    // "cartera.total-text" = "1" sends the total as text, "cartera.te-clau" =
+    // "1" or "0" overrides whether the account holds the screenshot key.
+    auto pantallaDe = [&s, estat](const Peticio &p, qint64 id) {
         Compte &c = compte(*estat, p.correu);
         PantallaCarteraLocal::Entrada e;
-        e.activa = c.activa;
+        e.activa = id;
         for (const auto &x : c.carteres)
             e.carteres.append({x.id, x.nom, qint64(x.posicions.size())});
-        if (const Cartera *a = cartera(c, c.activa)) {
+        const bool demo = p.correu.compare(ServidorLocal::correuDemo(), Qt::CaseInsensitive) == 0;
+        const bool primera = !c.carteres.isEmpty() && id == c.carteres.first().id;
+        if (const Cartera *a = cartera(c, id)) {
             for (const auto &pos : a->posicions)
                 e.posicions.append({pos.id, pos.camps, llibre(pos).value(QStringLiteral("moviments")).toArray()});
             // The demo's exchange accounts belong to its first portfolio.
-            if (!c.carteres.isEmpty() && a->id == c.carteres.first().id
-                && p.correu.compare(ServidorLocal::correuDemo(), Qt::CaseInsensitive) == 0)
+            if (primera && demo)
                 e.connectors = QJsonDocument::fromJson(s.respostaInterna(QStringLiteral("api/calaix"), p.correu).cos)
                                    .object()
                                    .value(QStringLiteral("connectors"))
                                    .toArray();
+            e.operacionsDemo = primera && demo && !a->posicions.isEmpty();
         }
+        // Connectors, wallets and the key as the settings of the account
+        // have them (the settings follow the active portfolio).
+        const QJsonObject config = QJsonDocument::fromJson(
+            s.respostaInterna(QStringLiteral("api/pantalla/configuracio"), p.correu).cos).object();
+        for (const QJsonValue &v : config.value(QStringLiteral("connectors")).toArray())
+            e.connectorsCartera.append(QJsonObject{{QStringLiteral("id"), v[QStringLiteral("id")]},
+                {QStringLiteral("nom"), v[QStringLiteral("nom")]},
+                {QStringLiteral("configurat"), id == c.activa && v[QStringLiteral("configurat")].toBool()}});
+        if (id == c.activa)
+            e.moneders = config.value(QStringLiteral("moneders")).toArray();
+        const QString clau = s.interruptor(QStringLiteral("cartera.te-clau"));
+        e.teClau = clau.isEmpty() ? config.value(QStringLiteral("te_clau")).toBool() : clau == QLatin1String("1");
         e.ara = double(s.ara().toMSecsSinceEpoch()) / 1000;
         e.sintetiques = s.interruptor(QStringLiteral("cartera.posicions")).toLongLong();
         e.operacionsSintetiques = s.interruptor(QStringLiteral("cartera.operacions")).toLongLong();
         e.totalText = s.interruptor(QStringLiteral("cartera.total-text")) == QLatin1String("1");
-        return Resposta::json(PantallaCarteraLocal::pantalla(e));
+        return PantallaCarteraLocal::pantalla(e);
+    };
+
+    s.afegeixPantalla(QStringLiteral("cartera"), [estat, pantallaDe](const Peticio &p) {
+        return Resposta::json(pantallaDe(p, compte(*estat, p.correu).activa));
+    });
+
+    // Every portfolio as a card, each agreeing with its own screen record.
+    s.afegeixPantalla(QStringLiteral("carteres"), [estat, pantallaDe](const Peticio &p) {
+        const Compte c = compte(*estat, p.correu);
+        QJsonArray cards;
+        for (const auto &x : c.carteres) {
+            const QJsonObject r = pantallaDe(p, x.id);
+            QJsonObject t{{QStringLiteral("id"), x.id}, {QStringLiteral("name"), x.nom},
+                {QStringLiteral("activa"), x.id == c.activa}, {QStringLiteral("n"), qint64(x.posicions.size())}};
+            const QJsonArray rows = r.value(QStringLiteral("rows")).toArray();
+            if (!rows.isEmpty()) {
+                const double total = r.value(QStringLiteral("total")).toDouble();
+                double dia = 0;
+                for (const QJsonValue &f : rows)
+                    dia += f[QStringLiteral("dia_eur")].toDouble();
+                t.insert(QStringLiteral("valor"), total);
+                t.insert(QStringLiteral("dia_eur"), dia);
+                if (total - dia != 0)
+                    t.insert(QStringLiteral("dia_pct"), dia / (total - dia) * 100);
+                t.insert(QStringLiteral("pnl"), r.value(QStringLiteral("pnl")));
+                if (r.contains(QStringLiteral("pnl_pct")))
+                    t.insert(QStringLiteral("pnl_pct"), r.value(QStringLiteral("pnl_pct")));
+                // A point every two weeks of the simulated value.
+                const QJsonObject series
+                    = r[QStringLiteral("grafs")][QStringLiteral("series")][QStringLiteral("valor")].toObject();
+                const QJsonArray valors = series.isEmpty()
+                    ? QJsonArray{}
+                    : series.begin()->toObject().value(QStringLiteral("valors")).toArray();
+                QJsonArray punts;
+                for (qsizetype k = valors.isEmpty() ? 0 : (valors.size() - 1) % 14; k < valors.size(); k += 14)
+                    punts.append(valors.at(k));
+                t.insert(QStringLiteral("punts"), punts);
+            }
+            QJsonArray exchanges;
+            for (const QJsonValue &g : r.value(QStringLiteral("futurs")).toArray())
+                exchanges.append(QJsonObject{{QStringLiteral("id"), g[QStringLiteral("id")]},
+                    {QStringLiteral("nom"), g[QStringLiteral("nom")]}});
+            t.insert(QStringLiteral("exchanges"), exchanges);
+            cards.append(t);
+        }
+        return Resposta::json(QJsonObject{{QStringLiteral("carteres"), cards}, {QStringLiteral("cartera_id"), c.activa},
+            {QStringLiteral("moneda"), QJsonObject{{QStringLiteral("codi"), QStringLiteral("EUR")},
+                                           {QStringLiteral("simbol"), QStringLiteral("€")}}}});
     });
 }

@@ -50,6 +50,14 @@ QJsonObject resultatCerca(const Simbol &s)
         {QStringLiteral("logo"), Mercats::camiLogo(s)}, {QStringLiteral("logo2"), QString()}};
     if (s.mena == QLatin1String("cripto"))
         r.insert(QStringLiteral("parell"), s.simbol.section(QLatin1Char(':'), 1));
+    // As the real search does now and then: a fund without a ticker, a
+    // currency pair with an empty one.
+    if (s.mena == QLatin1String("fons"))
+        r.insert(QStringLiteral("curt"), QJsonValue::Null);
+    else if (s.mena == QLatin1String("divisa")) {
+        r.insert(QStringLiteral("curt"), QString());
+        r.insert(QStringLiteral("parell"), s.curt);
+    }
     return r;
 }
 
@@ -207,21 +215,31 @@ void registraRutesGrafic(ServidorLocal &s)
         return Resposta::json(fila(*sim));
     });
 
-    s.afegeixRuta("GET", QStringLiteral("api/cerca-simbol"), Acces::Sessio, [](const Peticio &p) {
+    s.afegeixRuta("GET", QStringLiteral("api/cerca-simbol"), Acces::Sessio, [servidor](const Peticio &p) {
         const QString q = parametreConsulta(p, QStringLiteral("q")).trimmed();
         QJsonArray cripto, materies, borsa;
+        // The stock part of the search may fail on its own.
+        const QString errorBorsa = servidor->interruptor(QStringLiteral("cerca.error_borsa"));
         // Best matches first; each group stops at a page's worth.
         constexpr qsizetype perGrup = 50;
         const auto &cataleg = Mercats::cataleg();
-        for (const Simbol *s : cataleg.cerca(q, cataleg.instruments().size())) {
+        const bool senseBorsa = !errorBorsa.isEmpty();
+        for (const Simbol *s : cataleg.cercaPerGrups(q, perGrup, [senseBorsa](const Simbol &i) {
+                 return i.mena == QLatin1String("cripto") ? 0
+                     : i.mena == QLatin1String("futur")   ? 1
+                     : senseBorsa                          ? -1
+                                                           : 2;
+             })) {
             QJsonArray &grup = s->mena == QLatin1String("cripto") ? cripto
                 : s->mena == QLatin1String("futur")               ? materies
                                                                   : borsa;
-            if (grup.size() < perGrup)
-                grup.append(resultatCerca(*s));
+            grup.append(resultatCerca(*s));
         }
-        return Resposta::json(QJsonObject{{QStringLiteral("cripto"), cripto},
-            {QStringLiteral("materies"), materies}, {QStringLiteral("borsa"), borsa}});
+        QJsonObject r{{QStringLiteral("cripto"), cripto}, {QStringLiteral("materies"), materies},
+            {QStringLiteral("borsa"), borsa}};
+        if (!errorBorsa.isEmpty())
+            r.insert(QStringLiteral("error_borsa"), errorBorsa);
+        return Resposta::json(r);
     });
 
     // The demo account holds one position, with its orders, on the Bitcoin perpetual.

@@ -249,16 +249,64 @@ std::pair<QJsonArray, QStringList> importa(const QString &text)
     return {r, fora};
 }
 
-QJsonObject pantallaMercat(const Compte &c)
+// The backend's own watch list: groups by name, each row with its number,
+// its last price and changes, and the currency of the amounts.
+QJsonObject pantallaMercat(const Compte &c, qint64 ara)
 {
-    QJsonArray grups;
+    QJsonObject grups;
     for (const auto &g : c.grupsWatch) {
         QJsonArray files;
-        for (const auto &f : c.watch.value(g))
+        for (QJsonObject f : c.watch.value(g)) {
+            if (const Mercats::Instrument *i = Mercats::cataleg().resol(f.value(QStringLiteral("ticker")).toString())) {
+                const Mercats::PreuDia q = Mercats::cotitza(*i, ara);
+                const double setmana = Mercats::preu(*i, ara - 7 * 86400);
+                const double any = Mercats::preu(*i, ara - 365 * 86400);
+                f.insert(QStringLiteral("price"), q.preu);
+                f.insert(QStringLiteral("currency"), i->moneda);
+                f.insert(QStringLiteral("day"), q.canvi);
+                f.insert(QStringLiteral("week"), Sintetic::arrodoneix((q.preu / setmana - 1) * 100, 2));
+                f.insert(QStringLiteral("year"), Sintetic::arrodoneix((q.preu / any - 1) * 100, 2));
+                f.insert(QStringLiteral("stale"), !Mercats::obert(*i, ara));
+            }
             files.append(f);
-        grups.append(QJsonObject{{QStringLiteral("nom"), g}, {QStringLiteral("files"), files}});
+        }
+        grups.insert(g, files);
     }
-    return QJsonObject{{QStringLiteral("grups"), grups}};
+    return QJsonObject{{QStringLiteral("groups"), grups}, {QStringLiteral("ok"), true},
+        {QStringLiteral("moneda"), QJsonObject{{QStringLiteral("codi"), QStringLiteral("EUR")},
+                                      {QStringLiteral("simbol"), QStringLiteral("€")}}}};
+}
+
+// The tracking screen's figures of one symbol: a year of daily closes (250
+// points), the week's, month's and year's changes and the 52-week range.
+// A symbol the catalogue does not know gets nulls, and an empty series.
+QJsonObject metriquesDe(const QString &simbol, qint64 ara)
+{
+    const Mercats::Instrument *i = busca(simbol);
+    if (!i)
+        return {{QStringLiteral("spark"), QJsonValue::Null}, {QStringLiteral("setmana"), QJsonValue::Null},
+            {QStringLiteral("mes"), QJsonValue::Null}, {QStringLiteral("any"), QJsonValue::Null}};
+    QJsonArray spark;
+    double mn = 0, mx = 0;
+    constexpr int punts = 250;
+    for (int k = punts - 1; k >= 0; --k) {
+        const double v = Mercats::preu(*i, ara - qint64(k) * 86400 * 365 / punts);
+        mn = spark.isEmpty() ? v : std::min(mn, v);
+        mx = spark.isEmpty() ? v : std::max(mx, v);
+        spark.append(v);
+    }
+    const double darrer = spark.last().toDouble();
+    const auto canvi = [&](qint64 dies) {
+        return Sintetic::arrodoneix((darrer / Mercats::preu(*i, ara - dies * 86400) - 1) * 100, 2);
+    };
+    QJsonObject m{{QStringLiteral("spark"), spark}, {QStringLiteral("setmana"), canvi(7)},
+        {QStringLiteral("mes"), canvi(30)}, {QStringLiteral("any"), canvi(365)}, {QStringLiteral("min52"), mn},
+        {QStringLiteral("max52"), mx}};
+    // Indices carry no distance to their range here: the client must cope.
+    m.insert(QStringLiteral("dist52"),
+        i->mena == QLatin1String("index") ? QJsonValue(QJsonValue::Null)
+                                          : QJsonValue(Sintetic::arrodoneix((darrer / mx - 1) * 100, 2)));
+    return m;
 }
 
 QJsonObject congres(const Compte &c)
@@ -390,10 +438,15 @@ void registraRutesLlistes(ServidorLocal &s)
             c.grupsWatch.append(grup);
         auto &files = c.watch[grup];
         if (std::none_of(files.begin(), files.end(),
-                [&](const QJsonObject &f) { return f.value(QStringLiteral("ticker")).toString() == ticker; }))
-            files.append(QJsonObject{{QStringLiteral("ticker"), ticker},
+                [&](const QJsonObject &f) { return f.value(QStringLiteral("ticker")).toString() == ticker; })) {
+            qint64 id = 0;
+            for (const auto &g : std::as_const(c.watch))
+                for (const auto &f : g)
+                    id = std::max(id, f.value(QStringLiteral("id")).toInteger());
+            files.append(QJsonObject{{QStringLiteral("id"), id + 1}, {QStringLiteral("ticker"), ticker},
                 {QStringLiteral("label"), o->value(QStringLiteral("label"))}});
-        return Resposta::json(pantallaMercat(c));
+        }
+        return Resposta::json(pantallaMercat(c, QDateTime::currentSecsSinceEpoch()));
     });
 
     s.afegeixRuta("GET", QStringLiteral("api/congres-seguits"), Acces::Sessio,
@@ -430,28 +483,23 @@ void registraRutesLlistes(ServidorLocal &s)
         return Resposta::json(congres(c));
     });
 
-    // The tracking screen: the active list's symbols with metrics that move
-    // from minute to minute.
+    // The tracking screen: the chart's list (own sections, then the server's
+    // groups) with each symbol's figures.
     s.afegeixRuta("GET", QStringLiteral("api/seguiment"), Acces::Sessio, [estat](const Peticio &p) {
-        Compte &c = compte(*estat, p.correu);
-        const qint64 minut = QDateTime::currentSecsSinceEpoch() / 60;
+        Llista &l = activa(compte(*estat, p.correu));
+        const qint64 ara = QDateTime::currentSecsSinceEpoch();
         QJsonArray grups;
-        for (const auto &sv : activa(c).seccions) {
-            const QJsonObject seccio = sv.toObject();
-            QJsonArray files;
-            for (const auto &v : seccio.value(QStringLiteral("simbols")).toArray()) {
-                const QString simbol = v.toString();
-                Sintetic r(QStringLiteral("seguiment:%1:%2").arg(simbol).arg(minut));
-                Sintetic base(QStringLiteral("preu:") + simbol);
-                const double preu = Sintetic::arrodoneix(base.entre(20, 500) * (1 + r.entre(-0.02, 0.02)), 2);
-                files.append(QJsonObject{{QStringLiteral("simbol"), simbol}, {QStringLiteral("preu"), preu},
-                    {QStringLiteral("canvi_dia"), Sintetic::arrodoneix(r.entre(-4, 4), 2)},
-                    {QStringLiteral("canvi_mes"), Sintetic::arrodoneix(r.entre(-12, 12), 2)},
-                    {QStringLiteral("volum_rel"), Sintetic::arrodoneix(r.entre(0.4, 2.5), 2)}});
+        for (const auto &seccio : l.seccions)
+            grups.append(grupPropi(seccio.toObject()));
+        for (const auto &g : grupsServidor(l.ordres))
+            grups.append(g);
+        QJsonObject metriques;
+        for (const auto &g : grups)
+            for (const auto &f : g.toObject().value(QStringLiteral("files")).toArray()) {
+                const QString simbol = f.toObject().value(QStringLiteral("simbol")).toString();
+                if (!metriques.contains(simbol))
+                    metriques.insert(simbol, metriquesDe(simbol, ara));
             }
-            grups.append(QJsonObject{{QStringLiteral("nom"), seccio.value(QStringLiteral("nom")).toString()},
-                {QStringLiteral("files"), files}});
-        }
-        return Resposta::json(QJsonObject{{QStringLiteral("grups"), grups}});
+        return Resposta::json(QJsonObject{{QStringLiteral("grups"), grups}, {QStringLiteral("metriques"), metriques}});
     });
 }

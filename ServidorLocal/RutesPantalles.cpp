@@ -58,19 +58,4 @@ void registraRutesPantalles(ServidorLocal &s)
         valor.insert(QStringLiteral("logo"), Mercats::camiLogo(*i));
         return Resposta::json(valor);
     });
-
-    // The day of the user's portfolio.
-    s.afegeixPantalla(QStringLiteral("avui"), [servidor](const Peticio &p) {
-        const qint64 ara = servidor->ara().toSecsSinceEpoch();
-        Sintetic g(QStringLiteral("avui|") + p.correu);
-        QJsonArray posicions;
-        for (const char *simbol : {"NASDAQ:AAPL", "NASDAQ:MSFT", "BINANCE:BTCUSDT", "BME:SAN"}) {
-            QJsonObject f = fila(*Mercats::busca(QString::fromLatin1(simbol)), ara);
-            f.insert(QStringLiteral("quantitat"), Sintetic::arrodoneix(g.entre(1, 100), 0));
-            posicions.append(f);
-        }
-        return Resposta::json(QJsonObject{{QStringLiteral("posicions"), posicions},
-            {QStringLiteral("valor"), Sintetic::arrodoneix(g.entre(1e4, 1e5), 2)},
-            {QStringLiteral("canvi"), Sintetic::arrodoneix(g.entre(-3, 3), 2)}});
-    });
 }

@@ -876,11 +876,14 @@ void ServidorLocal::registraRutes()
     // One line per endpoint family.
     registraRutesWeb(*this);
     registraRutesPantalles(*this);
+    registraRutesAvui(*this);
     registraRutesImatges(*this);
     registraRutesGrafic(*this);
     registraRutesCloses(*this);
     registraRutesMercats(*this);
+    registraRutesFons(*this);
     registraRutesMapes(*this);
+    registraRutesAltresMercats(*this);
     registraRutesLlistes(*this);
     registraRutesCarteres(*this);
     registraRutesCompte(*this);
@@ -890,6 +893,7 @@ void ServidorLocal::registraRutes()
     registraRutesAlertes(*this);
     registraRutesOrdres(*this);
     registraRutesAplicacio(*this);
+    registraRutesCercador(*this);
     registraRutesCalendari(*this);
     registraRutesBons(*this);
 }

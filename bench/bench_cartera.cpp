@@ -8,7 +8,11 @@
 //   changed (goal 4 ms; 8 ms at DPR 2, run with QT_SCALE_FACTOR=2), and a full
 //   repaint of the visible area at DPR 1 and 2;
 // - first show and layout switch at 500 and 2,000 positions (goal 100 ms);
-// - an unchanged refresh (goal 2 ms) and a sort click in the table (10 ms).
+// - an unchanged refresh (goal 2 ms) and a sort click in the table (10 ms);
+// - the movements tab with 5,000 operations: first show (goal 50 ms) and a
+//   sort click (10 ms);
+// - the all-portfolios sheet of 200 portfolios: open until its cards are
+//   drawn (goal 100 ms), and a drop shown (16 ms).
 
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
@@ -18,10 +22,14 @@
 #include "PantallaCarteraLocal.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
+#include "Pantalles/Cartera/CarteresView.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
+#include "Pantalles/Cartera/PestanyesCartera.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QPainter>
@@ -204,6 +212,111 @@ void BM_OrdenaClic(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OrdenaClic)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_MovimentsPrimera(benchmark::State &state)
+{
+    const PantallaCartera d = descodificaJson<PantallaCartera>(json(10, 5000));
+    Entorn entorn;
+    NavegacioClosa nav;
+    QImage img(QSize(1600, 900), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto *t = new PestanyaMoviments(&entorn, &nav);
+        t->mostra(d);
+        area.setWidget(t);
+        area.resize(1600, 900);
+        area.show();
+        QCoreApplication::processEvents();
+        QPainter p(&img);
+        area.render(&p);
+    }
+}
+BENCHMARK(BM_MovimentsPrimera)->Unit(benchmark::kMillisecond);
+
+void BM_MovimentsOrdena(benchmark::State &state)
+{
+    const PantallaCartera d = descodificaJson<PantallaCartera>(json(10, 5000));
+    Entorn entorn;
+    NavegacioClosa nav;
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *t = new PestanyaMoviments(&entorn, &nav);
+    t->mostra(d);
+    area.setWidget(t);
+    area.resize(1600, 900);
+    area.show();
+    QCoreApplication::processEvents();
+    QImage img(QSize(1600, 900), QImage::Format_ARGB32_Premultiplied);
+    int col = 0;
+    for (auto _ : state) {
+        t->taula()->clicaCapcalera(col++ % 5);
+        QPainter p(&img);
+        area.render(&p);
+    }
+}
+BENCHMARK(BM_MovimentsOrdena)->Unit(benchmark::kMillisecond);
+
+PantallaCarteres carteres(int n)
+{
+    QJsonArray cards;
+    for (int i = 0; i < n; ++i) {
+        QJsonArray punts;
+        for (int k = 0; k < 30; ++k)
+            punts.append(100 + (i * 7 + k * 13) % 40);
+        cards.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("Cartera %1").arg(i + 1)},
+            {"activa", i == 0}, {"n", i % 30}, {"valor", 1000.0 * (i + 1)}, {"dia_eur", i % 3 - 1.0},
+            {"dia_pct", 0.1 * (i % 5)}, {"pnl", 50.0 * (i % 7 - 3)}, {"pnl_pct", 1.5}, {"punts", punts}});
+    }
+    return descodificaJson<PantallaCarteres>(QJsonDocument(QJsonObject{{"carteres", cards}, {"cartera_id", 1},
+        {"moneda", QJsonObject{{"codi", "EUR"}, {"simbol", "€"}}}}).toJson());
+}
+
+struct Full {
+    QNetworkAccessManager nam;
+    QuorvelAPI api{QUrl(QStringLiteral("https://127.0.0.1:9")), &nam};
+    NavegacioClosa nav;
+    Entorn entorn;
+    std::unique_ptr<CarteresView> v;
+    explicit Full(const PantallaCarteres &p)
+    {
+        v = std::make_unique<CarteresView>(api, nav, &entorn, [] {}, nullptr,
+            [p](CauPantalles::Politica) -> QCoro::Task<PantallaCarteres> { co_return p; });
+        v->show();
+        while (!v->contingut())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_FullObre(benchmark::State &state)
+{
+    const PantallaCarteres p = carteres(200);
+    QImage img(QSize(860, 680), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        Full f(p);
+        QPainter pa(&img);
+        f.v->render(&pa);
+    }
+}
+BENCHMARK(BM_FullObre)->Unit(benchmark::kMillisecond);
+
+void BM_FullDeixa(benchmark::State &state)
+{
+    Full f(carteres(200));
+    QImage img(QSize(860, 680), QImage::Format_ARGB32_Premultiplied);
+    int k = 0;
+    for (auto _ : state) {
+        const QList<qint64> ids = f.v->contingut()->mostrades();
+        // The drop's save goes nowhere (no backend): only the shown order counts.
+        f.v->deixa(QString::number(ids.at(k % 200)), ids.at((k + 7) % 200));
+        ++k;
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        QPainter pa(&img);
+        f.v->render(&pa);
+    }
+}
+BENCHMARK(BM_FullDeixa)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // sources (a broker's file, a screenshot, an exchange connector, wallets).
 
 #include "Client/QuorvelAPI.h"
+#include "Fonaments/Idioma.h"
 
 #include <QJsonArray>
 
@@ -18,8 +19,16 @@ struct RespostaLectura {
     static RespostaLectura descodifica(const Lector &l) { return {l.requerit<LecturaValor>("lectura")}; }
 };
 
+// A reply that says "ok": false refused the action, even without a text.
+void comprovaOk(bool ok)
+{
+    if (!ok)
+        throw APIError::server(tr("El servidor no ha acceptat l'acció."));
+}
+
 qint64 idRequerit(const RespostaId &r)
 {
+    comprovaOk(r.ok);
     if (!r.id)
         throw APIError::badResponse();
     return *r.id;
@@ -35,12 +44,12 @@ QCoro::Task<qint64> QuorvelAPI::desaPosicio(PeticioPosicio posicio)
 
 QCoro::Task<void> QuorvelAPI::esborraPosicio(qint64 id)
 {
-    co_await postAccio<RespostaId>(QStringLiteral("api/posicio-esborra"), cosJson(CosId{id}.json()));
+    comprovaOk((co_await postAccio<RespostaId>(QStringLiteral("api/posicio-esborra"), cosJson(CosId{id}.json()))).ok);
 }
 
 QCoro::Task<void> QuorvelAPI::triaCartera(qint64 id)
 {
-    co_await postAccio<RespostaCartera>(QStringLiteral("api/cartera-tria"), cosJson(CosId{id}.json()));
+    comprovaOk((co_await postAccio<RespostaCartera>(QStringLiteral("api/cartera-tria"), cosJson(CosId{id}.json()))).ok);
 }
 
 QCoro::Task<qint64> QuorvelAPI::novaCartera(QString name)
@@ -56,12 +65,13 @@ QCoro::Task<void> QuorvelAPI::reanomenaCartera(qint64 id, QString name)
     QJsonObject cos;
     cos.insert(QStringLiteral("id"), id);
     cos.insert(QStringLiteral("name"), name);
-    co_await postAccio<RespostaId>(QStringLiteral("api/cartera-reanomena"), cosJson(cos));
+    comprovaOk((co_await postAccio<RespostaId>(QStringLiteral("api/cartera-reanomena"), cosJson(cos))).ok);
 }
 
 QCoro::Task<bool> QuorvelAPI::esborraCartera(qint64 id)
 {
     const auto r = co_await postAccio<RespostaEsborrada>(QStringLiteral("api/cartera-esborra"), cosJson(CosId{id}.json()));
+    comprovaOk(r.ok);
     co_return r.esborrada;
 }
 

@@ -176,18 +176,9 @@ QCoro::Task<std::optional<ForaHoresRemota>> QuorvelAPI::foraHores(QString simbol
 
 QCoro::Task<ResultatsCerca> QuorvelAPI::cercaSimbol(QString q)
 {
-    struct Resposta {
-        ResultatsCerca r;
-        static Resposta descodifica(const Lector &l)
-        {
-            return {{l.requerit<QList<ResultatCerca>>("cripto"), l.o<QList<ResultatCerca>>("materies", {}),
-                l.requerit<QList<ResultatCerca>>("borsa"), l.o<QString>("error_borsa", QString())}};
-        }
-    };
     Items query;
     query.append({QStringLiteral("q"), q});
-    Resposta r = co_await getRegistre<Resposta>(QStringLiteral("api/cerca-simbol"), query);
-    co_return std::move(r.r);
+    co_return co_await getRegistre<ResultatsCerca>(QStringLiteral("api/cerca-simbol"), query);
 }
 
 QCoro::Task<QList<Marca>> QuorvelAPI::carregaMarques(QString symbol)

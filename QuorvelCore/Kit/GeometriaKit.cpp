@@ -5,7 +5,7 @@
 
 namespace GeometriaKit {
 
-QList<QPointF> puntsEspurna(const QList<double> &punts, double ample, double alt)
+QList<QPointF> puntsEspurna(const QList<double> &punts, double ample, double alt, bool plaAbaix)
 {
     QList<QPointF> r;
     const qsizetype n = punts.size();
@@ -16,7 +16,7 @@ QList<QPointF> puntsEspurna(const QList<double> &punts, double ample, double alt
     r.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
         const double x = double(i) * ample / double(n - 1);
-        const double y = hi > lo ? alt * (1 - (punts.at(i) - lo) / (hi - lo)) : alt * 0.5;
+        const double y = hi > lo ? alt * (1 - (punts.at(i) - lo) / (hi - lo)) : plaAbaix ? alt : alt * 0.5;
         r.append(QPointF(x, y));
     }
     return r;

@@ -17,8 +17,9 @@
 namespace GeometriaKit {
 
 // Sparkline: the polyline of `punts` in an `ample` x `alt` box; empty with
-// fewer than two points. Equal values lie on the middle line.
-QList<QPointF> puntsEspurna(const QList<double> &punts, double ample, double alt);
+// fewer than two points. Equal values lie on the middle line, or on the
+// bottom edge with `plaAbaix`.
+QList<QPointF> puntsEspurna(const QList<double> &punts, double ample, double alt, bool plaAbaix = false);
 
 // Flow layout. `mesura(i, amplada)` gives the size of child i for a proposed
 // width (nothing: its ideal size). `ample` may be +infinity.

@@ -4,7 +4,8 @@
 // and the tracking screen.
 
 #include "Fonaments/Descodifica.h"
-#include "Pantalles/RegistreOpac.h"
+#include "Llistes/PantallaMercat.h"
+#include "Pantalles/PantallaSeguiment.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -68,7 +69,3 @@ double ampleDeLongitud(int longitud, double maxim);
 // Length of a text in user-perceived characters.
 int longitudGrafemes(const QString &text);
 
-// The user's server-side watch list.
-using PantallaMercat = RegistreOpac<struct EtiquetaPantallaMercat>;
-// The tracking screen: groups of symbols with their metrics.
-using PantallaSeguiment = RegistreOpac<struct EtiquetaPantallaSeguiment>;

@@ -264,14 +264,14 @@ QCoro::Task<void> PortaSeccions::executa()
         if (grups) {
             if (posaGrups)
                 posaGrups(*grups);
-            informa(lot, {});
+            informa(lot, {std::nullopt, std::nullopt, true});
         } else {
             reporta(error);
             setDesincronitzat(true);
             informa(lot,
                 {tr("S'ha desat, però no s'ha pogut refrescar la llista -es tornarà a provar en el proper "
                     "canvi."),
-                    std::nullopt});
+                    std::nullopt, true});
         }
     }
     setEnviant(false);

@@ -65,6 +65,8 @@ public:
         std::optional<QString> error;
         // The lists after a list action.
         std::optional<EstatLlistes> llistes;
+        // The edit reached the backend (its reload may have failed).
+        bool desat = false;
     };
     using Informa = std::function<void(const Resultat &)>;
 

@@ -1,14 +1,21 @@
 #include "Closca/Encaminador.h"
 
 #include "Closca/PantallaPendent.h"
+#include "Closca/RegistrePantalles.h"
+#include "Fonaments/Idioma.h"
+#include "Pantalles/Avui/AvuiView.h"
 #include "Pantalles/Bons/BonsView.h"
 #include "Pantalles/Calendari/CalendariView.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
+#include "Pantalles/Cercador/CercadorView.h"
+#include "Pantalles/Fons/FonsView.h"
+#include "Pantalles/Mercats/ForexView.h"
+#include "Pantalles/Mercats/LiquidacionsView.h"
 #include "Pantalles/Mercats/MapaView.h"
+#include "Pantalles/Mercats/MateriesView.h"
 #include "Pantalles/Mercats/MercatsView.h"
-#include "Closca/RegistrePantalles.h"
-#include "Fonaments/Idioma.h"
+#include "Pantalles/Seguiment/SeguimentView.h"
 
 const QSet<QString> &pantallesNatives()
 {
@@ -30,11 +37,25 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new ConfiguracioView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("cartera"))
         return new CarteraView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("cercador"))
+        return new CercadorView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("fons"))
+        return new FonsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("avui"))
+        return new AvuiView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("mercat"))
+        return new SeguimentView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
         return new MapaView(
             api, id == QLatin1String("mapa") ? MenaMapa::sp500 : MenaMapa::cripto, navegacio, &entorn, parent);
+    if (id == QLatin1String("forex"))
+        return new ForexView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("liquidacions"))
+        return new LiquidacionsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("materies"))
+        return new MateriesView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("calendari"))
         return new CalendariView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("bons"))
@@ -50,6 +71,8 @@ bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
-        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("calendari"), QStringLiteral("bons")};
+        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
+        QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
+        QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

@@ -67,7 +67,7 @@ bool MonitorTeclat::eventFilter(QObject *objecte, QEvent *event)
         return false;
     QWidget *desti = destiTecla(objecte);
     // Typing belongs to the field it is typed in, whatever the shortcut.
-    if (!desti || esCampDeText(desti))
+    if (!desti || (esCampDeText(desti) && !m_ambCamps))
         return false;
     return m_quan(static_cast<QKeyEvent *>(event), desti);
 }

@@ -32,6 +32,9 @@ public:
     ~MonitorTeclat() override;
 
     bool installat() const { return m_installat; }
+    // Asks the handler about presses bound for text fields too: a sheet
+    // whose query field must not see its navigation keys.
+    void setAmbCampsDeText(bool si) { m_ambCamps = si; }
     bool habilitat() const { return m_habilitat; }
 
 protected:
@@ -45,6 +48,7 @@ private:
     Gestor m_quan;
     bool m_habilitat = true;
     bool m_installat = false;
+    bool m_ambCamps = false;
 };
 
 // Attaches a keyboard monitor to a view.

@@ -247,6 +247,7 @@ TerminalView::~TerminalView()
     soltaReplay();
     soltaBarra();
     soltaLlista();
+    delete m_capaCerca; // the search sheet reads the list and the save gate
     m_estat.atura();
     // The overlays live inside the canvas but are owned here.
     m_linia->setParent(nullptr);
@@ -627,6 +628,14 @@ void TerminalView::setMostraCerca(bool b)
     if (m_mostraCerca == b)
         return;
     m_mostraCerca = b;
+    // A sheet given from outside is only shown; otherwise the terminal
+    // builds its own each time.
+    if (!m_fullCerca) {
+        if (b)
+            obreCercaPropia();
+        else
+            tancaCercaPropia();
+    }
     aplicaDisposicio();
 }
 

@@ -64,6 +64,8 @@ class QKeyEvent;
 class QVBoxLayout;
 class QuorvelAPI;
 class StatusLineView;
+class SymbolSearchView;
+struct EstatCerca;
 
 class TerminalView : public QWidget {
     Q_OBJECT
@@ -186,7 +188,7 @@ public:
     // The symbol search overlay, shown while `mostraCerca` is set. Until one
     // is given the flag shows nothing, so it must not take the keyboard.
     void posaFullCerca(QWidget *full);
-    bool cercaOberta() const { return m_mostraCerca && m_fullCerca; }
+    bool cercaOberta() const { return m_mostraCerca && (m_fullCerca || m_capaCerca); }
     bool calaixVisible() const { return m_calaixVisible; }
     void setCalaixVisible(bool b);
     bool graficSencerActiu() const { return m_graficSencer; }
@@ -393,4 +395,17 @@ private:
     void segueixInformeScript();
     QPointer<EditorScriptView> m_editorScript;
     QPointer<InformeEstrategiaView> m_informeScript;
+    // --- The symbol search sheet over the chart (TerminalView_Cerca.cpp) ---
+public:
+    // What the search keeps from one sheet to the next: text, kind, hits.
+    EstatCerca &estatCerca();
+    // The sheet while `mostraCerca` shows it; built anew each time.
+    SymbolSearchView *fullCercaView() const;
+
+private:
+    void obreCercaPropia();
+    void tancaCercaPropia();
+    std::shared_ptr<EstatCerca> m_estatCerca;
+    QPointer<QWidget> m_capaCerca;
+    QPointer<SymbolSearchView> m_fullCercaView;
 };

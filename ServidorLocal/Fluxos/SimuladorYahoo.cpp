@@ -88,8 +88,9 @@ void SimuladorYahoo::enMissatge(Connexio &c, const QString &text)
 QString SimuladorYahoo::simbolCami(const QString &id) const
 {
     // The terminal names a symbol whole ("NASDAQ:AAPL"), a watch list by its
-    // ticker ("AAPL"): both are the same instrument of the catalogue.
-    if (const Mercats::Instrument *i = Mercats::cataleg().resol(id))
+    // ticker ("AAPL"), the home screen in the stream's own names ("^GSPC",
+    // "BTC-USD"): all are the same instrument of the catalogue.
+    if (const Mercats::Instrument *i = Mercats::resolYahoo(id))
         return i->simbol;
     return id;
 }

@@ -6,16 +6,27 @@
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/PaletaWidgets.h"
+#include "Pantalles/Cartera/CarteresView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
+#include "Pantalles/Cartera/DialegsCartera.h"
+#include "Pantalles/Configuracio/ImportaView.h"
 #include "Pantalles/Cartera/FormulariPosicio.h"
 #include "Pantalles/TextosCartera.h"
 
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QHideEvent>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -160,6 +171,11 @@ QCoro::Task<void> CarteraView::corre(std::function<void()> recarrega, Accio acci
         setOcupat(false);
         co_return;
     }
+    posaError(error);
+}
+
+void CarteraView::posaError(std::exception_ptr error)
+{
     bool caducada = false;
     try {
         std::rethrow_exception(error);
@@ -230,4 +246,261 @@ void CarteraView::demanaEsborrar(const FilaCartera &f)
             [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); });
     });
     obreDialeg(m);
+}
+
+int CarteraView::retardMenuMs()
+{
+    return int(std::lround(0.35 * PantallaBaseNucli::msPerSegon()));
+}
+
+const PantallaCartera *CarteraView::registre() const
+{
+    return m_carregador->estat().valor();
+}
+
+void CarteraView::recarrega()
+{
+    m_carregador->recarrega();
+}
+
+void CarteraView::proposa(Operacio operacio)
+{
+    if (m_ocupat)
+        return;
+    setOcupat(true);
+    correProposta(std::move(operacio));
+}
+
+QCoro::Task<void> CarteraView::correProposta(Operacio operacio)
+{
+    QPointer<CarteraView> viu(this);
+    std::exception_ptr error;
+    std::optional<PropostaImport> proposta;
+    try {
+        QCoro::Task<PropostaImport> t = operacio();
+        proposta = co_await std::move(t);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!viu)
+        co_return;
+    if (error) {
+        posaError(error);
+        co_return;
+    }
+    m_error.reset();
+    Q_EMIT errorCanviat();
+    setOcupat(false);
+    // The review sheet; it reloads the screen once rows were saved.
+    const PantallaCartera *p = registre();
+    QPointer<CarteraView> v(this);
+    auto *r = new ImportaView(m_api, *proposta, p ? p->platforms() : QStringList{},
+        p ? p->assetTypes() : QStringList{}, [v](qint64) {
+            if (v)
+                v->recarrega();
+        },
+        this);
+    r->setObjectName(QStringLiteral("importaView"));
+    obreDialeg(r);
+}
+
+void CarteraView::afegeix(const GestioCarteres::OpcioAfegir &o)
+{
+    using M = GestioCarteres::OpcioAfegir::Mena;
+    using GestioCarteres::MenaImport;
+    if (m_ocupat || o.desactivada)
+        return;
+    QuorvelAPI *a = &m_api;
+    switch (o.mena) {
+    case M::ma: {
+        const PantallaCartera *p = registre();
+        if (!p)
+            break;
+        QPointer<CarteraView> viu(this);
+        obreDialeg(new FormulariPosicio(m_api, p->platforms(), p->assetTypes(), GestioCarteres::peticioNova(*p),
+            [viu](bool desada) {
+                if (viu && desada)
+                    viu->recarrega();
+            },
+            this));
+        break;
+    }
+    case M::fitxer:
+        triaFitxer(MenaImport::fitxer);
+        break;
+    case M::inversis:
+        avis(::tr("MyInvestor (Inversis)"),
+            ::tr("A %@, entra amb l'usuari de MyInvestor i ves a Inversiones › Operaciones valores. Tria el compte, "
+                 "posa una data inicial antiga (01/01/2010) i baixa l'Excel. Un fitxer per compte: Quorvel en calcula "
+                 "els títols i el preu mitjà de cada valor.",
+                GestioCarteres::adrecaInversisSenseEsquema()),
+            {{::tr("Obre Inversis"), [] { QDesktopServices::openUrl(QUrl(GestioCarteres::adrecaInversis())); }},
+                {::tr("Tria el fitxer"), [this] { triaFitxer(MenaImport::fitxer); }}});
+        break;
+    case M::ibkr:
+        avis(::tr("Interactive Brokers (Flex)"),
+            ::tr("Al Portal d'IBKR, ves a Performance & Reports › Flex Queries i crea una «Activity Flex Query» amb "
+                 "les seccions «Open Positions» i «Trades» en format XML. Executa-la, baixa el fitxer i tria'l aquí. "
+                 "Per no haver-ho de fer cada vegada, connecta-la a Configuració › Connexions."),
+            {{::tr("Tria el fitxer"), [this] { triaFitxer(MenaImport::fitxer); }}});
+        break;
+    case M::captura:
+        avis(::tr("D'una captura de pantalla"),
+            ::tr("La imatge s'envia a Anthropic (Claude) només per llegir-ne les posicions. Abans de pujar-la, tapa "
+                 "els números de compte i l'IBAN."),
+            {{::tr("Tria la captura"), [this] { triaFitxer(MenaImport::captura); }}});
+        break;
+    case M::connector: {
+        const QString ident = o.ident;
+        proposa([a, ident]() -> QCoro::Task<PropostaImport> { co_return co_await a->sincronitzaConnector(ident); });
+        break;
+    }
+    case M::moneders:
+        proposa([a]() -> QCoro::Task<PropostaImport> { co_return co_await a->sincronitzaMoneders(); });
+        break;
+    case M::connecta:
+        m_navegacio.buida();
+        // The settings open on their connections.
+        QSettings().setValue(QStringLiteral("configuracio.seccio"), QStringLiteral("connexions"));
+        m_navegacio.setSeleccio(QStringLiteral("configuracio"));
+        break;
+    }
+}
+
+void CarteraView::avis(
+    const QString &titol, const QString &text, const QList<std::pair<QString, std::function<void()>>> &botons)
+{
+    auto *m = new QMessageBox(this);
+    m->setObjectName(QStringLiteral("avisImport"));
+    m->setIcon(QMessageBox::Information);
+    m->setWindowTitle(titol);
+    m->setTextFormat(Qt::PlainText);
+    m->setText(titol);
+    m->setInformativeText(text);
+    for (const auto &[nom, accio] : botons) {
+        auto *b = m->addButton(nom, QMessageBox::AcceptRole);
+        b->setObjectName(nom);
+        // After the notice is gone, so that the picker is not stacked on it.
+        connect(b, &QPushButton::clicked, this, [this, accio] { QTimer::singleShot(0, this, accio); });
+    }
+    auto *cancel = m->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
+    m->setEscapeButton(cancel);
+    obreDialeg(m);
+}
+
+void CarteraView::triaFitxer(GestioCarteres::MenaImport mena)
+{
+    if (m_ocupat)
+        return;
+    auto *d = new QFileDialog(this, mena == GestioCarteres::MenaImport::captura ? ::tr("Tria la captura")
+                                                                                 : ::tr("Tria el fitxer"));
+    d->setObjectName(QStringLiteral("triaFitxer"));
+    d->setFileMode(QFileDialog::ExistingFile);
+    d->setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList tipus;
+    if (mena == GestioCarteres::MenaImport::captura) {
+        for (const QMimeType &t : QMimeDatabase().allMimeTypes())
+            if (t.name().startsWith(QLatin1String("image/")))
+                tipus.append(t.name());
+        tipus.sort();
+    } else {
+        tipus = {QStringLiteral("text/csv"), QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"),
+            QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+            QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.12"),
+            QStringLiteral("application/vnd.ms-excel"), QStringLiteral("application/xml")};
+    }
+    d->setMimeTypeFilters(tipus);
+    connect(d, &QFileDialog::fileSelected, this, [this, mena](const QString &cami) { pujaFitxer(mena, cami); });
+    obreDialeg(d);
+}
+
+void CarteraView::pujaFitxer(GestioCarteres::MenaImport mena, const QString &cami)
+{
+    QuorvelAPI *a = &m_api;
+    proposa([a, mena, cami]() -> QCoro::Task<PropostaImport> {
+        // Refused or unreadable: the text shows and nothing is sent.
+        const GestioCarteres::Pujada p = GestioCarteres::pujadaDe(mena, cami);
+        QByteArray dades = GestioCarteres::llegeixFitxer(cami);
+        if (p.cap == GestioCarteres::Pujada::Cap::imatge)
+            co_return co_await a->importaImatge(std::move(dades), p.tipus);
+        co_return co_await a->importaFitxer(std::move(dades), p.nom);
+    });
+}
+
+void CarteraView::demanaNova()
+{
+    if (m_ocupat)
+        return;
+    QuorvelAPI *a = &m_api;
+    obreDialeg(new DialegNom(::tr("Cartera nova"), ::tr("Nom"), ::tr("Client X"), ::tr("Crea"), QString(),
+        [this, a](const QString &text) {
+            const auto n = GestioCarteres::nomNet(text);
+            if (!n)
+                return;
+            const QString nom = *n;
+            executa([this] { recarrega(); }, [a, nom]() -> QCoro::Task<void> { co_await a->novaCartera(nom); });
+        },
+        this));
+}
+
+void CarteraView::demanaNom()
+{
+    if (m_ocupat)
+        return;
+    const PantallaCartera *p = registre();
+    if (!p)
+        return;
+    const qint64 id = p->carteraId;
+    QuorvelAPI *a = &m_api;
+    obreDialeg(new DialegNom(::tr("Reanomena la cartera"), ::tr("Nom"), QString(), ::tr("Desa"),
+        GestioCarteres::nomActiva(*p).value_or(QString()),
+        [this, a, id](const QString &text) {
+            const auto n = GestioCarteres::nomNet(text);
+            if (!n)
+                return;
+            const QString nom = *n;
+            executa([this] { recarrega(); },
+                [a, id, nom]() -> QCoro::Task<void> { co_await a->reanomenaCartera(id, nom); });
+        },
+        this));
+}
+
+void CarteraView::demanaEsborrarCartera()
+{
+    if (m_ocupat)
+        return;
+    const PantallaCartera *p = registre();
+    if (!p)
+        return;
+    const qint64 id = p->carteraId;
+    QuorvelAPI *a = &m_api;
+    obreDialeg(preguntaEsborrarCartera(GestioCarteres::nomActiva(*p).value_or(QString()),
+        [this, a, id] {
+            executa([this] { recarrega(); }, [a, id]() -> QCoro::Task<void> {
+                // The backend may keep the portfolio (an account keeps one).
+                if (!co_await a->esborraCartera(id))
+                    throw APIError::server(::tr("No s'ha esborrat la cartera."));
+            });
+        },
+        this));
+}
+
+CarteresView *CarteraView::totes() const
+{
+    return qobject_cast<CarteresView *>(m_totes.data());
+}
+
+void CarteraView::obreTotes()
+{
+    if (m_totes)
+        return;
+    QPointer<CarteraView> viu(this);
+    auto *t = new CarteresView(m_api, m_navegacio, m_entorn, [viu] {
+        if (viu)
+            viu->recarrega();
+    }, this);
+    m_totes = t;
+    t->setAttribute(Qt::WA_DeleteOnClose);
+    t->setWindowModality(Qt::WindowModal);
+    t->show();
 }

@@ -12,6 +12,8 @@
 
 #include "Directe/DirecteVM.h"
 #include "Kit/PantallaBase.h"
+#include "Pantalles/Carteres.h"
+#include "Pantalles/GestioCarteres.h"
 #include "Pantalles/PantallaCartera.h"
 
 #include <QPointer>
@@ -27,6 +29,7 @@ class NavegacioClosa;
 class QuorvelAPI;
 #include <QDialog>
 class ContingutCartera;
+class CarteresView;
 
 class CarteraView : public QWidget {
     Q_OBJECT
@@ -40,6 +43,29 @@ public:
     // The one runner of portfolio actions: dropped while another runs; a
     // success clears the error and reloads; a failure shows its text.
     void executa(std::function<void()> recarrega, Accio accio);
+    // The runner of the routes that end in an import proposal: dropped
+    // while an action runs; a proposal opens the review sheet, a failure
+    // shows its text.
+    using Operacio = std::function<QCoro::Task<PropostaImport>()>;
+    void proposa(Operacio operacio);
+    // Runs one way of adding positions (from the add menu, once it closed,
+    // or from a card of the empty state).
+    void afegeix(const GestioCarteres::OpcioAfegir &opcio);
+    // The prompts of the portfolio menu and the all-portfolios sheet.
+    void demanaNova();
+    void demanaNom();
+    void demanaEsborrarCartera();
+    void obreTotes();
+    // The file picker of a route, and what follows a picked file: the route
+    // decides the upload; a refused or unreadable file sends nothing.
+    void triaFitxer(GestioCarteres::MenaImport mena);
+    void pujaFitxer(GestioCarteres::MenaImport mena, const QString &cami);
+    // The pause between a menu row's click and its action (the menu closes
+    // first), on the loaders' scaled clock.
+    static int retardMenuMs();
+    // The all-portfolios sheet while it is up.
+    CarteresView *totes() const;
+
     // "edita" of a row: the position form over the screen.
     void edita(const FilaCartera &f);
     // "esborra" of a row: the delete confirmation.
@@ -76,6 +102,11 @@ protected:
 
 private:
     QCoro::Task<void> corre(std::function<void()> recarrega, Accio accio);
+    QCoro::Task<void> correProposta(Operacio operacio);
+    void posaError(std::exception_ptr error);
+    const PantallaCartera *registre() const;
+    void recarrega();
+    void avis(const QString &titol, const QString &text, const QList<std::pair<QString, std::function<void()>>> &botons);
     void setOcupat(bool si);
     void alCarregar(const PantallaCartera &p);
     void obreDialeg(QDialog *d);
@@ -88,5 +119,6 @@ private:
     bool m_ocupat = false;
     std::optional<QString> m_error;
     QPointer<QDialog> m_dialeg;
+    QPointer<QDialog> m_totes;
     bool m_pausat = false;
 };

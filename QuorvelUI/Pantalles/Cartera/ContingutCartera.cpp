@@ -9,7 +9,10 @@
 #include "Kit/Disposicions.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/Xips.h"
+#include "Pantalles/Cartera/CapcaleraCartera.h"
 #include "Pantalles/Cartera/CarteraView.h"
+#include "Pantalles/Cartera/EstatBuitCartera.h"
+#include "Pantalles/Cartera/PestanyesCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
 #include "Pantalles/TextosCartera.h"
 
@@ -55,19 +58,9 @@ ContingutCartera::ContingutCartera(
     l->setContentsMargins(18, 18, 18, 18);
     l->setSpacing(0);
 
-    // The header line: the active portfolio and the last action's failure.
-    auto *cap = new QWidget(this);
-    auto *cl = new QVBoxLayout(cap);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->setSpacing(4);
-    m_nom = new TextKit(e, QString(), 22, QFont::DemiBold, cap);
-    cl->addWidget(m_nom);
-    m_error = new TextKit(e, QString(), 13, QFont::Normal, cap);
-    m_error->setObjectName(QStringLiteral("errorCartera"));
-    m_error->setColor(Color::baixa());
-    m_error->setMultilinia(true);
-    cl->addWidget(m_error);
-    l->addWidget(cap);
+    // The header: selector and menus, the add button, the last failure.
+    m_capcalera = new CapcaleraCartera(vista, this);
+    l->addWidget(m_capcalera);
 
     auto *fila = new FilaKPI(10, this);
     const QStringList titols{::tr("Valor total"), ::tr("Cost"), ::tr("Plusvàlua latent"), ::tr("Rendiment")};
@@ -106,13 +99,13 @@ ContingutCartera::ContingutCartera(
         construeixPestanyes();
         refresca();
     });
-    connect(&vista, &CarteraView::errorCanviat, this, [this] {
-        m_error->setText(m_vista.error().value_or(QString()));
-        m_error->setVisible(m_vista.error().has_value());
-    });
-    m_error->setVisible(false);
     construeixPestanyes();
     repricia();
+}
+
+EstatBuitCartera *ContingutCartera::estatBuit() const
+{
+    return qobject_cast<EstatBuitCartera *>(m_estatBuit.data());
 }
 
 bool ContingutCartera::actualitza(const PantallaCartera &r)
@@ -131,11 +124,7 @@ void ContingutCartera::repricia()
 
 void ContingutCartera::refresca()
 {
-    QString nom;
-    for (const CarteraResum &c : m_d.carteres())
-        if (c.id == m_d.carteraId)
-            nom = c.name.value_or(QString());
-    m_nom->setText(nom);
+    m_capcalera->mostra(m_d, m_recarrega);
     refrescaKpis();
     refrescaAvisos();
     construeixCos();
@@ -220,10 +209,13 @@ void ContingutCartera::construeixCos()
         m_retol = nullptr;
         m_disposicio = nullptr;
         m_pestanyaAltra = nullptr;
+        m_estatBuit = nullptr;
         const Entorn *e = m_vista.entorn();
         if (clau == QLatin1String("buit")) {
-            // The empty portfolio: its own view arrives with the add menu.
-            m_cos->addWidget(new Buit(e, ::tr("Encara no hi ha cap posició. Afegeix-ne una a dalt."), this));
+            auto *b = new EstatBuitCartera(m_vista, this);
+            m_estatBuit = b;
+            m_cos->addSpacing(12);
+            m_cos->addWidget(b);
         } else if (pestanya == QLatin1String("posicions")) {
             auto *cap = new QWidget(this);
             cap->setObjectName(QStringLiteral("capPosicions"));
@@ -252,16 +244,27 @@ void ContingutCartera::construeixCos()
             m_disposicio = creaDisposicio(vista, m_vista, this);
             m_cos->addWidget(m_disposicio);
         } else {
-            // The distribution, returns and movements tabs arrive with the
-            // portfolio's other views; until then the tab stays empty.
-            auto *w = new QWidget(this);
-            w->setObjectName(QStringLiteral("pestanya-") + pestanya);
+            QWidget *w = nullptr;
+            if (pestanya == QLatin1String("distribucio"))
+                w = new PestanyaDistribucio(e, this);
+            else if (pestanya == QLatin1String("rendiment"))
+                w = new PestanyaRendiment(e, &m_vista.navegacio(), this);
+            else
+                w = new PestanyaMoviments(e, &m_vista.navegacio(), this);
             m_pestanyaAltra = w;
             m_cos->addWidget(w);
         }
     }
     if (m_buit)
         m_buit->setVisible(m_d.rows.isEmpty());
+    if (EstatBuitCartera *b = estatBuit())
+        b->mostra(m_d);
+    if (auto *t = qobject_cast<PestanyaDistribucio *>(m_pestanyaAltra.data()))
+        t->mostra(m_d);
+    else if (auto *t = qobject_cast<PestanyaRendiment *>(m_pestanyaAltra.data()))
+        t->mostra(m_d);
+    else if (auto *t = qobject_cast<PestanyaMoviments *>(m_pestanyaAltra.data()))
+        t->mostra(m_d);
     if (m_disposicio && !m_disposicio->mostra(m_d)) {
         m_vistaConstruida.clear();
         construeixCos();

@@ -14,6 +14,8 @@
 #include <QWidget>
 
 class CarteraView;
+class CapcaleraCartera;
+class EstatBuitCartera;
 class TargetaKPI;
 class TextKit;
 class QVBoxLayout;
@@ -41,6 +43,10 @@ public:
     DisposicioCartera *disposicio() const { return m_disposicio; }
     QWidget *avisos() const { return m_avisos; }
     QWidget *pestanyes() const { return m_pestanyes; }
+    CapcaleraCartera *capcalera() const { return m_capcalera; }
+    EstatBuitCartera *estatBuit() const;
+    // The distribution, returns or movements tab while it is shown.
+    QWidget *pestanyaAltra() const { return m_pestanyaAltra; }
     QWidget *capcaleraPosicions() const { return m_capPosicions; }
     QList<TargetaKPI *> kpis() const { return m_kpis; }
     RetolDirecte *retol() const { return m_retol; }
@@ -64,8 +70,8 @@ private:
     QList<AlertaCartera> m_avisosMostrats;
     int m_nAvisosMostrats = -1;
 
-    TextKit *m_nom = nullptr;
-    TextKit *m_error = nullptr;
+    CapcaleraCartera *m_capcalera = nullptr;
+    QPointer<QWidget> m_estatBuit;
     QList<TargetaKPI *> m_kpis;
     QWidget *m_avisos = nullptr;
     QWidget *m_pestanyes = nullptr;

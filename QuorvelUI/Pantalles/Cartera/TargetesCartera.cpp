@@ -112,10 +112,10 @@ void textLinia(QPainter &p, const QRectF &r, const QString &t, const QFont &f, c
     p.drawText(r, a, QFontMetricsF(f).elidedText(t, Qt::ElideRight, r.width()));
 }
 
-TargetaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, double pesMax)
+TargetaPintadaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, double pesMax)
 {
-    TargetaCartera t;
-    t.mena = TargetaCartera::Mena::posicio;
+    TargetaPintadaCartera t;
+    t.mena = TargetaPintadaCartera::Mena::posicio;
     t.clau = QString::number(r.id);
     t.logo = r.logo.value_or(QString());
     t.inicial = r.inicial ? *r.inicial : r.ticker.left(1);
@@ -152,10 +152,10 @@ TargetaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, double pesM
     return t;
 }
 
-TargetaCartera targetaResum(const ResumPlataforma &r, const Moneda &m)
+TargetaPintadaCartera targetaResum(const ResumPlataforma &r, const Moneda &m)
 {
-    TargetaCartera t;
-    t.mena = TargetaCartera::Mena::resum;
+    TargetaPintadaCartera t;
+    t.mena = TargetaPintadaCartera::Mena::resum;
     t.clau = QStringLiteral("resum");
     t.inicial = ::tr(r.nom).left(1);
     t.titol = ::tr(r.nom);
@@ -174,10 +174,10 @@ TargetaCartera targetaResum(const ResumPlataforma &r, const Moneda &m)
     return t;
 }
 
-TargetaCartera casellaEfectiu(const FilaCartera &r, const Moneda &m)
+TargetaPintadaCartera casellaEfectiu(const FilaCartera &r, const Moneda &m)
 {
-    TargetaCartera t;
-    t.mena = TargetaCartera::Mena::efectiu;
+    TargetaPintadaCartera t;
+    t.mena = TargetaPintadaCartera::Mena::efectiu;
     t.clau = QString::number(r.id);
     t.logo = r.logo.value_or(QString());
     t.inicial = r.inicial.value_or(QString());
@@ -196,11 +196,11 @@ TargetaCartera casellaEfectiu(const FilaCartera &r, const Moneda &m)
     return t;
 }
 
-TargetaCartera targetaFutur(const FuturCartera &x, const Moneda &m)
+TargetaPintadaCartera targetaFutur(const FuturCartera &x, const Moneda &m)
 {
     const PosicioCalaix &p = x.posicio;
-    TargetaCartera t;
-    t.mena = TargetaCartera::Mena::futur;
+    TargetaPintadaCartera t;
+    t.mena = TargetaPintadaCartera::Mena::futur;
     t.clau = p.simbol;
     t.logo = x.logo.value_or(QString());
     t.inicial = x.inicial;
@@ -268,7 +268,7 @@ GraellaTargetes::GraellaTargetes(
     setSizePolicy(sp);
 }
 
-void GraellaTargetes::setTargetes(QList<TargetaCartera> t)
+void GraellaTargetes::setTargetes(QList<TargetaPintadaCartera> t)
 {
     if (t == m_targetes)
         return;
@@ -333,7 +333,7 @@ qsizetype GraellaTargetes::targetaA(QPointF p) const
     return -1;
 }
 
-QList<QRectF> GraellaTargetes::rectsXips(const TargetaCartera &t, const QRectF &r) const
+QList<QRectF> GraellaTargetes::rectsXips(const TargetaPintadaCartera &t, const QRectF &r) const
 {
     QList<QRectF> out;
     const QFont f = lletra(13, QFont::DemiBold);
@@ -354,7 +354,7 @@ QString GraellaTargetes::ajudaA(QPointF p) const
     const qsizetype i = targetaA(p);
     if (i < 0)
         return {};
-    const TargetaCartera &t = m_targetes.at(i);
+    const TargetaPintadaCartera &t = m_targetes.at(i);
     const QRectF r = rectDe(i);
     const QList<QRectF> xips = rectsXips(t, r);
     for (qsizetype k = 0; k < xips.size(); ++k)
@@ -433,7 +433,7 @@ void GraellaTargetes::paintEvent(QPaintEvent *e)
     }
 }
 
-void GraellaTargetes::pinta(QPainter &p, const TargetaCartera &t, const QRectF &r, bool focus) const
+void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const QRectF &r, bool focus) const
 {
     const Paleta &pal = paleta();
     const double s = escala(entorn());
@@ -442,14 +442,14 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaCartera &t, const QRectF &
     forma.addRoundedRect(r, m_efectiu ? 8 : 12, m_efectiu ? 8 : 12);
     p.setClipPath(forma);
     p.fillPath(forma, pal.panell);
-    if (t.mena == TargetaCartera::Mena::resum)
+    if (t.mena == TargetaPintadaCartera::Mena::resum)
         p.fillPath(forma, EstilKit::ambOpacitat(EstilKit::accent(), 0.07));
     if (focus) {
         p.setPen(QPen(EstilKit::accent(), 2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(forma);
     }
-    if (t.mena == TargetaCartera::Mena::efectiu) {
+    if (t.mena == TargetaPintadaCartera::Mena::efectiu) {
         const double x0 = r.left() + 12, y0 = r.top() + 10;
         const double l = 20 * s;
         pintaLogo(p, QRectF(x0, y0, l, l), t.inicial, pal, lletra(13));
@@ -647,21 +647,21 @@ bool TargetesCartera::mostra(const PantallaCartera &d)
             pesMax = std::max(pesMax, *f.weight);
     for (const QString &p : std::as_const(m_seccions)) {
         // The positions in record order.
-        QList<TargetaCartera> ordenades{targetaResum(d.resum(p), d.moneda)};
+        QList<TargetaPintadaCartera> ordenades{targetaResum(d.resum(p), d.moneda)};
         for (qsizetype i = 0; i < d.rows.size(); ++i)
             if (!d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(p))
                 ordenades.append(targetaPosicio(d.rows.at(i), d.moneda, pesMax));
         if (GraellaTargetes *g = m_graelles.value(p))
             g->setTargetes(ordenades);
         if (GraellaTargetes *g = m_graelles.value(p + QStringLiteral("|efectiu"))) {
-            QList<TargetaCartera> c;
+            QList<TargetaPintadaCartera> c;
             for (qsizetype i : efectiuDe(d, p))
                 c.append(casellaEfectiu(d.rows.at(i), d.moneda));
             g->setTargetes(c);
         }
         for (const GrupFutursCartera &gr : futursDe(d, p))
             if (GraellaTargetes *g = m_graelles.value(p + QStringLiteral("|futurs|") + gr.id)) {
-                QList<TargetaCartera> c;
+                QList<TargetaPintadaCartera> c;
                 for (const FuturCartera &x : gr.posicions())
                     c.append(targetaFutur(x, d.moneda));
                 g->setTargetes(c);

@@ -20,7 +20,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 // What one painted card shows.
-struct TargetaCartera {
+struct TargetaPintadaCartera {
     enum class Mena { posicio, resum, efectiu, futur };
     Mena mena = Mena::posicio;
     QString clau; // identity within its grid
@@ -43,7 +43,7 @@ struct TargetaCartera {
     // Cash tiles.
     QString sota, pnlEfectiu;
     QColor colorPnl;
-    bool operator==(const TargetaCartera &) const = default;
+    bool operator==(const TargetaPintadaCartera &) const = default;
 };
 
 // A grid of painted cards: columns = max(1, ⌊(W + gap) / (min + gap)⌋).
@@ -53,8 +53,8 @@ class GraellaTargetes : public WidgetKit {
 public:
     GraellaTargetes(
         const Entorn *entorn, double minim, double espai, bool efectiu, QWidget *parent = nullptr);
-    void setTargetes(QList<TargetaCartera> t);
-    const QList<TargetaCartera> &targetes() const { return m_targetes; }
+    void setTargetes(QList<TargetaPintadaCartera> t);
+    const QList<TargetaPintadaCartera> &targetes() const { return m_targetes; }
     int columnes() const;
     double alturaTargeta() const;
     QRectF rectDe(qsizetype i) const;
@@ -77,10 +77,10 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void pinta(QPainter &p, const TargetaCartera &t, const QRectF &r, bool focus) const;
-    QList<QRectF> rectsXips(const TargetaCartera &t, const QRectF &r) const;
+    void pinta(QPainter &p, const TargetaPintadaCartera &t, const QRectF &r, bool focus) const;
+    QList<QRectF> rectsXips(const TargetaPintadaCartera &t, const QRectF &r) const;
 
-    QList<TargetaCartera> m_targetes;
+    QList<TargetaPintadaCartera> m_targetes;
     double m_minim, m_espai;
     bool m_efectiu;
     qsizetype m_actual = -1;

@@ -202,7 +202,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("tecla");
         QTest::addColumn<int>("modificadors");
-        // 0 none, 1 editor open, 2 text field, 3 search shown, 4 search flag alone
+        // 0 none, 1 editor open, 2 text field, 3 a given search sheet shown, 4 the terminal's own sheet
         QTest::addColumn<int>("bloqueig");
         QTest::addColumn<bool>("usada");
         QTest::addColumn<QString>("eina");
@@ -215,8 +215,7 @@ private Q_SLOTS:
         QTest::newRow("⌥T en un camp de text") << int(Qt::Key_T) << alt << 2 << false << "" << 2;
         QTest::newRow("⌥T amb la cerca") << int(Qt::Key_T) << alt << 3 << false << "" << 2;
         QTest::newRow("⌃⌥T") << int(Qt::Key_T) << (alt | ctl) << 0 << false << "" << 2;
-        QTest::newRow("⌥T amb la marca de cerca sense full")
-            << int(Qt::Key_T) << alt << 4 << true << "tendencia" << 2;
+        QTest::newRow("⌥T amb el full de cerca propi") << int(Qt::Key_T) << alt << 4 << false << "" << 2;
         QTest::newRow("⌘Z desfà") << int(Qt::Key_Z) << cmd << 0 << true << "" << 1;
         QTest::newRow("⌘⇧Z refà") << int(Qt::Key_Z) << (cmd | sh) << 0 << true << "" << 2;
         QTest::newRow("⌘⌥Z res") << int(Qt::Key_Z) << (cmd | alt) << 0 << false << "" << 2;
@@ -285,24 +284,25 @@ private Q_SLOTS:
         }
     }
 
-    // A click on the status line's title asks for the symbol search. With no
-    // search sheet to show, the keys typed next still reach the tool
-    // shortcuts and the canvas, through the window as a user types them.
-    void titolSenseFullDeCerca_data()
+    // A click on the status line's title opens the symbol search over the
+    // chart (the terminal's own sheet, or one given to it). While it shows,
+    // the keys typed are the sheet's, not the tool shortcuts'; Escape closes
+    // the terminal's own sheet, and the shortcuts work again.
+    void titolObreLaCerca_data()
     {
         QTest::addColumn<bool>("ambFull");
         QTest::addColumn<QString>("einaAbans");
         QTest::addColumn<int>("tecla");
         QTest::addColumn<int>("modificadors");
         QTest::addColumn<QString>("einaDespres");
-        const int alt = Qt::AltModifier, sh = Qt::ShiftModifier;
-        QTest::newRow("⌥T") << false << "" << int(Qt::Key_T) << alt << "tendencia";
-        QTest::newRow("⌥⇧R") << false << "" << int(Qt::Key_R) << (alt | sh) << "rectangle";
-        QTest::newRow("⌥T canvia d'eina") << false << "rectangle" << int(Qt::Key_T) << alt << "tendencia";
-        QTest::newRow("Esc deixa l'eina") << false << "tendencia" << int(Qt::Key_Escape) << 0 << "";
-        QTest::newRow("⌥T amb el full a la vista") << true << "" << int(Qt::Key_T) << alt << "";
+        const int alt = Qt::AltModifier;
+        QTest::newRow("⌥T amb el full propi") << false << "" << int(Qt::Key_T) << alt << "";
+        QTest::newRow("⌥T no canvia d'eina") << false << "rectangle" << int(Qt::Key_T) << alt << "rectangle";
+        QTest::newRow("Esc tanca el full, no l'eina") << false << "tendencia" << int(Qt::Key_Escape) << 0
+                                                       << "tendencia";
+        QTest::newRow("⌥T amb un full donat") << true << "" << int(Qt::Key_T) << alt << "";
     }
-    void titolSenseFullDeCerca()
+    void titolObreLaCerca()
     {
         QFETCH(bool, ambFull);
         QFETCH(QString, einaAbans);
@@ -319,10 +319,19 @@ private Q_SLOTS:
         QVERIFY(titol);
         QTest::mouseClick(titol, Qt::LeftButton);
         QVERIFY(m_t->mostraCerca());
-        QCOMPARE(m_t->cercaOberta(), ambFull);
+        QVERIFY(m_t->cercaOberta());
+        QCOMPARE(bool(m_t->fullCercaView()), !ambFull);
         m_t->activateWindow();
         QTest::keyClick(m_t->windowHandle(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadors));
         QCOMPARE(m_t->activeTool().value_or(QString()), einaDespres);
+        if (ambFull)
+            return;
+        if (tecla != Qt::Key_Escape)
+            QTest::keyClick(m_t->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!m_t->mostraCerca());
+        QTRY_VERIFY(!m_t->fullCercaView());
+        QTest::keyClick(m_t->windowHandle(), Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(m_t->activeTool().value_or(QString()), QStringLiteral("tendencia"));
     }
 
     // A snapshot of a chart that is not on screen cannot be made: the status

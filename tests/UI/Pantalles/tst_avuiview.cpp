@@ -1,0 +1,371 @@
+// The today screen: live totals against the stand-in and its quote
+// simulator, the page built from small records (chips, empty states,
+// hint), the treemap's geometry, labels and colours in pixels, and the
+// freshness panel.
+
+#include "Comu/PortTancat.h"
+#include "Comu/ServidorAmbAPI.h"
+
+#include "Avui/ReglesAvui.h"
+#include "Closca/NavegacioClosa.h"
+#include "Directe/ExchangeFeed.h"
+#include "Directe/RecalculCartera.h"
+#include "Fluxos/SimuladorYahoo.h"
+#include "Fonaments/Idioma.h"
+#include "Kit/Entorn.h"
+#include "Kit/FormatsKit.h"
+#include "Kit/GrupPlegable.h"
+#include "Kit/TaulaSimple.h"
+#include "Kit/Xips.h"
+#include "Mercats/ColorsMapa.h"
+#include "Pantalles/Avui/AvuiView.h"
+#include "Pantalles/Avui/ContingutAvui.h"
+#include "Pantalles/Avui/Frescor.h"
+#include "Pantalles/Avui/MapaCartera.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ConfigDirecte config(const SimuladorYahoo &sim)
+{
+    ConfigDirecte c;
+    c.yahoo = c.binance = portTancat();
+    for (const QString &codi : ExchangeFeed::table().keys())
+        c.exchanges.insert(codi, c.yahoo);
+    c.yahoo = sim.base();
+    c.publicacio = 50ms;
+    c.reintentInicial = 20ms;
+    c.graciaTancament = 500ms;
+    return c;
+}
+
+const QJsonObject moneda{{"codi", "EUR"}, {"simbol", "€"}};
+
+QJsonObject fila(qint64 id, const char *ticker)
+{
+    return {{"id", id}, {"ticker", ticker}, {"quantity", 2}, {"price", 10}, {"value", 20}, {"cost", 15}};
+}
+
+QJsonObject avis(int k, bool amunt)
+{
+    return {{"mena", "moviment"}, {"frase", "Avís {}"}, {"valors", QJsonArray{k}}, {"amunt", amunt}};
+}
+
+PantallaAvui registre(QJsonArray rows, QJsonArray avisos = {}, QJsonArray mapa = {})
+{
+    const QJsonObject o{{"rows", rows}, {"mogudes", QJsonArray{}}, {"propers", QJsonArray{}},
+        {"agenda", QJsonObject{{"fets", QJsonArray{}}}}, {"menes_agenda", QJsonObject{}},
+        {"fonts", QJsonArray{}}, {"menes", QJsonObject{}}, {"avisos", avisos}, {"moneda", moneda},
+        {"mapa", mapa}, {"total", 20}, {"pnl", 5}, {"pnl_pct", 33.3}, {"cost", 15}, {"dia_eur", 0}};
+    return descodificaJson<PantallaAvui>(QJsonDocument(o).toJson());
+}
+
+PeçaMapaCartera caixa(
+    double x, double y, double w, double h, std::optional<double> diaPct, const char *nom = "ABCDEF")
+{
+    PeçaMapaCartera p;
+    p.clau = QString::fromLatin1(nom);
+    p.nom = p.clau;
+    p.ticker = p.clau;
+    p.x = x;
+    p.y = y;
+    p.w = w;
+    p.h = h;
+    p.pes = w * h / 100;
+    p.diaPct = diaPct;
+    p.diaEur = diaPct ? std::optional<double>(*diaPct * 10) : std::nullopt;
+    return p;
+}
+
+// Pixels of `r` that differ from `c` by more than a rounding.
+int diferents(const QImage &img, const QRect &r, const QColor &c)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) > 6 || std::abs(p.green() - c.green()) > 6
+                || std::abs(p.blue() - c.blue()) > 6)
+                ++n;
+        }
+    return n;
+}
+
+QColor sobre(const QColor &c, const QColor &fons)
+{
+    const double a = c.alphaF();
+    return QColor::fromRgbF(c.redF() * a + fons.redF() * (1 - a), c.greenF() * a + fons.greenF() * (1 - a),
+        c.blueF() * a + fons.blueF() * (1 - a));
+}
+
+} // namespace
+
+class TstAvuiView : public QObject {
+    Q_OBJECT
+
+    ServidorAmbAPI m_s;
+    std::unique_ptr<SimuladorYahoo> m_sim;
+    Entorn m_entorn;
+    NavegacioClosa m_nav;
+
+    std::unique_ptr<AvuiView> vista()
+    {
+        return std::make_unique<AvuiView>(*m_s.api, m_nav, &m_entorn, nullptr, config(*m_sim));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QSettings().clear();
+        QVERIFY(m_s.inicia());
+        m_sim = std::make_unique<SimuladorYahoo>();
+        QVERIFY(m_sim->escolta());
+    }
+
+    // Before the first tick the cards show the record's totals; after it,
+    // the totals of the repriced rows; leaving closes the stream (1001).
+    void totalsEnDirecte()
+    {
+        const int abans = m_sim->connexionsTotals();
+        auto v = vista();
+        v->resize(1300, 900);
+        v->show();
+        QTRY_VERIFY(v->contingut());
+        ContingutAvui *c = v->contingut();
+        const PantallaAvui carregat
+            = v->carregador()->estat().valor() ? *v->carregador()->estat().valor() : PantallaAvui{};
+        QVERIFY(!carregat.rows.isEmpty());
+        const QLocale loc;
+        if (v->directe().tics().isEmpty())
+            QCOMPARE(c->valorsKpi().value(0), formataDiners(carregat.total, carregat.moneda, 2, loc));
+        QTRY_COMPARE(m_sim->connexionsTotals(), abans + 1);
+        m_sim->setPeriode(100ms);
+        QTRY_VERIFY(!v->directe().tics().isEmpty());
+        const auto files = RecalculCartera::aplicaTics(carregat.rows, v->directe().tics());
+        const TotalsCartera t = RecalculCartera::totalsCartera(files);
+        QTRY_COMPARE(c->mostrat().total, std::optional<double>(t.total));
+        QCOMPARE(c->valorsKpi().value(0), formataDiners(t.total, carregat.moneda, 2, loc));
+        QCOMPARE(c->mostrat().mogudes, carregat.mogudes);
+        v.reset();
+        QTRY_VERIFY(m_sim->codisTancament().contains(1001));
+    }
+
+    void xips_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("abans");
+        QTest::addColumn<bool>("boto");
+        QTest::newRow("cap") << 0 << 0 << false;
+        QTest::newRow("tres") << 3 << 3 << false;
+        QTest::newRow("cinc") << 5 << 3 << true;
+    }
+
+    // At most three chips until the user asks for the rest; a risk detail
+    // of two lines makes the chip a button.
+    void xips()
+    {
+        QFETCH(int, n);
+        QFETCH(int, abans);
+        QFETCH(bool, boto);
+        QJsonArray avisos;
+        for (int k = 0; k < n; ++k)
+            avisos.append(avis(k, k % 2 == 0));
+        auto v = vista();
+        ContingutAvui c(*v, registre(QJsonArray{fila(1, "A")}, avisos));
+        QCOMPARE(c.textosXips().size(), abans);
+        auto *mes = c.findChild<BotoMesXips *>();
+        QCOMPARE(mes != nullptr, boto);
+        if (mes) {
+            QCOMPARE(mes->boto()->text(), ::tr("+%d avisos més", 2));
+            mes->boto()->click();
+            QCOMPARE(c.textosXips().size(), n);
+            QVERIFY(!c.findChild<BotoMesXips *>());
+        }
+    }
+
+    void textXip_data()
+    {
+        QTest::addColumn<QJsonObject>("avis");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accio");
+        const QJsonObject base{{"mena", "moviment"}, {"frase", "Es mou {}"}, {"valors", QJsonArray{"A"}}};
+        QJsonObject complet = base;
+        complet.insert("nom", "Acme");
+        complet.insert("pct", 2.345);
+        complet.insert("eur", 35.4);
+        complet.insert("amunt", true);
+        QJsonObject senseAmunt = complet;
+        senseAmunt.remove("amunt");
+        QJsonObject senseNom = complet;
+        senseNom.remove("nom");
+        QJsonObject risc = base;
+        risc.insert("detall", QJsonArray{"posicio", "A"});
+        QJsonObject tres = base;
+        tres.insert("detall", QJsonArray{"a", "b", "c"});
+        QTest::newRow("complet") << complet << "▲ Acme +2.3 % · 35 €" << false;
+        QTest::newRow("sense amunt") << senseAmunt << "▼ Acme +2.3 % · 35 €" << false;
+        QTest::newRow("sense nom") << senseNom << "Es mou A" << false;
+        QTest::newRow("risc") << risc << "Es mou A" << true;
+        QTest::newRow("tres linies") << tres << "Es mou A" << false;
+    }
+
+    void textXip()
+    {
+        QFETCH(QJsonObject, avis);
+        QFETCH(QString, text);
+        QFETCH(bool, accio);
+        const Avis a = descodificaJson<Avis>(QJsonDocument(avis).toJson());
+        const QLocale c(QLocale::C);
+        Moneda m;
+        m.codi = QStringLiteral("EUR");
+        m.simbol = QStringLiteral("€");
+        QCOMPARE(ReglesAvui::textXip(a, m, c).replace(QChar(0x00A0), QLatin1Char(' ')), text);
+        QCOMPARE(ReglesAvui::detallRisc(a).has_value(), accio);
+    }
+
+    // No rows: the header and the empty state only, whatever else comes.
+    void senseFiles()
+    {
+        auto v = vista();
+        ContingutAvui c(*v, registre({}, QJsonArray{avis(1, true)}, QJsonArray{}));
+        QVERIFY(c.valorsKpi().isEmpty());
+        QVERIFY(!c.mapa() && !c.frescor());
+        QPushButton *afegeix = nullptr;
+        for (auto *b : c.findChildren<QPushButton *>())
+            if (b->text() == ::tr("Afegeix-ne una"))
+                afegeix = b;
+        QVERIFY(afegeix);
+        afegeix->click();
+        QCOMPARE(m_nav.seleccio(), QStringLiteral("cartera"));
+    }
+
+    // Only cash in the map: the section's empty text, no map.
+    void mapaNomesEfectiu()
+    {
+        QJsonObject efectiu{{"clau", "e"}, {"nom", "Efectiu"}, {"valor", 5}, {"pes", 100}, {"x", 0}, {"y", 0},
+            {"w", 100}, {"h", 100}};
+        auto v = vista();
+        ContingutAvui c(*v, registre(QJsonArray{fila(1, "A")}, {}, QJsonArray{efectiu}));
+        QVERIFY(!c.mapa());
+        QCOMPARE(c.valorsKpi().size(), 4);
+    }
+
+    void geometria()
+    {
+        const PeçaMapaCartera dreta = caixa(50, 0, 50, 100, 1);
+        QCOMPARE(MapaCartera::rectPeca(dreta, QSizeF(800, 500)), QRectF(400, 0, 400, 500));
+        MapaCartera m(&m_entorn);
+        m.resize(800, 900);
+        QCOMPARE(m.rectMapa(), QRectF(0, 0, 800, 500));
+        m.setEstret(true);
+        QCOMPARE(m.rectMapa(), QRectF(0, 0, 800, 600));
+        QCOMPARE(m.heightForWidth(800), 600);
+    }
+
+    void etiquetes_data()
+    {
+        QTest::addColumn<QSizeF>("mida");
+        QTest::addColumn<bool>("gris");
+        QTest::addColumn<bool>("nom");
+        QTest::addColumn<bool>("pct");
+        QTest::addColumn<bool>("eur");
+        QTest::newRow("45") << QSizeF(45, 100) << false << false << false << false;
+        QTest::newRow("46x26") << QSizeF(46, 26) << false << true << false << false;
+        QTest::newRow("70x44") << QSizeF(70, 44) << false << true << true << false;
+        QTest::newRow("70x64") << QSizeF(70, 64) << false << true << true << true;
+        QTest::newRow("gris gran") << QSizeF(300, 300) << true << true << false << false;
+    }
+
+    void etiquetes()
+    {
+        QFETCH(QSizeF, mida);
+        QFETCH(bool, gris);
+        QFETCH(bool, nom);
+        QFETCH(bool, pct);
+        QFETCH(bool, eur);
+        const PeçaMapaCartera p = caixa(0, 0, 10, 10, gris ? std::nullopt : std::optional<double>(1.5));
+        QCOMPARE(MapaCartera::etiquetes(p, mida), (MapaCartera::Etiquetes{nom, pct, eur}));
+    }
+
+    // Pixels: a move of 0 takes the scale's middle colour, no price today is
+    // grey; a box 45 wide draws no label, one of 46 × 26 draws its name.
+    void pixels()
+    {
+        MapaCartera m(&m_entorn);
+        m.setReduitMoviment(true);
+        m.resize(1000, 625); // 10 points per percent across, 6.25 down
+        Moneda mon;
+        mon.codi = QStringLiteral("EUR");
+        mon.simbol = QStringLiteral("€");
+        m.setPeces({caixa(0, 0, 50, 50, 0.0), caixa(50, 0, 50, 50, std::nullopt), caixa(0, 50, 4.5, 50, 2.0),
+                       caixa(10, 50, 4.6, 4.16, 2.0)},
+            mon);
+        m.show();
+        QCOMPARE(m.opacitat(), 1.0);
+        const QImage img = m.grab().toImage();
+        const Paleta &pal = m.paleta();
+        const RGB mig = colorMapa(0.0, 3);
+        QCOMPARE(img.pixelColor(20, 20), QColor(mig.r, mig.g, mig.b));
+        const QColor gris = sobre(MapaCartera::fons(caixa(0, 0, 1, 1, std::nullopt), pal), pal.fons);
+        const QColor g = img.pixelColor(520, 20);
+        QVERIFY2(std::abs(g.red() - gris.red()) <= 2 && std::abs(g.green() - gris.green()) <= 2,
+            qPrintable(g.name() + QLatin1Char(' ') + gris.name()));
+        const RGB verd = colorMapa(2.0, 3);
+        const QColor cv(verd.r, verd.g, verd.b);
+        QCOMPARE(diferents(img, QRect(3, 320, 39, 280), cv), 0);
+        QVERIFY(diferents(img, QRect(103, 315, 40, 20), cv) > 0);
+    }
+
+    void ajuda()
+    {
+        const QLocale c(QLocale::C);
+        Moneda mon;
+        mon.codi = QStringLiteral("EUR");
+        mon.simbol = QStringLiteral("€");
+        PeçaMapaCartera p = caixa(0, 0, 10, 10, std::nullopt, "Acme");
+        p.pes = 12.34;
+        QCOMPARE(MapaCartera::ajuda(p, mon, c), QStringLiteral("Acme · 12.3%"));
+        p.ticker.reset();
+        QCOMPARE(MapaCartera::nom(p), ::tr("Efectiu"));
+    }
+
+    void puntFrescor_data()
+    {
+        QTest::addColumn<QString>("estat");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("fresc") << "fresc" << Color::puja();
+        QTest::newRow("vell") << "vell" << EstilKit::groc();
+        QTest::newRow("ranci") << "ranci" << Color::baixa();
+        QTest::newRow("Fresc") << "Fresc" << EstilKit::gris();
+    }
+
+    void puntFrescor()
+    {
+        QFETCH(QString, estat);
+        QFETCH(QColor, color);
+        QCOMPARE(PuntFrescor::color(estat), color);
+    }
+
+    // Without sources: the title, an empty table and the link.
+    void frescorBuit()
+    {
+        Frescor f(&m_entorn, {}, &m_nav);
+        QVERIFY(!f.grup()->obert());
+        QVERIFY(f.taula()->filesVistes().isEmpty());
+        f.enllac()->click();
+        QCOMPARE(m_nav.rutaWeb(), std::optional<QString>(QStringLiteral("condiciones")));
+    }
+};
+
+QTEST_MAIN(TstAvuiView)
+#include "tst_avuiview.moc"
