@@ -23,18 +23,8 @@
 // rules), so that "IPC" and "ipc" are one alert.
 QString clauAvis(const std::optional<QString> &titol, const std::optional<QString> &moneda);
 
-// One day of the calendar with its releases.
-struct DiaCalendari {
-    QString dia; // its first ten characters are year-month-day
-    QList<Tolerant<Esdeveniment>> fetsLlista;
-
-    QList<Esdeveniment> fets() const { return llegides(fetsLlista); }
-    bool operator==(const DiaCalendari &) const = default;
-    static DiaCalendari descodifica(const Lector &l)
-    {
-        return {l.requerit<QString>("dia"), l.requerit<QList<Tolerant<Esdeveniment>>>("fets")};
-    }
-};
+// `DiaCalendari` (a day with its releases) lives with `Esdeveniment` in
+// Avui.h: the home screen's week strip reads the same days.
 
 // An alert on a recurring release: it follows every release of that name.
 struct AvisCalendari {
