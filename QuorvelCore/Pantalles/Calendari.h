@@ -23,8 +23,8 @@
 // rules), so that "IPC" and "ipc" are one alert.
 QString clauAvis(const std::optional<QString> &titol, const std::optional<QString> &moneda);
 
-// One day of the calendar with its releases: DiaCalendari, in Avui.h with
-// the release rows the home screens share.
+// `DiaCalendari` (a day with its releases) lives with `Esdeveniment` in
+// Avui.h: the home screen's week strip reads the same days.
 
 // An alert on a recurring release: it follows every release of that name.
 struct AvisCalendari {

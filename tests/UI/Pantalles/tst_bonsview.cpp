@@ -7,12 +7,14 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Kit/Entorn.h"
+#include "Kit/EstilKit.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/Grafics.h"
 #include "Kit/TaulaSimple.h"
 #include "Pantalles/Bons/BonsView.h"
 #include "Temes/TemaAplicada.h"
 
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -106,6 +108,63 @@ private slots:
         // Neither ES, IT nor FR in the history: the chart is empty.
         auto *g = w->findChild<GraficLinia *>(QStringLiteral("prima"));
         QVERIFY(g && g->buit());
+    }
+
+    // Pixels of the importance bars (three lit in orange, two muted, none)
+    // and of a curve's line.
+    void pixels()
+    {
+        auto *t = new TaulaSimple(&m_entorn);
+        std::unique_ptr<QWidget> propietari(t);
+        t->setAlCompletAlContingut(true);
+        t->setColumnes({Columna{QStringLiteral("P"), 40, Alineacio::inici, false, std::nullopt}});
+        const QList<int> encesos{3, 2, 0};
+        t->setFiles(3, [encesos](qsizetype i, int) {
+            Cela c;
+            c.barres = encesos.at(i);
+            return c;
+        });
+        t->resize(200, 200);
+        t->show();
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        const QImage img = t->vista()->viewport()->grab().toImage();
+        const qreal dpr = img.devicePixelRatio();
+        auto color = [&](int fila, int barra) {
+            const QRectF b = t->disposicio(fila, 0).barres;
+            const QPointF q(b.left() + barra * 4.5 + 1.5, b.bottom() - 2);
+            return img.pixelColor((q * dpr).toPoint());
+        };
+        const QColor fons
+            = img.pixelColor((QPointF(t->disposicio(0, 0).barres.right() + 12, 5) * dpr).toPoint());
+        auto distancia = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                + std::abs(a.blue() - b.blue());
+        };
+        for (int k = 0; k < 3; ++k)
+            QVERIFY2(distancia(color(0, k), EstilKit::taronja()) < 40, qPrintable(color(0, k).name()));
+        const QColor tenue = Entorn::paletaDe(&m_entorn).tenue;
+        QVERIFY(distancia(color(1, 0), tenue) < 40);
+        QVERIFY(distancia(color(1, 1), tenue) < 40);
+        // An unlit bar is a faint trace over the background.
+        for (const QColor &c : {color(1, 2), color(2, 0), color(2, 2)}) {
+            QVERIFY(distancia(c, tenue) > 40);
+            QVERIFY(distancia(c, fons) > 5);
+        }
+
+        GraficCategories g(&m_entorn, {QStringLiteral("2Y"), QStringLiteral("10Y")},
+            {SerieCategories{QStringLiteral("Avui"), {1.0, 2.0}}}, 220, nullptr);
+        g.resize(400, 220);
+        QImage corba(g.size(), QImage::Format_ARGB32_Premultiplied);
+        corba.fill(Qt::transparent);
+        g.render(&corba);
+        const QPolygonF linia = g.linies().first();
+        QCOMPARE(linia.size(), 2);
+        // Rising: the 10Y point above the 2Y one.
+        QVERIFY(linia.at(1).y() < linia.at(0).y());
+        const QPointF mig = (linia.at(0) + linia.at(1)) / 2;
+        QVERIFY(distancia(corba.pixelColor(mig.toPoint()), EstilKit::paletaLinia(0)) < 60);
+        QVERIFY(
+            distancia(corba.pixelColor((mig + QPointF(0, -30)).toPoint()), EstilKit::paletaLinia(0)) > 100);
     }
 
     void captures()
