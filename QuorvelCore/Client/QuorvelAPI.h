@@ -188,7 +188,8 @@ public:
         QString nom, Params params = {}, CauPantalles::Politica politica = CauPantalles::xarxa);
     // Empties the memory cache and removes the disk cache folder.
     void buidaCauPantalles();
-    // "name?k1=v1&k2=v2", parameters sorted by name, nothing escaped.
+    // "%name?k1=v1&k2=v2": name, keys and values percent-encoded ("%" and "+"
+    // too), parameters sorted by name, behind a mark of the escaped form.
     static QString clauCau(const QString &nom, const Params &params);
     // The disk key: the base address, "|", then `clau`.
     QString clauDisc(const QString &clau) const;
