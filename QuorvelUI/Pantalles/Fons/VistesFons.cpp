@@ -476,6 +476,8 @@ QWidget *vistaCataleg(FonsView *vista, EstatFons *estat, NavegacioClosa *navegac
         QString cat;
         QWidget *caixa;
         TaulaFons *taula;
+        QStringList mostrats; // the tickers shown, to skip a section a key leaves as it was
+        bool posada = false;
     };
     auto seccions = std::make_shared<QList<SeccioCat>>();
     for (const QString &cat : ordre) {
@@ -501,7 +503,7 @@ QWidget *vistaCataleg(FonsView *vista, EstatFons *estat, NavegacioClosa *navegac
         t->setObjectName(QStringLiteral("taula-") + cat);
         c->addWidget(t);
         l->addWidget(caixa);
-        seccions->append({cat, caixa, t});
+        seccions->append({cat, caixa, t, {}, false});
     }
 
     // The filters as last applied: the navigation object signals every
@@ -522,10 +524,18 @@ QWidget *vistaCataleg(FonsView *vista, EstatFons *estat, NavegacioClosa *navegac
         *meusAplicats = seguits->meus;
         const QStringList paraules = Fons::paraules(f.text);
         qsizetype total = 0, n = 0;
-        for (const auto &s : *seccions) {
+        for (auto &s : *seccions) {
             const QList<FilaFons> files
                 = Fons::filtra(categories.value(s.cat), s.cat, seguits->meus, f, paraules);
-            s.taula->posaFiles(files);
+            QStringList mostrats;
+            mostrats.reserve(files.size());
+            for (const FilaFons &x : files)
+                mostrats.append(x.ticker);
+            if (!s.posada || mostrats != s.mostrats) {
+                s.taula->posaFiles(files);
+                s.mostrats = mostrats;
+                s.posada = true;
+            }
             s.caixa->setVisible(!files.isEmpty());
             total += files.size();
             n += files.isEmpty() ? 0 : 1;
