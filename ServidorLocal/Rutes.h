@@ -19,9 +19,11 @@ void registraRutesGrafic(ServidorLocal &s);
 // The shell's and the UI kit's calls: sidebar order, release notes, saved
 // table views, error and usage reports.
 void registraRutesCloses(ServidorLocal &s);
-// Actions of the market screens: release alerts, funds, disclosure refreshes
-// and follows, heat-map changes, the investor profile.
+// Actions of the market screens: release alerts, disclosure refreshes and
+// follows, heat-map changes, the investor profile.
 void registraRutesMercats(ServidorLocal &s);
+// The fund explorer: its screen record, follows, pins, explanations.
+void registraRutesFons(ServidorLocal &s);
 // Named symbol lists, the watch list, followed Congress members, tracking.
 void registraRutesLlistes(ServidorLocal &s);
 // Portfolios, positions, movement ledgers, imports and the welcome state.
@@ -46,3 +48,7 @@ void registraRutesAplicacio(ServidorLocal &s);
 // The heat maps: the S&P 500 and crypto screen records, their live changes
 // at the root and their refreshes.
 void registraRutesMapes(ServidorLocal &s);
+// The screener over the stand-in's universe of securities.
+void registraRutesCercador(ServidorLocal &s);
+// Forex, the liquidation map, commodities and the crypto-asset sheet.
+void registraRutesAltresMercats(ServidorLocal &s);

@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-// The actions of the market screens: release alerts, followed funds and the
-// pinned tab, the funds' profile explanations, the refreshes of the
+// The actions of the market screens: release alerts, the refreshes of the
 // disclosure screens and heat maps (the first refresh of each answers that
 // the backend is still gathering, the next that it is done), a heat map's
 // live changes, the SEC contact address, the followed institutional managers
@@ -22,8 +21,6 @@ namespace {
 
 struct Compte {
     QList<QJsonObject> avisos;
-    QList<QJsonObject> fons;
-    QJsonObject fixades;
     QString contacte;
     QList<QJsonObject> gurus;
     QHash<QString, int> refrescos;
@@ -78,9 +75,6 @@ void registraRutesMercats(ServidorLocal &s)
     auto avisos = [estat](const QString &correu) {
         return Resposta::json(QJsonObject{{QStringLiteral("avisos"), llista(estat->comptes[correu].avisos)}});
     };
-    auto fons = [estat](const QString &correu) {
-        return Resposta::json(QJsonObject{{QStringLiteral("meus"), llista(estat->comptes[correu].fons)}});
-    };
 
     s.afegeixRuta("POST", QStringLiteral("api/calendari-avis"), Acces::Sessio, [estat, avisos](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
@@ -108,57 +102,6 @@ void registraRutesMercats(ServidorLocal &s)
         estat->comptes[p.correu].avisos.removeIf(
             [&](const QJsonObject &a) { return enterDe(a.value(QStringLiteral("id"))) == id; });
         return avisos(p.correu);
-    });
-
-    s.afegeixRuta("POST", QStringLiteral("api/fons-afegeix"), Acces::Sessio, [estat, fons](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o || !teTipus(*o, {{"ticker", QJsonValue::String}, {"label", QJsonValue::String},
-                      {"category", QJsonValue::String}}))
-            return Resposta::error(400, QStringLiteral("Fons no vàlid"));
-        auto &meus = estat->comptes[p.correu].fons;
-        const QString ticker = o->value(QStringLiteral("ticker")).toString();
-        if (ticker.isEmpty())
-            return refusa(QStringLiteral("Falta el fons."));
-        for (const auto &f : meus)
-            if (f.value(QStringLiteral("ticker")).toString() == ticker)
-                return fons(p.correu);
-        QJsonObject f = *o;
-        f.insert(QStringLiteral("id"), estat->seguent++);
-        meus.append(f);
-        return fons(p.correu);
-    });
-    s.afegeixRuta("POST", QStringLiteral("api/fons-esborra"), Acces::Sessio, [estat, fons](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        const auto id = o ? enterDe(o->value(QStringLiteral("id"))) : std::nullopt;
-        if (!id)
-            return Resposta::error(400, QStringLiteral("Falta l'identificador"));
-        estat->comptes[p.correu].fons.removeIf(
-            [&](const QJsonObject &f) { return enterDe(f.value(QStringLiteral("id"))) == id; });
-        return fons(p.correu);
-    });
-    s.afegeixRuta("POST", QStringLiteral("api/fons-esborra-ticker"), Acces::Sessio, [estat, fons](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        const QString ticker = o ? o->value(QStringLiteral("ticker")).toString() : QString();
-        estat->comptes[p.correu].fons.removeIf(
-            [&](const QJsonObject &f) { return f.value(QStringLiteral("ticker")).toString() == ticker; });
-        return fons(p.correu);
-    });
-    s.afegeixRuta("POST", QStringLiteral("api/vista-defecte"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o || !teTipus(*o, {{"pagina", QJsonValue::String}, {"vista", QJsonValue::String}}))
-            return Resposta::error(400, QStringLiteral("Cos no vàlid"));
-        auto &fixades = estat->comptes[p.correu].fixades;
-        fixades.insert(o->value(QStringLiteral("pagina")).toString(), o->value(QStringLiteral("vista")));
-        return Resposta::json(QJsonObject{{QStringLiteral("pagina"), o->value(QStringLiteral("pagina"))},
-            {QStringLiteral("vista"), o->value(QStringLiteral("vista"))}});
-    });
-    s.afegeixRuta("GET", QStringLiteral("api/fons-perfil/ia"), Acces::Sessio, [](const Peticio &) {
-        // Funds of the catalogue, the first of the demo portfolio's among them.
-        return Resposta::json(QJsonObject{{QStringLiteral("ia"),
-            QJsonObject{{Mercats::primerFons(QStringLiteral("Indexat global"))->isin,
-                            QStringLiteral("Un fons indexat mundial de cost baix que encaixa amb un perfil moderat.")},
-                {Mercats::primerFons(QStringLiteral("Renda fixa global"))->isin,
-                    QStringLiteral("Renda fixa global cobrint la divisa: redueix la volatilitat de la cartera.")}}}});
     });
 
     // The heat maps' refreshes live with the maps (RutesMapes.cpp).
@@ -257,6 +200,9 @@ void registraRutesMercats(ServidorLocal &s)
         estat->comptes[p.correu].perfil = r;
         return Resposta::json(r);
     });
+    // The stored test, for the fund routes' profile ({} before any test).
+    s.afegeixRuta("GET", QStringLiteral("api/perfil"), Acces::Sessio,
+        [estat](const Peticio &p) { return Resposta::json(estat->comptes[p.correu].perfil); });
     s.afegeixRuta("POST", QStringLiteral("api/informe-justificacio"), Acces::Sessio, [estat](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
         if (!o || !o->value(QStringLiteral("text")).isString())

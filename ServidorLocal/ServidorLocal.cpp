@@ -880,7 +880,9 @@ void ServidorLocal::registraRutes()
     registraRutesGrafic(*this);
     registraRutesCloses(*this);
     registraRutesMercats(*this);
+    registraRutesFons(*this);
     registraRutesMapes(*this);
+    registraRutesAltresMercats(*this);
     registraRutesLlistes(*this);
     registraRutesCarteres(*this);
     registraRutesCompte(*this);
@@ -890,4 +892,5 @@ void ServidorLocal::registraRutes()
     registraRutesAlertes(*this);
     registraRutesOrdres(*this);
     registraRutesAplicacio(*this);
+    registraRutesCercador(*this);
 }

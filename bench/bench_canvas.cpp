@@ -7,12 +7,15 @@
 // Goals: first frame of 50,000 candles <= 75 ms (<= 200 ms with five
 // panes); pan frame <= 4 ms; whole history fitted <= 8 ms at 200,000; live
 // tick <= 2 ms; pan frames and live ticks that do not grow with the length
-// of the history (1,000,000 within 1.3x of 10,000).
+// of the history (1,000,000 within 1.3x of 10,000). A pointer move over the
+// fitted history (the move's handling and the frame the widget paints):
+// <= 1 ms at any length.
 
 #include "Grafic/DrawingCanvasView.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -173,6 +176,32 @@ void TicViu(benchmark::State &s)
     }
 }
 
+void PunterMou(benchmark::State &s)
+{
+    Muntatge m(s.range(0), int(s.range(1)), dprDe(s));
+    const QList<Candle> &c = candles(s.range(0));
+    m.canvas->setViewport(ViewportZoom{double(c.constFirst().time), double(c.constLast().time)});
+    // The first frame, then one move that draws the kept picture.
+    for (const QPointF pos : {QPointF(90, 70), QPointF(91, 71)}) {
+        QMouseEvent e(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m.canvas.get(), &e);
+        QPainter p(&m.imatge);
+        m.canvas->pintaFotograma(p);
+    }
+    int k = 0;
+    for (auto _ : s) {
+        ++k;
+        const QPointF pos(100 + (k % 97) * 13, 80 + (k % 31) * 11);
+        QMouseEvent e(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        const QRegion abans = m.canvas->regioMarquesCursor();
+        QCoreApplication::sendEvent(m.canvas.get(), &e);
+        // What the widget's update asks for: the marks' old and new places.
+        QPainter p(&m.imatge);
+        p.setClipRegion(abans + m.canvas->regioMarquesCursor());
+        m.canvas->pintaFotograma(p);
+    }
+}
+
 void arguments(benchmark::internal::Benchmark *b)
 {
     for (long n : {10'000L, 50'000L, 200'000L, 1'000'000L})
@@ -187,6 +216,7 @@ BENCHMARK(PrimerFotograma)->Apply(arguments);
 BENCHMARK(Pan)->Apply(arguments);
 BENCHMARK(TotAjustat)->Apply(arguments);
 BENCHMARK(TicViu)->Apply(arguments);
+BENCHMARK(PunterMou)->Apply(arguments);
 
 int main(int argc, char **argv)
 {

@@ -235,15 +235,16 @@ QCoro::Task<QByteArray> QuorvelAPI::carregaImatge(QString ruta)
 
 QString QuorvelAPI::clauCau(const QString &nom, const Params &params)
 {
-    QString clau = nom + QLatin1Char('?');
-    bool primer = true;
-    for (auto it = params.begin(); it != params.end(); ++it) {
-        if (!primer)
-            clau += QLatin1Char('&');
-        primer = false;
-        clau += it.key() + QLatin1Char('=') + it.value();
-    }
-    return clau;
+    // Keys and values are escaped, so that a value holding "&" or "=" cannot
+    // pass for another query. The leading "%" sets these keys apart from the
+    // unescaped ones of earlier versions (which began with the bare screen
+    // name): an old cache file never answers a new query.
+    Items items;
+    items.reserve(params.size());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        items.append({it.key(), it.value()});
+    return QLatin1Char('%') + QString::fromLatin1(QUrl::toPercentEncoding(nom)) + QLatin1Char('?')
+        + QString::fromLatin1(Xarxa::textQuery(items));
 }
 
 QString QuorvelAPI::clauDisc(const QString &clau) const

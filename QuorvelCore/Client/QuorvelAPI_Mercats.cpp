@@ -3,6 +3,7 @@
 // the investor profile.
 
 #include "Client/QuorvelAPI.h"
+#include "Pantalles/Fons.h"
 #include "Pantalles/Mapa.h"
 
 #include <QJsonArray>

@@ -3,7 +3,12 @@
 #include "Closca/PantallaPendent.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
+#include "Pantalles/Cercador/CercadorView.h"
+#include "Pantalles/Fons/FonsView.h"
+#include "Pantalles/Mercats/ForexView.h"
+#include "Pantalles/Mercats/LiquidacionsView.h"
 #include "Pantalles/Mercats/MapaView.h"
+#include "Pantalles/Mercats/MateriesView.h"
 #include "Pantalles/Mercats/MercatsView.h"
 #include "Pantalles/Seguiment/SeguimentView.h"
 #include "Closca/RegistrePantalles.h"
@@ -31,11 +36,21 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new CarteraView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercat"))
         return new SeguimentView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("cercador"))
+        return new CercadorView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("fons"))
+        return new FonsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
         return new MapaView(
             api, id == QLatin1String("mapa") ? MenaMapa::sp500 : MenaMapa::cripto, navegacio, &entorn, parent);
+    if (id == QLatin1String("forex"))
+        return new ForexView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("liquidacions"))
+        return new LiquidacionsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("materies"))
+        return new MateriesView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -47,6 +62,7 @@ bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
-        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("mercat")};
+        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
+        QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("mercat")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

@@ -462,7 +462,7 @@ void DrawingCanvasView::simulaCursor(const QPointF &p)
 {
     m_cursor = p;
     actualitzaEspelmaSotaCursor(p.x(), transformActual());
-    update();
+    QWidget::update();
 }
 
 void DrawingCanvasView::setViewport(const std::optional<ViewportZoom> &v)
@@ -765,13 +765,115 @@ void DrawingCanvasView::setCapaScripts(CapaScripts *c)
 void DrawingCanvasView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    pinta(p);
+    pintaFotograma(p);
     // The bar follows its drawing through pans and zooms.
     if (m_figures->seleccionada())
         programaBarraRapida();
 }
 
+void DrawingCanvasView::update()
+{
+    m_capaBase.bruta = true;
+    QWidget::update();
+}
+
+void DrawingCanvasView::update(const QRect &r)
+{
+    m_capaBase.bruta = true;
+    QWidget::update(r);
+}
+
+void DrawingCanvasView::update(const QRegion &r)
+{
+    m_capaBase.bruta = true;
+    QWidget::update(r);
+}
+
 void DrawingCanvasView::pinta(QPainter &p)
+{
+    m_capaBase.bruta = true;
+    pintaBase(p);
+    pintaMarquesCursor(p);
+}
+
+void DrawingCanvasView::pintaFotograma(QPainter &p)
+{
+    CapaBase &c = m_capaBase;
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const bool reutilitza = !c.bruta && c.t && c.mida == size() && c.dpr == dpr;
+    if (!reutilitza) {
+        // Something besides the pointer changed: a plain frame, and the
+        // picture is drawn again when the pointer next moves alone.
+        c.imatge = QImage();
+        pintaBase(p);
+    } else {
+        if (c.imatge.isNull()) {
+            Cronometre crono("llenc.capaBase");
+            c.imatge = QImage(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))),
+                QImage::Format_ARGB32_Premultiplied);
+            c.imatge.setDevicePixelRatio(dpr);
+            c.imatge.fill(Qt::transparent);
+            QPainter pi(&c.imatge);
+            pi.setRenderHints(p.renderHints());
+            pintaBase(pi);
+        }
+        p.drawImage(QPointF(0, 0), c.imatge);
+    }
+    c.bruta = false;
+    c.mida = size();
+    c.dpr = dpr;
+    pintaMarquesCursor(p);
+}
+
+QRegion DrawingCanvasView::regioMarquesCursor() const
+{
+    const CapaBase &c = m_capaBase;
+    QRegion r;
+    if (!c.t)
+        return r;
+    const int W = width(), hPreu = int(std::ceil(c.hPreu));
+    // A horizontal band with the price label, kept inside the pane as the
+    // label is.
+    const auto banda = [&](double y) {
+        const int centre = int(std::clamp(y, 12.0, std::max(12.0, c.hPreu - 12)));
+        r += QRect(0, centre - 14, W, 28);
+    };
+    if (m_cursor) {
+        banda(m_cursor->y());
+        r += QRect(int(m_cursor->x()) - 9, 0, 18, hPreu);
+        r += QRect(0, height() - int(Llenc::alcadaEixTemps) - 1, W, int(Llenc::alcadaEixTemps) + 2);
+    }
+    if (m_cursorEix)
+        banda(*m_cursorEix);
+    if (const auto boto = centreBotoAlarma())
+        r += QRect(int(boto->x()) - 16, int(boto->y()) - 16, 32, 32);
+    return r;
+}
+
+void DrawingCanvasView::pintaMarquesCursor(QPainter &p)
+{
+    CapaBase &c = m_capaBase;
+    if (!c.t)
+        return;
+    c.marques = regioMarquesCursor();
+    const ChartTransform &t = *c.t;
+    const double W = width(), H = height();
+    const QString mode = m_modeCursor;
+    p.save();
+    p.setClipRect(QRectF(0, 0, c.ample, c.hPreu), Qt::IntersectClip);
+    if (mode == QLatin1String("punt"))
+        pintaCapaCursor(p, m_cursor, std::nullopt, 0, std::nullopt, m_tema);
+    p.restore();
+    pintaCreuat(p, QRectF(0, 0, W, c.hPreu), mode == QLatin1String("creu") ? m_cursor : std::nullopt, m_cursorEix,
+        t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
+    if (const auto boto = centreBotoAlarma())
+        pintaBotoMesAlarma(p, *boto, m_cursor && QLineF(*m_cursor, *boto).length() <= 10, m_tema);
+    const QRectF eixTemps(0, H - Llenc::alcadaEixTemps, c.ample, Llenc::alcadaEixTemps);
+    pintaEtiquetaTempsCreuat(p, eixTemps, t, mode == QLatin1String("creu") ? m_cursor : std::nullopt, m_opcions,
+        m_marc, m_tema);
+}
+
+void DrawingCanvasView::pintaBase(QPainter &p)
 {
     compta("llenc.body");
     const double iniciVisibles = Rendiment::actiu() ? Rendiment::ara() : 0;
@@ -821,8 +923,9 @@ void DrawingCanvasView::pinta(QPainter &p)
         Cronometre c("scripts.capa");
         m_capaScripts->pinta(p, t, serie(), QSizeF(ample, hPreu));
     }
-    const QString mode = m_modeCursor;
-    std::optional<QPointF> punt = mode == QLatin1String("punt") ? m_cursor : std::nullopt;
+    m_capaBase.t = t;
+    m_capaBase.ample = f.ample;
+    m_capaBase.hPreu = hPreu;
     std::optional<QRectF> rect = m_lupa ? m_lupa : seleccioArea();
     std::optional<QPointF> ona;
     double progres = 0;
@@ -830,13 +933,13 @@ void DrawingCanvasView::pinta(QPainter &p)
         progres = (Rendiment::ara() - m_iniciOna) / 0.6;
         if (progres < 1) {
             ona = m_ona;
-            QTimer::singleShot(16, this, qOverload<>(&QWidget::update));
+            QTimer::singleShot(16, this, [this] { update(); });
         }
     }
     // The user's drawings over the series and indicators, under the
     // pointer marks.
     pintaCapaFigures(p, t, QRectF(0, 0, ample, hPreu));
-    pintaCapaCursor(p, punt, ona, progres, rect, m_tema);
+    pintaCapaCursor(p, std::nullopt, ona, progres, rect, m_tema);
     p.restore();
 
     // Price axis, then the live overlay over the pane and the axis.
@@ -846,8 +949,6 @@ void DrawingCanvasView::pinta(QPainter &p)
     d.visibles = f.visibles;
     if (m_opcions.liniaTancament)
         d.tancamentAhir = tancamentAhir(serie());
-    d.cursor = mode == QLatin1String("creu") ? m_cursor : std::nullopt;
-    d.cursorEix = m_cursorEix;
     d.marques = m_marques;
     d.foraHores = m_foraHores;
     {
@@ -866,8 +967,6 @@ void DrawingCanvasView::pinta(QPainter &p)
     pintaCapaViva(p, QRectF(0, 0, W, hPreu), d, t, m_opcions, m_tema, m_decimals, Llenc::ampleEixPreus);
     pintaAvisosPreu(p, QSizeF(W, hPreu), Llenc::ampleEixPreus, avisosPintats(),
         m_quadreTriat ? std::optional<qint64>(m_idTriat) : std::nullopt, t, m_decimals, m_tema);
-    if (const auto boto = centreBotoAlarma())
-        pintaBotoMesAlarma(p, *boto, m_cursor && QLineF(*m_cursor, *boto).length() <= 10, m_tema);
 
     // Volume and own panes under the price pane, sharing its time mapping.
     double y = hPreu;
@@ -902,8 +1001,6 @@ void DrawingCanvasView::pinta(QPainter &p)
     // Time axis and the crosshair's time; the corner button is a child.
     const QRectF eixTemps(0, H - Llenc::alcadaEixTemps, ample, Llenc::alcadaEixTemps);
     pintaEixTemps(p, eixTemps, f.marquesTemps, t, m_tema);
-    pintaEtiquetaTempsCreuat(p, eixTemps, t, mode == QLatin1String("creu") ? m_cursor : std::nullopt, m_opcions,
-        m_marc, m_tema);
     p.fillRect(QRectF(ample, H - Llenc::alcadaEixTemps, Llenc::ampleEixPreus, Llenc::alcadaEixTemps), m_tema.fons);
 }
 
@@ -1283,7 +1380,9 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
             actualitzaEspelmaSotaCursor(-1e300, transformActual());
         }
     }
-    update();
+    // Only the pointer's marks move, from where they were painted to where
+    // they go; whatever else changed above asked for its own repaint.
+    QWidget::update(m_capaBase.marques + regioMarquesCursor());
 }
 
 void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
@@ -1409,7 +1508,7 @@ void DrawingCanvasView::leaveEvent(QEvent *)
         m_cursorEspelma.reset();
         Q_EMIT cursorEspelmaChanged(m_cursorEspelma);
     }
-    update();
+    QWidget::update(m_capaBase.marques);
 }
 
 // ---------------------------------------------------------------- wheel and trackpad

@@ -234,6 +234,21 @@ public:
     // Paints one whole frame into a painter of the widget's size (clipped
     // by the painter to what needs repainting).
     void pinta(QPainter &p);
+    // Paints a frame as the widget does: when only the pointer moved since
+    // the last frame, the kept picture of the chart and the crosshair over
+    // it.
+    void pintaFotograma(QPainter &p);
+    // Where the pointer's marks (crosshair, its labels, the alert button)
+    // lie as things stand: a pointer move repaints the old and the new.
+    QRegion regioMarquesCursor() const;
+
+    // Every repaint the canvas asks for by itself marks the kept picture
+    // stale; a pointer move that only moves the crosshair asks for its
+    // repaint through QWidget::update and keeps it.
+    void update();
+    void update(const QRect &r);
+    void update(const QRegion &r);
+    void update(int x, int y, int w, int h) { update(QRect(x, y, w, h)); }
     // What a change of the live bar repaints: its column to the right edge
     // (from the previous point on a line), the bands of its old and new
     // close, the volume legend, and whatever scale the bar takes part in:
@@ -276,6 +291,21 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    // The chart without the pointer's marks, kept between frames in which
+    // only the pointer moves, with what the marks are placed by.
+    struct CapaBase {
+        QImage imatge; // drawn on the first frame that can reuse it
+        bool bruta = true;
+        QSize mida;
+        double dpr = 0;
+        std::optional<ChartTransform> t;
+        double ample = 0, hPreu = 0;
+        QRegion marques; // where the last frame painted the pointer's marks
+    };
+    CapaBase m_capaBase;
+    void pintaBase(QPainter &p);
+    void pintaMarquesCursor(QPainter &p);
+
     struct Panells {
         double preu = 0;
         double volum = 0;

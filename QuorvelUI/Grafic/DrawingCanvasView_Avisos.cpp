@@ -137,7 +137,7 @@ void DrawingCanvasView::obreQuadreTriat(const AvisPreu &a, QPoint on)
     m_quadreTriat = marc;
     m_idTriat = a.id;
     // The line is drawn thicker while its box is open.
-    connect(marc, &QObject::destroyed, this, qOverload<>(&QWidget::update));
+    connect(marc, &QObject::destroyed, this, [this] { update(); });
     marc->adjustSize();
     marc->move(on);
     marc->show();

@@ -788,25 +788,6 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
         titol(p, titolMarca(m.marca, m.pnl), m.color, ample - 6, y - 2);
     }
 
-    const bool dins = d.cursor && d.cursor->x() >= 0 && d.cursor->x() <= ample && d.cursor->y() >= 0
-        && d.cursor->y() <= alcada;
-    const QColor creu = colorOGris(opcions.creuat, clar);
-    std::optional<double> yCreu;
-    if (dins) {
-        const QPointF c = *d.cursor;
-        p.setPen(llapisDiscontinu(creu, 1, {6, 4}));
-        p.drawLine(QPointF(c.x(), 0), QPointF(c.x(), alcada));
-        p.drawLine(QPointF(0, c.y()), QPointF(ample, c.y()));
-        p.setPen(QPen(creu, 1.5));
-        p.drawLine(QPointF(c.x() - 7, c.y()), QPointF(c.x() + 7, c.y()));
-        p.drawLine(QPointF(c.x(), c.y() - 7), QPointF(c.x(), c.y() + 7));
-        yCreu = c.y();
-    } else if (d.cursorEix && *d.cursorEix >= 0 && *d.cursorEix <= alcada) {
-        p.setPen(llapisDiscontinu(creu, 1, {6, 4}));
-        p.drawLine(QPointF(0, *d.cursorEix), QPointF(ample, *d.cursorEix));
-        yCreu = *d.cursorEix;
-    }
-
     const auto colorUltima = [&] { return d.ultima->close >= d.ultima->open ? tema.puja : tema.baixa; };
     if (d.ultima && opcions.liniaPreu == LiniaPreu::valor) {
         const double y = t.y(d.ultima->close);
@@ -816,9 +797,6 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
         }
     }
 
-    if (yCreu)
-        etiquetaEix(p, ample, alcada, ampleEixPreus, *yCreu, formataPreu(t.price(*yCreu), decimals, locale),
-            tema.caixaCreuat(), tema.tinta());
     for (const Pintada &m : pintades)
         etiquetaEix(p, ample, alcada, ampleEixPreus, t.y(m.marca.preu), formataPreu(m.marca.preu, decimals, locale),
             m.color, colorOGris(QStringLiteral("#0f1115"), clar));
@@ -846,6 +824,44 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
             p.drawText(caixa, Qt::AlignCenter, *d.compteEnrere);
         }
     }
+    p.restore();
+}
+
+void pintaCreuat(QPainter &p, const QRectF &area, const std::optional<QPointF> &cursor,
+    const std::optional<double> &cursorEix, const ChartTransform &t, const OpcionsGrafic &opcions,
+    const TemaLlenc &tema, int decimals, double ampleEixPreus)
+{
+    const double ample = std::max(0.0, area.width() - ampleEixPreus);
+    const double alcada = area.height();
+    if (!(ample > 0 && alcada > 0))
+        return;
+    const bool dins
+        = cursor && cursor->x() >= 0 && cursor->x() <= ample && cursor->y() >= 0 && cursor->y() <= alcada;
+    const bool nomesEix = !dins && cursorEix && *cursorEix >= 0 && *cursorEix <= alcada;
+    if (!dins && !nomesEix)
+        return;
+    p.save();
+    p.translate(area.topLeft());
+    p.setClipRect(QRectF(0, 0, area.width(), alcada), Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor creu = colorOGris(opcions.creuat, tema.fonsClar);
+    double yCreu = 0;
+    if (dins) {
+        const QPointF c = *cursor;
+        p.setPen(llapisDiscontinu(creu, 1, {6, 4}));
+        p.drawLine(QPointF(c.x(), 0), QPointF(c.x(), alcada));
+        p.drawLine(QPointF(0, c.y()), QPointF(ample, c.y()));
+        p.setPen(QPen(creu, 1.5));
+        p.drawLine(QPointF(c.x() - 7, c.y()), QPointF(c.x() + 7, c.y()));
+        p.drawLine(QPointF(c.x(), c.y() - 7), QPointF(c.x(), c.y() + 7));
+        yCreu = c.y();
+    } else {
+        p.setPen(llapisDiscontinu(creu, 1, {6, 4}));
+        p.drawLine(QPointF(0, *cursorEix), QPointF(ample, *cursorEix));
+        yCreu = *cursorEix;
+    }
+    etiquetaEix(p, ample, alcada, ampleEixPreus, yCreu, formataPreu(t.price(yCreu), decimals, QLocale()),
+        tema.caixaCreuat(), tema.tinta());
     p.restore();
 }
 

@@ -97,8 +97,6 @@ struct DadesViva {
     std::optional<Candle> ultima; // the last bar with the live values
     QList<Candle> visibles;
     std::optional<double> tancamentAhir;
-    std::optional<QPointF> cursor;
-    std::optional<double> cursorEix;
     QList<Marca> marques;
     std::optional<ForaHores> foraHores;
     struct EtiquetaFigura {
@@ -108,10 +106,17 @@ struct DadesViva {
     QList<EtiquetaFigura> etiquetesFigures;
     std::optional<QString> compteEnrere;
 };
-// Reference lines, levels, crosshair, price labels and the countdown. `area`
-// spans the plot and the price axis.
+// Reference lines, levels, price labels and the countdown. `area` spans the
+// plot and the price axis.
 void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const ChartTransform &t,
     const OpcionsGrafic &opcions, const TemaLlenc &tema, int decimals, double ampleEixPreus);
+
+// The crosshair and its price label, or the axis hover line alone. Painted
+// over every other layer, so that a pointer move can repaint it over a kept
+// picture of the rest.
+void pintaCreuat(QPainter &p, const QRectF &area, const std::optional<QPointF> &cursor,
+    const std::optional<double> &cursorEix, const ChartTransform &t, const OpcionsGrafic &opcions,
+    const TemaLlenc &tema, int decimals, double ampleEixPreus);
 
 // Cursor dot, click ripple (progress 0..1) and magnifier rectangle.
 void pintaCapaCursor(QPainter &p, const std::optional<QPointF> &punt, const std::optional<QPointF> &ona,

@@ -202,6 +202,14 @@ CelCalor::CelCalor(const Entorn *entorn, const QString &text, std::optional<doub
     setAccessibleName(text);
 }
 
+void CelCalor::setTenue(bool tenue)
+{
+    if (tenue == m_tenue)
+        return;
+    m_tenue = tenue;
+    update();
+}
+
 QColor CelCalor::fons() const
 {
     return GeometriaKit::colorCalor(m_valor);
@@ -220,7 +228,7 @@ void CelCalor::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(fons());
     p.drawRoundedRect(QRectF(rect()), 4, 4);
-    p.setPen(paleta().tinta);
+    p.setPen(m_tenue ? paleta().tenue : paleta().tinta);
     p.setFont(lletra(13));
     p.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }

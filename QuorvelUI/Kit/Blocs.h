@@ -113,6 +113,10 @@ public:
     CelCalor(const Entorn *entorn, const QString &text, std::optional<double> valor, QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QColor fons() const;
+    // The text in the secondary colour (a cell that means little, such as
+    // a currency against itself).
+    void setTenue(bool tenue);
+    bool tenue() const { return m_tenue; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -120,4 +124,5 @@ protected:
 private:
     QString m_text;
     std::optional<double> m_valor;
+    bool m_tenue = false;
 };

@@ -59,6 +59,16 @@ struct Cela {
     // A click on the cell is reported as the cell's (celaClicada) instead
     // of as a click on its row.
     bool clicable = false;
+    // A 36 x 5 bar after the text, filled with the accent to this share
+    // (0 to 1) over a faint track: a score out of a hundred.
+    std::optional<double> barra;
+    QString tercera; // a third line under the second, in a fainter colour
+    // The smallest scale the text shrinks to before it is cut; 0 keeps the
+    // column's (numbers 80 %, texts not at all).
+    double minimText = 0;
+    bool espurnaOmple = false; // the sparkline takes the cell's width, 26 high
+    QString accessible; // what a screen reader says of the cell; empty: the text
+    QColor colorSimbol; // the icon's own colour; invalid: the text's
 
     bool operator==(const Cela &) const = default;
 };

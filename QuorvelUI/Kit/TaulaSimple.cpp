@@ -10,6 +10,8 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +22,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +35,9 @@ constexpr double midaLogo = 20;
 constexpr double midaSimbol = 16;
 constexpr double ampleEspurna = 56;
 constexpr double altEspurna = 18;
+constexpr double altEspurnaOmple = 26;
+constexpr double ampleBarra = 36;
+constexpr double altBarra = 5;
 constexpr double espaiPeces = 6; // between logo, text, chips, actions, sparkline
 constexpr double espaiNota = 4;
 constexpr double espaiXips = 4;
@@ -96,8 +102,15 @@ public:
     }
     QVariant data(const QModelIndex &i, int rol) const override
     {
-        if (!i.isValid() || rol != Qt::DisplayRole || !m_t->m_cel)
+        if (!i.isValid() || (rol != Qt::DisplayRole && rol != Qt::AccessibleTextRole) || !m_t->m_cel)
             return {};
+        if (rol == Qt::AccessibleTextRole) {
+            const qsizetype f = m_t->capDeFila(i.row()) >= 0 ? -1 : m_t->filaDeVista(i.row());
+            if (f < 0)
+                return {};
+            const Cela c = m_t->m_cel(f, i.column());
+            return c.accessible.isEmpty() ? c.text : c.accessible;
+        }
         if (const qsizetype k = m_t->capDeFila(i.row()); k >= 0)
             return i.column() == 0 ? m_t->m_caps.at(k).text : QVariant();
         const qsizetype f = m_t->filaDeVista(i.row());
@@ -147,6 +160,8 @@ public:
             p->restore();
             return;
         }
+        if (m_t->m_teclat && m_t->m_vista->hasFocus() && i.row() == m_t->m_vista->currentIndex().row())
+            p->fillRect(opt.rect, EstilKit::ambOpacitat(EstilKit::accent(), 0.14));
         p->setPen(EstilKit::ambOpacitat(pal.vora, 0.6));
         p->drawLine(opt.rect.topLeft(), opt.rect.topRight());
         const qsizetype fila = m_t->filaDeVista(i.row());
@@ -369,6 +384,9 @@ void TaulaSimple::setAlClicar(std::function<void(qsizetype)> f)
 {
     m_alClicar = std::move(f);
     m_vista->viewport()->setCursor(m_alClicar ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // Rows that open take the keyboard: arrows move, Return opens.
+    if (m_alClicar)
+        setTeclat(true);
 }
 
 void TaulaSimple::setPadVertical(double pad)
@@ -468,16 +486,22 @@ void TaulaSimple::mesuraContingut()
 {
     m_duesLinies = false;
     m_ambLogo = false;
+    bool tresLinies = false, espurnaAlta = false;
     if (m_cel)
         for (qsizetype f = 0; f < std::min(m_n, filesMesurades); ++f)
             for (int c = 0; c < m_columnes.size(); ++c) {
                 const Cela x = m_cel(f, c);
                 m_duesLinies = m_duesLinies || !x.segona.isEmpty();
+                tresLinies = tresLinies || !x.tercera.isEmpty();
+                espurnaAlta = espurnaAlta || (x.espurnaOmple && !x.espurna.isEmpty());
                 m_ambLogo = m_ambLogo || !x.logo.isEmpty() || !x.inicial.isEmpty();
             }
     const int abans = m_alturaContingut;
-    m_alturaContingut = std::max(
-        m_alturaLletra + (m_duesLinies ? m_alturaSegona : 0), m_ambLogo ? int(std::ceil(midaLogo)) : 0);
+    // Rows as high as their tallest cell: the lines of text, a logo, a
+    // sparkline that fills its cell.
+    const int linies = tresLinies ? 2 : m_duesLinies ? 1 : 0;
+    m_alturaContingut = std::max({m_alturaLletra + linies * m_alturaSegona, m_ambLogo ? int(std::ceil(midaLogo)) : 0,
+        espurnaAlta ? int(altEspurnaOmple) : 0});
     if (m_alturaContingut != abans) {
         m_vista->verticalHeader()->setDefaultSectionSize(alturaFila());
         ajustaCaps();
@@ -577,8 +601,44 @@ QSize TaulaSimple::sizeHint() const
     return QSize(int(ReglesTaula::ampleMinim(m_columnes)), cap + int(files) * alturaFila() + 2);
 }
 
+void TaulaSimple::setTeclat(bool si)
+{
+    m_teclat = si;
+    m_vista->setFocusPolicy(si ? Qt::StrongFocus : Qt::NoFocus);
+    if (si) {
+        m_vista->installEventFilter(this);
+        // The tint spans the row: the whole viewport follows the current row.
+        connect(m_vista->selectionModel(), &QItemSelectionModel::currentChanged, m_vista->viewport(),
+            qOverload<>(&QWidget::update), Qt::UniqueConnection);
+    }
+    else
+        m_vista->removeEventFilter(this);
+}
+
+qsizetype TaulaSimple::filaActual() const
+{
+    const QModelIndex i = m_vista->currentIndex();
+    return i.isValid() ? filaDeVista(i.row()) : -1;
+}
+
 bool TaulaSimple::eventFilter(QObject *o, QEvent *e)
 {
+    if (m_vista && o == m_vista && m_teclat) {
+        // The arrows move the current row (the view does it); Return opens it.
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(e)->key();
+            if ((k == Qt::Key_Return || k == Qt::Key_Enter) && m_alClicar) {
+                if (const qsizetype f = filaActual(); f >= 0)
+                    m_alClicar(f);
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            if (e->type() == QEvent::FocusIn && !m_vista->currentIndex().isValid() && m_model->rowCount() > 0)
+                m_vista->setCurrentIndex(m_model->index(capDeFila(0) >= 0 && m_model->rowCount() > 1 ? 1 : 0, 0));
+            m_vista->viewport()->update();
+        }
+        return WidgetKit::eventFilter(o, e);
+    }
     if (!m_vista || o != m_vista->viewport())
         return WidgetKit::eventFilter(o, e);
     switch (e->type()) {
@@ -764,9 +824,12 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
             w += x;
         afegeix(w + espaiAccions * (wAccions.size() - 1));
     }
-    if (!c.espurna.isEmpty())
+    if (c.barra)
+        afegeix(ampleBarra);
+    if (!c.espurna.isEmpty() && !c.espurnaOmple)
         afegeix(ampleEspurna);
-    const bool ambBloc = !c.text.isEmpty() || !c.nota.isEmpty() || !c.segona.isEmpty();
+    const double wTercera = ample(c.tercera, clauSegona, m_lletraSegona);
+    const bool ambBloc = !c.text.isEmpty() || !c.nota.isEmpty() || !c.segona.isEmpty() || !c.tercera.isEmpty();
     const double gapBloc = ambBloc && peces > 0 ? espaiPeces : 0;
 
     // The text block gets what the other pieces leave; the text shrinks
@@ -781,7 +844,7 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     if (linia1 > lliure) {
         const double perText = std::max(0.0, lliure - gapNota - wNota);
         if (wText > perText) {
-            const double minim = co.numerica ? 0.8 : 1.0;
+            const double minim = c.minimText > 0 ? std::min(c.minimText, 1.0) : co.numerica ? 0.8 : 1.0;
             if (minim < 1 && perText > 0) {
                 d.escalaText = std::max(minim, 0.97 * perText / wText);
                 lletraText.setPointSizeF(lt.pointSizeF() * d.escalaText);
@@ -806,7 +869,13 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
         d.segonaMostrada = QFontMetricsF(m_lletraSegona).elidedText(c.segona, Qt::ElideRight, lliure);
         wSeg = lliure;
     }
-    const double bloc = ambBloc ? std::max(linia1, wSeg) : 0;
+    double wTer = wTercera;
+    d.terceraMostrada = c.tercera;
+    if (wTer > lliure) {
+        d.terceraMostrada = QFontMetricsF(m_lletraSegona).elidedText(c.tercera, Qt::ElideRight, lliure);
+        wTer = lliure;
+    }
+    const double bloc = ambBloc ? std::max({linia1, wSeg, wTer}) : 0;
     const double total = altres + gapBloc + bloc;
 
     double x = r.left();
@@ -828,7 +897,8 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     if (ambBloc) {
         const double h1 = d.escalaText < 1 ? QFontMetricsF(lletraText).height() : fm.height();
         const double h2 = c.segona.isEmpty() ? 0 : double(m_alturaSegona);
-        const double dalt = cy - (h1 + h2) / 2;
+        const double h3 = c.tercera.isEmpty() ? 0 : double(m_alturaSegona);
+        const double dalt = cy - (h1 + h2 + h3) / 2;
         // Within a block wider than its first line (a long second line),
         // the first line keeps the column's alignment.
         double x1 = x;
@@ -843,6 +913,8 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
                 x2 = x + bloc - wSeg;
             d.segona = QRectF(x2, dalt + h1, wSeg, h2);
         }
+        if (h3 > 0)
+            d.tercera = QRectF(x, dalt + h1 + h2, wTer, h3);
         x += bloc + espaiPeces;
     }
     if (!c.xips.isEmpty()) {
@@ -861,8 +933,14 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
         }
         x += espaiPeces - espaiAccions;
     }
-    if (!c.espurna.isEmpty())
+    if (c.barra)
+        d.barra = peca(ampleBarra, altBarra);
+    if (!c.espurna.isEmpty() && c.espurnaOmple) {
+        const double w = std::max(0.0, r.right() - x);
+        d.espurna = QRectF(x, cy - altEspurnaOmple / 2, w, altEspurnaOmple);
+    } else if (!c.espurna.isEmpty()) {
         d.espurna = peca(ampleEspurna, altEspurna);
+    }
     return d;
 }
 
@@ -911,7 +989,7 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         : c.tenue                           ? pal.tenue
                                             : pal.tinta;
     if (!d.simbol.isNull())
-        iconaDe(c.simbol, tinta).paint(&p, d.simbol.toAlignedRect());
+        iconaDe(c.simbol, c.colorSimbol.isValid() ? c.colorSimbol : tinta).paint(&p, d.simbol.toAlignedRect());
     // A text as laid out: the shaped copy when whole, else the cut or
     // shrunk form drawn directly (rare: only overflowing cells).
     auto escriu = [&](const QRectF &r, const QString &mostrat, const QString &sencer, int clau, QFont f) {
@@ -941,6 +1019,24 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
     if (!d.segonaMostrada.isEmpty() && !d.segona.isNull()) {
         p.setPen(pal.tenue);
         escriu(d.segona, d.segonaMostrada, c.segona, clauSegona, m_lletraSegona);
+    }
+    if (!d.terceraMostrada.isEmpty() && !d.tercera.isNull()) {
+        p.setPen(EstilKit::ambOpacitat(pal.tenue, 0.7));
+        escriu(d.tercera, d.terceraMostrada, c.tercera, clauSegona, m_lletraSegona);
+    }
+    if (!d.barra.isNull() && c.barra) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const double radi = d.barra.height() / 2;
+        p.setBrush(EstilKit::ambOpacitat(pal.tenue, 0.18));
+        p.drawRoundedRect(d.barra, radi, radi);
+        const double ple = std::clamp(*c.barra, 0.0, 1.0) * d.barra.width();
+        if (ple > 0) {
+            p.setBrush(EstilKit::accent());
+            p.drawRoundedRect(QRectF(d.barra.topLeft(), QSizeF(ple, d.barra.height())), radi, radi);
+        }
+        p.restore();
     }
     for (qsizetype k = 0; k < d.xips.size(); ++k) {
         const XipCela &x = c.xips.at(k);

@@ -49,6 +49,8 @@ struct DisposicioCela {
     QList<QRectF> xips, accions;
     QString textMostrat, notaMostrada, segonaMostrada;
     double escalaText = 1; // the text's font scale after shrinking to fit
+    QRectF tercera, barra;
+    QString terceraMostrada;
 };
 
 // A group's caption, shown above the row at position `inici` of the rows
@@ -83,6 +85,11 @@ public:
     void setPadVertical(double pad);
     // The loader of the cells' logos (the shared one when not set).
     void setCarregador(CarregadorLogos *c);
+    // Keyboard: the table takes focus, the arrows move the current row
+    // (tinted) and Return opens it as a click would. Off by default.
+    void setTeclat(bool si);
+    // The current row's position in the caller's list, or -1.
+    qsizetype filaActual() const;
     // Grows to show every row instead of scrolling (mini tables).
     void setAlCompletAlContingut(bool b);
     // Group captions, by position in the rows shown; none: no groups. Rows
@@ -172,6 +179,7 @@ private:
     std::function<void(qsizetype)> m_alClicar;
     double m_pad = 5;
     bool m_completa = false;
+    bool m_teclat = false;
     bool m_desplaca = false;
     bool m_mesurat = false;
     mutable QHash<int, QFont> m_lletres;

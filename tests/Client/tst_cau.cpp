@@ -97,10 +97,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QuorvelAPI::Params>("params");
         QTest::addColumn<QString>("clau");
-        QTest::newRow("sense parametres") << "mercats" << QuorvelAPI::Params{} << "mercats?";
-        QTest::newRow("un") << "valor" << QuorvelAPI::Params{{"t", "AAPL"}} << "valor?t=AAPL";
-        QTest::newRow("ordenats") << "x" << QuorvelAPI::Params{{"s", "1"}, {"i", "2"}} << "x?i=2&s=1";
-        QTest::newRow("sense escapar") << "x" << QuorvelAPI::Params{{"q", "a&b=c d"}} << "x?q=a&b=c d";
+        QTest::newRow("sense parametres") << "mercats" << QuorvelAPI::Params{} << "%mercats?";
+        QTest::newRow("un") << "valor" << QuorvelAPI::Params{{"t", "AAPL"}} << "%valor?t=AAPL";
+        QTest::newRow("ordenats") << "x" << QuorvelAPI::Params{{"s", "1"}, {"i", "2"}} << "%x?i=2&s=1";
+        // A value holding "&" and "=" stays one value: it cannot share a
+        // record with the query it looks like.
+        QTest::newRow("valor amb &") << "x" << QuorvelAPI::Params{{"q", "a&p=2"}} << "%x?q=a%26p%3D2";
+        QTest::newRow("dos parametres") << "x" << QuorvelAPI::Params{{"q", "a"}, {"p", "2"}} << "%x?p=2&q=a";
+        QTest::newRow("% i +") << "x" << QuorvelAPI::Params{{"q", "1+1 %"}, {"k=", ""}} << "%x?k%3D=&q=1%2B1%20%25";
     }
     void claus()
     {
@@ -108,6 +112,22 @@ private Q_SLOTS:
         QFETCH(QuorvelAPI::Params, params);
         QFETCH(QString, clau);
         QCOMPARE(QuorvelAPI::clauCau(nom, params), clau);
+    }
+
+    // A file of the unescaped form answered a query it was not written for;
+    // the marked form never reads one.
+    void fitxerDeFormaVella()
+    {
+        auto api = client();
+        const QuorvelAPI::Params p{{"q", "a&p=2"}};
+        // What an older client stored for the query q = "a%26p%3D2".
+        CauDisc::desa(api->clauDisc(QStringLiteral("prova?q=a%26p%3D2")), R"({"titol":"vell"})");
+        QVERIFY(nomesCau(*api, p).errorDe<CauPantalles::SenseCau>().has_value());
+        QCOMPARE(xarxa(*api, p).valor, Pantalla{QStringLiteral("u")});
+        // The two queries that the old key joined keep records of their own.
+        *m_cos = R"({"titol":"altre"})";
+        QCOMPARE(xarxa(*api, {{"q", "a"}, {"p", "2"}}).valor, Pantalla{QStringLiteral("altre")});
+        QCOMPARE(nomesCau(*client(), p).valor, Pantalla{QStringLiteral("u")});
     }
 
     void nomsDeFitxer_data()
@@ -148,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(
             QUrlQuery(rebuda).queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded), QStringLiteral("a&b"));
         // The body is kept exactly as it came.
-        QCOMPARE(contingut(fitxer(*api, QStringLiteral("prova?t=a&b"))), *m_cos);
+        QCOMPARE(contingut(fitxer(*api, QuorvelAPI::clauCau(QStringLiteral("prova"), p))), *m_cos);
 
         *m_cos = R"({"titol":"v"})";
         QCOMPARE(nomesCau(*api, p).valor, Pantalla{QStringLiteral("u")});
@@ -197,12 +217,12 @@ private Q_SLOTS:
         QFETCH(bool, fresc);
         auto api = client();
         QVERIFY(xarxa(*api).ok());
-        envelleix(fitxer(*api, QStringLiteral("prova?")), edat);
+        envelleix(fitxer(*api, QuorvelAPI::clauCau(QStringLiteral("prova"), {})), edat);
         // The memory entry of the client that loaded it does not age.
         QVERIFY(nomesCau(*api).ok());
         QCOMPARE(nomesCau(*client()).ok(), fresc);
         if (!fresc)
-            QVERIFY(QFile::exists(fitxer(*api, QStringLiteral("prova?"))));
+            QVERIFY(QFile::exists(fitxer(*api, QuorvelAPI::clauCau(QStringLiteral("prova"), {}))));
     }
 
     void altreTipusAMemoria()
@@ -214,7 +234,7 @@ private Q_SLOTS:
         CauDisc::buida();
         auto nou = client();
         QVERIFY(xarxa<Pantalla>(*nou).ok());
-        QFile::remove(fitxer(*nou, QStringLiteral("prova?")));
+        QFile::remove(fitxer(*nou, QuorvelAPI::clauCau(QStringLiteral("prova"), {})));
         QVERIFY(nomesCau<Altra>(*nou).errorDe<CauPantalles::SenseCau>());
         QVERIFY(nomesCau<Pantalla>(*nou).ok());
     }
@@ -223,7 +243,7 @@ private Q_SLOTS:
     {
         auto api = client();
         QVERIFY(xarxa(*api).ok());
-        const QString cami = fitxer(*api, QStringLiteral("prova?"));
+        const QString cami = fitxer(*api, QuorvelAPI::clauCau(QStringLiteral("prova"), {}));
         {
             QFile f(cami);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -246,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(xarxa(*api).errorDe<APIError>(),
             std::optional<APIError>(APIError::server(QStringLiteral("HTTP 503"))));
         QCOMPARE(nomesCau(*api).valor, Pantalla{QStringLiteral("u")});
-        QCOMPARE(contingut(fitxer(*api, QStringLiteral("prova?"))), abans);
+        QCOMPARE(contingut(fitxer(*api, QuorvelAPI::clauCau(QStringLiteral("prova"), {}))), abans);
     }
 
     void buidaCau()
@@ -268,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(QDir(CauDisc::carpeta()).removeRecursively());
         QVERIFY(nomesCau(*client()).errorDe<CauPantalles::SenseCau>());
         QVERIFY(xarxa(*client()).ok());
-        QVERIFY(QFile::exists(fitxer(*api, QStringLiteral("prova?"))));
+        QVERIFY(QFile::exists(fitxer(*api, QuorvelAPI::clauCau(QStringLiteral("prova"), {}))));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Pantalles/Mercats/MapaView.h"
 
+#include "Pantalles/Mercats/RendimentsCriptoView.h"
+
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
@@ -86,6 +88,11 @@ MapaView::MapaView(QuorvelAPI &api, MenaMapa mena, NavegacioClosa &navegacio, co
 {
     setObjectName(nomPantalla(mena));
     segueixPaleta(this, entorn);
+    // The crypto map's returns table outlives the content built from each
+    // record, so that the replies it holds are asked for once.
+    if (mena == MenaMapa::cripto)
+        m_rendiments = new RendimentsCriptoView(
+            api, {QStringLiteral("BTC"), QStringLiteral("ETH")}, entorn, &navegacio);
     m_timerCanvis->setSingleShot(true);
     connect(m_timerCanvis, &QTimer::timeout, this, [this] {
         if (!m_urlCanvis)
@@ -162,6 +169,7 @@ MapaView::~MapaView()
     // which reaches the live model still alive here.
     delete m_carregador;
     m_carregador = nullptr;
+    delete m_rendiments;
     m_directe.atura();
     // The shell deletes the screen it leaves: the sector filter goes with it.
     if (m_navegacio)
@@ -370,6 +378,10 @@ ContingutMapa::ContingutMapa(MapaView &vista, const PantallaMapa &r, std::functi
         m_treemap->setFixedHeight(vista.altMapa());
         c->addWidget(m_treemap);
     }
+    if (QWidget *r = vista.m_rendiments) {
+        c->addWidget(r);
+        r->show();
+    }
     c->addStretch(1);
     m_segon->setInterval(1000);
     connect(m_segon, &QTimer::timeout, this, [this] {
@@ -379,6 +391,15 @@ ContingutMapa::ContingutMapa(MapaView &vista, const PantallaMapa &r, std::functi
     m_segon->start();
     vista.seguiCanvis(r);
     refresca();
+}
+
+ContingutMapa::~ContingutMapa()
+{
+    // The returns table belongs to the screen, not to this content.
+    if (QWidget *r = m_vista.m_rendiments; r && r->parent() == this) {
+        r->hide();
+        r->setParent(nullptr);
+    }
 }
 
 bool ContingutMapa::actualitza(const PantallaMapa &r)

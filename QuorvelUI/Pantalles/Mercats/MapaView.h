@@ -9,6 +9,7 @@
 #include "Directe/DirecteVM.h"
 #include "Kit/PantallaBase.h"
 #include "Mercats/ReglesMapa.h"
+#include "Pantalles/Mercats/RendimentsCriptoView.h"
 
 #include <QHash>
 #include <QPointer>
@@ -38,6 +39,8 @@ public:
     // The map of the record shown, if any.
     TreemapMapa *treemap() const;
     ContingutMapa *contingut() const;
+    // The crypto map's returns table (none for the S&P 500).
+    RendimentsCriptoView *rendiments() const { return m_rendiments; }
     const QHash<QString, Flaix> &flaixos() const { return m_flaixos; }
     const std::optional<QString> &error() const { return m_error; }
     bool ocupat() const { return m_ocupat; }
@@ -85,6 +88,7 @@ private:
     const Entorn *m_entorn;
     DirecteVM m_directe;
     PantallaBase<PantallaMapa> *m_carregador = nullptr;
+    QPointer<RendimentsCriptoView> m_rendiments;
 
     QHash<QString, double> m_canvis;
     double m_tsCanvis = 0;
@@ -107,6 +111,7 @@ class ContingutMapa : public QWidget, public ContingutPantalla<PantallaMapa> {
     Q_OBJECT
 public:
     ContingutMapa(MapaView &vista, const PantallaMapa &r, std::function<void()> recarrega);
+    ~ContingutMapa() override;
     bool actualitza(const PantallaMapa &r) override;
 
     TreemapMapa *treemap() const { return m_treemap; }

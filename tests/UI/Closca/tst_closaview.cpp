@@ -157,13 +157,13 @@ private Q_SLOTS:
     // A screen shown again is built afresh; the web page takes a new route.
     void pantallaNova()
     {
-        nav().setSeleccio(QStringLiteral("fons"));
+        nav().setSeleccio(QStringLiteral("insiders"));
         QPointer<QWidget> primera = m_closa->contingut();
         // No native view drawn yet: the screen's web page shows.
         QVERIFY(qobject_cast<PantallaWebView *>(primera.data()));
-        QCOMPARE(qobject_cast<PantallaWebView *>(primera.data())->rutaCarregada(), pantalla("fons")->ruta);
+        QCOMPARE(qobject_cast<PantallaWebView *>(primera.data())->rutaCarregada(), pantalla("insiders")->ruta);
         nav().setSeleccio(QStringLiteral("terminal"));
-        nav().setSeleccio(QStringLiteral("fons"));
+        nav().setSeleccio(QStringLiteral("insiders"));
         QVERIFY(m_closa->contingut() != primera.data() || primera.isNull());
 
         nav().setRutaWeb(QStringLiteral("a"));

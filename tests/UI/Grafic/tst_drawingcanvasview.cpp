@@ -1,9 +1,11 @@
+#include "Comu/DiferenciaImatges.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/BotonsLlenc.h"
 #include "Grafic/DrawingCanvasView.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +75,19 @@ void passa(QWidget *w, QPointF p)
 {
     QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+}
+
+// One frame as the widget paints it, and the same state painted whole.
+QImage fotograma(DrawingCanvasView &c, bool sencer)
+{
+    QImage i(c.size(), QImage::Format_ARGB32_Premultiplied);
+    i.fill(Qt::magenta);
+    QPainter p(&i);
+    if (sencer)
+        c.pinta(p);
+    else
+        c.pintaFotograma(p);
+    return i;
 }
 
 double barres(const DrawingCanvasView &c)
@@ -563,6 +578,54 @@ private Q_SLOTS:
         c->setSerie(model);
         model.last().close = 150;
         QCOMPARE(c->candles().constLast().close, 140.0);
+    }
+
+    // A pointer move repaints the crosshair over the kept picture of the
+    // chart; whatever else changed in between must not show the old picture.
+    void capaDelPunter_data()
+    {
+        QTest::addColumn<QString>("canvi");
+        QTest::newRow("només el punter") << QString();
+        QTest::newRow("tic de la barra viva") << QStringLiteral("tic");
+        QTest::newRow("sèrie nova") << QStringLiteral("serie");
+        QTest::newRow("pan") << QStringLiteral("pan");
+        QTest::newRow("mida") << QStringLiteral("mida");
+        QTest::newRow("punter a l'eix") << QStringLiteral("eix");
+    }
+    void capaDelPunter()
+    {
+        QFETCH(QString, canvi);
+        auto c = nou(300);
+        EspelmaViva viva;
+        c->setViva(&viva);
+        Candle darrera = c->candles().constLast();
+        viva.setEspelma(darrera);
+        fotograma(*c, false);
+        passa(c.get(), {300, 150});
+        fotograma(*c, false); // draws the kept picture
+        passa(c.get(), {320, 260});
+        if (canvi == QLatin1String("tic")) {
+            darrera.close += 3;
+            darrera.high = std::max(darrera.high, darrera.close);
+            viva.setEspelma(darrera);
+        } else if (canvi == QLatin1String("serie")) {
+            c->setSerie(hores(200));
+        } else if (canvi == QLatin1String("pan")) {
+            c->gestioScroll(40, 0, 400);
+        } else if (canvi == QLatin1String("mida")) {
+            c->resize(700, 480);
+        } else if (canvi == QLatin1String("eix")) {
+            passa(c.get(), {c->width() - 20.0, 200});
+        }
+        passa(c.get(), {340, 280});
+        const QImage rapid = fotograma(*c, false);
+        const QImage sencer = fotograma(*c, true);
+        QCOMPARE(pixelsDiferents(rapid, sencer, 2), 0);
+        // and the crosshair is there: the frame differs from one without it
+        QEvent sortida(QEvent::Leave);
+        QApplication::sendEvent(c.get(), &sortida);
+        QVERIFY(pixelsDiferents(fotograma(*c, false), rapid, 2) > 0);
+        QCOMPARE(pixelsDiferents(fotograma(*c, false), fotograma(*c, true), 2), 0);
     }
 
     void espelmaSotaCursor()

@@ -8,6 +8,7 @@
 #include "Client/Xarxa.h"
 #include "Comu/ImatgeProva.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/Advertiment.h"
 #include "Kit/Blocs.h"
 #include "Kit/CarregadorLogos.h"
 #include "Kit/Disposicions.h"
@@ -388,6 +389,21 @@ private Q_SLOTS:
         // A chip or ticker keeps an "&" as written (not a shortcut mark).
         Xip x(nullptr, QStringLiteral("S&P 500"), false, {});
         QCOMPARE(x.text(), QStringLiteral("S&&P 500"));
+    }
+
+    // A warning is never cut: narrower means taller, and markup stays text.
+    void advertiment()
+    {
+        const QString text = QStringLiteral("<b>Avís</b>: les dades d'aquesta font tenen més d'un dia i poden no "
+                                            "reflectir el mercat d'avui; torna-ho a provar més tard.");
+        Advertiment a(nullptr, text);
+        QCOMPARE(a.textFormat(), Qt::PlainText);
+        QCOMPARE(a.palette().color(QPalette::WindowText), EstilKit::taronja());
+        QVERIFY(a.hasHeightForWidth());
+        const int ample = a.heightForWidth(2000), estret = a.heightForWidth(120);
+        QVERIFY2(estret > 2 * ample, qPrintable(QStringLiteral("%1 vs %2").arg(estret).arg(ample)));
+        a.resize(120, estret);
+        QVERIFY(EtiquetaAjustada::alcadaText(a, 120) <= a.height());
     }
 
     void targetaKPI()

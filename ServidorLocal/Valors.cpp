@@ -1,0 +1,370 @@
+#include "Valors.h"
+
+#include "Mercats.h"
+#include "Sintetic.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <iterator>
+
+namespace Valors {
+
+namespace {
+
+double arr(double x, int decimals)
+{
+    return Sintetic::arrodoneix(x, decimals);
+}
+
+double logUni(Sintetic &g, double min, double max)
+{
+    return std::exp(g.entre(std::log(min), std::log(max)));
+}
+
+// A rough bell between -1 and 1.
+double campana(Sintetic &g)
+{
+    return (g.unitat() + g.unitat() + g.unitat() - 1.5) / 1.5;
+}
+
+const char *const sillabes[] = {"ar", "bel", "cor", "dan", "el", "fer", "gal", "hor", "ist", "jun", "kal", "lum",
+    "mar", "nor", "ol", "pra", "qui", "ros", "sal", "tor", "ur", "val", "wen", "xan", "yor", "zen", "ba", "ce",
+    "di", "fo", "ga", "li", "mo", "ne", "pe", "ri", "so", "ta", "vi", "lo"};
+const char *const formesEmpresa[] = {"Holdings", "Group", "Industries", "Corp", "Systems", "Partners"};
+const char *const sectorsSintetics[] = {"Tecnologia", "Finances", "Salut", "Consum cíclic", "Indústria",
+    "Consum bàsic", "Energia", "Materials", "Serveis públics", "Immobiliari", "Comunicacions"};
+
+QString nomInventat(Sintetic &g, int sillabesN)
+{
+    QString s;
+    for (int k = 0; k < sillabesN; ++k)
+        s += QLatin1String(sillabes[g.seguent() % std::size(sillabes)]);
+    s[0] = s.at(0).toUpper();
+    return s;
+}
+
+QString tickerDe(const QString &nom, Sintetic &g, QSet<QString> &usats, int llarg)
+{
+    const QString lletres = nom.toUpper();
+    for (int intent = 0; intent < 8; ++intent) {
+        QString t = lletres.left(1);
+        while (t.size() < llarg)
+            t += lletres.at(qsizetype(g.seguent() % quint64(lletres.size())));
+        if (!usats.contains(t)) {
+            usats.insert(t);
+            return t;
+        }
+    }
+    for (;;) {
+        QString t;
+        for (int k = 0; k < llarg; ++k)
+            t += QChar(u'A' + int(g.seguent() % 26));
+        if (!usats.contains(t)) {
+            usats.insert(t);
+            return t;
+        }
+    }
+}
+
+// Fundamentals of a company with a price and a market value.
+void fonamentals(Accio &a, Sintetic &g, double cap)
+{
+    a.accions = std::round(cap / a.preu);
+    a.margeNet = arr(g.entre(-8, 32), 1);
+    // Sales a multiple of the market value; earnings from the margin.
+    const double vendes = cap / logUni(g, 0.6, 9);
+    a.vendesPerAccio = vendes / a.accions;
+    a.bpa = vendes * a.margeNet / 100 / a.accions;
+    const double llibres = cap / logUni(g, 0.7, 12);
+    a.llibresPerAccio = llibres / a.accions;
+    a.roe = arr(a.bpa * a.accions / llibres * 100, 1);
+    a.canvi = arr(campana(g) * 3.5, 2);
+    a.creixIngressos = arr(campana(g) * 30 + 6, 1);
+    a.creixBenefici = arr(campana(g) * 60 + 8, 1);
+    a.div = g.unitat() < 0.3 ? 0 : arr(g.entre(0.3, 7), 2);
+    a.c52 = arr(campana(g) * 45 + 8, 1);
+}
+
+struct Univers {
+    QList<Mercat> mercats;
+    QList<Mercat> mercatsFons;
+    QList<Accio> accions;
+    QList<Fons> fons;
+    QList<Cripto> cripto;
+    QHash<QString, qsizetype> perTicker;
+
+    Univers()
+    {
+        mercats = {{"us", "Estats Units", "🇺🇸", "NYSE · NASDAQ", "USD"}, {"es", "Espanya", "🇪🇸", "BME", "EUR"},
+            {"de", "Alemanya", "🇩🇪", "XETRA", "EUR"}, {"fr", "França", "🇫🇷", "Euronext París", "EUR"},
+            {"gb", "Regne Unit", "🇬🇧", "LSE", "GBP"}, {"it", "Itàlia", "🇮🇹", "Borsa Italiana", "EUR"},
+            {"jp", "Japó", "🇯🇵", "TSE", "JPY"}, {"ca", "Canadà", "🇨🇦", "TSX", "CAD"}};
+        mercatsFons = {{"es", "Espanya", "🇪🇸", "CNMV", "EUR"}, {"eu", "Europa", "🇪🇺", "", "EUR"}};
+        accionsEua();
+        accionsMon();
+        fonsEspanyols();
+        fonsEuropeus();
+        criptoactius();
+        for (qsizetype i = 0; i < accions.size(); ++i)
+            perTicker.insert(accions.at(i).ticker, i);
+    }
+
+    void accionsEua()
+    {
+        for (const Mercats::Instrument &i : Mercats::instruments()) {
+            if (i.mena != QLatin1String("accio") || i.moneda != QLatin1String("USD"))
+                continue;
+            Sintetic g(QStringLiteral("valors|eua|") + i.curt);
+            Accio a;
+            a.ticker = i.curt;
+            a.nom = i.descripcio;
+            a.sector = i.sector;
+            a.mercat = QStringLiteral("us");
+            a.borsa = i.nomCasa;
+            a.moneda = i.moneda;
+            a.logo = Mercats::camiLogo(i);
+            a.preu = i.base;
+            fonamentals(a, g, i.capitalitzacio);
+            accions.append(a);
+        }
+    }
+
+    void accionsMon()
+    {
+        // About ten thousand stocks in all; the catalogue's European listings
+        // come first in their market.
+        constexpr int perMercat = 1357;
+        QSet<QString> usats;
+        for (const Accio &a : accions)
+            usats.insert(a.ticker);
+        for (const Mercat &m : mercats) {
+            if (m.codi == QLatin1String("us"))
+                continue;
+            int n = 0;
+            for (const Mercats::Instrument &i : Mercats::instruments()) {
+                if (i.mena != QLatin1String("accio") || i.moneda == QLatin1String("USD")
+                    || !i.isin.startsWith(m.codi.toUpper()))
+                    continue;
+                Sintetic g(QStringLiteral("valors|mon|") + i.simbol);
+                Accio a;
+                a.ticker = i.curt;
+                a.nom = i.descripcio;
+                a.sector = i.sector;
+                a.mercat = m.codi;
+                a.borsa = m.borsa;
+                a.moneda = i.moneda;
+                a.logo = Mercats::camiLogo(i);
+                a.preu = i.base;
+                fonamentals(a, g, i.capitalitzacio);
+                usats.insert(a.ticker);
+                accions.append(a);
+                ++n;
+            }
+            for (int k = n; k < perMercat; ++k) {
+                Sintetic g(QStringLiteral("valors|%1|%2").arg(m.codi).arg(k));
+                Accio a;
+                const QString arrel = nomInventat(g, 2 + int(g.seguent() % 2));
+                a.nom = arrel + QLatin1Char(' ') + QLatin1String(formesEmpresa[g.seguent() % std::size(formesEmpresa)]);
+                a.ticker = tickerDe(arrel, g, usats, 3 + int(g.seguent() % 2));
+                a.sector = QString::fromUtf8(sectorsSintetics[g.seguent() % std::size(sectorsSintetics)]);
+                a.mercat = m.codi;
+                a.borsa = m.borsa;
+                a.moneda = m.moneda;
+                // One in four has no picture: its initial shows instead.
+                if (g.unitat() < 0.75)
+                    a.logo = QStringLiteral("/api/imatge/logos/%1.png").arg(a.ticker.toLower());
+                const double escala = m.codi == QLatin1String("jp") ? 150 : 1;
+                a.preu = arr(logUni(g, 2, 400) * escala, 2);
+                fonamentals(a, g, logUni(g, 5e7, 1.5e11) * escala);
+                accions.append(a);
+            }
+        }
+    }
+
+    void fonsEspanyols()
+    {
+        // The Spanish register lists fund and class names in capitals.
+        for (const Mercats::Instrument &i : Mercats::instruments()) {
+            if (i.mena != QLatin1String("fons"))
+                continue;
+            Sintetic g(QStringLiteral("valors|fons|") + i.isin);
+            Fons f;
+            f.mercat = QStringLiteral("es");
+            f.tipus = QStringLiteral("fons");
+            f.isin = i.isin;
+            const qsizetype tall = i.descripcio.lastIndexOf(QLatin1Char(' '));
+            f.nomFons = i.descripcio.left(tall).toUpper() + QStringLiteral(", FI");
+            f.nomClasse = QStringLiteral("CLASE ") + i.descripcio.mid(tall + 1).toUpper();
+            f.gestora = i.gestora;
+            f.vocacio = i.categoria;
+            f.moneda = i.moneda;
+            f.ter = i.ter;
+            f.patrimoni = i.patrimoni;
+            rendiments(f, g, i.volatilitat);
+            fons.append(f);
+        }
+    }
+
+    void fonsEuropeus()
+    {
+        static const char *const categories[] = {"Renda variable global", "Renda variable EUA",
+            "Renda variable Europa", "Renda variable emergent", "Renda fixa euro", "Renda fixa global", "Mixt moderat",
+            "Mixt agressiu", "Monetari euro", "Indexat global"};
+        static const char *const nomsClasse[] = {"A Acc", "A Dist", "I Acc", "R Acc", "Clean Acc", "Z Acc"};
+        static const char *const borses[] = {"XETRA", "Euronext Amsterdam", "LSE", "Borsa Italiana"};
+        int n = 0;
+        for (int k = 0; n < 1000; ++k) {
+            Sintetic g(QStringLiteral("valors|fonseu|%1").arg(k));
+            const bool etf = g.unitat() < 0.3;
+            const QString gestora = nomInventat(g, 2) + (etf ? QStringLiteral(" Shares") : QStringLiteral(" Invest"));
+            const QString categoria = QString::fromUtf8(categories[g.seguent() % std::size(categories)]);
+            const int classes = etf ? 1 : 1 + int(g.seguent() % 4);
+            const double volBase = categoria.startsWith(QLatin1String("Renda fixa")) ? 4
+                : categoria.startsWith(QLatin1String("Monetari"))                    ? 0.6
+                                                                                      : 14;
+            const QString nom = gestora + QLatin1Char(' ') + categoria + (etf ? QStringLiteral(" UCITS ETF") : QString());
+            for (int c = 0; c < classes && n < 1000; ++c, ++n) {
+                Sintetic gc(QStringLiteral("valors|fonseu|%1|%2").arg(k).arg(c));
+                Fons f;
+                f.mercat = QStringLiteral("eu");
+                f.tipus = etf ? QStringLiteral("etf") : QStringLiteral("fons");
+                static const char alfabet[] = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+                f.isin = gc.unitat() < 0.5 ? QStringLiteral("LU") : QStringLiteral("IE");
+                for (int d = 0; d < 10; ++d)
+                    f.isin += QLatin1Char(alfabet[gc.seguent() % (sizeof alfabet - 1)]);
+                if (etf) {
+                    f.ticker = gestora.left(2).toUpper() + QString::number(k % 1000);
+                    f.borsa = QString::fromLatin1(borses[gc.seguent() % std::size(borses)]);
+                }
+                f.nomFons = nom;
+                f.nomClasse = etf ? QString() : QString::fromLatin1(nomsClasse[(k + c) % std::size(nomsClasse)]);
+                f.gestora = gestora;
+                f.vocacio = categoria;
+                f.moneda = gc.unitat() < 0.75 ? QStringLiteral("EUR") : QStringLiteral("USD");
+                f.classes = classes;
+                f.estrelles = gc.unitat() < 0.1 ? 0 : 1 + int(gc.seguent() % 5);
+                f.ter = arr(etf ? gc.entre(0.05, 0.6) : gc.entre(0.3, 2.2), 2);
+                f.patrimoni = std::round(logUni(gc, 2e7, 6e10) / 1e4) * 1e4;
+                rendiments(f, gc, volBase / 100 / 16);
+                fons.append(f);
+            }
+        }
+    }
+
+    static void rendiments(Fons &f, Sintetic &g, double volatilitatDia)
+    {
+        f.vol3 = arr(volatilitatDia * 16 * 100 * g.entre(0.8, 1.2), 2);
+        const double tendencia = f.vol3 * 0.5;
+        f.r1 = arr(tendencia + campana(g) * f.vol3 * 1.2, 2);
+        f.r3 = arr(tendencia + campana(g) * f.vol3 * 0.8, 2);
+        f.r5 = arr(tendencia + campana(g) * f.vol3 * 0.6, 2);
+    }
+
+    void criptoactius()
+    {
+        QSet<QString> usats;
+        for (const Mercats::Instrument &i : Mercats::instruments()) {
+            if (i.mena != QLatin1String("cripto") || usats.contains(i.curt))
+                continue;
+            usats.insert(i.curt);
+            Sintetic g(QStringLiteral("valors|cripto|") + i.curt);
+            Cripto c;
+            c.simbol = i.curt;
+            // "Bitcoin / Tether (perpetu)": the asset's own name.
+            c.nom = i.descripcio.section(QStringLiteral(" / "), 0, 0);
+            c.imatge = Mercats::camiLogo(i);
+            c.preu = i.base;
+            c.cap = i.capitalitzacio > 0 ? i.capitalitzacio : i.base * logUni(g, 1e7, 1e10);
+            moviments(c, g);
+            cripto.append(c);
+        }
+        for (int k = 0; cripto.size() < 300; ++k) {
+            Sintetic g(QStringLiteral("valors|criptomenor|%1").arg(k));
+            Cripto c;
+            const QString nom = nomInventat(g, 2);
+            c.simbol = tickerDe(nom, g, usats, 3 + int(g.seguent() % 2));
+            c.nom = nom;
+            if (g.unitat() < 0.6)
+                c.imatge = QStringLiteral("/api/imatge/logos/%1.png").arg(c.simbol.toLower());
+            c.preu = arr(logUni(g, 0.0004, 60), 6);
+            c.cap = std::round(logUni(g, 5e6, 8e8));
+            moviments(c, g);
+            cripto.append(c);
+        }
+    }
+
+    static void moviments(Cripto &c, Sintetic &g)
+    {
+        c.volum = std::round(c.cap * g.entre(0.01, 0.2));
+        c.c24h = arr(campana(g) * 8, 2);
+        c.c7d = arr(campana(g) * 25, 2);
+        c.c30d = arr(campana(g) * 45, 2);
+        c.c1a = arr(campana(g) * 140 + 20, 2);
+        c.ath = arr(-std::pow(g.unitat(), 1.5) * 92, 2);
+    }
+};
+
+const Univers &univers()
+{
+    static const Univers u;
+    return u;
+}
+
+} // namespace
+
+std::optional<double> Accio::per() const
+{
+    if (!(bpa > 0))
+        return std::nullopt;
+    return arr(preu / bpa, 2);
+}
+
+std::optional<double> Accio::ps() const
+{
+    if (!(vendesPerAccio > 0))
+        return std::nullopt;
+    return arr(preu / vendesPerAccio, 2);
+}
+
+std::optional<double> Accio::pb() const
+{
+    if (!(llibresPerAccio > 0))
+        return std::nullopt;
+    return arr(preu / llibresPerAccio, 2);
+}
+
+const QList<Mercat> &mercats()
+{
+    return univers().mercats;
+}
+
+const QList<Mercat> &mercatsFons()
+{
+    return univers().mercatsFons;
+}
+
+const QList<Accio> &accions()
+{
+    return univers().accions;
+}
+
+const QList<Fons> &fons()
+{
+    return univers().fons;
+}
+
+const QList<Cripto> &cripto()
+{
+    return univers().cripto;
+}
+
+const Accio *accio(const QString &ticker)
+{
+    const Univers &u = univers();
+    const auto it = u.perTicker.constFind(ticker);
+    return it == u.perTicker.constEnd() ? nullptr : &u.accions.at(*it);
+}
+
+} // namespace Valors

@@ -1,0 +1,101 @@
+#pragma once
+
+// The stand-in's universe of securities with their fundamentals: about ten
+// thousand stocks in eight markets (the US one is the catalogue's S&P 500),
+// about four thousand funds and ETF share classes (the Spanish ones are the
+// catalogue's funds, under the capital names the Spanish register uses) and
+// three hundred crypto-assets. Screens that filter or rank securities (the
+// screener, calendars, disclosures) read it. Built once, from fixed seeds:
+// the same universe in every run; prices are the catalogue's reference
+// levels, so that the instruments the chart also quotes sit at the same
+// level.
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace Valors {
+
+struct Mercat {
+    QString codi; // "us", "es", … as the screener sends it
+    QString nom; // Catalan source name
+    QString bandera; // flag emoji
+    QString borsa; // the exchange's name
+    QString moneda;
+};
+
+struct Accio {
+    QString ticker;
+    QString nom;
+    QString sector;
+    QString mercat;
+    QString borsa;
+    QString moneda;
+    QString logo; // empty: none
+    double preu = 0;
+    double accions = 0; // shares outstanding
+    double bpa = 0; // earnings per share (may be negative)
+    double vendesPerAccio = 0;
+    double llibresPerAccio = 0;
+    double canvi = 0; // day change, percent
+    double margeNet = 0;
+    double roe = 0;
+    double creixIngressos = 0;
+    double creixBenefici = 0;
+    double div = 0;
+    double c52 = 0;
+
+    double cap() const { return preu * accions; }
+    // No ratio for losses.
+    std::optional<double> per() const;
+    std::optional<double> ps() const;
+    std::optional<double> pb() const;
+};
+
+struct Fons {
+    QString mercat; // "es" or "eu"
+    QString tipus; // "fons" or "etf"
+    QString isin;
+    QString ticker; // ETFs only
+    QString nomFons;
+    QString nomClasse;
+    QString gestora;
+    QString vocacio;
+    QString moneda;
+    QString borsa; // ETFs: their exchange
+    int classes = 1;
+    int estrelles = 0; // 0: no rating
+    double ter = 0;
+    double patrimoni = 0;
+    double r1 = 0;
+    double r3 = 0;
+    double r5 = 0;
+    double vol3 = 0;
+};
+
+struct Cripto {
+    QString simbol;
+    QString nom;
+    QString imatge;
+    double preu = 0;
+    double cap = 0;
+    double volum = 0;
+    double c24h = 0;
+    double c7d = 0;
+    double c30d = 0;
+    double c1a = 0;
+    double ath = 0; // distance from the all-time high, percent (≤ 0)
+};
+
+// The stock markets, "us" first.
+const QList<Mercat> &mercats();
+// The fund markets: "es" and "eu".
+const QList<Mercat> &mercatsFons();
+const QList<Accio> &accions();
+const QList<Fons> &fons();
+const QList<Cripto> &cripto();
+// A stock by its ticker (the first listing), or none.
+const Accio *accio(const QString &ticker);
+
+} // namespace Valors
