@@ -10,8 +10,8 @@
 #include "Fluxos/ConjuntFluxos.h"
 #include "Kit/Entorn.h"
 #include "Kit/PantallaBase.h"
-#include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/CapcaleraCartera.h"
+#include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Cartera/CarteresView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/MenusCartera.h"
@@ -21,8 +21,8 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QNetworkAccessManager>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -117,7 +117,8 @@ int main(int argc, char **argv)
     fluxos.setPeriode(std::chrono::milliseconds(200));
     NavegacioClosa nav;
     const auto desa = [&](const QImage &im, const QString &nom, bool fosc) {
-        im.save(QStringLiteral("%1/carteres-%2-%3.png").arg(carpeta, nom, fosc ? QStringLiteral("fosc") : QStringLiteral("clar")));
+        im.save(QStringLiteral("%1/carteres-%2-%3.png")
+                    .arg(carpeta, nom, fosc ? QStringLiteral("fosc") : QStringLiteral("clar")));
     };
     for (const bool fosc : {false, true}) {
         Entorn entorn;

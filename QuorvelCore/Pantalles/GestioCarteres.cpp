@@ -14,8 +14,8 @@ namespace {
 
 const QString guio = QString(QChar(0x2014));
 
-OpcioAfegir opcio(const char *id, const char *simbol, const QString &titol, const QString &detall,
-    OpcioAfegir::Mena mena)
+OpcioAfegir opcio(
+    const char *id, const char *simbol, const QString &titol, const QString &detall, OpcioAfegir::Mena mena)
 {
     OpcioAfegir o;
     o.id = QString::fromLatin1(id);
@@ -60,8 +60,9 @@ QList<FilaMenuCartera> filesMenu(const PantallaCartera &d)
         f.activa = c.id == d.carteraId;
         const std::optional<double> valor = f.activa ? d.total : c.valor;
         const QString compte = textPosicions(c.n);
-        f.detall = valor && *valor > 0 ? formataDiners(valor, d.moneda, 0, loc) + QStringLiteral(" · ") + compte
-                                       : compte;
+        f.detall = valor && *valor > 0
+            ? formataDiners(valor, d.moneda, 0, loc) + QStringLiteral(" · ") + compte
+            : compte;
         f.titol = c.name.value_or(guio);
         const QString nom = c.name.value_or(QStringLiteral("?"));
         // The first character as the user sees it: a surrogate pair stays whole.
@@ -101,11 +102,12 @@ QList<OpcioAfegir> opcionsAfegir(const PantallaCartera &d)
     r.append(opcio("fitxer", "doc.text", tr("Des d'un fitxer del bròquer"), tr("CSV o XLSX"), M::fitxer));
     r.append(opcio("inversis", "building.columns", tr("MyInvestor (Inversis)"), tr("Els moviments en Excel"),
         M::inversis));
-    r.append(opcio("ibkr", "building.columns", tr("Interactive Brokers (Flex)"), tr("L'informe Flex en XML"),
-        M::ibkr));
+    r.append(opcio(
+        "ibkr", "building.columns", tr("Interactive Brokers (Flex)"), tr("L'informe Flex en XML"), M::ibkr));
     const bool clau = d.teClau.value_or(false);
     OpcioAfegir captura = opcio("captura", "camera", tr("D'una captura de pantalla"),
-        clau ? tr("La llegeix Claude, d'Anthropic") : tr("Cal la clau d'Anthropic a Configuració"), M::captura);
+        clau ? tr("La llegeix Claude, d'Anthropic") : tr("Cal la clau d'Anthropic a Configuració"),
+        M::captura);
     captura.desactivada = !clau;
     r.append(captura);
     bool algunConfigurat = false;
@@ -125,13 +127,14 @@ QList<OpcioAfegir> opcionsAfegir(const PantallaCartera &d)
         r.append(o);
     }
     if (!d.moneders().isEmpty()) {
-        OpcioAfegir o = opcio("moneders", "wallet.pass", tr("Moneders"), tr("Sincronitza els saldos"), M::moneders);
+        OpcioAfegir o
+            = opcio("moneders", "wallet.pass", tr("Moneders"), tr("Sincronitza els saldos"), M::moneders);
         o.sincronitza = true;
         r.append(o);
     }
     if (!algunConfigurat) {
-        OpcioAfegir o
-            = opcio("connecta", "powerplug", tr("Connecta un exchange"), tr("A Configuració › Connexions"), M::connecta);
+        OpcioAfegir o = opcio("connecta", "powerplug", tr("Connecta un exchange"),
+            tr("A Configuració › Connexions"), M::connecta);
         o.sincronitza = true;
         r.append(o);
     }
@@ -164,7 +167,8 @@ Pujada pujadaDe(MenaImport mena, const QString &cami)
     const QMimeType t = QMimeDatabase().mimeTypeForFile(cami, QMimeDatabase::MatchExtension);
     if (mena == MenaImport::fitxer) {
         if (esImatge(t))
-            throw ErrorFitxer(tr("Això és una imatge: per llegir una captura, tria «D'una captura de pantalla»."));
+            throw ErrorFitxer(
+                tr("Això és una imatge: per llegir una captura, tria «D'una captura de pantalla»."));
         return {Pujada::Cap::fitxer, QFileInfo(cami).fileName(), {}};
     }
     if (!esImatge(t))

@@ -83,9 +83,8 @@ QList<TargetaCartera> PantallaCarteres::ordenades(
         const qsizetype k = ordre->indexOf(id);
         return k < 0 ? ordre->size() : k;
     };
-    std::stable_sort(r.begin(), r.end(), [&](const TargetaCartera &a, const TargetaCartera &b) {
-        return lloc(a.id) < lloc(b.id);
-    });
+    std::stable_sort(r.begin(), r.end(),
+        [&](const TargetaCartera &a, const TargetaCartera &b) { return lloc(a.id) < lloc(b.id); });
     return r;
 }
 

@@ -57,7 +57,8 @@ struct PantallaCarteres {
 
     // The cards in display order: the reply's without a local order, else
     // sorted (stably) by the place of their id in `ordre`, ids it lacks last.
-    static QList<TargetaCartera> ordenades(const QList<TargetaCartera> &cards, const std::optional<QList<qint64>> &ordre);
+    static QList<TargetaCartera> ordenades(
+        const QList<TargetaCartera> &cards, const std::optional<QList<qint64>> &ordre);
 
     // The id a drag carries: decimal digits with an optional leading sign,
     // nothing else (no blanks, no exponent); none when it does not fit.

@@ -38,9 +38,10 @@ PantallaCartera registre(const QJsonObject &extra = {})
 {
     QJsonObject o{{"rows", QJsonArray{}}, {"by_platform", QJsonArray{}}, {"by_type", QJsonArray{}},
         {"by_currency", QJsonArray{}}, {"alerts", QJsonArray{}},
-        {"grafs", QJsonObject{{"series", QJsonObject{}}, {"guanys_crus", QJsonArray{}},
-                      {"composicio_crua", QJsonArray{}}, {"per_tipus_crua", QJsonArray{}},
-                      {"rendiment", QJsonObject{}}}},
+        {"grafs",
+            QJsonObject{{"series", QJsonObject{}}, {"guanys_crus", QJsonArray{}},
+                {"composicio_crua", QJsonArray{}}, {"per_tipus_crua", QJsonArray{}},
+                {"rendiment", QJsonObject{}}}},
         {"rend", QJsonObject{{"buit", true}}}, {"cartera_id", 7}, {"carteres", QJsonArray{}},
         {"moneda", QJsonObject{{"codi", "EUR"}, {"simbol", "€"}}}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
@@ -65,10 +66,7 @@ class TstGestioCarteres : public QObject {
     IdiomaDeProva m_idioma;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_idioma.posa(QStringLiteral("ca"));
-    }
+    void initTestCase() { m_idioma.posa(QStringLiteral("ca")); }
 
     void reordena_data()
     {
@@ -99,8 +97,7 @@ private Q_SLOTS:
     void ordenades()
     {
         QList<TargetaCartera> c;
-        for (qint64 id : {1, 2, 3, 4})
-            {
+        for (qint64 id : {1, 2, 3, 4}) {
             TargetaCartera t;
             t.id = id;
             c.append(t);
@@ -189,19 +186,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("inicials");
         QTest::addColumn<int>("activa");
         QTest::newRow("cap") << QJsonArray{} << QStringList{} << QStringList{} << QStringList{} << -1;
-        QTest::newRow("una") << QJsonArray{QJsonObject{{"id", 7}, {"name", "principal"}, {"n", 1}, {"valor", 5}}}
-                             << QStringList{"principal"} << QStringList{"1 235 € · 1 posició"} << QStringList{"P"}
-                             << 0;
+        QTest::newRow("una") << QJsonArray{QJsonObject{{"id", 7}, {"name", "principal"}, {"n", 1},
+            {"valor", 5}}} << QStringList{"principal"}
+                             << QStringList{"1 235 € · 1 posició"} << QStringList{"P"} << 0;
         QTest::newRow("dues") << QJsonArray{QJsonObject{{"id", 3}, {"n", 0}, {"valor", 900}},
             QJsonObject{{"id", 7}, {"name", "Àlex"}, {"n", 12}}}
                               << QStringList{guio, "Àlex"}
                               << QStringList{"900 € · cap posició", "1 235 € · 12 posicions"}
                               << QStringList{"?", "À"} << 1;
-        QTest::newRow("valor zero o absent") << QJsonArray{QJsonObject{{"id", 3}, {"name", "x"}, {"valor", 0}},
-            QJsonObject{{"id", 4}, {"name", "y"}, {"n", 2}}}
-                                             << QStringList{"x", "y"}
-                                             << QStringList{"cap posició", "2 posicions"}
-                                             << QStringList{"X", "Y"} << -1;
+        QTest::newRow("valor zero o absent")
+            << QJsonArray{QJsonObject{{"id", 3}, {"name", "x"}, {"valor", 0}},
+                   QJsonObject{{"id", 4}, {"name", "y"}, {"n", 2}}}
+            << QStringList{"x", "y"} << QStringList{"cap posició", "2 posicions"} << QStringList{"X", "Y"}
+            << -1;
     }
     void filesMenu()
     {
@@ -244,10 +241,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pantalla"); // "" for none
         QTest::addColumn<QString>("full");
-        QTest::newRow("net") << "Client X" << "Client X" << "Client X";
-        QTest::newRow("blancs al voltant") << " \tClient  X \t" << "Client  X" << "Client  X";
-        QTest::newRow("només blancs") << " \t " << "" << "";
-        QTest::newRow("salt de línia") << "\nA\n" << "A" << "\nA\n";
+        QTest::newRow("net") << "Client X"
+                             << "Client X"
+                             << "Client X";
+        QTest::newRow("blancs al voltant") << " \tClient  X \t"
+                                           << "Client  X"
+                                           << "Client  X";
+        QTest::newRow("només blancs") << " \t "
+                                      << ""
+                                      << "";
+        QTest::newRow("salt de línia") << "\nA\n"
+                                       << "A"
+                                       << "\nA\n";
     }
     void noms()
     {
@@ -267,15 +272,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("capturaActiva");
         const QStringList fixes{"ma", "fitxer", "inversis", "ibkr", "captura"};
         QTest::newRow("res") << QJsonObject{} << fixes << QStringList{"connecta"} << false;
-        QTest::newRow("amb clau") << QJsonObject{{"te_clau", true}} << fixes << QStringList{"connecta"} << true;
-        QTest::newRow("clau falsa") << QJsonObject{{"te_clau", false}} << fixes << QStringList{"connecta"} << false;
-        QTest::newRow("un configurat i un no")
-            << QJsonObject{{"connectors",
-                   QJsonArray{connector("bn", "Binance", true, "/logo.png"), connector("kr", "Kraken", false)}}}
-            << fixes << QStringList{"conn-bn"} << false;
-        QTest::newRow("moneders sense connector")
-            << QJsonObject{{"moneders", unMoneder}, {"connectors", QJsonArray{connector("kr", "Kraken", false)}}}
-            << fixes << QStringList{"moneders", "connecta"} << false;
+        QTest::newRow("amb clau") << QJsonObject{{"te_clau", true}} << fixes << QStringList{"connecta"}
+                                  << true;
+        QTest::newRow("clau falsa") << QJsonObject{{"te_clau", false}} << fixes << QStringList{"connecta"}
+                                    << false;
+        QTest::newRow("un configurat i un no") << QJsonObject{{"connectors",
+            QJsonArray{connector("bn", "Binance", true, "/logo.png"), connector("kr", "Kraken", false)}}}
+                                               << fixes << QStringList{"conn-bn"} << false;
+        QTest::newRow("moneders sense connector") << QJsonObject{{"moneders", unMoneder},
+            {"connectors", QJsonArray{connector("kr", "Kraken", false)}}}
+                                                  << fixes << QStringList{"moneders", "connecta"} << false;
         QTest::newRow("tot") << QJsonObject{{"moneders", unMoneder}, {"te_clau", true},
             {"connectors", QJsonArray{connector("a", "A", true), connector("b", "B", true)}}}
                              << fixes << QStringList{"conn-a", "conn-b", "moneders"} << true;
@@ -334,16 +340,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nom");
         for (const char *ext : {"csv", "xlsx", "xlsm", "xls", "xml", "ods"}) {
             const QString f = QStringLiteral("/tmp/compte.") + QLatin1String(ext);
-            QTest::addRow("bròquer %s", ext) << false << f << "api/cartera-fitxer" << "fitxer"
-                                             << QStringLiteral("compte.") + QLatin1String(ext);
+            QTest::addRow("bròquer %s", ext) << false << f << "api/cartera-fitxer"
+                                             << "fitxer" << QStringLiteral("compte.") + QLatin1String(ext);
         }
-        QTest::newRow("bròquer sense extensió") << false << "/tmp/export" << "api/cartera-fitxer" << "fitxer"
+        QTest::newRow("bròquer sense extensió") << false << "/tmp/export"
+                                                << "api/cartera-fitxer"
+                                                << "fitxer"
                                                 << "export";
-        QTest::newRow("imatge pel bròquer") << false << "/tmp/posicions.png" << "" << "" << "";
-        QTest::newRow("png") << true << "/tmp/a.png" << "api/cartera-imatge" << "imatge" << "captura.png";
-        QTest::newRow("jpg") << true << "/tmp/a.JPG" << "api/cartera-imatge" << "imatge" << "captura.jpeg";
-        QTest::newRow("heic") << true << "/tmp/a.heic" << "api/cartera-imatge" << "imatge" << "captura.heif";
-        QTest::newRow("csv com a captura") << true << "/tmp/a.csv" << "" << "" << "";
+        QTest::newRow("imatge pel bròquer") << false << "/tmp/posicions.png"
+                                            << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("png") << true << "/tmp/a.png"
+                             << "api/cartera-imatge"
+                             << "imatge"
+                             << "captura.png";
+        QTest::newRow("jpg") << true << "/tmp/a.JPG"
+                             << "api/cartera-imatge"
+                             << "imatge"
+                             << "captura.jpeg";
+        QTest::newRow("heic") << true << "/tmp/a.heic"
+                              << "api/cartera-imatge"
+                              << "imatge"
+                              << "captura.heif";
+        QTest::newRow("csv com a captura") << true << "/tmp/a.csv"
+                                           << ""
+                                           << ""
+                                           << "";
     }
     void pujades()
     {
@@ -393,14 +416,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("noms");
         QTest::addColumn<QStringList>("primeres");
         QTest::addColumn<QStringList>("esperat");
-        QTest::newRow("preferida primer") << QStringList{"Z", "A", "La teva cartera"}
-                                          << QStringList{"La teva cartera"}
-                                          << QStringList{"La teva cartera", "A", "Z"};
-        QTest::newRow("minúscula després de Z") << QStringList{"a", "Z", "B"} << QStringList{}
-                                                << QStringList{"B", "Z", "a"};
-        QTest::newRow("ordre de la llista") << QStringList{"x", "S&P 500", "MSCI World"}
-                                            << QStringList{"MSCI World", "absent", "S&P 500"}
-                                            << QStringList{"MSCI World", "S&P 500", "x"};
+        QTest::newRow("preferida primer")
+            << QStringList{"Z", "A", "La teva cartera"} << QStringList{"La teva cartera"}
+            << QStringList{"La teva cartera", "A", "Z"};
+        QTest::newRow("minúscula després de Z")
+            << QStringList{"a", "Z", "B"} << QStringList{} << QStringList{"B", "Z", "a"};
+        QTest::newRow("ordre de la llista")
+            << QStringList{"x", "S&P 500", "MSCI World"} << QStringList{"MSCI World", "absent", "S&P 500"}
+            << QStringList{"MSCI World", "S&P 500", "x"};
         // "É" composed and decomposed compare equal by code points after NFC;
         // both sort after "F" (U+00C9 > U+0046).
         QTest::newRow("NFC") << QStringList{QString::fromUtf8("E\u0301s"), "F", "E"} << QStringList{}

@@ -132,7 +132,8 @@ void SelectorCartera::paintEvent(QPaintEvent *)
     const QFontMetricsF mc(fcEspaiat);
     p.setFont(fcEspaiat);
     p.setPen(tenue);
-    p.drawText(QRectF(0, 0, width(), mc.height()), Qt::AlignLeft | Qt::AlignVCenter, ::tr("Cartera").toUpper());
+    p.drawText(
+        QRectF(0, 0, width(), mc.height()), Qt::AlignLeft | Qt::AlignVCenter, ::tr("Cartera").toUpper());
     const QRectF n = rectNom(width()).translated(0, mc.height() + 1);
     const QFont fn = EstilKit::lletra(m_entorn, 28, QFont::Bold);
     p.setFont(fn);
@@ -172,7 +173,8 @@ CapcaleraCartera::CapcaleraCartera(CarteraView &vista, QWidget *parent)
     m_afegeix->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                             " border-radius: 8px; padding: 8px 16px; }"
                                             "QPushButton:disabled { background: %2; }")
-                                 .arg(EstilKit::accent().name(), EstilKit::ambOpacitat(EstilKit::accent(), 0.45).name(QColor::HexArgb)));
+                                 .arg(EstilKit::accent().name(),
+                                     EstilKit::ambOpacitat(EstilKit::accent(), 0.45).name(QColor::HexArgb)));
     h->addWidget(m_afegeix, 0, Qt::AlignVCenter);
     c->addWidget(m_controls);
     m_error = new TextKit(e, QString(), 13, QFont::Normal, this);
@@ -238,7 +240,8 @@ void CapcaleraCartera::obreCarteres()
                 desDelMenu([this, id, activa, api] {
                     if (activa)
                         return;
-                    m_vista.executa(m_recarrega, [api, id]() -> QCoro::Task<void> { co_await api->triaCartera(id); });
+                    m_vista.executa(
+                        m_recarrega, [api, id]() -> QCoro::Task<void> { co_await api->triaCartera(id); });
                 });
             });
         fila->setObjectName(QStringLiteral("cartera-%1").arg(id));

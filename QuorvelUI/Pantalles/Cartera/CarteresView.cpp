@@ -20,9 +20,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
-#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,7 +69,10 @@ public:
     }
 
     double s() const { return escala(m_e); }
-    QFont f(double punts, QFont::Weight pes = QFont::Normal) const { return EstilKit::lletra(m_e, punts, pes); }
+    QFont f(double punts, QFont::Weight pes = QFont::Normal) const
+    {
+        return EstilKit::lletra(m_e, punts, pes);
+    }
 
     QSize sizeHint() const override
     {
@@ -93,12 +96,15 @@ public:
         const QString mes = m_t.diaEur && *m_t.diaEur > 0 ? QStringLiteral("+") : QString();
         return {mes + formataDiners(m_t.diaEur, m_m, 2, loc) + QStringLiteral(" · ")
                 + formataPct(m_t.diaPct, 1, true, loc) + QLatin1Char(' ') + ::tr("avui"),
-            m_t.diaEur && *m_t.diaEur > 0 ? Color::puja() : m_t.diaEur && *m_t.diaEur < 0 ? Color::baixa() : QColor()};
+            m_t.diaEur && *m_t.diaEur > 0       ? Color::puja()
+                : m_t.diaEur && *m_t.diaEur < 0 ? Color::baixa()
+                                                : QColor()};
     }
     QString plusvalua() const
     {
         const QLocale loc;
-        QString t = (m_t.pnl && *m_t.pnl > 0 ? QStringLiteral("+") : QString()) + formataDiners(m_t.pnl, m_m, 2, loc);
+        QString t = (m_t.pnl && *m_t.pnl > 0 ? QStringLiteral("+") : QString())
+            + formataDiners(m_t.pnl, m_m, 2, loc);
         if (m_t.pnlPct)
             t += QStringLiteral(" · ") + formataPct(m_t.pnlPct, 1, true, loc);
         return t;
@@ -156,8 +162,8 @@ protected:
         const QFont fv = lletraXifres(m_e, 24, QFont::DemiBold);
         const double hv = QFontMetricsF(fv).height();
         p.setPen(pal.tinta);
-        EstilKit::textAjustat(p, QRectF(x, y, ample, hv), formataDiners(m_t.valor, m_m, 2, QLocale()), fv, 0.6,
-            Qt::AlignLeft | Qt::AlignVCenter);
+        EstilKit::textAjustat(p, QRectF(x, y, ample, hv), formataDiners(m_t.valor, m_m, 2, QLocale()), fv,
+            0.6, Qt::AlignLeft | Qt::AlignVCenter);
         y += hv + 5;
         // The day line.
         const auto [textDia, colorDia] = dia();
@@ -195,7 +201,9 @@ protected:
                 QFontMetricsF(fval).elidedText(valor, Qt::ElideRight, ample - we));
             y += h + 5;
         };
-        const QColor cp = m_t.pnl && *m_t.pnl > 0 ? Color::puja() : m_t.pnl && *m_t.pnl < 0 ? Color::baixa() : QColor();
+        const QColor cp = m_t.pnl && *m_t.pnl > 0 ? Color::puja()
+            : m_t.pnl && *m_t.pnl < 0             ? Color::baixa()
+                                                  : QColor();
         fila(::tr("Plusvàlua latent"), plusvalua(), cp);
         fila(::tr("Posicions"), QLocale().toString(m_t.n), {});
     }
@@ -294,7 +302,8 @@ public:
         auto *linia = new QFrame(this);
         linia->setFrameShape(QFrame::HLine);
         linia->setFixedHeight(1);
-        linia->setStyleSheet(QStringLiteral("color: %1; background: %1;").arg(Entorn::paletaDe(e).vora.name()));
+        linia->setStyleSheet(
+            QStringLiteral("color: %1; background: %1;").arg(Entorn::paletaDe(e).vora.name()));
         c->addWidget(linia);
         auto *peu = new QWidget(this);
         auto *h = new QHBoxLayout(peu);
@@ -302,8 +311,9 @@ public:
         h->setSpacing(16);
         if (diverses)
             h->addWidget(new Nansa(e, t, peu));
-        const QString estil = QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }"
-                                             "QPushButton:disabled { color: %2; }");
+        const QString estil
+            = QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }"
+                             "QPushButton:disabled { color: %2; }");
         m_reanomena = new QPushButton(::tr("Canvia el nom…"), peu);
         m_reanomena->setObjectName(QStringLiteral("reanomena"));
         m_reanomena->setFont(EstilKit::lletra(e, 14));
@@ -324,17 +334,19 @@ public:
         QObject::connect(m_cap, &QAbstractButton::clicked, this, [this, tc] { m_full.tria(tc); });
         QObject::connect(m_reanomena, &QPushButton::clicked, this, [this, tc] { m_full.demanaNom(tc); });
         if (m_esborra)
-            QObject::connect(m_esborra, &QPushButton::clicked, this, [this, tc] { m_full.demanaEsborrar(tc); });
-        QObject::connect(this, &QWidget::customContextMenuRequested, this, [this, tc, diverses](const QPoint &p) {
-            if (m_full.ocupat())
-                return;
-            auto *menu = new QMenu(this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->addAction(::tr("Canvia el nom…"), this, [this, tc] { m_full.demanaNom(tc); });
-            if (diverses)
-                menu->addAction(::tr("Esborra…"), this, [this, tc] { m_full.demanaEsborrar(tc); });
-            menu->popup(mapToGlobal(p));
-        });
+            QObject::connect(
+                m_esborra, &QPushButton::clicked, this, [this, tc] { m_full.demanaEsborrar(tc); });
+        QObject::connect(
+            this, &QWidget::customContextMenuRequested, this, [this, tc, diverses](const QPoint &p) {
+                if (m_full.ocupat())
+                    return;
+                auto *menu = new QMenu(this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addAction(::tr("Canvia el nom…"), this, [this, tc] { m_full.demanaNom(tc); });
+                if (diverses)
+                    menu->addAction(::tr("Esborra…"), this, [this, tc] { m_full.demanaEsborrar(tc); });
+                menu->popup(mapToGlobal(p));
+            });
     }
 
     void setOcupat(bool si)
@@ -429,8 +441,8 @@ CarteresView::CarteresView(QuorvelAPI &api, NavegacioClosa &navegacio, const Ent
         carrega = [a](CauPantalles::Politica politica) {
             return a->carregaPantalla<PantallaCarteres>(QStringLiteral("carteres"), {}, politica);
         };
-    m_carregador = new PantallaBase<PantallaCarteres>(std::move(carrega),
-        PantallaBase<PantallaCarteres>::cada(std::nullopt),
+    m_carregador = new PantallaBase<PantallaCarteres>(
+        std::move(carrega), PantallaBase<PantallaCarteres>::cada(std::nullopt),
         [this](const PantallaCarteres &p, std::function<void()>) -> QWidget * {
             return new ContingutCarteres(*this, p);
         },
@@ -593,7 +605,8 @@ void CarteresView::demanaNom(const TargetaCartera &t)
         return;
     QuorvelAPI *a = &m_api;
     const qint64 id = t.id;
-    obreDialeg(new DialegNom(::tr("Canvia el nom de la cartera"), ::tr("Nom"), ::tr("Nom"), ::tr("Desa"), t.name,
+    obreDialeg(new DialegNom(
+        ::tr("Canvia el nom de la cartera"), ::tr("Nom"), ::tr("Nom"), ::tr("Desa"), t.name,
         [this, a, id](const QString &text) {
             const auto n = GestioCarteres::nomNetFull(text);
             if (!n)
@@ -610,7 +623,8 @@ void CarteresView::demanaEsborrar(const TargetaCartera &t)
         return;
     QuorvelAPI *a = &m_api;
     const qint64 id = t.id;
-    obreDialeg(preguntaEsborrarCartera(t.name,
+    obreDialeg(preguntaEsborrarCartera(
+        t.name,
         [this, a, id] {
             fes([a, id]() -> QCoro::Task<void> {
                 if (!co_await a->esborraCartera(id))
@@ -647,7 +661,8 @@ ContingutCarteres::ContingutCarteres(CarteresView &full, const PantallaCarteres 
     l->setContentsMargins(18, 8, 18, 18);
     l->setSpacing(10);
     auto *pista = new TextKit(full.entorn(),
-        ::tr("Toca una cartera per obrir-la. Arrossega la nansa ⠿ per canviar-ne l'ordre."), 13, QFont::Normal, this);
+        ::tr("Toca una cartera per obrir-la. Arrossega la nansa ⠿ per canviar-ne l'ordre."), 13,
+        QFont::Normal, this);
     pista->setTo(TextKit::To::tenue);
     pista->setMultilinia(true);
     m_pista = pista;

@@ -35,8 +35,8 @@ public:
     // `canviat` runs when the sheet goes away after any action succeeded.
     // `carrega` replaces the load of api/pantalla/carteres (benchmarks).
     using Carrega = std::function<QCoro::Task<PantallaCarteres>(CauPantalles::Politica)>;
-    CarteresView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn, std::function<void()> canviat,
-        QWidget *parent = nullptr, Carrega carrega = {});
+    CarteresView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *entorn,
+        std::function<void()> canviat, QWidget *parent = nullptr, Carrega carrega = {});
     ~CarteresView() override;
 
     // The private type a dragged handle carries: the portfolio's id.

@@ -54,8 +54,9 @@ QMessageBox *preguntaEsborrarCartera(const QString &name, std::function<void()> 
     m->setIcon(QMessageBox::Warning);
     m->setTextFormat(Qt::PlainText);
     m->setText(::tr("Esborrar la cartera «%@»?", name));
-    m->setInformativeText(::tr("S'hi esborren totes les posicions, l'historial i les connexions amb exchanges "
-                               "d'aquesta cartera, claus incloses. No es pot desfer."));
+    m->setInformativeText(
+        ::tr("S'hi esborren totes les posicions, l'historial i les connexions amb exchanges "
+             "d'aquesta cartera, claus incloses. No es pot desfer."));
     auto *b = m->addButton(::tr("Esborra la cartera"), QMessageBox::DestructiveRole);
     b->setObjectName(QStringLiteral("esborra"));
     // Return must not delete.

@@ -89,13 +89,15 @@ void TargetaOpcio::paintEvent(QPaintEvent *)
     p.setFont(ft);
     p.setPen(tinta);
     const QRectF rt = mt.boundingRect(QRectF(16, y, ample, 1e6), Qt::TextWordWrap, m_opcio.titol);
-    p.drawText(QRectF(16, y, ample, rt.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_opcio.titol);
+    p.drawText(
+        QRectF(16, y, ample, rt.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_opcio.titol);
     y += rt.height() + 2;
     const QFont fd = EstilKit::lletra(m_entorn, 13);
     const QFontMetricsF md(fd);
     p.setFont(fd);
     p.setPen(tenue);
-    p.drawText(QRectF(16, y, ample, height() - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_opcio.detall);
+    p.drawText(
+        QRectF(16, y, ample, height() - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_opcio.detall);
 }
 
 EstatBuitCartera::EstatBuitCartera(CarteraView &vista, QWidget *parent)
@@ -111,7 +113,8 @@ EstatBuitCartera::EstatBuitCartera(CarteraView &vista, QWidget *parent)
     m_titol->setMultilinia(true);
     l->addWidget(m_titol);
     auto *text = new TextKit(e,
-        ::tr("Tria com hi vols portar les posicions. El que llegeixis d'un fitxer, d'una captura o d'un exchange "
+        ::tr("Tria com hi vols portar les posicions. El que llegeixis d'un fitxer, d'una captura o d'un "
+             "exchange "
              "ho revises abans de desar-ho."),
         14, QFont::Normal, this);
     text->setTo(TextKit::To::tenue);

@@ -30,8 +30,8 @@ TitolMenu::TitolMenu(const Entorn *entorn, const QString &text, QWidget *parent)
 }
 
 FilaMenu::FilaMenu(const Entorn *entorn, const QString &titol, const std::optional<QString> &detall,
-    const std::optional<QString> &simbol, bool activa, bool perill, QWidget *icona, std::function<void()> accio,
-    QWidget *parent)
+    const std::optional<QString> &simbol, bool activa, bool perill, QWidget *icona,
+    std::function<void()> accio, QWidget *parent)
     : QAbstractButton(parent)
     , m_entorn(entorn)
     , m_titol(titol)
@@ -99,12 +99,13 @@ void FilaMenu::paintEvent(QPaintEvent *)
         const int costat = int(18 * s);
         const QColor c = !isEnabled() ? tinta : m_perill ? vermell : EstilKit::accent();
         iconaSimbol(*m_simbol, c, costat)
-            .paint(&p, QRect(int(icona.center().x() - costat / 2.0), int(icona.center().y() - costat / 2.0), costat,
-                costat));
+            .paint(&p,
+                QRect(int(icona.center().x() - costat / 2.0), int(icona.center().y() - costat / 2.0), costat,
+                    costat));
     } else if (m_icona) {
         const QSize m = m_icona->sizeHint();
-        m_icona->setGeometry(int(icona.center().x() - m.width() / 2.0), int(icona.center().y() - m.height() / 2.0),
-            m.width(), m.height());
+        m_icona->setGeometry(int(icona.center().x() - m.width() / 2.0),
+            int(icona.center().y() - m.height() / 2.0), m.width(), m.height());
     }
     const double xt = icona.right() + 12;
     double ampleText = r.width() - xt - 10;
@@ -129,7 +130,8 @@ void FilaMenu::paintEvent(QPaintEvent *)
     if (m_activa) {
         const int costat = int(14 * s);
         iconaSimbol(QStringLiteral("checkmark"), EstilKit::accent(), costat)
-            .paint(&p, QRect(int(r.right() - 10 - costat), int(r.center().y() - costat / 2.0), costat, costat));
+            .paint(
+                &p, QRect(int(r.right() - 10 - costat), int(r.center().y() - costat / 2.0), costat, costat));
     }
 }
 
@@ -184,9 +186,9 @@ void FullMenu::obreSota(QWidget *ancora)
     // Under its button, from its left edge, or ending at its right edge
     // when the button sits in the right half of its window.
     const QWidget *finestra = ancora->window();
-    const bool aLaDreta
-        = ancora->mapTo(finestra, QPoint(ancora->width() / 2, 0)).x() > finestra->width() / 2;
-    const QPoint baix = ancora->mapToGlobal(QPoint(aLaDreta ? ancora->width() - ample : 0, ancora->height() + 4));
+    const bool aLaDreta = ancora->mapTo(finestra, QPoint(ancora->width() / 2, 0)).x() > finestra->width() / 2;
+    const QPoint baix
+        = ancora->mapToGlobal(QPoint(aLaDreta ? ancora->width() - ample : 0, ancora->height() + 4));
     const int altContingut = m_contingut->sizeHint().height() + 4;
     QRect lloc(baix, QSize(ample, altContingut));
     const QScreen *pantalla = ancora->screen();

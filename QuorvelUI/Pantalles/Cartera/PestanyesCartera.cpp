@@ -90,8 +90,8 @@ void PestanyaDistribucio::mostra(const PantallaCartera &d)
         const char *titol;
         const char *subtitol;
         const QList<TrosAnella> *trossos;
-    } figures[] = {{perTraduir("Per plataforma"), "", &dist.plataforma}, {perTraduir("Per tipus"), "", &dist.tipus},
-        {perTraduir("Per divisa"), "", &dist.moneda},
+    } figures[] = {{perTraduir("Per plataforma"), "", &dist.plataforma},
+        {perTraduir("Per tipus"), "", &dist.tipus}, {perTraduir("Per divisa"), "", &dist.moneda},
         {perTraduir("Per sector"), perTraduir("Fons, cripto i valors sense sector conegut van a «Altres»"),
             &dist.sector}};
     for (const auto &f : figures) {
@@ -99,8 +99,8 @@ void PestanyaDistribucio::mostra(const PantallaCartera &d)
         for (const TrosAnella &x : *f.trossos)
             t.append(GeometriaKit::Tros{x.nom, x.simbol, x.valor, x.logo});
         auto *anella = new Anella(m_entorn, t, 200, true, diners(d.moneda));
-        auto *fig = new Figura(m_entorn, ::tr(f.titol), *f.subtitol ? ::tr(f.subtitol) : QString(), anella,
-            m_graella);
+        auto *fig = new Figura(
+            m_entorn, ::tr(f.titol), *f.subtitol ? ::tr(f.subtitol) : QString(), anella, m_graella);
         fig->setObjectName(QString::fromUtf8(f.titol));
         m_graella->layout()->addWidget(fig);
     }
@@ -108,8 +108,8 @@ void PestanyaDistribucio::mostra(const PantallaCartera &d)
 
 // ---- returns: the contributors' bars ----
 
-BarresRendiment::BarresRendiment(const Entorn *entorn, const QList<RendimentPosicio> &items, const Moneda &moneda,
-    NavegacioClosa *navegacio, QWidget *parent)
+BarresRendiment::BarresRendiment(const Entorn *entorn, const QList<RendimentPosicio> &items,
+    const Moneda &moneda, NavegacioClosa *navegacio, QWidget *parent)
     : WidgetKit(entorn, parent)
     , m_items(items)
     , m_parts(parts(items))
@@ -120,8 +120,8 @@ BarresRendiment::BarresRendiment(const Entorn *entorn, const QList<RendimentPosi
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (qsizetype i = 0; i < items.size(); ++i) {
-        auto *l = new Logo(entorn, items.at(i).logo.value_or(QString()), items.at(i).inicial.value_or(QString()),
-            20, this);
+        auto *l = new Logo(
+            entorn, items.at(i).logo.value_or(QString()), items.at(i).inicial.value_or(QString()), 20, this);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         l->setObjectName(QStringLiteral("logo-%1").arg(i));
     }
@@ -213,14 +213,17 @@ void BarresRendiment::paintEvent(QPaintEvent *)
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         const FilaPintada f = fila(i);
         const RendimentPosicio &r = m_items.at(i);
-        if (QWidget *logo = findChild<QWidget *>(QStringLiteral("logo-%1").arg(i), Qt::FindDirectChildrenOnly))
+        if (QWidget *logo
+            = findChild<QWidget *>(QStringLiteral("logo-%1").arg(i), Qt::FindDirectChildrenOnly))
             logo->setGeometry(0, int(f.nom.center().y() - 10), 20, 20);
         p.setFont(fn);
         p.setPen(pal.tinta);
         const QRectF t = f.nom.adjusted(28, 0, 0, 0);
-        p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(fn).elidedText(r.nom, Qt::ElideRight, t.width()));
+        p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(fn).elidedText(r.nom, Qt::ElideRight, t.width()));
         p.fillRect(f.centre, EstilKit::ambOpacitat(pal.tenue, 0.4));
-        for (const auto &[rect, color] : {std::pair{f.perdua, Color::baixa()}, std::pair{f.guany, Color::puja()}}) {
+        for (const auto &[rect, color] :
+            {std::pair{f.perdua, Color::baixa()}, std::pair{f.guany, Color::puja()}}) {
             if (rect.isEmpty())
                 continue;
             QPainterPath c;
@@ -300,7 +303,8 @@ void PestanyaRendiment::construeix(const PantallaCartera &d)
         m_columna->addWidget(m_barres);
         m_columna->addSpacing(6);
         auto *pista = new Pista(e,
-            ::tr("Plusvàlua latent de cada posició, de la que més guanya a la que més perd. A l'efectiu, el guany "
+            ::tr("Plusvàlua latent de cada posició, de la que més guanya a la que més perd. A l'efectiu, el "
+                 "guany "
                  "de canvi."),
             this);
         pista->setMultilinia(true);
@@ -320,16 +324,17 @@ void PestanyaRendiment::construeix(const PantallaCartera &d)
         b->addWidget(new Seccio(e, ::tr("Quant has guanyat de debò"), bloc));
         b->addSpacing(10);
         auto *kpis = new FilaKPI(10, bloc);
-        const auto kpi = [&](const QString &titol, const QString &valor, const QString &detall, const QColor &c) {
-            TargetaKPI::Dades dd;
-            dd.titol = titol;
-            dd.valor = valor;
-            dd.detall = detall;
-            dd.color = c;
-            kpis->afegeix(new TargetaKPI(e, dd, kpis), 1);
-        };
-        kpi(::tr("TIR"), formataPct(di.tir, 1, true, loc), ::tr("anual, comptant quan hi vas posar cada euro"),
-            perSigne(di.tir));
+        const auto kpi
+            = [&](const QString &titol, const QString &valor, const QString &detall, const QColor &c) {
+                  TargetaKPI::Dades dd;
+                  dd.titol = titol;
+                  dd.valor = valor;
+                  dd.detall = detall;
+                  dd.color = c;
+                  kpis->afegeix(new TargetaKPI(e, dd, kpis), 1);
+              };
+        kpi(::tr("TIR"), formataPct(di.tir, 1, true, loc),
+            ::tr("anual, comptant quan hi vas posar cada euro"), perSigne(di.tir));
         kpi(::tr("Rendiment del que tenies"), formataPct(te.anual ? te.anual : te.total, 1, true, loc),
             te.anual ? ::tr("anual, sense l'efecte d'aportar (TWR)") : ::tr("sense l'efecte d'aportar (TWR)"),
             te.anual ? perSigne(te.anual) : QColor());
@@ -348,13 +353,14 @@ void PestanyaRendiment::construeix(const PantallaCartera &d)
         cap->setTo(TextKit::To::tenue);
         cap->setMajuscules(true, 0.6);
         el->addWidget(cap);
-        for (const auto &[terme, text] :
-            {std::pair{::tr("TIR"),
-                 ::tr("Compta QUAN hi vas posar cada euro. Si vas carregar fort just abans d'una caiguda, ho nota. És "
-                      "el teu resultat com a inversor.")},
-                std::pair{::tr("TWR"),
-                    ::tr("Treu l'efecte d'entrar i sortir diners i deixa només com s'ha comportat el que tenies. És el "
-                         "que publiquen els fons, i l'única que es pot comparar amb un índex.")}}) {
+        for (const auto &[terme, text] : {std::pair{::tr("TIR"),
+                                              ::tr("Compta QUAN hi vas posar cada euro. Si vas carregar fort "
+                                                   "just abans d'una caiguda, ho nota. És "
+                                                   "el teu resultat com a inversor.")},
+                 std::pair{::tr("TWR"),
+                     ::tr("Treu l'efecte d'entrar i sortir diners i deixa només com s'ha comportat el que "
+                          "tenies. És el "
+                          "que publiquen els fons, i l'única que es pot comparar amb un índex.")}}) {
             auto *fila = new QWidget(expl);
             auto *fl = new QVBoxLayout(fila);
             fl->setContentsMargins(0, 0, 0, 0);
@@ -370,7 +376,8 @@ void PestanyaRendiment::construeix(const PantallaCartera &d)
         if (te.perAny && !te.perAny->isEmpty()) {
             QList<FilaMini> files;
             for (const RendimentAny &a : *te.perAny)
-                files.append(FilaMini{QString::number(a.any), formataPct(a.pct, 1, true, loc), perSigne(a.pct), {}});
+                files.append(
+                    FilaMini{QString::number(a.any), formataPct(a.pct, 1, true, loc), perSigne(a.pct), {}});
             auto *mini = new MiniTaula(e, ::tr("Any per any"), files, cols);
             mini->setObjectName(QStringLiteral("anyPerAny"));
             mini->setFixedWidth(220);
@@ -386,7 +393,8 @@ void PestanyaRendiment::construeix(const PantallaCartera &d)
         if (rend.sense && *rend.sense >= 1) {
             b->addSpacing(8);
             auto *nota = new Pista(e,
-                ::tr("Calculat amb %d posicions. En queden %d fora perquè són un saldo declarat i no diuen quan les "
+                ::tr("Calculat amb %d posicions. En queden %d fora perquè són un saldo declarat i no diuen "
+                     "quan les "
                      "vas comprar: obre'ls l'historial des de la fitxa de cada una i hi entraran.",
                     rend.amb.value_or(0), *rend.sense),
                 bloc);
@@ -394,7 +402,8 @@ void PestanyaRendiment::construeix(const PantallaCartera &d)
             nota->setMultilinia(true);
             b->addWidget(nota);
             if (rend.nomsSense && !rend.nomsSense->isEmpty()) {
-                auto *noms = new TextKit(e, rend.nomsSense->join(QStringLiteral(", ")), 13, QFont::Normal, bloc);
+                auto *noms
+                    = new TextKit(e, rend.nomsSense->join(QStringLiteral(", ")), 13, QFont::Normal, bloc);
                 noms->setObjectName(QStringLiteral("nomsSense"));
                 noms->setColor(EstilKit::ambOpacitat(Entorn::paletaDe(e).tenue, 0.7));
                 noms->setMultilinia(true);
@@ -417,11 +426,13 @@ void PestanyaRendiment::construeix(const PantallaCartera &d)
         this);
     evolucio->setObjectName(QStringLiteral("evolucio"));
     m_columna->addWidget(evolucio);
-    const FormatValor pla = [](double v) { return std::isfinite(v) ? QLocale().toString(v, 'f', 0) : QString(QChar(0x2014)); };
+    const FormatValor pla
+        = [](double v) { return std::isfinite(v) ? QLocale().toString(v, 'f', 0) : QString(QChar(0x2014)); };
     auto *contra = new Figura(e, ::tr("La teva barreja contra els índexs"), ::tr("Base 100 fa un any"),
         new GraficLinia(e,
-            series(GestioCarteres::ordenades(d.grafs.series.comparativa, {QStringLiteral("La teva cartera")})), 220,
-            {}, pla, std::nullopt, QString()),
+            series(
+                GestioCarteres::ordenades(d.grafs.series.comparativa, {QStringLiteral("La teva cartera")})),
+            220, {}, pla, std::nullopt, QString()),
         this);
     contra->setObjectName(QStringLiteral("comparativa"));
     m_columna->addWidget(contra);
@@ -431,7 +442,8 @@ void PestanyaRendiment::construeix(const PantallaCartera &d)
         auto *fila = new QWidget(this);
         fila->setObjectName(QStringLiteral("rendiments"));
         new FluxLayout(16, false, fila);
-        for (const auto &[nom, valor] : GestioCarteres::ordenades(rendiment, {QStringLiteral("La teva cartera")})) {
+        for (const auto &[nom, valor] :
+            GestioCarteres::ordenades(rendiment, {QStringLiteral("La teva cartera")})) {
             auto *par = new QWidget(fila);
             auto *h = new QHBoxLayout(par);
             h->setContentsMargins(0, 0, 0, 0);
@@ -479,12 +491,18 @@ PestanyaMoviments::PestanyaMoviments(const Entorn *entorn, NavegacioClosa *naveg
     m_taula->setValor([this](qsizetype i, int col) -> ValorOrdre {
         const OperacioCartera &o = m_operacions.at(i);
         switch (col) {
-        case 0: return ValorOrdre::d(o.data);
-        case 1: return ValorOrdre::t(o.nom);
-        case 2: return ValorOrdre::t(o.tipusNom);
-        case 3: return ValorOrdre::n(o.quantitat);
-        case 4: return ValorOrdre::n(o.preu);
-        default: return ValorOrdre::t(o.moneda);
+        case 0:
+            return ValorOrdre::d(o.data);
+        case 1:
+            return ValorOrdre::t(o.nom);
+        case 2:
+            return ValorOrdre::t(o.tipusNom);
+        case 3:
+            return ValorOrdre::n(o.quantitat);
+        case 4:
+            return ValorOrdre::n(o.preu);
+        default:
+            return ValorOrdre::t(o.moneda);
         }
     });
     m_taula->setAlClicar([this](qsizetype i) {
@@ -493,9 +511,11 @@ PestanyaMoviments::PestanyaMoviments(const Entorn *entorn, NavegacioClosa *naveg
     });
     a->addWidget(m_taula, 1);
     a->addSpacing(6);
-    a->addWidget(new Pista(entorn, ::tr("Per apuntar-ne una o esborrar-la, obre-la: clic a la fila."), m_ambOperacions));
+    a->addWidget(new Pista(
+        entorn, ::tr("Per apuntar-ne una o esborrar-la, obre-la: clic a la fila."), m_ambOperacions));
     m_buit = new Buit(entorn,
-        ::tr("Encara no hi ha cap operació apuntada. A la vista Taula de Posicions, «operacions» de cada posició obre "
+        ::tr("Encara no hi ha cap operació apuntada. A la vista Taula de Posicions, «operacions» de cada "
+             "posició obre "
              "on apuntar-hi les compres, vendes i dividends."),
         this);
     static_cast<TextKit *>(m_buit)->setMultilinia(true);

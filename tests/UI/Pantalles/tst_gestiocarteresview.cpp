@@ -30,8 +30,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -54,9 +54,10 @@ PantallaCartera registre(const QJsonObject &extra = {})
 {
     QJsonObject o{{"rows", QJsonArray{}}, {"by_platform", QJsonArray{}}, {"by_type", QJsonArray{}},
         {"by_currency", QJsonArray{}}, {"alerts", QJsonArray{}},
-        {"grafs", QJsonObject{{"series", QJsonObject{}}, {"guanys_crus", QJsonArray{}},
-                      {"composicio_crua", QJsonArray{}}, {"per_tipus_crua", QJsonArray{}},
-                      {"rendiment", QJsonObject{}}}},
+        {"grafs",
+            QJsonObject{{"series", QJsonObject{}}, {"guanys_crus", QJsonArray{}},
+                {"composicio_crua", QJsonArray{}}, {"per_tipus_crua", QJsonArray{}},
+                {"rendiment", QJsonObject{}}}},
         {"rend", QJsonObject{{"buit", true}}}, {"cartera_id", 7}, {"carteres", QJsonArray{}},
         {"moneda", QJsonObject{{"codi", "EUR"}, {"simbol", "€"}}}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
@@ -99,7 +100,8 @@ class TstGestioCarteresView : public QObject {
     PantallaCarteres carteres()
     {
         return descodificaJson<PantallaCarteres>(
-            m_s.servidor.respostaInterna(QStringLiteral("api/pantalla/carteres"), ServidorLocal::correuDemo()).cos);
+            m_s.servidor.respostaInterna(QStringLiteral("api/pantalla/carteres"), ServidorLocal::correuDemo())
+                .cos);
     }
 
 private Q_SLOTS:
@@ -128,7 +130,8 @@ private Q_SLOTS:
         QTest::newRow("una") << QJsonArray{cartera(7, "A")}
                              << QStringList{"cartera-7", "totes", "nova", "reanomena"};
         QTest::newRow("dues") << QJsonArray{cartera(7, "A"), cartera(8, "B")}
-                              << QStringList{"cartera-7", "cartera-8", "totes", "nova", "reanomena", "esborra"};
+                              << QStringList{
+                                     "cartera-7", "cartera-8", "totes", "nova", "reanomena", "esborra"};
     }
     void menuCarteres()
     {
@@ -260,8 +263,8 @@ private Q_SLOTS:
         esborra->click();
         QTRY_COMPARE(v->error(), std::optional<QString>(QStringLiteral("No s'ha esborrat la cartera.")));
         // "ok": false is a refusal too.
-        m_s.servidor.forcaEstat(QStringLiteral("api/cartera-reanomena"), 200, R"({"ok": false})",
-            "application/json", 1);
+        m_s.servidor.forcaEstat(
+            QStringLiteral("api/cartera-reanomena"), 200, R"({"ok": false})", "application/json", 1);
         QuorvelAPI *a = m_s.api.get();
         v->executa({}, [a]() -> QCoro::Task<void> { co_await a->reanomenaCartera(1, QStringLiteral("x")); });
         QTRY_VERIFY(!v->ocupat());
@@ -276,8 +279,8 @@ private Q_SLOTS:
         CapcaleraCartera *cap = v->contingut()->capcalera();
         cap->obreAfegeix();
         const QStringList files = nomsFiles(cap->menuAfegeix());
-        QCOMPARE(files.mid(0, 5), (QStringList{"opcio-ma", "opcio-fitxer", "opcio-inversis", "opcio-ibkr",
-                                      "opcio-captura"}));
+        QCOMPARE(files.mid(0, 5),
+            (QStringList{"opcio-ma", "opcio-fitxer", "opcio-inversis", "opcio-ibkr", "opcio-captura"}));
         // The demo's first portfolio: three configured connectors and wallets.
         QVERIFY(files.contains(QStringLiteral("opcio-conn-binance")));
         QVERIFY(files.contains(QStringLiteral("opcio-moneders")));
@@ -304,7 +307,8 @@ private Q_SLOTS:
         v->afegeix(connecta);
         QCOMPARE(m_nav.seleccio(), QStringLiteral("configuracio"));
         QVERIFY(!m_nav.valorObert());
-        QCOMPARE(QSettings().value(QStringLiteral("configuracio.seccio")).toString(), QStringLiteral("connexions"));
+        QCOMPARE(QSettings().value(QStringLiteral("configuracio.seccio")).toString(),
+            QStringLiteral("connexions"));
         m_nav.setSeleccio(QStringLiteral("cartera"));
     }
 
@@ -353,7 +357,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!v->ocupat());
         qsizetype pujades = 0;
         for (const auto &p : m_s.servidor.registre())
-            pujades += p.cami.contains(QLatin1String("cartera-fitxer")) || p.cami.contains(QLatin1String("cartera-imatge"));
+            pujades += p.cami.contains(QLatin1String("cartera-fitxer"))
+                || p.cami.contains(QLatin1String("cartera-imatge"));
         if (cami.isEmpty()) {
             QCOMPARE(pujades, 0);
             QVERIFY(v->error().has_value());
@@ -435,7 +440,13 @@ private Q_SLOTS:
         QVERIFY(full->deixa(QString::number(D), B));
         QCOMPARE(c->mostrades(), (QList<qint64>{D, B, C, A} + resta));
         QTRY_VERIFY(!full->desant());
-        QCOMPARE(m_s.cossos(QStringLiteral("api/carteres-ordre")).last().value("ids").toArray().first().toInteger(), D);
+        QCOMPARE(m_s.cossos(QStringLiteral("api/carteres-ordre"))
+                     .last()
+                     .value("ids")
+                     .toArray()
+                     .first()
+                     .toInteger(),
+            D);
         QTRY_VERIFY(!full->carregador()->recarregant());
 
         // A failed save: the text under the title, the reply's order back.
@@ -451,6 +462,31 @@ private Q_SLOTS:
         const qsizetype cargues = m_s.peticions(QStringLiteral("api/pantalla/cartera"));
         full->reject();
         QTRY_VERIFY(m_s.peticions(QStringLiteral("api/pantalla/cartera")) > cargues);
+    }
+
+    // One portfolio: no hint, no handle, no "Esborra…"; clicking the active
+    // card only closes the sheet, without a call and without a reload.
+    void unaSolaCartera()
+    {
+        const PantallaCarteres una = descodificaJson<PantallaCarteres>(
+            R"({"cartera_id": 3, "moneda": {"codi": "EUR", "simbol": "€"},
+                "carteres": [{"id": 3, "name": "Sola", "activa": true, "dia_eur": 5}]})");
+        int canvis = 0;
+        CarteresView full(*m_s.api, m_nav, &m_entorn, [&canvis] { ++canvis; }, nullptr,
+            [una](CauPantalles::Politica) -> QCoro::Task<PantallaCarteres> { co_return una; });
+        full.show();
+        QTRY_VERIFY(full.contingut());
+        QWidget *t = full.contingut()->targeta(3);
+        QVERIFY(t);
+        QVERIFY(!full.contingut()->pista()->isVisibleTo(&full));
+        QVERIFY(!t->findChild<QWidget *>(QStringLiteral("nansa")));
+        QVERIFY(!t->findChild<QPushButton *>(QStringLiteral("esborra")));
+        QVERIFY(t->findChild<QPushButton *>(QStringLiteral("reanomena")));
+        const qsizetype abans = m_s.peticions(QStringLiteral("api/cartera-tria"));
+        full.tria(full.contingut()->registre().carteres().first());
+        QVERIFY(!full.isVisible());
+        QCOMPARE(m_s.peticions(QStringLiteral("api/cartera-tria")), abans);
+        QCOMPARE(canvis, 0);
     }
 
     // Deleting the account's last portfolio is refused and said so.
@@ -489,8 +525,9 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i)
             sector.append(QJsonObject{{"nom", QStringLiteral("S%1").arg(i)}, {"valor", 100 - i}});
         PestanyaDistribucio t(&m_entorn);
-        t.mostra(registre({{"distribucio", QJsonObject{{"plataforma", QJsonArray{}}, {"tipus", QJsonArray{}},
-                                                  {"moneda", QJsonArray{}}, {"sector", sector}}}}));
+        t.mostra(registre({{"distribucio",
+            QJsonObject{{"plataforma", QJsonArray{}}, {"tipus", QJsonArray{}}, {"moneda", QJsonArray{}},
+                {"sector", sector}}}}));
         t.resize(ample, 900);
         t.show();
         auto *g = static_cast<GraellaAdaptable *>(t.graella()->layout());
@@ -513,7 +550,8 @@ private Q_SLOTS:
         QTest::newRow("tot zero") << QList<double>{0, 0} << QList<double>{-1, -1} << QList<double>{-1, -1};
         QTest::newRow("una pèrdua") << QList<double>{-30} << QList<double>{1} << QList<double>{-1};
         QTest::newRow("100 i 50") << QList<double>{100, 50} << QList<double>{-1, -1} << QList<double>{1, 0.5};
-        QTest::newRow("guany i pèrdua") << QList<double>{40, -80} << QList<double>{-1, 1} << QList<double>{0.5, -1};
+        QTest::newRow("guany i pèrdua")
+            << QList<double>{40, -80} << QList<double>{-1, 1} << QList<double>{0.5, -1};
     }
     void barres()
     {
@@ -528,7 +566,8 @@ private Q_SLOTS:
             r.pnl = x;
             items.append(r);
         }
-        BarresRendiment b(&m_entorn, items, Moneda{QStringLiteral("EUR"), QStringLiteral("€"), std::nullopt}, &m_nav);
+        BarresRendiment b(
+            &m_entorn, items, Moneda{QStringLiteral("EUR"), QStringLiteral("€"), std::nullopt}, &m_nav);
         b.resize(900, b.sizeHint().height());
         for (qsizetype i = 0; i < items.size(); ++i) {
             const BarresRendiment::FilaPintada f = b.fila(i);
@@ -556,13 +595,14 @@ private Q_SLOTS:
     // sheet; one operation is "1 operacions" by the table's own text.
     void moviments()
     {
-        const QJsonArray ops{QJsonObject{{"id", 1}, {"posicio", 7}, {"nom", "Coca-Cola"}, {"data", "2025-11-14"},
-                                 {"tipus", "dividend"}, {"tipus_nom", "Dividend"}, {"preu", 0.49}},
-            QJsonObject{{"id", 2}, {"posicio", 9}, {"nom", "Apple"}, {"data", "2025-01-02"}, {"tipus", "venda"},
-                {"tipus_nom", "Venda"}, {"quantitat", 3}, {"preu", 190}}};
+        const QJsonArray ops{
+            QJsonObject{{"id", 1}, {"posicio", 7}, {"nom", "Coca-Cola"}, {"data", "2025-11-14"},
+                {"tipus", "dividend"}, {"tipus_nom", "Dividend"}, {"preu", 0.49}},
+            QJsonObject{{"id", 2}, {"posicio", 9}, {"nom", "Apple"}, {"data", "2025-01-02"},
+                {"tipus", "venda"}, {"tipus_nom", "Venda"}, {"quantitat", 3}, {"preu", 190}}};
         PestanyaMoviments t(&m_entorn, &m_nav);
-        t.mostra(registre({{"operacions", ops},
-            {"realitzat", QJsonObject{{"realitzat_eur", -5}, {"amb_moviments", 0}}}}));
+        t.mostra(registre(
+            {{"operacions", ops}, {"realitzat", QJsonObject{{"realitzat_eur", -5}, {"amb_moviments", 0}}}}));
         QCOMPARE(t.titol(), QStringLiteral("2 operacions"));
         QVERIFY(!t.totals());
         QCOMPARE(t.taula()->textCapcalera(0).left(4), QStringLiteral("DATA"));
@@ -571,8 +611,8 @@ private Q_SLOTS:
         QCOMPARE(t.taula()->filesVistes(), (QList<qsizetype>{1, 0}));
         m_nav.setValorObert(QStringLiteral("KO"));
         PestanyaMoviments u(&m_entorn, &m_nav);
-        u.mostra(registre({{"operacions", ops},
-            {"realitzat", QJsonObject{{"realitzat_eur", -5}, {"amb_moviments", 2}}}}));
+        u.mostra(registre(
+            {{"operacions", ops}, {"realitzat", QJsonObject{{"realitzat_eur", -5}, {"amb_moviments", 2}}}}));
         QVERIFY(u.totals());
         u.resize(900, 600);
         u.show();
