@@ -315,7 +315,7 @@ private slots:
         QFETCH(double, fraccio);
         QFETCH(bool, marca);
         QFETCH(int, x);
-        Mesura m(m_entorn.get(), fraccio, marca, QColor(10, 132, 255));
+        BarraMesura m(m_entorn.get(), fraccio, marca, QColor(10, 132, 255));
         m.resize(200, 18);
         QImage img(200, 18, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
