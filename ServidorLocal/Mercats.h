@@ -82,7 +82,9 @@ public:
     // By its full symbol, exactly.
     const Instrument *busca(const QString &simbol) const;
     // By its full symbol, or by a bare ticker as a quote stream names it
-    // ("AAPL"): a US listing first, then the first listing of that ticker.
+    // ("AAPL"): a US listing first, then the first listing of that ticker; a
+    // bare crypto pair ("BTCUSDT") is Binance's, a stream's currency pair
+    // ("EURUSD=X") the catalogue's.
     const Instrument *resol(const QString &text) const;
     // The members of an index with their weights, heaviest first; none for an
     // index without members in the catalogue or for anything else.

@@ -1056,6 +1056,9 @@ const Instrument *Cataleg::resol(const QString &text) const
         return i;
     if (const auto it = m_perCurt.constFind(text); it != m_perCurt.cend())
         return &m_instruments.at(size_t(*it));
+    // A crypto pair without its exchange ("BTCUSDT"): Binance's.
+    if (const Instrument *i = busca(QStringLiteral("BINANCE:") + text))
+        return i;
     // A currency pair as the quote stream names it ("EURUSD=X").
     if (text.endsWith(QLatin1String("=X")) && text.size() > 2)
         return busca(QStringLiteral("FX:") + text.chopped(2));

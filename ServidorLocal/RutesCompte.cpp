@@ -34,18 +34,41 @@ namespace {
 // A deterministic table of returns: twelve months (or four quarters) a year
 // from 2019, the current year cut at the current period; means and medians
 // of each column over the years that have a value.
+// The first month of a coin's history: Bitcoin's reaches back to 2013, a
+// newly listed coin's to last month (two months in all), the rest to 2019.
+QDate iniciRendiments(const QString &simbol)
+{
+    const QDate avui = QDate::currentDate();
+    if (simbol == QLatin1String("BTC"))
+        return QDate(2013, 1, 1);
+    if (simbol == QLatin1String("ENA"))
+        return QDate(avui.year(), avui.month(), 1).addMonths(-1);
+    return QDate(2019, 1, 1);
+}
+
+int mesosRendiments(const QString &simbol)
+{
+    const QDate inici = iniciRendiments(simbol), avui = QDate::currentDate();
+    return (avui.year() - inici.year()) * 12 + avui.month() - inici.month() + 1;
+}
+
 QJsonObject taula(const QString &simbol, int periodes)
 {
     Sintetic r(QStringLiteral("rendiments:%1:%2").arg(simbol).arg(periodes));
     const QDate avui = QDate::currentDate();
-    const int actual = periodes == 12 ? avui.month() : (avui.month() - 1) / 3 + 1;
+    const QDate inici = iniciRendiments(simbol);
+    const auto periode = [periodes](const QDate &d) { return periodes == 12 ? d.month() : (d.month() - 1) / 3 + 1; };
+    const int actual = periode(avui);
     QList<QList<double>> columnes(periodes);
     QJsonArray anys;
-    for (int any = 2019; any <= avui.year(); ++any) {
+    for (int any = inici.year(); any <= avui.year(); ++any) {
         QJsonArray valors;
         double total = 1;
         for (int k = 1; k <= periodes; ++k) {
-            if (any == avui.year() && k > actual) {
+            // The current year stops at the period in course: a short row.
+            if (any == avui.year() && k > actual)
+                break;
+            if (any == inici.year() && k < periode(inici)) {
                 valors.append(QJsonValue::Null);
                 continue;
             }
@@ -579,9 +602,8 @@ void registraRutesCompte(ServidorLocal &s)
         const QString simbol = p.consulta.queryItemValue(QStringLiteral("s"), QUrl::FullyDecoded).trimmed().toUpper();
         if (simbol.isEmpty())
             return Resposta::error(400, QStringLiteral("Falta el símbol"));
-        const QDate avui = QDate::currentDate();
         return Resposta::json(QJsonObject{{QStringLiteral("simbol"), simbol}, {QStringLiteral("error"), QString()},
             {QStringLiteral("mensual"), taula(simbol, 12)}, {QStringLiteral("trimestral"), taula(simbol, 4)},
-            {QStringLiteral("mesos"), (avui.year() - 2019) * 12 + avui.month()}});
+            {QStringLiteral("mesos"), mesosRendiments(simbol)}});
     });
 }

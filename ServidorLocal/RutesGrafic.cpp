@@ -27,8 +27,14 @@ namespace {
 using Mercats::Instrument;
 using Simbol = Mercats::Instrument;
 using Mercats::arrodonit;
-using Mercats::busca;
 using Mercats::esBorsa;
+
+// A symbol as the screens name it: whole ("FX:EURUSD"), a bare ticker
+// ("BTCUSDT") or a pair as the quote stream names it ("EURUSD=X").
+const Simbol *busca(const QString &simbol)
+{
+    return Mercats::cataleg().resol(simbol);
+}
 using Mercats::llegeixMarc;
 
 constexpr int barresPerPeticio = 500;

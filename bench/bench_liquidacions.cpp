@@ -26,7 +26,9 @@ const QByteArray &cos()
 {
     static const QByteArray c = [] {
         ServidorLocal s;
-        return s.respostaInterna(QStringLiteral("api/pantalla/liquidacions"), QStringLiteral("demo@quorvel.local"))
+        return s
+            .respostaInterna(
+                QStringLiteral("api/pantalla/liquidacions"), QStringLiteral("demo@quorvel.local"))
             .cos;
     }();
     return c;

@@ -77,6 +77,7 @@ public:
     const QList<Columna> &columnes() const { return m_columnes; }
     // The rows: how many, and how each cell shows. Keeps the local sort.
     void setFiles(qsizetype n, CelFn cel);
+    const CelFn &celes() const { return m_cel; }
     // Local order.
     void setValor(ValorFn valor);
     // Server order.

@@ -120,7 +120,8 @@ private slots:
         const qsizetype n = peticions(QStringLiteral("api/pantalla/forex")).size();
         v.carregador()->recarrega();
         QTRY_VERIFY_WITH_TIMEOUT(
-            peticions(QStringLiteral("api/pantalla/forex")).size() > n && !v.carregador()->recarregant(), 20000);
+            peticions(QStringLiteral("api/pantalla/forex")).size() > n && !v.carregador()->recarregant(),
+            20000);
         QCOMPARE(v.contingut(), c);
         QCOMPARE(c->majors(), majors.data());
         QCOMPARE(c->targetes().size(), 8);
@@ -208,6 +209,19 @@ private slots:
         QCOMPARE(m_nav->simbolDemanat().value_or(QString()),
             r.grups.at(0).files.at(taules.at(0)->filesVistes().at(0)).simbol);
         QVERIFY(m_nav->simbolDemanat()->contains(QLatin1Char(':')));
+        // A reload with the same futures keeps each table and its order.
+        taules.at(1)->clicaCapcalera(3);
+        const QList<qsizetype> ordre = taules.at(1)->filesVistes();
+        const std::optional<int> direccio = taules.at(1)->direccio(3);
+        QVERIFY(direccio);
+        const qsizetype n = peticions(QStringLiteral("api/pantalla/materies")).size();
+        v.carregador()->recarrega();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            peticions(QStringLiteral("api/pantalla/materies")).size() > n && !v.carregador()->recarregant(),
+            20000);
+        QCOMPARE(v.taules(), taules);
+        QCOMPARE(taules.at(1)->direccio(3), direccio);
+        QCOMPARE(taules.at(1)->filesVistes().size(), ordre.size());
     }
 
     // A chip sets the choice in the navigation state and reloads with it; a
@@ -374,13 +388,15 @@ private slots:
         m_s->servidor.setInterruptor(QStringLiteral("liquidacions.oi_ok"), QStringLiteral("0"));
         for (const bool clar : {true, false}) {
             const QString sufix = clar ? QStringLiteral("-clar") : QStringLiteral("-fosc");
-            m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
-                                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
-                                   : TemaAplicada::defecte());
+            m_entorn->setTema(clar
+                    ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+                        QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
+                    : TemaAplicada::defecte());
             const auto desa = [&](QWidget &v, const char *nom, int alt) {
                 v.resize(1300, alt);
                 QTest::qWait(300);
-                QVERIFY(v.grab().save(carpeta + QLatin1Char('/') + QLatin1String(nom) + sufix + QStringLiteral(".png")));
+                QVERIFY(v.grab().save(
+                    carpeta + QLatin1Char('/') + QLatin1String(nom) + sufix + QStringLiteral(".png")));
             };
             {
                 ForexView v(*m_s->api, *m_nav, m_entorn.get(), nullptr, fluxos());

@@ -127,15 +127,18 @@ private slots:
             QSKIP("QUORVEL_CAPTURES not set");
         for (const bool clar : {true, false}) {
             const QString sufix = clar ? QStringLiteral("-clar") : QStringLiteral("-fosc");
-            m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
-                                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
-                                   : TemaAplicada::defecte());
-            CriptoFitxaView f(*m_s->api, QStringLiteral("ETH"), *m_nav, m_entorn.get(), nullptr, senseFluxos());
+            m_entorn->setTema(clar
+                    ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+                        QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
+                    : TemaAplicada::defecte());
+            CriptoFitxaView f(
+                *m_s->api, QStringLiteral("ETH"), *m_nav, m_entorn.get(), nullptr, senseFluxos());
             f.resize(900, 1500);
             f.show();
             QTRY_VERIFY_WITH_TIMEOUT(f.blocs() && f.findChild<GraellaRendiments *>(), 20000);
             QTest::qWait(300);
-            QVERIFY(f.grab().save(carpeta + QStringLiteral("/cripto-fitxa") + sufix + QStringLiteral(".png")));
+            QVERIFY(
+                f.grab().save(carpeta + QStringLiteral("/cripto-fitxa") + sufix + QStringLiteral(".png")));
         }
     }
 
@@ -199,6 +202,25 @@ private slots:
             QCOMPARE(fila.at(3), QString());
             QCOMPARE(fila.at(13), QStringLiteral("+3,50 %"));
         }
+    }
+
+    // The stand-in's own replies: Bitcoin's years from 2013 with this year's
+    // short row padded; a coin listed last month hides its table.
+    void rendimentsDelServidor()
+    {
+        QWidget pare;
+        auto *btc
+            = new RendimentsCriptoView(*m_s->api, {QStringLiteral("BTC")}, m_entorn.get(), nullptr, &pare);
+        auto *ena
+            = new RendimentsCriptoView(*m_s->api, {QStringLiteral("ENA")}, m_entorn.get(), nullptr, &pare);
+        pare.show();
+        QTRY_VERIFY_WITH_TIMEOUT(btc->graella() && ena->dades().contains(QStringLiteral("ENA")), 20000);
+        QCOMPARE(btc->graella()->textsFila(1).first(), QStringLiteral("2013"));
+        const RendimentsCripto &r = btc->dades().value(QStringLiteral("BTC"));
+        QVERIFY(r.mensual.anys.last().valors.size() <= 12);
+        QCOMPARE(btc->graella()->textsFila(r.mensual.anys.size()).size(), 14);
+        QCOMPARE(ena->dades().value(QStringLiteral("ENA")).mesos, std::optional<qint64>(2));
+        QVERIFY(!ena->isVisible());
     }
 
     // A single coin hides on a failure and asks again after a passing one;
@@ -293,7 +315,7 @@ private slots:
         QFETCH(double, fraccio);
         QFETCH(bool, marca);
         QFETCH(int, x);
-        Mesura m(m_entorn.get(), fraccio, marca, QColor(10, 132, 255));
+        BarraMesura m(m_entorn.get(), fraccio, marca, QColor(10, 132, 255));
         m.resize(200, 18);
         QImage img(200, 18, QImage::Format_ARGB32);
         img.fill(Qt::transparent);

@@ -865,6 +865,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ambVeles");
         QTest::newRow("unknown symbol") << "s=NASDAQ:NOPE&m=1D" << 200 << "Símbol desconegut" << false;
         QTest::newRow("unknown timeframe") << "s=NASDAQ:AAPL&m=1Y" << 200 << "Interval desconegut" << false;
+        // The symbols the market screens open: a pair as the quote stream
+        // names it, a bare crypto pair, a continuous future.
+        QTest::newRow("stream pair") << "s=EURUSD%3DX&m=1D&fins=1600000000" << 200 << "" << true;
+        QTest::newRow("bare pair") << "s=BTCUSDT&m=1D&fins=1600000000" << 200 << "" << true;
+        QTest::newRow("future") << "s=COMEX:GC1!&m=1D&fins=1600000000" << 200 << "" << true;
         QTest::newRow("timeframe without number")
             << "s=NASDAQ:AAPL&m=D" << 200 << "Interval desconegut" << false;
         QTest::newRow("before all history") << "s=NASDAQ:AAPL&m=1D&fins=0" << 200 << "" << false;

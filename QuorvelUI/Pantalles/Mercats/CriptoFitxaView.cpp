@@ -49,7 +49,7 @@ QWidget *bloc(double espai)
 
 // ---- range bar ----
 
-Mesura::Mesura(const Entorn *entorn, double fraccio, bool marca, const QColor &color, QWidget *parent)
+BarraMesura::BarraMesura(const Entorn *entorn, double fraccio, bool marca, const QColor &color, QWidget *parent)
     : WidgetKit(entorn, parent)
     , m_fraccio(fraccio)
     , m_marca(marca)
@@ -59,12 +59,12 @@ Mesura::Mesura(const Entorn *entorn, double fraccio, bool marca, const QColor &c
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize Mesura::sizeHint() const
+QSize BarraMesura::sizeHint() const
 {
     return QSize(200, 18);
 }
 
-void Mesura::paintEvent(QPaintEvent *)
+void BarraMesura::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -255,7 +255,7 @@ QWidget *BlocsCripto::blocs()
         b->setObjectName(QStringLiteral("rangDia"));
         b->layout()->addWidget(titol(::tr("Rang del dia")));
         b->layout()->addWidget(
-            new Mesura(e, (*m.preu - *m.baix24h) / (*m.alt24h - *m.baix24h), true, EstilKit::accent()));
+            new BarraMesura(e, (*m.preu - *m.baix24h) / (*m.alt24h - *m.baix24h), true, EstilKit::accent()));
         auto *fila = new QHBoxLayout;
         const auto preu = [](double x) { return formataFix(x, x < 1 ? 4 : 2) + QStringLiteral(" $"); };
         for (const QString &t : {preu(*m.baix24h), preu(*m.alt24h)}) {
@@ -274,7 +274,7 @@ QWidget *BlocsCripto::blocs()
         auto *b = bloc(6);
         b->setObjectName(QStringLiteral("oferta"));
         if (m.maxOferta && *m.maxOferta > 0 && m.circulant) {
-            b->layout()->addWidget(new Mesura(e, *m.circulant / *m.maxOferta, false, EstilKit::accent()));
+            b->layout()->addWidget(new BarraMesura(e, *m.circulant / *m.maxOferta, false, EstilKit::accent()));
             auto *t = linia(::tr("Emès del màxim") + QStringLiteral(": ")
                 + formataFix(100 * *m.circulant / *m.maxOferta, 1) + QLatin1Char('%'));
             t->setObjectName(QStringLiteral("emes"));
@@ -328,7 +328,7 @@ QWidget *BlocsCripto::blocs()
         auto *b = bloc(6);
         b->setObjectName(QStringLiteral("comunitat"));
         b->layout()->addWidget(titol(::tr("Comunitat")));
-        b->layout()->addWidget(new Mesura(e, *m.sentiment / 100, false, Color::puja()));
+        b->layout()->addWidget(new BarraMesura(e, *m.sentiment / 100, false, Color::puja()));
         auto *t = linia(textComunitat(*m.sentiment));
         t->setObjectName(QStringLiteral("textComunitat"));
         b->layout()->addWidget(t);

@@ -22,10 +22,10 @@ class TargetaKPI;
 
 // The range bar: a marker on a red-to-green track (`marca`), or a share of
 // the track filled from its leading edge in `color`.
-class Mesura : public WidgetKit {
+class BarraMesura : public WidgetKit {
     Q_OBJECT
 public:
-    Mesura(const Entorn *entorn, double fraccio, bool marca, const QColor &color, QWidget *parent = nullptr);
+    BarraMesura(const Entorn *entorn, double fraccio, bool marca, const QColor &color, QWidget *parent = nullptr);
     double fraccio() const { return m_fraccio; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(40, sizeHint().height()); }

@@ -63,7 +63,8 @@ MateriesView::MateriesView(QuorvelAPI &api, NavegacioClosa &navegacio, const Ent
             return a->carregaPantalla<PantallaMateries>(QStringLiteral("materies"), {}, politica);
         },
         PantallaBase<PantallaMateries>::cada(refrescMateries),
-        [this](const PantallaMateries &r, std::function<void()>) { return contingut(r); }, &navegacio, this);
+        [this](const PantallaMateries &r, std::function<void()>) { return new ContingutMateries(*this, r); },
+        &navegacio, this);
     c->addWidget(m_carregador);
 }
 
@@ -73,11 +74,11 @@ QList<TaulaSimple *> MateriesView::taules() const
     return w ? w->findChildren<TaulaSimple *>() : QList<TaulaSimple *>();
 }
 
-QWidget *MateriesView::contingut(const PantallaMateries &r)
+ContingutMateries::ContingutMateries(MateriesView &vista, const PantallaMateries &r)
+    : m_r(r)
 {
-    const Entorn *e = m_entorn;
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
+    const Entorn *e = vista.m_entorn;
+    auto *v = new QVBoxLayout(this);
     v->setContentsMargins(18, 14, 18, 18);
     v->setSpacing(0);
     auto *cap = new QHBoxLayout;
@@ -87,8 +88,13 @@ QWidget *MateriesView::contingut(const PantallaMateries &r)
     sub->setMultilinia(true);
     cap->addWidget(sub, 1, Qt::AlignBaseline);
     v->addLayout(cap);
-    for (const GrupMateries &g : r.grups)
-        v->addWidget(grup(g));
+    for (const GrupMateries &g : r.grups) {
+        auto files = std::make_shared<QList<FuturMateria>>(g.files);
+        QWidget *w = vista.grup(g, files);
+        m_files.append(files);
+        m_taules.append(w->findChild<TaulaSimple *>());
+        v->addWidget(w);
+    }
     v->addSpacing(14);
     auto *pista = new Pista(e,
         ::tr("Preus: contracte continu (el més proper a vèncer), diferits. Especificacions: CME Group i "
@@ -96,10 +102,33 @@ QWidget *MateriesView::contingut(const PantallaMateries &r)
     pista->setMultilinia(true);
     v->addWidget(pista);
     v->addStretch(1);
-    return w;
 }
 
-QWidget *MateriesView::grup(const GrupMateries &g)
+QStringList ContingutMateries::forma(const PantallaMateries &r)
+{
+    QStringList f;
+    for (const GrupMateries &g : r.grups) {
+        f << QStringLiteral("#") + g.grup;
+        for (const FuturMateria &x : g.files)
+            f << x.simbol;
+    }
+    return f;
+}
+
+bool ContingutMateries::actualitza(const PantallaMateries &r)
+{
+    if (forma(r) != forma(m_r))
+        return false;
+    m_r = r;
+    for (qsizetype k = 0; k < m_files.size(); ++k) {
+        *m_files[k] = r.grups.at(k).files;
+        // The same rows again: the table sorts them as the user chose.
+        m_taules[k]->setFiles(m_files[k]->size(), m_taules[k]->celes());
+    }
+    return true;
+}
+
+QWidget *MateriesView::grup(const GrupMateries &g, std::shared_ptr<QList<FuturMateria>> files)
 {
     const Entorn *e = m_entorn;
     auto *w = new QWidget;
@@ -119,7 +148,6 @@ QWidget *MateriesView::grup(const GrupMateries &g)
         cols.append(
             {::tr(titols[k].first), titols[k].second, Alineacio::inici, k != 0 && k != 2, std::nullopt});
     t->setColumnes(cols);
-    const auto files = std::make_shared<const QList<FuturMateria>>(g.files);
     t->setFiles(files->size(), [files](qsizetype f, int col) {
         const FuturMateria &x = files->at(f);
         Cela c;

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class Entorn;
 class NavegacioClosa;
 class QuorvelAPI;
@@ -25,10 +27,26 @@ public:
     QList<TaulaSimple *> taules() const;
 
 private:
-    QWidget *contingut(const PantallaMateries &r);
-    QWidget *grup(const GrupMateries &g);
+    friend class ContingutMateries;
+    QWidget *grup(const GrupMateries &g, std::shared_ptr<QList<FuturMateria>> files);
 
     QPointer<NavegacioClosa> m_navegacio;
     const Entorn *m_entorn;
     PantallaBase<PantallaMateries> *m_carregador = nullptr;
+};
+
+// The content for one record. A newer record with the same groups and
+// futures is shown in the tables that exist, which keep their order.
+class ContingutMateries : public QWidget, public ContingutPantalla<PantallaMateries> {
+    Q_OBJECT
+public:
+    ContingutMateries(MateriesView &vista, const PantallaMateries &r);
+    bool actualitza(const PantallaMateries &r) override;
+
+private:
+    static QStringList forma(const PantallaMateries &r);
+
+    PantallaMateries m_r;
+    QList<std::shared_ptr<QList<FuturMateria>>> m_files;
+    QList<TaulaSimple *> m_taules;
 };
