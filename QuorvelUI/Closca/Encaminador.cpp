@@ -6,6 +6,7 @@
 #include "Pantalles/Avui/AvuiView.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
+#include "Pantalles/Inici/IniciView.h"
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/MercatsView.h"
 
@@ -31,6 +32,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new CarteraView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("avui"))
         return new AvuiView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("inici"))
+        return new IniciView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
@@ -47,6 +50,7 @@ bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"),
-        QStringLiteral("mapa"), QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("avui")};
+        QStringLiteral("mapa"), QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("avui"),
+        QStringLiteral("inici")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

@@ -394,7 +394,9 @@ QWidget *ContingutAvui::queVe()
             QString s = ::tr("Resultats");
             if (c.bpa)
                 s += QStringLiteral(" · ") + ::tr("esperen %@ / acció", formataFix(c.bpa, 2));
-            tv->addWidget(text(s, EstilKit::lletra(e, 14, QFont::Medium), EstilKit::taronja(), t));
+            auto *l = text(s, EstilKit::lletra(e, 14, QFont::Medium), EstilKit::taronja(), t);
+            l->setWordWrap(true);
+            tv->addWidget(l);
         } else {
             tv->addWidget(text(c.hora, EstilKit::lletra(e, 14), pal.tenue, t));
         }
@@ -438,6 +440,7 @@ QWidget *ContingutAvui::dividends()
         return w;
     }
     auto *graella = new QWidget(w);
+    graella->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *g = new GraellaAdaptable(240, 10, 10, Qt::AlignLeft | Qt::AlignTop, graella);
     for (const DividendPrevist &d : m_p.dividendsPrevistos()) {
         auto *t = new TargetaPanell(e, std::nullopt, {}, graella);
