@@ -128,10 +128,10 @@ ContingutAvui::ContingutAvui(AvuiView &vista, const PantallaAvui &p, QWidget *pa
     m_cos->setContentsMargins(24, 20, 24, 24);
     m_cos->setSpacing(0);
     construeix();
-    connect(&vista.directe(), &DirecteVM::ticsCanviat, this, &ContingutAvui::repricia);
+    connect(&vista.directe(), &DirecteVM::ticsCanviat, this, [this] { repricia(m_vista.directe().tics()); });
     connect(&vista.directe(), &DirecteVM::estatCanviat, this, &ContingutAvui::refrescaRetol);
     connect(&vista.directe(), &DirecteVM::horariCanviat, this, &ContingutAvui::refrescaRetol);
-    repricia();
+    repricia(m_vista.directe().tics());
 }
 
 bool ContingutAvui::actualitza(const PantallaAvui &p)
@@ -146,7 +146,7 @@ bool ContingutAvui::actualitza(const PantallaAvui &p)
         m_edat->setToolTip(p.fonts.first().nom);
         m_punt->setEstat(p.fonts.first().estat);
     }
-    repricia();
+    repricia(m_vista.directe().tics());
     return true;
 }
 
@@ -485,9 +485,9 @@ QWidget *ContingutAvui::dividends()
     return w;
 }
 
-void ContingutAvui::repricia()
+void ContingutAvui::repricia(const QHash<QString, Tic> &tics)
 {
-    m_mostrat = ReglesAvui::ambDirecte(m_p, m_vista.directe().tics());
+    m_mostrat = ReglesAvui::ambDirecte(m_p, tics);
     const QLocale loc;
     if (m_kpis.size() >= 4) {
         const PantallaAvui &p = m_mostrat;
@@ -501,7 +501,7 @@ void ContingutAvui::repricia()
                 colorDeSigne(p.realitzat->realitzatEur));
     }
     if (m_mapa)
-        m_mapa->setPeces(RecalculCartera::aplicaTics(m_p.mapa(), m_vista.directe().tics()), m_p.moneda);
+        m_mapa->setPeces(RecalculCartera::aplicaTics(m_p.mapa(), tics), m_p.moneda);
     refrescaRetol();
 }
 

@@ -325,10 +325,10 @@ ContingutInici::ContingutInici(IniciView &vista, const PantallaInici &p, QWidget
     m_cos->setContentsMargins(24, 20, 24, 24);
     m_cos->setSpacing(0);
     construeix();
-    connect(&vista.directe(), &DirecteVM::ticsCanviat, this, &ContingutInici::redibuixa);
+    connect(&vista.directe(), &DirecteVM::ticsCanviat, this, [this] { redibuixa(m_vista.directe().tics()); });
     connect(&vista.directe(), &DirecteVM::estatCanviat, this, &ContingutInici::refrescaRetol);
-    connect(&vista, &IniciView::periodeCanviat, this, &ContingutInici::redibuixa);
-    redibuixa();
+    connect(&vista, &IniciView::periodeCanviat, this, [this] { redibuixa(m_vista.directe().tics()); });
+    redibuixa(m_vista.directe().tics());
 }
 
 bool ContingutInici::actualitza(const PantallaInici &p)
@@ -354,7 +354,7 @@ bool ContingutInici::actualitza(const PantallaInici &p)
     for (const GrupInici &g : p.grups())
         for (const RajolaInici &r : g.files)
             m_rajoles.at(k++)->setDades(r, nullptr, IniciView::periode());
-    redibuixa();
+    redibuixa(m_vista.directe().tics());
     return true;
 }
 
@@ -740,9 +740,8 @@ QWidget *ContingutInici::seccions()
     return w;
 }
 
-void ContingutInici::redibuixa()
+void ContingutInici::redibuixa(const QHash<QString, Tic> &tics)
 {
-    const QHash<QString, Tic> &tics = m_vista.directe().tics();
     const QString periode = IniciView::periode();
     for (RajolaView *r : std::as_const(m_rajoles)) {
         const auto it = tics.constFind(r->rajola().ticker);

@@ -56,10 +56,11 @@ public:
     bool actualitza(const PantallaInici &p) override;
     const QList<RajolaView *> &rajoles() const { return m_rajoles; }
     RetolDirecte *retol() const { return m_retol; }
+    // Redraws the tiles, movers and badge with these ticks.
+    void redibuixa(const QHash<QString, Tic> &tics);
 
 private:
     void construeix();
-    void redibuixa();
     void refrescaRetol();
     QWidget *capcalera();
     QWidget *seccions();
