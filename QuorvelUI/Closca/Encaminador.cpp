@@ -10,6 +10,7 @@
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Cercador/CercadorView.h"
 #include "Pantalles/Fons/FonsView.h"
+#include "Pantalles/Inici/IniciView.h"
 #include "Pantalles/Mercats/CriptoFitxaView.h"
 #include "Pantalles/Mercats/ForexView.h"
 #include "Pantalles/Mercats/LiquidacionsView.h"
@@ -55,6 +56,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new AvuiView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercat"))
         return new SeguimentView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("inici"))
+        return new IniciView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
         return new MercatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mapa") || id == QLatin1String("cripto"))
@@ -83,6 +86,6 @@ bool teVistaNativa(const QString &id)
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
         QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
         QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
-        QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat")};
+        QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat"), QStringLiteral("inici")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

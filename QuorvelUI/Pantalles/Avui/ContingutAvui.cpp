@@ -128,10 +128,10 @@ ContingutAvui::ContingutAvui(AvuiView &vista, const PantallaAvui &p, QWidget *pa
     m_cos->setContentsMargins(24, 20, 24, 24);
     m_cos->setSpacing(0);
     construeix();
-    connect(&vista.directe(), &DirecteVM::ticsCanviat, this, &ContingutAvui::repricia);
+    connect(&vista.directe(), &DirecteVM::ticsCanviat, this, [this] { repricia(m_vista.directe().tics()); });
     connect(&vista.directe(), &DirecteVM::estatCanviat, this, &ContingutAvui::refrescaRetol);
     connect(&vista.directe(), &DirecteVM::horariCanviat, this, &ContingutAvui::refrescaRetol);
-    repricia();
+    repricia(m_vista.directe().tics());
 }
 
 bool ContingutAvui::actualitza(const PantallaAvui &p)
@@ -146,7 +146,7 @@ bool ContingutAvui::actualitza(const PantallaAvui &p)
         m_edat->setToolTip(p.fonts.first().nom);
         m_punt->setEstat(p.fonts.first().estat);
     }
-    repricia();
+    repricia(m_vista.directe().tics());
     return true;
 }
 
@@ -394,7 +394,9 @@ QWidget *ContingutAvui::queVe()
             QString s = ::tr("Resultats");
             if (c.bpa)
                 s += QStringLiteral(" · ") + ::tr("esperen %@ / acció", formataFix(c.bpa, 2));
-            tv->addWidget(text(s, EstilKit::lletra(e, 14, QFont::Medium), EstilKit::taronja(), t));
+            auto *l = text(s, EstilKit::lletra(e, 14, QFont::Medium), EstilKit::taronja(), t);
+            l->setWordWrap(true);
+            tv->addWidget(l);
         } else {
             tv->addWidget(text(c.hora, EstilKit::lletra(e, 14), pal.tenue, t));
         }
@@ -438,6 +440,7 @@ QWidget *ContingutAvui::dividends()
         return w;
     }
     auto *graella = new QWidget(w);
+    graella->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *g = new GraellaAdaptable(240, 10, 10, Qt::AlignLeft | Qt::AlignTop, graella);
     for (const DividendPrevist &d : m_p.dividendsPrevistos()) {
         auto *t = new TargetaPanell(e, std::nullopt, {}, graella);
@@ -482,9 +485,9 @@ QWidget *ContingutAvui::dividends()
     return w;
 }
 
-void ContingutAvui::repricia()
+void ContingutAvui::repricia(const QHash<QString, Tic> &tics)
 {
-    m_mostrat = ReglesAvui::ambDirecte(m_p, m_vista.directe().tics());
+    m_mostrat = ReglesAvui::ambDirecte(m_p, tics);
     const QLocale loc;
     if (m_kpis.size() >= 4) {
         const PantallaAvui &p = m_mostrat;
@@ -498,7 +501,7 @@ void ContingutAvui::repricia()
                 colorDeSigne(p.realitzat->realitzatEur));
     }
     if (m_mapa)
-        m_mapa->setPeces(RecalculCartera::aplicaTics(m_p.mapa(), m_vista.directe().tics()), m_p.moneda);
+        m_mapa->setPeces(RecalculCartera::aplicaTics(m_p.mapa(), tics), m_p.moneda);
     refrescaRetol();
 }
 

@@ -5,8 +5,11 @@
 // or the empty state. Ticks reprice a copy of the record and set texts in
 // place.
 
+#include "Fonaments/Tic.h"
 #include "Kit/PantallaBase.h"
 #include "Pantalles/Avui.h"
+
+#include <QHash>
 
 #include <QList>
 #include <QPointer>
@@ -38,11 +41,12 @@ public:
     QStringList textosXips() const;
     bool totsElsAvisos() const { return m_tots; }
     void mostraTotsElsAvisos();
+    // Reprices the shown record with these ticks and sets the widgets.
+    void repricia(const QHash<QString, Tic> &tics);
 
 private:
     void construeix();
     void construeixXips();
-    void repricia();
     void refrescaRetol();
     QWidget *queVe();
     QWidget *dividends();

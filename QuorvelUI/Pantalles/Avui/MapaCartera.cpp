@@ -163,15 +163,14 @@ void MapaCartera::paintEvent(QPaintEvent *)
     p.setOpacity(m_opacitat);
     const Paleta &pal = paleta();
     const QRectF m = rectMapa();
-    QPainterPath vora;
-    vora.addRoundedRect(m, 12, 12);
-    p.setClipPath(vora);
     p.fillRect(m, pal.fons);
     const QLocale locale;
     const QFont fNom = lletra(16, QFont::DemiBold);
     const QFont fXifra = lletraXifres(entorn(), 14);
     const QFontMetricsF mNom(fNom);
     const QFontMetricsF mXifra(fXifra);
+    const double hNom = mNom.height();
+    const double hXifra = mXifra.height();
     for (qsizetype k = 0; k < m_peces.size(); ++k) {
         const PeçaMapaCartera &pc = m_peces.at(k);
         const QRectF r = rectPeca(pc, m.size()).translated(m.topLeft());
@@ -197,11 +196,11 @@ void MapaCartera::paintEvent(QPaintEvent *)
         }
         double alt = -1;
         for (qsizetype i = 0; i < linies.size(); ++i)
-            alt += QFontMetricsF(*lletres.at(i)).height() + 1;
+            alt += (i == 0 ? hNom : hXifra) + 1;
         double y = r.center().y() - alt / 2;
         const bool gris = !pc.diaPct;
         for (qsizetype i = 0; i < linies.size(); ++i) {
-            const double h = QFontMetricsF(*lletres.at(i)).height();
+            const double h = i == 0 ? hNom : hXifra;
             const QRectF lr(r.left() + 6, y, r.width() - 12, h);
             p.setFont(*lletres.at(i));
             if (!gris) {
@@ -216,6 +215,13 @@ void MapaCartera::paintEvent(QPaintEvent *)
             y += h + 1;
         }
     }
+    // The rounded corners: the background over what lies outside them,
+    // cheaper than clipping every box to a path.
+    QPainterPath cantons;
+    cantons.addRect(m);
+    QPainterPath arrodonit;
+    arrodonit.addRoundedRect(m, 12, 12);
+    p.fillPath(cantons.subtracted(arrodonit), pal.fons);
     if (hasFocus() && m_focus >= 0 && m_focus < m_peces.size()) {
         const QRectF r = rectPeca(m_peces.at(m_focus), m.size()).translated(m.topLeft());
         p.setPen(QPen(EstilKit::accent(), 2));
