@@ -20,7 +20,7 @@ void registraRutesGrafic(ServidorLocal &s);
 // table views, error and usage reports.
 void registraRutesCloses(ServidorLocal &s);
 // Actions of the market screens: release alerts, funds, disclosure refreshes
-// and follows, heat-map changes, the investor profile.
+// and follows, heat-map changes.
 void registraRutesMercats(ServidorLocal &s);
 // Named symbol lists, the watch list, followed Congress members, tracking.
 void registraRutesLlistes(ServidorLocal &s);
@@ -46,3 +46,5 @@ void registraRutesAplicacio(ServidorLocal &s);
 // The heat maps: the S&P 500 and crypto screen records, their live changes
 // at the root and their refreshes.
 void registraRutesMapes(ServidorLocal &s);
+// The suitability test, the advisor's report and the risk-limit detail.
+void registraRutesIdoneitat(ServidorLocal &s);

@@ -890,4 +890,5 @@ void ServidorLocal::registraRutes()
     registraRutesAlertes(*this);
     registraRutesOrdres(*this);
     registraRutesAplicacio(*this);
+    registraRutesIdoneitat(*this);
 }

@@ -241,7 +241,10 @@ QString QuorvelAPI::clauCau(const QString &nom, const Params &params)
         if (!primer)
             clau += QLatin1Char('&');
         primer = false;
-        clau += it.key() + QLatin1Char('=') + it.value();
+        // Escaped, so that values holding "&" or "=" cannot make two
+        // different requests share one cached record.
+        clau += QString::fromLatin1(QUrl::toPercentEncoding(it.key())) + QLatin1Char('=')
+            + QString::fromLatin1(QUrl::toPercentEncoding(it.value()));
     }
     return clau;
 }

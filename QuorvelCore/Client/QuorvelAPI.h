@@ -187,7 +187,8 @@ public:
         QString nom, Params params = {}, CauPantalles::Politica politica = CauPantalles::xarxa);
     // Empties the memory cache and removes the disk cache folder.
     void buidaCauPantalles();
-    // "name?k1=v1&k2=v2", parameters sorted by name, nothing escaped.
+    // "name?k1=v1&k2=v2", parameters sorted by name, names and values
+    // percent-encoded.
     static QString clauCau(const QString &nom, const Params &params);
     // The disk key: the base address, "|", then `clau`.
     QString clauDisc(const QString &clau) const;

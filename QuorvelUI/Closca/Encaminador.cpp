@@ -3,6 +3,8 @@
 #include "Closca/PantallaPendent.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
+#include "Pantalles/Idoneitat/InformeView.h"
+#include "Pantalles/Idoneitat/PerfilView.h"
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/MercatsView.h"
 #include "Closca/RegistrePantalles.h"
@@ -26,6 +28,10 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new QWidget(parent);
     if (id == QLatin1String("configuracio"))
         return new ConfiguracioView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("perfil"))
+        return new PerfilView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("informe"))
+        return new InformeView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("cartera"))
         return new CarteraView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("mercats"))
@@ -44,6 +50,6 @@ bool teVistaNativa(const QString &id)
 {
     // Each screen adds its id here with its view.
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
-        QStringLiteral("cripto"), QStringLiteral("mercats")};
+        QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("perfil"), QStringLiteral("informe")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

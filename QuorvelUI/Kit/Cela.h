@@ -59,6 +59,9 @@ struct Cela {
     // A click on the cell is reported as the cell's (celaClicada) instead
     // of as a click on its row.
     bool clicable = false;
+    // The text wraps over as many lines as it needs and its row grows to
+    // hold it (long answers); such a cell shows its text only.
+    bool ajusta = false;
 
     bool operator==(const Cela &) const = default;
 };

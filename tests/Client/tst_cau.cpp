@@ -100,7 +100,9 @@ private Q_SLOTS:
         QTest::newRow("sense parametres") << "mercats" << QuorvelAPI::Params{} << "mercats?";
         QTest::newRow("un") << "valor" << QuorvelAPI::Params{{"t", "AAPL"}} << "valor?t=AAPL";
         QTest::newRow("ordenats") << "x" << QuorvelAPI::Params{{"s", "1"}, {"i", "2"}} << "x?i=2&s=1";
-        QTest::newRow("sense escapar") << "x" << QuorvelAPI::Params{{"q", "a&b=c d"}} << "x?q=a&b=c d";
+        QTest::newRow("escapats") << "x" << QuorvelAPI::Params{{"q", "a&b=c d"}} << "x?q=a%26b%3Dc%20d";
+        QTest::newRow("clau escapada") << "x" << QuorvelAPI::Params{{"a=b", "c"}} << "x?a%3Db=c";
+        QTest::newRow("no ascii") << "x" << QuorvelAPI::Params{{"t", "é#+"}} << "x?t=%C3%A9%23%2B";
     }
     void claus()
     {
@@ -108,6 +110,17 @@ private Q_SLOTS:
         QFETCH(QuorvelAPI::Params, params);
         QFETCH(QString, clau);
         QCOMPARE(QuorvelAPI::clauCau(nom, params), clau);
+    }
+
+    // Two risk details whose raw values would join into the same text keep
+    // records of their own.
+    void clausSenseColisio()
+    {
+        const QString a = QuorvelAPI::clauCau(
+            QStringLiteral("risc"), {{QStringLiteral("clau"), QStringLiteral("A&mena=x")}, {QStringLiteral("mena"), QStringLiteral("y")}});
+        const QString b = QuorvelAPI::clauCau(
+            QStringLiteral("risc"), {{QStringLiteral("clau"), QStringLiteral("A")}, {QStringLiteral("mena"), QStringLiteral("x&mena=y")}});
+        QVERIFY(a != b);
     }
 
     void nomsDeFitxer_data()
@@ -148,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(
             QUrlQuery(rebuda).queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded), QStringLiteral("a&b"));
         // The body is kept exactly as it came.
-        QCOMPARE(contingut(fitxer(*api, QStringLiteral("prova?t=a&b"))), *m_cos);
+        QCOMPARE(contingut(fitxer(*api, QStringLiteral("prova?t=a%26b"))), *m_cos);
 
         *m_cos = R"({"titol":"v"})";
         QCOMPARE(nomesCau(*api, p).valor, Pantalla{QStringLiteral("u")});
