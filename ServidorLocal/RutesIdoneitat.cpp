@@ -511,6 +511,17 @@ void registraRutesIdoneitat(ServidorLocal &s)
         c.autor = autor;
         return Resposta::json(perfil(s, *estat, p.correu));
     });
+    // The current evaluation as other route families read it (the funds
+    // weigh their picks by it): {} before a complete test; "puntuacio" is
+    // the profile on the 1-to-5 scale those routes read.
+    s.afegeixRuta("GET", QStringLiteral("api/perfil"), Acces::Sessio, [&s, estat](const Peticio &p) {
+        const Compte &c = compte(s, *estat, p.correu);
+        if (!c.vigent || !c.vigent->value("complet").toBool() || !c.vigent->contains("perfil"))
+            return Resposta::json(QJsonObject{});
+        QJsonObject r = *c.vigent;
+        r.insert("puntuacio", 1 + (c.vigent->value("perfil").toDouble() - 1) / 1.5);
+        return Resposta::json(r);
+    });
     s.afegeixRuta(
         "POST", QStringLiteral("api/informe-justificacio"), Acces::Sessio, [&s, estat](const Peticio &p) {
             const auto o = objecteDelCos(p.cos);

@@ -125,7 +125,7 @@ void BM_PaginacioInforme(benchmark::State &state)
 {
     const auto d = descodificaJson<PantallaInforme>(jsonInforme(200));
     DocumentInforme doc(d);
-    const QSizeF area(561 * 1200 / 72.0, 770 * 1200 / 72.0);
+    const QSizeF area(561 * DocumentInforme::resolucio() / 72.0, 770 * DocumentInforme::resolucio() / 72.0);
     int pagines = 0;
     for (auto _ : state) {
         pagines = doc.pagines(area);
@@ -141,7 +141,7 @@ void BM_PdfInforme(benchmark::State &state)
     QTemporaryDir dir;
     for (auto _ : state) {
         DocumentInforme doc(d);
-        QPrinter printer(QPrinter::HighResolution);
+        QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("informe.pdf")));
         printer.setPageLayout(DocumentInforme::disposicioA4());

@@ -11,13 +11,16 @@
 #include "Pantalles/NomTipus.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -500,12 +503,21 @@ void DocumentInforme::pinta(QPainter &p, const QRectF &area, int k) const
     const double escala = area.width() / ampleCos;
     const double inici = is.at(k);
     const double fi = k + 1 < is.size() ? is.at(k + 1) : altura();
+    const QRect font(0, int(std::floor(inici)), int(ampleCos), int(std::ceil(fi - inici)));
+    // Recorded first, then played on the target: a widget rendered straight
+    // onto a printer goes through a bitmap at the printer's resolution
+    // (hundreds of megabytes a page at 1200 dpi); the recording keeps the
+    // page as vectors and text.
+    QPicture pagina;
+    {
+        QPainter r(&pagina);
+        m_cos->render(&r, QPoint(0, 0), QRegion(font), QWidget::DrawChildren);
+    }
     p.save();
     p.translate(area.topLeft());
     p.scale(escala, escala);
-    const QRect font(0, int(std::floor(inici)), int(ampleCos), int(std::ceil(fi - inici)));
     p.setClipRect(QRect(0, 0, font.width(), font.height()));
-    m_cos->render(&p, QPoint(0, 0), QRegion(font), QWidget::DrawChildren);
+    p.drawPicture(QPoint(0, 0), pagina);
     p.restore();
 }
 
@@ -525,11 +537,19 @@ bool DocumentInforme::imprimeix(QPrinter &printer) const
     return p.end();
 }
 
+int DocumentInforme::resolucio()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? qRound(s->logicalDotsPerInchY()) : 96;
+}
+
 QImage DocumentInforme::imatge(int k, double ppp) const
 {
     const QPageLayout l = disposicioA4();
     const QSizeF full = l.fullRect(QPageLayout::Point).size() * ppp;
     QImage img(full.toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(qRound(resolucio() / 0.0254));
+    img.setDotsPerMeterY(qRound(resolucio() / 0.0254));
     img.fill(Qt::white);
     QPainter p(&img);
     const QRectF area(
@@ -541,7 +561,10 @@ QImage DocumentInforme::imatge(int k, double ppp) const
 
 void imprimeix(const PantallaInforme &d, QWidget *finestra)
 {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    // The screen's resolution: the body's texts were measured at it, and a
+    // recorded page converts their point sizes with the device's own dots
+    // per inch. The page stays vectors and text at any resolution.
+    auto printer = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
     printer->setPageLayout(DocumentInforme::disposicioA4());
     printer->setDocName(::tr("Informe d'idoneïtat"));
     auto *dialeg = new QPrintDialog(printer.get(), finestra);

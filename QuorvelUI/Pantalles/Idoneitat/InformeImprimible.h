@@ -68,6 +68,9 @@ public:
     void pinta(QPainter &p, const QRectF &area, int k) const;
     // Every page on the printer; false when it could not start.
     bool imprimeix(QPrinter &printer) const;
+    // The dots per inch of the devices the pages are played on (the
+    // printer's too): those the body's texts were measured at.
+    static int resolucio();
     // Page `k` as an image of the whole sheet, at `ppp` pixels per point.
     QImage imatge(int k, double ppp = 2) const;
     double altura() const;

@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -321,7 +322,7 @@ private Q_SLOTS:
         const PantallaInforme d = informe(60);
         DocumentInforme doc(d);
         const QString cami = m_dir.filePath(QStringLiteral("informe.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
+        QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(cami);
         printer.setPageLayout(DocumentInforme::disposicioA4());
@@ -369,6 +370,28 @@ private Q_SLOTS:
             for (int x = 0; x < img.width(); x += 7)
                 fosc += qGray(img.pixel(x, y)) < 100 ? 1 : 0;
         QVERIFY(fosc > 50);
+        // A device of the printer's resolution and size gets the page the
+        // image shows: texts keep their size on paper.
+        const auto tinta = [](const QImage &im) {
+            int n = 0;
+            for (int y = 0; y < im.height(); y += 2)
+                for (int x = 0; x < im.width(); x += 2)
+                    n += qGray(im.pixel(x, y)) < 128 ? 1 : 0;
+            return n;
+        };
+        QImage alta(QSize(595 * 2, 842 * 2), QImage::Format_ARGB32_Premultiplied);
+        alta.setDotsPerMeterX(qRound(printer.resolution() / 0.0254));
+        alta.setDotsPerMeterY(qRound(printer.resolution() / 0.0254));
+        alta.fill(Qt::white);
+        {
+            QPainter p(&alta);
+            const QPageLayout l = DocumentInforme::disposicioA4();
+            const QRectF r = l.paintRect(QPageLayout::Point);
+            doc.pinta(p, QRectF(r.topLeft() * 2, r.size() * 2), 0);
+        }
+        const int tintaAlta = tinta(alta), tintaBaixa = tinta(doc.imatge(0, 2));
+        QVERIFY2(qAbs(tintaAlta - tintaBaixa) < tintaBaixa / 5,
+            qPrintable(QStringLiteral("%1 / %2").arg(tintaAlta).arg(tintaBaixa)));
         // The second page starts with ink at its top margin, not with a gap:
         // it shows the slice after the first cut.
         const QImage segona = doc.imatge(1, 1.0);
