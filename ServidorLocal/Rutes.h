@@ -20,7 +20,7 @@ void registraRutesGrafic(ServidorLocal &s);
 // table views, error and usage reports.
 void registraRutesCloses(ServidorLocal &s);
 // Actions of the market screens: disclosure refreshes and follows, heat-map
-// changes, the investor profile.
+// changes.
 void registraRutesMercats(ServidorLocal &s);
 // The fund explorer: its screen record, follows, pins, explanations.
 void registraRutesFons(ServidorLocal &s);
@@ -60,3 +60,5 @@ void registraRutesAvui(ServidorLocal &s);
 void registraRutesCalendari(ServidorLocal &s);
 // The bonds and rates screen.
 void registraRutesBons(ServidorLocal &s);
+// The suitability test, the advisor's report and the risk-limit detail.
+void registraRutesIdoneitat(ServidorLocal &s);

@@ -15,7 +15,7 @@
 // disclosure screens and heat maps (the first refresh of each answers that
 // the backend is still gathering, the next that it is done), a heat map's
 // live changes, the SEC contact address, the followed institutional managers
-// and their search, the investor profile and the advisor's justification.
+// and their search.
 
 namespace {
 
@@ -23,8 +23,6 @@ struct Compte {
     QString contacte;
     QList<QJsonObject> gurus;
     QHash<QString, int> refrescos;
-    QJsonObject perfil;
-    QString justificacio;
 };
 
 struct Estat {
@@ -140,41 +138,5 @@ void registraRutesMercats(ServidorLocal &s)
                 if (QString::fromLatin1(g.nom).contains(q, Qt::CaseInsensitive) || QLatin1String(g.cik) == q)
                     r.append(jsonGestora(g));
         return Resposta::json(r);
-    });
-
-    s.afegeixRuta("POST", QStringLiteral("api/perfil"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o || !o->value(QStringLiteral("respostes")).isObject() || !o->value(QStringLiteral("autor")).isString())
-            return Resposta::error(400, QStringLiteral("Test no vàlid"));
-        const QJsonObject respostes = o->value(QStringLiteral("respostes")).toObject();
-        // Each answer's value is a digit from 1 (prudent) to 5 (daring).
-        int suma = 0, n = 0;
-        for (const auto &v : respostes) {
-            bool ok = false;
-            const int x = v.toString().toInt(&ok);
-            if (ok) {
-                suma += x;
-                ++n;
-            }
-        }
-        const double mitjana = n ? double(suma) / n : 0;
-        const QString perfil = n == 0         ? QStringLiteral("sense perfil")
-            : mitjana < 2.2                   ? QStringLiteral("conservador")
-            : mitjana < 3.4                   ? QStringLiteral("moderat")
-                                              : QStringLiteral("dinàmic");
-        QJsonObject r{{QStringLiteral("respostes"), respostes}, {QStringLiteral("autor"), o->value(QStringLiteral("autor"))},
-            {QStringLiteral("perfil"), perfil}, {QStringLiteral("puntuacio"), Sintetic::arrodoneix(mitjana, 2)}};
-        estat->comptes[p.correu].perfil = r;
-        return Resposta::json(r);
-    });
-    // The stored test, for the fund routes' profile ({} before any test).
-    s.afegeixRuta("GET", QStringLiteral("api/perfil"), Acces::Sessio,
-        [estat](const Peticio &p) { return Resposta::json(estat->comptes[p.correu].perfil); });
-    s.afegeixRuta("POST", QStringLiteral("api/informe-justificacio"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o || !o->value(QStringLiteral("text")).isString())
-            return Resposta::error(400, QStringLiteral("Falta el text"));
-        estat->comptes[p.correu].justificacio = o->value(QStringLiteral("text")).toString();
-        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), o->value(QStringLiteral("text"))}});
     });
 }

@@ -896,4 +896,5 @@ void ServidorLocal::registraRutes()
     registraRutesCercador(*this);
     registraRutesCalendari(*this);
     registraRutesBons(*this);
+    registraRutesIdoneitat(*this);
 }

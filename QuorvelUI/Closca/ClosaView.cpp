@@ -19,9 +19,11 @@
 #include "Terminal/TerminalView.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
+#include "Kit/FormatsKit.h"
 #include "Kit/FranjaSenseConnexio.h"
 #include "Kit/PaletaWidgets.h"
 #include "Pantalles/Configuracio/DiagnosticView.h"
+#include "Pantalles/Idoneitat/RiscView.h"
 #include "Pantalles/PantallaConfiguracio.h"
 
 #include <QApplication>
@@ -326,7 +328,8 @@ QString ClosaView::clauContingut() const
     case NavegacioClosa::Capa::fons:
         return QStringLiteral("fons:") + n.fonsObert()->t + QLatin1Char('\n') + n.fonsObert()->isin;
     case NavegacioClosa::Capa::risc:
-        return QStringLiteral("risc:") + n.riscObert()->mena + QLatin1Char('\n') + n.riscObert()->clau;
+        // Escaped, so that no two pairs share a key (a new pair, a new view).
+        return QStringLiteral("risc:") + perQuery(n.riscObert()->mena) + QLatin1Char('&') + perQuery(n.riscObert()->clau);
     case NavegacioClosa::Capa::moviments:
         return QStringLiteral("moviments:") + QString::number(*n.movimentsObert());
     case NavegacioClosa::Capa::diagnostic:
@@ -430,7 +433,8 @@ void ClosaView::actualitza()
                 break;
             case NavegacioClosa::Capa::risc:
                 nou = capaSobreposada(n.riscObert()->mena + QStringLiteral(" · ") + n.riscObert()->clau,
-                    [this] { m_navegacio->setRiscObert(std::nullopt); });
+                    [this] { m_navegacio->setRiscObert(std::nullopt); },
+                    new RiscView(*m_api, n.riscObert()->mena, n.riscObert()->clau, *m_navegacio, m_entorn));
                 break;
             case NavegacioClosa::Capa::moviments:
                 nou = capaSobreposada(QString::number(*n.movimentsObert()),

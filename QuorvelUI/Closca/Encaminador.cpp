@@ -10,6 +10,8 @@
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Cercador/CercadorView.h"
 #include "Pantalles/Fons/FonsView.h"
+#include "Pantalles/Idoneitat/InformeView.h"
+#include "Pantalles/Idoneitat/PerfilView.h"
 #include "Pantalles/Inici/IniciView.h"
 #include "Pantalles/Mercats/CriptoFitxaView.h"
 #include "Pantalles/Mercats/ForexView.h"
@@ -39,6 +41,10 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new QWidget(parent);
     if (id == QLatin1String("configuracio"))
         return new ConfiguracioView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("perfil"))
+        return new PerfilView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("informe"))
+        return new InformeView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("cartera"))
         return new CarteraView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("cercador")) {
@@ -86,6 +92,7 @@ bool teVistaNativa(const QString &id)
     static const QSet<QString> fetes{QStringLiteral("configuracio"), QStringLiteral("cartera"), QStringLiteral("mapa"),
         QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
         QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
-        QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat"), QStringLiteral("inici")};
+        QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat"), QStringLiteral("inici"),
+        QStringLiteral("perfil"), QStringLiteral("informe")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

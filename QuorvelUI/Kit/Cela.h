@@ -86,6 +86,9 @@ struct Cela {
     // orange, fewer in the muted colour); none: no bars.
     std::optional<int> barres;
     QList<BotoCela> botons; // after the actions
+    // The text wraps over as many lines as it needs and its row grows to
+    // hold it (long answers); such a cell shows its text only.
+    bool ajusta = false;
 
     bool operator==(const Cela &) const = default;
 };

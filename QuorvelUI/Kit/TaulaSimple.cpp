@@ -490,10 +490,12 @@ void TaulaSimple::mesuraContingut()
     m_duesLinies = false;
     m_ambLogo = false;
     bool tresLinies = false, espurnaAlta = false;
+    m_ajusta = false;
     if (m_cel)
         for (qsizetype f = 0; f < std::min(m_n, filesMesurades); ++f)
             for (int c = 0; c < m_columnes.size(); ++c) {
                 const Cela x = m_cel(f, c);
+                m_ajusta = m_ajusta || x.ajusta;
                 m_duesLinies = m_duesLinies || !x.segona.isEmpty();
                 tresLinies = tresLinies || !x.tercera.isEmpty();
                 espurnaAlta = espurnaAlta || (x.espurnaOmple && !x.espurna.isEmpty());
@@ -557,6 +559,42 @@ void TaulaSimple::ajustaAmples()
         const double gap = i < a.amples.size() - 1 ? ReglesTaula::espaiColumnes : 0;
         m_vista->setColumnWidth(i, int(std::floor(a.amples.at(i) + gap)));
     }
+    ajustaFilesAjustades();
+}
+
+int TaulaSimple::alturaFilaVista(int filaVista) const
+{
+    const qsizetype fila = filaDeVista(filaVista);
+    int h = alturaFila();
+    if (fila < 0 || !m_cel)
+        return h;
+    for (int c = 0; c < m_columnes.size(); ++c) {
+        const Cela x = m_cel(fila, c);
+        if (!x.ajusta || x.text.isEmpty())
+            continue;
+        double w = m_vista->columnWidth(c);
+        if (c < m_columnes.size() - 1)
+            w -= ReglesTaula::espaiColumnes;
+        const QFontMetricsF fm(lletraCela(x.pes, m_columnes.at(c).numerica));
+        const double alt
+            = fm.boundingRect(QRectF(0, 0, std::max(1.0, w), 1e6), Qt::TextWordWrap | Qt::AlignLeft, x.text).height();
+        h = std::max(h, int(std::ceil(alt + 2 * m_pad)) + 1);
+    }
+    return h;
+}
+
+void TaulaSimple::ajustaFilesAjustades()
+{
+    if (!m_ajusta)
+        return;
+    QHeaderView *h = m_vista->verticalHeader();
+    const bool actives = h->updatesEnabled();
+    h->setUpdatesEnabled(false);
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (filaDeVista(r) >= 0)
+            h->resizeSection(r, alturaFilaVista(r));
+    h->setUpdatesEnabled(actives);
+    ajustaAltura();
 }
 
 void TaulaSimple::ajustaAltura()
@@ -571,6 +609,10 @@ void TaulaSimple::ajustaAltura()
     int caps = 0;
     for (qsizetype k = 0; k < m_caps.size(); ++k)
         caps += alturaCap(k);
+    if (m_ajusta) {
+        setFixedHeight(cap + m_vista->verticalHeader()->length() + 2);
+        return;
+    }
     setFixedHeight(cap + int(m_vistes.size()) * alturaFila() + caps + 2);
 }
 
@@ -819,6 +861,11 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     d.cela = caixa;
     if (col < 0 || col >= m_columnes.size())
         return d;
+    if (c.ajusta) {
+        d.text = caixa;
+        d.textMostrat = c.text;
+        return d;
+    }
     const Columna &co = m_columnes.at(col);
     QRectF r = caixa;
     if (c.fons.isValid() && c.fons.alpha() > 0)
@@ -1006,6 +1053,12 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         p.setPen(Qt::NoPen);
         p.setBrush(c.fons);
         p.drawRoundedRect(d.cela.adjusted(0, -2, 0, 2), 4, 4);
+    }
+    if (c.ajusta) {
+        p.setFont(lletraCela(c.pes, numerica));
+        p.setPen(c.color.isValid() ? c.color : c.tenue ? pal.tenue : pal.tinta);
+        p.drawText(d.text, int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter), c.text);
+        return;
     }
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     // Pictures go on whole device pixels, copied rather than resampled.

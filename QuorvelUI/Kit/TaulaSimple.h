@@ -158,6 +158,9 @@ private:
     void ajustaAmples();
     void ajustaAltura();
     void ajustaCaps();
+    // The rows' own heights when some cells wrap.
+    void ajustaFilesAjustades();
+    int alturaFilaVista(int filaVista) const;
     void mesuraContingut();
     DisposicioCela disposa(const Cela &c, const QRectF &caixa, int col) const;
     void pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d, int col) const;
@@ -209,6 +212,7 @@ private:
     int m_alturaContingut = 16;
     bool m_duesLinies = false;
     bool m_ambLogo = false;
+    bool m_ajusta = false; // some cells wrap: each row takes its own height
     QPoint m_posClic;
     CarregadorLogos *m_carregador = nullptr;
     // Logos at twice their drawn size, by reference; failed ones are

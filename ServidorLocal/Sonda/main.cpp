@@ -383,6 +383,30 @@ QCoro::Task<void> sonda(QuorvelAPI &api, bool irreversibles)
     co_await prova<PantallaDiagnostic>(QStringLiteral("carregaPantalla (analytics)"),
         api.carregaPantalla<PantallaDiagnostic>(QStringLiteral("diagnostic")),
         [](const PantallaDiagnostic &d) { return n(d.errors.size()) + QStringLiteral(" error groups"); });
+
+    // Suitability: the test, the report (its justification written back as
+    // it was read) and the risk detail of the first position.
+    co_await prova<PantallaPerfil>(QStringLiteral("carregaPantalla (profile)"),
+        api.carregaPantalla<PantallaPerfil>(QStringLiteral("perfil")),
+        [](const PantallaPerfil &d) { return n(d.preguntes.size()) + QStringLiteral(" questions"); });
+    const auto informe = co_await prova<PantallaInforme>(QStringLiteral("carregaPantalla (report)"),
+        api.carregaPantalla<PantallaInforme>(QStringLiteral("informe")),
+        [](const PantallaInforme &d) { return n(d.rows.size()) + QStringLiteral(" positions"); });
+    if (informe) {
+        co_await prova<RespostaJustificacio>(QStringLiteral("desaJustificacio"),
+            api.desaJustificacio(informe->justificacio),
+            [](const RespostaJustificacio &r) { return n(r.justificacio.size()) + QStringLiteral(" characters"); });
+        if (!informe->rows.isEmpty()) {
+            // (Named first: GCC 12 cannot take a braced list inside co_await.)
+            QuorvelAPI::Params risc;
+            risc.insert(QStringLiteral("mena"), QStringLiteral("posicio"));
+            risc.insert(QStringLiteral("clau"), informe->rows.first().ticker);
+            co_await prova<PantallaRisc>(QStringLiteral("carregaPantalla (risk)"),
+                api.carregaPantalla<PantallaRisc>(QStringLiteral("risc"), risc), [](const PantallaRisc &r) {
+                    return r.d ? n(r.d->implicats.size()) + QStringLiteral(" holdings") : QStringLiteral("no detail");
+                });
+        }
+    }
 }
 
 QCoro::Task<bool> entra(QNetworkAccessManager *nam, QUrl base)

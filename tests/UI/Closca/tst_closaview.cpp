@@ -133,14 +133,14 @@ private Q_SLOTS:
         QCOMPARE(clau(), QStringLiteral("pantalla:bons"));
         QVERIFY(!t->activa());
         nav().obreRisc(QStringLiteral("pes"), QStringLiteral("AAPL"));
-        QCOMPARE(clau(), QStringLiteral("risc:pes\nAAPL"));
+        QCOMPARE(clau(), QStringLiteral("risc:pes&AAPL"));
         nav().setValorObert(QStringLiteral("MSFT"));
         QCOMPARE(clau(), QStringLiteral("valor:MSFT"));
 
         // Each back button clears only its own overlay.
         QTest::mouseClick(
             m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
-        QCOMPARE(clau(), QStringLiteral("risc:pes\nAAPL"));
+        QCOMPARE(clau(), QStringLiteral("risc:pes&AAPL"));
         QTest::mouseClick(
             m_closa->contingut()->findChild<QPushButton *>(QStringLiteral("torna")), Qt::LeftButton);
         QCOMPARE(clau(), QStringLiteral("pantalla:bons"));
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QTest::newRow("fund without ticker") << "fons-fitxa?isin=X"
                                              << "seleccio:fons-fitxa?isin=X";
         QTest::newRow("risk") << "risc?mena=pes&clau=AAPL"
-                              << "risc:pes\nAAPL";
+                              << "risc:pes&AAPL";
         QTest::newRow("risk without key") << "risc?mena=pes"
                                           << "seleccio:risc?mena=pes";
         QTest::newRow("movements +") << "moviments?posicio=+42"
