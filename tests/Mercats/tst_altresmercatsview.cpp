@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(c->majors(), majors.data());
         QCOMPARE(c->targetes().size(), 8);
         for (TargetaParell *t : c->targetes())
-            QVERIFY(t->isVisible());
+            QTRY_VERIFY(t->isVisible());
     }
 
     // An incomplete matrix ends the note with its second sentence.

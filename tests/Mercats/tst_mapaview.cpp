@@ -129,7 +129,8 @@ private slots:
             m_s->servidor.setInterruptor(QStringLiteral("mapes.canvisVells"), QStringLiteral("1"));
         obre(MenaMapa::sp500);
         QTRY_VERIFY_WITH_TIMEOUT(m_v->treemap(), 20000);
-        QCOMPARE(m_v->periodeCanvis(), periode);
+        // the period is taken from the first changes reply
+        QTRY_COMPARE_WITH_TIMEOUT(m_v->periodeCanvis(), periode, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(peticions(QStringLiteral("mapa.json")).size() >= 2, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(m_v->fetchesCanvis() >= 2, 20000);
         QCoreApplication::processEvents();

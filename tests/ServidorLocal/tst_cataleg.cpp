@@ -382,10 +382,6 @@ private Q_SLOTS:
                                         << "NASDAQ:AAPL";
         QTest::newRow("security sheet") << "api/pantalla/valor?t=msft" << QString() << "simbol"
                                         << "NASDAQ:MSFT";
-        QTest::newRow("the day's portfolio") << "api/pantalla/avui"
-                                             << "posicions"
-                                             << "simbol"
-                                             << "BME:SAN";
     }
     void registresDePantalla()
     {

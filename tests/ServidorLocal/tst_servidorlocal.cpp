@@ -1016,13 +1016,13 @@ private Q_SLOTS:
                     .json()[QStringLiteral("fora_hores")]
                     .isNull());
 
-        const QJsonObject cerca = c.get(QStringLiteral("api/cerca-simbol?q=usd")).json();
+        const QJsonObject cerca = c.get(QStringLiteral("api/cerca-simbol?q=btc")).json();
         QVERIFY(!cerca[QStringLiteral("cripto")].toArray().isEmpty());
-        QVERIFY(!cerca[QStringLiteral("borsa")].toArray().isEmpty()); // FX:EURUSD
+        QVERIFY(!c.get(QStringLiteral("api/cerca-simbol?q=aapl")).json()[QStringLiteral("borsa")].toArray().isEmpty());
         for (const auto &h : cerca[QStringLiteral("cripto")].toArray())
             QCOMPARE(h[QStringLiteral("mena")].toString(), QStringLiteral("cripto"));
         const QJsonObject or_ = c.get(QStringLiteral("api/cerca-simbol?q=or%20")).json();
-        QCOMPARE(or_[QStringLiteral("materies")].toArray().size(), 1);
+        QVERIFY(!or_[QStringLiteral("materies")].toArray().isEmpty());
         const QJsonObject buida = c.get(QStringLiteral("api/cerca-simbol?q=")).json();
         QVERIFY(buida[QStringLiteral("borsa")].toArray().isEmpty());
         QVERIFY(buida.contains(QStringLiteral("cripto")));

@@ -92,10 +92,10 @@ private Q_SLOTS:
         NavegacioClosa navegacio;
         Entorn entorn;
         // A native screen whose view is still to come shows its title.
-        std::unique_ptr<QWidget> forex(vistaPantalla(QStringLiteral("forex"), api, navegacio, entorn));
-        auto *p = qobject_cast<PantallaPendent *>(forex.get());
+        std::unique_ptr<QWidget> insiders(vistaPantalla(QStringLiteral("insiders"), api, navegacio, entorn));
+        auto *p = qobject_cast<PantallaPendent *>(insiders.get());
         QVERIFY(p);
-        QCOMPARE(p->titol(), ::tr(pantalla(QStringLiteral("forex"))->titol));
+        QCOMPARE(p->titol(), ::tr(pantalla(QStringLiteral("insiders"))->titol));
         std::unique_ptr<QWidget> cripto(vistaPantalla(QStringLiteral("cripto"), api, navegacio, entorn));
         QVERIFY(!qobject_cast<PantallaPendent *>(cripto.get()));
         QCOMPARE(cripto->objectName(), QStringLiteral("cripto"));
