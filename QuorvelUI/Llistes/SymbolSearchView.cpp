@@ -321,9 +321,9 @@ private:
     SymbolSearchView *m_full;
 };
 
-class Delegat : public QStyledItemDelegate {
+class DelegatCerca : public QStyledItemDelegate {
 public:
-    Delegat(SymbolSearchView *full, Llista *llista)
+    DelegatCerca(SymbolSearchView *full, Llista *llista)
         : QStyledItemDelegate(llista)
         , m_full(full)
         , m_llista(llista)
@@ -338,7 +338,7 @@ private:
     Llista *m_llista;
 };
 
-QSize Delegat::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+QSize DelegatCerca::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const ElementCerca *e = m_llista->element(index.row());
     const int alt = !e                             ? 0
@@ -348,7 +348,7 @@ QSize Delegat::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) 
     return QSize(m_llista->viewport()->width(), alt);
 }
 
-void Delegat::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &index) const
+void DelegatCerca::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &index) const
 {
     const ElementCerca *e = m_llista->element(index.row());
     if (!e)
@@ -375,7 +375,7 @@ void Delegat::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelInde
     p->restore();
 }
 
-void Delegat::pintaFila(QPainter *p, const QRectF &r, const ElementCerca &e, int fila) const
+void DelegatCerca::pintaFila(QPainter *p, const QRectF &r, const ElementCerca &e, int fila) const
 {
     const ResultatCerca &h = e.resultat;
     const bool sota = m_llista->sota == fila;
@@ -574,7 +574,7 @@ SymbolSearchView::SymbolSearchView(Entrades e, QWidget *parent)
     m_files = new Model(m_model, this);
     m_llista = new Llista(this);
     m_llista->setModel(m_files);
-    m_llista->setItemDelegate(new Delegat(this, m_llista));
+    m_llista->setItemDelegate(new DelegatCerca(this, m_llista));
     capsa->addWidget(m_llista, 1);
 
     // Footer.

@@ -217,9 +217,9 @@ private:
 
 // The drag handle: only it starts a drag, carrying the id as text of a
 // private type, with the name as the picture.
-class Nansa : public QWidget {
+class NansaTargetaCartera : public QWidget {
 public:
-    Nansa(const Entorn *e, const TargetaCartera &t, QWidget *parent)
+    NansaTargetaCartera(const Entorn *e, const TargetaCartera &t, QWidget *parent)
         : QWidget(parent)
         , m_e(e)
         , m_id(t.id)
@@ -310,7 +310,7 @@ public:
         h->setContentsMargins(12, 6, 12, 6);
         h->setSpacing(16);
         if (diverses)
-            h->addWidget(new Nansa(e, t, peu));
+            h->addWidget(new NansaTargetaCartera(e, t, peu));
         const QString estil
             = QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }"
                              "QPushButton:disabled { color: %2; }");
