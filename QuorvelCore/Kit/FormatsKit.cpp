@@ -39,6 +39,23 @@ QString formataFix(std::optional<double> x, int decimals)
     return t;
 }
 
+QString formataMilions(double v, const QString &divisa)
+{
+    const double x = v / 1'000'000.0;
+    const QString numero = formataFix(x, std::abs(x) < 100 ? 1 : 0);
+    const QString codi = divisa.toUpper();
+    QString sufix;
+    if (codi == u"EUR")
+        sufix = QStringLiteral("€");
+    else if (codi == u"USD")
+        sufix = QStringLiteral("$");
+    else if (codi == u"GBP")
+        sufix = QStringLiteral("£");
+    else if (!divisa.isEmpty())
+        sufix = u' ' + divisa;
+    return numero + QStringLiteral(" M") + sufix;
+}
+
 std::optional<QDateTime> diaDe(const QString &text)
 {
     QList<int> xifres;

@@ -14,6 +14,9 @@
 QString textNumero(std::optional<double> x);
 // Grouped, exactly `decimals` decimals; "—" when absent or not finite.
 QString formataFix(std::optional<double> x, int decimals);
+// An amount in millions with the currency's sign: "12,3 M€", "250 M XYZ".
+// One decimal below 100 millions, none from there.
+QString formataMilions(double v, const QString &divisa);
 // Midnight of the year-month-day that starts the text, or nothing.
 std::optional<QDateTime> diaDe(const QString &text);
 // Year-month-day of the date in the local time zone.

@@ -418,6 +418,29 @@ private Q_SLOTS:
         QCOMPARE(::formataFix(std::nullopt, 2), QStringLiteral("—"));
     }
 
+    void formataMilions_data()
+    {
+        QTest::addColumn<double>("v");
+        QTest::addColumn<QString>("divisa");
+        QTest::addColumn<QString>("esperat");
+        QTest::newRow("one decimal below 100") << 99'000'000.0 << "USD" << "99.0 M$";
+        QTest::newRow("none from 100") << 100'000'000.0 << "USD" << "100 M$";
+        QTest::newRow("lower-case code") << 12'300'000.0 << "eur" << "12.3 M€";
+        QTest::newRow("pound") << 1'500'000'000.0 << "GBP" << "1,500 M£";
+        QTest::newRow("empty code") << 5'000'000.0 << "" << "5.0 M";
+        QTest::newRow("other code kept as written") << 250'000'000.0 << "chf" << "250 M chf";
+        QTest::newRow("negative") << -150'000'000.0 << "EUR" << "-150 M€";
+        QTest::newRow("not finite") << std::numeric_limits<double>::infinity() << "EUR" << "— M€";
+    }
+    void formataMilions()
+    {
+        QFETCH(double, v);
+        QFETCH(QString, divisa);
+        QFETCH(QString, esperat);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        QCOMPARE(::formataMilions(v, divisa), esperat);
+    }
+
     void diaDe_data()
     {
         QTest::addColumn<QString>("text");
