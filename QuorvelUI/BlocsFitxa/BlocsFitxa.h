@@ -1,0 +1,17 @@
+#pragma once
+
+// The sheet blocks that load their own data (technical reading, price
+// history). The fund sheet and the security sheet place them through these
+// functions, so that a sheet does not depend on how a block is built.
+
+#include <QString>
+
+class QWidget;
+class QuorvelAPI;
+class Entorn;
+
+// The technical reading of a ticker; it starts on the daily timeframe and
+// loads itself when first shown.
+QWidget *blocTecnic(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);
+// The price history of a ticker, with its own timeframe and CSV export.
+QWidget *blocHistorial(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);
