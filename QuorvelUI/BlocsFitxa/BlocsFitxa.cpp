@@ -14,3 +14,8 @@ QWidget *blocHistorial(QuorvelAPI &, const Entorn *entorn, const QString &, QWid
 {
     return new Buit(entorn, QCoreApplication::translate("BlocsFitxa", "Sense dades"), parent);
 }
+
+QWidget *blocFinancers(QuorvelAPI &, const Entorn *entorn, const QString &, QWidget *parent)
+{
+    return new Buit(entorn, QCoreApplication::translate("BlocsFitxa", "Sense dades"), parent);
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 // The sheet blocks that load their own data (technical reading, price
-// history). The fund sheet and the security sheet place them through these
+// history, financial statements). The fund sheet and the security sheet place them through these
 // functions, so that a sheet does not depend on how a block is built.
 
 #include <QString>
@@ -15,3 +15,5 @@ class Entorn;
 QWidget *blocTecnic(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);
 // The price history of a ticker, with its own timeframe and CSV export.
 QWidget *blocHistorial(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);
+// The financial statements of a company, loaded when first shown.
+QWidget *blocFinancers(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);
