@@ -28,6 +28,7 @@ public:
     // The boxes, already repriced, in drawing order.
     void setPeces(const QList<PeçaMapaCartera> &peces, const Moneda &moneda);
     const QList<PeçaMapaCartera> &peces() const { return m_peces; }
+    const Moneda &moneda() const { return m_moneda; }
     // A 4:3 map instead of 1.6:1.
     void setEstret(bool estret);
     bool estret() const { return m_estret; }
@@ -56,6 +57,13 @@ public:
     QRectF rectMapa() const;
     // The box under a point, or -1.
     qsizetype pecaA(QPointF p) const;
+    // The box's rectangle in the widget's coordinates.
+    QRectF rectEnWidget(qsizetype k) const;
+    // Opens a box as a click on it would.
+    void obre(qsizetype k);
+    // Tells assistive technologies about the boxes (their set changed, or
+    // the keyboard moved between them).
+    static void registraAccessibilitat();
     qsizetype focus() const { return m_focus; }
     double opacitat() const { return m_opacitat; }
 
@@ -73,6 +81,7 @@ protected:
 private:
     double ratio() const { return m_estret ? 4.0 / 3.0 : 1.6; }
     void mouFocus(int dx, int dy);
+    void anunciaFocus();
 
     QList<PeçaMapaCartera> m_peces;
     Moneda m_moneda;
