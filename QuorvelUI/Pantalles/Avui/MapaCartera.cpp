@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStaticText>
 #include <QToolTip>
 #include <QVariantAnimation>
 
@@ -333,28 +334,28 @@ void MapaCartera::paintEvent(QPaintEvent *)
     const QFontMetricsF mXifra(fXifra);
     const double hNom = mNom.height();
     const double hXifra = mXifra.height();
+    if (m_textos.size() > 4 * m_peces.size() + 64)
+        m_textos.clear(); // labels of boxes gone or of old prices
     for (qsizetype k = 0; k < m_peces.size(); ++k) {
         const PeçaMapaCartera &pc = m_peces.at(k);
         const QRectF r = rectPeca(pc, m.size()).translated(m.topLeft());
-        p.fillRect(r, fons(pc, pal));
-        // The border in the background colour draws the gaps between boxes.
-        p.setPen(QPen(pal.fons, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
+        // Inset by half the gap over the map's background, which then shows
+        // as the border between boxes: cheaper than stroking each box.
+        p.fillRect(r.adjusted(0.75, 0.75, -0.75, -0.75), fons(pc, pal));
         const Etiquetes e = etiquetes(pc, r.size());
         if (!e.nom)
             continue;
         QStringList linies;
-        QList<const QFont *> lletres;
+        QList<int> lletres; // 0 the name's face, 1 the figures'
         linies << mNom.elidedText(nom(pc), Qt::ElideRight, std::max(0.0, r.width() - 12));
-        lletres << &fNom;
+        lletres << 0;
         if (e.pct) {
             linies << formataPct(pc.diaPct, 1, true, locale);
-            lletres << &fXifra;
+            lletres << 1;
         }
         if (e.eur) {
             linies << formataDiners(pc.diaEur, m_moneda, 0, locale);
-            lletres << &fXifra;
+            lletres << 1;
         }
         double alt = -1;
         for (qsizetype i = 0; i < linies.size(); ++i)
@@ -363,17 +364,28 @@ void MapaCartera::paintEvent(QPaintEvent *)
         const bool gris = !pc.diaPct;
         for (qsizetype i = 0; i < linies.size(); ++i) {
             const double h = i == 0 ? hNom : hXifra;
-            const QRectF lr(r.left() + 6, y, r.width() - 12, h);
-            p.setFont(*lletres.at(i));
+            const QFont &f = lletres.at(i) == 0 ? fNom : fXifra;
+            // Laid out once per text and face; a tick changes few of them.
+            const QString clau = QString::number(lletres.at(i)) + linies.at(i);
+            auto it = m_textos.find(clau);
+            if (it == m_textos.end()) {
+                QStaticText st(linies.at(i));
+                st.setTextFormat(Qt::PlainText);
+                st.prepare(QTransform(), f);
+                it = m_textos.insert(clau, st);
+            }
+            const QSizeF mida = it->size();
+            const QPointF on(r.left() + 6 + (r.width() - 12 - mida.width()) / 2, y + (h - mida.height()) / 2);
+            p.setFont(f);
             if (!gris) {
                 // The shadow is the same text, darker, one point lower.
                 p.setPen(QColor(0, 0, 0, int(0.45 * 255)));
-                p.drawText(lr.translated(0, 1), Qt::AlignCenter, linies.at(i));
+                p.drawStaticText(on + QPointF(0, 1), *it);
                 p.setPen(Qt::white);
             } else {
                 p.setPen(pal.tinta);
             }
-            p.drawText(lr, Qt::AlignCenter, linies.at(i));
+            p.drawStaticText(on, *it);
             y += h + 1;
         }
     }

@@ -14,7 +14,9 @@
 #include "Kit/EstilKit.h"
 #include "Pantalles/FilaCartera.h"
 
+#include <QHash>
 #include <QList>
+#include <QStaticText>
 
 #include <functional>
 
@@ -91,4 +93,6 @@ private:
     double m_opacitat = 0;
     qsizetype m_focus = -1;
     QVariantAnimation *m_fosa = nullptr;
+    // Laid-out labels by face and text.
+    mutable QHash<QString, QStaticText> m_textos;
 };
