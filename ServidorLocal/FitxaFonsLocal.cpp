@@ -174,15 +174,15 @@ QString domicili(const QString &isin)
     return {};
 }
 
-// The regulator's data of a Spanish class, with its sister classes (the
-// other funds of the same company and category).
+// The regulator's data of a Spanish class, with its sister classes (other
+// Spanish funds of the same company).
 QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m)
 {
     Sintetic g(QStringLiteral("fitxa-fons|cnmv|") + f.ticker);
     QJsonArray germanes;
     for (const FonsLocal &x : UniversFons::tots())
-        if (&x != &f && x.familia == f.familia && x.categoria == f.categoria
-            && x.isin.startsWith(QLatin1String("ES")) && germanes.size() < 4)
+        if (&x != &f && x.familia == f.familia && x.isin.startsWith(QLatin1String("ES"))
+            && germanes.size() < 4)
             germanes.append(
                 QJsonObject{{QStringLiteral("isin"), x.isin}, {QStringLiteral("nom_classe"), x.nom.toUpper()},
                     {QStringLiteral("com_gestio"), arr(x.ter * 0.8, 2)}, {QStringLiteral("ter"), x.ter}});
@@ -411,11 +411,9 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
         std::stable_sort(veins.begin(), veins.end(),
             [](const FonsLocal *a, const FonsLocal *b) { return a->punts100 > b->punts100; });
         const qsizetype lloc = veins.indexOf(&f);
-        // Twenty around the fund, so that it is always in the list.
-        const qsizetype des = std::clamp<qsizetype>(lloc - 10, 0, std::max<qsizetype>(0, veins.size() - 20));
         QJsonArray files;
-        for (qsizetype k = des; k < std::min(veins.size(), des + 20); ++k)
-            files.append(UniversFons::fila(*veins.at(k)));
+        for (const FonsLocal *x : veins)
+            files.append(UniversFons::fila(*x));
         r.insert(QStringLiteral("veins"), files);
         r.insert(QStringLiteral("posicio"), qint64(lloc + 1));
     }

@@ -157,6 +157,7 @@ BlocCnmv::BlocCnmv(
             {QStringLiteral("TER"), 80.0, Alineacio::inici, true, {}}});
         const QList<TrimestreCnmv> q = c.trimestres;
         t->setPadVertical(5);
+        t->setAlCompletAlContingut(true); // the page scrolls, not the table
         t->setFiles(q.size(), [q](qsizetype i, int col) {
             const TrimestreCnmv &x = q.at(i);
             Cela cel;
@@ -218,6 +219,7 @@ BlocCnmv::BlocCnmv(
             {QStringLiteral("TER"), 80.0, Alineacio::inici, true, {}}});
         const QList<ClasseCnmv> g = c.classesGermanes;
         t->setPadVertical(5);
+        t->setAlCompletAlContingut(true); // the page scrolls, not the table
         t->setFiles(g.size(), [g](qsizetype i, int col) {
             const ClasseCnmv &x = g.at(i);
             Cela cel;

@@ -40,7 +40,6 @@ QWidget *pila(double espai)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(int(espai));
-    v->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return w;
 }
 
@@ -144,6 +143,7 @@ QWidget *veins(const PantallaFonsFitxa &p, FonsFitxaView *v)
         {::tr("Caiguda màx."), 80.0, Alineacio::inici, true, {}},
         {QStringLiteral("Sharpe"), 50.0, Alineacio::inici, true, {}}});
     t->setPadVertical(5);
+    t->setAlCompletAlContingut(true); // the page scrolls, not the table
     const QList<FilaFons> files = p.veins;
     const QString T = p.t.toUpper();
     t->setFiles(files.size(), [files, T](qsizetype i, int col) {

@@ -51,7 +51,6 @@ QWidget *pila(double espai)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(int(espai));
-    v->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return w;
 }
 
@@ -221,6 +220,7 @@ QWidget *terminis(const QList<Finestra> &finestres, const Entorn *e)
         {::tr("Caiguda màx."), 90.0, Alineacio::inici, true, {}},
         {::tr("Rend. / risc"), 90.0, Alineacio::inici, true, {}}});
     t->setPadVertical(5);
+    t->setAlCompletAlContingut(true); // the page scrolls, not the table
     t->setFiles(finestres.size(), [finestres](qsizetype i, int col) {
         const Finestra &f = finestres.at(i);
         Cela c;
@@ -286,13 +286,16 @@ QWidget *mesAMes(const QMap<QString, QMap<QString, double>> &perMes, const Entor
     w->layout()->addWidget(new Seccio(e, ::tr("Mes a mes")));
     const QStringList anys = FonsFitxa::anysMesAMes(perMes);
     QList<Columna> cols{{QString(), 40.0, Alineacio::inici, false, {}}};
+    // Fixed month widths: the kit's flexible columns start at 150 points,
+    // which would make twelve months scroll sideways on any window.
     for (const char *m : mesos)
-        cols.append({::tr(m), std::nullopt, Alineacio::inici, true, {}});
+        cols.append({::tr(m), 80.0, Alineacio::inici, true, {}});
     cols.append({::tr("Any"), 64.0, Alineacio::inici, true, {}});
     auto *t = new TaulaSimple(e);
     t->setObjectName(QStringLiteral("mesAMes"));
     t->setColumnes(cols);
     t->setPadVertical(5);
+    t->setAlCompletAlContingut(true); // the page scrolls, not the table
     auto valor = [perMes, anys](qsizetype i, int col) -> std::optional<double> {
         const QMap<QString, double> m = perMes.value(anys.at(i));
         if (col == 13)
@@ -305,9 +308,11 @@ QWidget *mesAMes(const QMap<QString, QMap<QString, double>> &perMes, const Entor
         if (col == 0) {
             c.text = anys.at(i);
             c.pes = QFont::DemiBold;
+            c.minimText = 0.7; // four digits in a narrow column
             return c;
         }
         const std::optional<double> v = valor(i, col);
+        c.minimText = 0.75;
         if (col == 13) {
             c.text = pct(v, true);
             c.pes = QFont::DemiBold;

@@ -107,7 +107,7 @@ protected:
                 p.fillPath(ple, EstilKit::accent());
             }
             p.setPen(pal.tinta);
-            p.setFont(lletra(14, QFont::Normal, DissenyLletra::monospai));
+            p.setFont(lletra(13));
             p.drawText(QRectF(xValor, y, ampleValor, h), Qt::AlignRight | Qt::AlignVCenter, pct(t.valor, 1));
             y += h + 7;
         }
