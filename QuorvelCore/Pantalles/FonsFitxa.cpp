@@ -112,6 +112,20 @@ QList<PaperFons> papersDe(const Lector &l)
     return r;
 }
 
+// The readable points of a series, as SerieTemporal::punts counts them,
+// counted up to `fins` only.
+qsizetype puntsValids(const SerieTemporal &s, qsizetype fins)
+{
+    const qsizetype n = std::min(s.dates.size(), s.valors.size());
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n && k < fins; ++i) {
+        const std::optional<double> &v = s.valors.at(i);
+        if (v && std::isfinite(*v) && llegeixDia(s.dates.at(i)))
+            ++k;
+    }
+    return k;
+}
+
 } // namespace
 
 PosicioFons PosicioFons::descodifica(const Lector &l)
@@ -341,7 +355,7 @@ QList<SerieNom> seriesGrafic(const PantallaFonsFitxa &p, qint64 dies)
     const SerieTemporal a = finestra(*p.graficCru, dies);
     if (p.graficRefCru && !a.dates.isEmpty()) {
         const SerieTemporal r = entre(*p.graficRefCru, a.dates.first(), a.dates.last());
-        if (r.punts().size() >= 20)
+        if (puntsValids(r, 20) >= 20)
             return {{p.nom, base100(a)}, {p.nomReferencia, base100(r)}};
     }
     return {{p.nom, a}};
