@@ -8,6 +8,7 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Fons.h"
+#include "Mercats.h"
 #include "Kit/Entorn.h"
 #include "Kit/Grafics.h"
 #include "Kit/SelectorSegmentat.h"
@@ -123,6 +124,9 @@ private slots:
             ++comprovats;
         }
         QVERIFY(comprovats >= 8);
+        // "Obre'l al terminal →" charts the sheet's ticker: the stand-in's
+        // chart knows it.
+        QVERIFY(Mercats::cataleg().resol(p().t));
         // The current fund is among its neighbours, at its place.
         QVERIFY(p().posicio);
         QVERIFY(std::any_of(
