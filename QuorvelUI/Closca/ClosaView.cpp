@@ -24,6 +24,7 @@
 #include "Kit/PaletaWidgets.h"
 #include "Pantalles/Configuracio/DiagnosticView.h"
 #include "Pantalles/Idoneitat/RiscView.h"
+#include "FitxaValor/ValorView.h"
 #include "Pantalles/PantallaConfiguracio.h"
 
 #include <QApplication>
@@ -426,7 +427,8 @@ void ClosaView::actualitza()
                     *n.rutaWeb(), [this] { m_navegacio->setRutaWeb(std::nullopt); }, web(*n.rutaWeb()));
                 break;
             case NavegacioClosa::Capa::valor:
-                nou = capaSobreposada(*n.valorObert(), [this] { m_navegacio->setValorObert(std::nullopt); });
+                nou = capaSobreposada(*n.valorObert(), [this] { m_navegacio->setValorObert(std::nullopt); },
+                    new ValorView(*m_api, *n.valorObert(), *m_navegacio, m_entorn));
                 break;
             case NavegacioClosa::Capa::fons:
                 nou = capaSobreposada(n.fonsObert()->t, [this] { m_navegacio->setFonsObert(std::nullopt); });
