@@ -339,16 +339,31 @@ Xifres xifres(const Mercats::Instrument &i, const QList<Candle> &v, double preu)
     d.insert(QStringLiteral("consell"), QString::fromLatin1(consells[g.seguent() % 4]));
     d.insert(QStringLiteral("marge_objectiu"), Sintetic::arrodoneix((objectiu / preu - 1) * 100, 1));
 
-    // Four fiscal years, oldest first; the last one's sales those of the ratios.
+    // Four fiscal years, oldest first, under the data provider's own keys;
+    // each amount's " %" companion is its change over the year before.
     QJsonArray compte;
     double ingressos = vendes / std::pow(1.06, 3);
+    std::optional<QJsonObject> anterior;
     for (int k = 0; k < 4; ++k) {
         const double marge = Sintetic::arrodoneix(margeNet * g.entre(0.85, 1.15), 1);
-        compte.append(QJsonObject{{QStringLiteral("any"), 2021 + k},
-            {QStringLiteral("ingressos"), Sintetic::arrodoneix(ingressos, 0)},
-            {QStringLiteral("benefici"), Sintetic::arrodoneix(ingressos * marge / 100, 0)},
-            {QStringLiteral("marge"), marge}});
-        ingressos *= g.entre(1.0, 1.12);
+        const double brut = ingressos * margeBrut / 100 * g.entre(0.95, 1.05);
+        const double explotacio = ingressos * x.margeExplotacio / 100 * g.entre(0.9, 1.1);
+        QJsonObject any{{QStringLiteral("any"), 2021 + k},
+            {QStringLiteral("Total Revenue"), Sintetic::arrodoneix(ingressos, 0)},
+            {QStringLiteral("Gross Profit"), Sintetic::arrodoneix(brut, 0)},
+            {QStringLiteral("Operating Income"), Sintetic::arrodoneix(explotacio, 0)},
+            {QStringLiteral("Net Income"), Sintetic::arrodoneix(ingressos * marge / 100, 0)},
+            {QStringLiteral("marge"), marge}};
+        if (anterior)
+            for (const char *clau : {"Total Revenue", "Gross Profit", "Operating Income", "Net Income"}) {
+                const QString c = QString::fromLatin1(clau);
+                const double abans = anterior->value(c).toDouble();
+                if (abans > 0)
+                    any.insert(c + QStringLiteral(" %"), Sintetic::arrodoneix((any.value(c).toDouble() / abans - 1) * 100, 1));
+            }
+        anterior = any;
+        compte.append(any);
+        ingressos *= g.entre(0.97, 1.12);
     }
     d.insert(QStringLiteral("compte"), compte);
     // A European technology company reporting in dollars: its price and its

@@ -44,7 +44,6 @@ QWidget *columna(int espai)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(espai);
-    v->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     return w;
 }
 
@@ -174,7 +173,9 @@ QWidget *propers(QuorvelAPI &api, const PantallaValor &p, const QString &ticker,
     taula->setObjectName(QStringLiteral("taulaPropers"));
     taula->setAlCompletAlContingut(true);
     taula->setPadVertical(5);
-    taula->setColumnes({Columna{QString(), 90.0, Alineacio::inici, false, std::nullopt},
+    // The date column is a little wider than 90 points: the kit's 13-point
+    // cells would cut a full date.
+    taula->setColumnes({Columna{QString(), 100.0, Alineacio::inici, false, std::nullopt},
         Columna{QString(), 160.0, Alineacio::inici, false, std::nullopt},
         Columna{QString(), std::nullopt, Alineacio::inici, true, std::nullopt}});
     const QList<FetAgenda> fets = p.propers;
@@ -299,10 +300,13 @@ QWidget *comptes(const QList<QMap<QString, AnyCodableValue>> &files, const Dades
                 cela.tenue = true;
             } else {
                 cela.text = formataFix(*n / 1e6, 0);
-                // The backend's companion percentage, coloured by its sign.
+                // The backend's companion percentage, coloured by its sign;
+                // the amount keeps the ink.
                 if (const auto pct = nombre(fila, k + QStringLiteral(" %"))) {
-                    cela.nota = formataFix(*pct, 1) + QLatin1Char('%');
-                    cela.signe = *pct;
+                    XipCela x;
+                    x.text = formataFix(*pct, 1) + QLatin1Char('%');
+                    x.color = colorCreixement(*pct);
+                    cela.xips.append(x);
                 }
             }
         }

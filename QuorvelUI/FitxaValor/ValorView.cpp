@@ -37,7 +37,6 @@ QVBoxLayout *columna(QWidget *w, int espai)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(espai);
-    v->setAlignment(Qt::AlignTop);
     return v;
 }
 
