@@ -132,4 +132,48 @@ QString nomCalendari(const QString &t)
     return r + QStringLiteral(".ics");
 }
 
+QString diaMes(const QString &dia)
+{
+    const QStringList peces = dia.left(10).split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    if (peces.size() != 3)
+        return dia;
+    return peces.at(2) + QLatin1Char('/') + peces.at(1);
+}
+
+QString etiquetaTrimestre(const TrimestreResultats &q)
+{
+    static const char *const mesos[]
+        = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (q.trimestre && q.trimestre->size() >= 8)
+        for (int k = 0; k < 12; ++k)
+            if (q.trimestre->startsWith(QLatin1String(mesos[k])))
+                return QString::number(k + 1) + QLatin1Char('/') + q.trimestre->right(2);
+    const QStringList peces = q.dia.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    if (peces.size() < 2)
+        return q.dia;
+    return QString::number(peces.at(1).toInt()) + QLatin1Char('/') + peces.at(0).right(2);
+}
+
+QString fraseFranja(const TrimestreResultats &q, const QString &nom)
+{
+    QString r = q.quan == QStringLiteral("ahir") ? tr("%@ ha presentat resultats ahir", nom)
+                                                 : tr("%@ ha presentat resultats avui", nom);
+    if (q.moment && !q.moment->isEmpty())
+        r += QStringLiteral(" (") + tr(*q.moment) + QLatin1Char(')');
+    r += QStringLiteral(": ");
+    if (!q.bpa) {
+        r += q.previst ? tr("S'esperaven %@ per acció; la font encara no té el BPA real.", formataFix(q.previst, 2))
+                       : tr("La font encara no té el BPA real.");
+    } else if (!q.previst) {
+        r += tr("BPA %@", formataFix(q.bpa, 2)) + QLatin1Char('.');
+    } else {
+        r += tr("BPA %@ vs %@ estimat", formataFix(q.bpa, 2), formataFix(q.previst, 2)) + QStringLiteral(", ")
+            + formataPct(q.sorpresa, 1, true, QLocale());
+        if (q.reaccio)
+            r += QStringLiteral("; ") + tr("el preu, %@", formataPct(q.reaccio->pct, 1, true, QLocale()));
+        r += QLatin1Char('.');
+    }
+    return r;
+}
+
 } // namespace TextosValor

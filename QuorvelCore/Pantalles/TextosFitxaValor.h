@@ -8,6 +8,7 @@
 #include "Fonaments/CanviDia.h"
 #include "Fonaments/Tic.h"
 #include "Pantalles/PantallaValor.h"
+#include "Pantalles/Resultats.h"
 
 #include <QString>
 
@@ -56,5 +57,12 @@ QString divisaComptes(const DadesValor &d);
 // The calendar file's name: the ticker cut to [A-Za-z0-9._-] (never "." or
 // ".."), then ".ics".
 QString nomCalendari(const QString &t);
+
+// Earnings: a date as day/month ("2024-03-28" gives "28/03"; anything else
+// unchanged), a quarter's chart label ("Mar 2024" or 2024-03-28 give "3/24"),
+// and the banner's sentence for a quarter to announce.
+QString diaMes(const QString &dia);
+QString etiquetaTrimestre(const TrimestreResultats &q);
+QString fraseFranja(const TrimestreResultats &q, const QString &nom);
 
 } // namespace TextosValor

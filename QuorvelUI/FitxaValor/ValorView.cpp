@@ -2,6 +2,8 @@
 
 #include "BlocsFitxa/BlocLectura.h"
 #include "BlocsFitxa/BlocsFitxa.h"
+#include "BlocsFitxa/BlocsPerfil.h"
+#include "BlocsFitxa/BlocResultats.h"
 #include "Client/APIError.h"
 #include "Client/FallsXarxa.h"
 #include "Client/QuorvelAPI.h"
@@ -398,6 +400,7 @@ QWidget *ValorView::fitxaAccio(const PantallaValor &p)
             nav->onSessioCaducada();
     };
     v->addWidget(capcalera(p, nullptr));
+    v->addWidget(new BlocResultats(m_api, ticker, p.nom, true, e));
     if (d.teError())
         v->addWidget(textTaronja(e,
             ::tr("Yahoo no ha contestat: %@ Sol ser que ha limitat les peticions; d'aquí a una estona torna a anar.",
@@ -408,16 +411,22 @@ QWidget *ValorView::fitxaAccio(const PantallaValor &p)
     if (p.teu)
         v->addWidget(SeccionsValor::elTeu(*p.teu, p.moneda, e));
     v->addWidget(grafic(p, p.nom));
+    if (p.perfil)
+        v->addWidget(new BlocPerfil(*p.perfil, e));
     if (!p.propers.isEmpty())
         v->addWidget(SeccionsValor::propers(m_api, p, ticker, e, sessio));
     if (p.dividend)
         v->addWidget(SeccionsValor::dividend(*p.dividend, TextosValor::divisa(p), e));
+    v->addWidget(new BlocResultats(m_api, ticker, p.nom, false, e));
     v->addWidget(SeccionsValor::taulesRatios(d, e));
     if (p.lecturaPot || p.lectura)
         v->addWidget(new BlocLectura(m_api, ticker, p.lectura, e, sessio));
     v->addWidget(blocFinancers(m_api, e, ticker));
     if (!m_ambEdgar && d.compte && !d.compte->isEmpty())
         v->addWidget(SeccionsValor::comptes(*d.compte, d, e));
+    v->addWidget(new BlocComparables(m_api, ticker, m_navegacio, e));
+    if (p.fonsQueLaTenen)
+        v->addWidget(new BlocFonsQueLaTenen(*p.fonsQueLaTenen, m_navegacio, e));
     v->addWidget(blocHistorial(m_api, e, ticker));
     v->addWidget(blocTecnic(m_api, e, ticker));
     if (d.objectiu && *d.objectiu != 0)

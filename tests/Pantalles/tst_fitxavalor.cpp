@@ -220,6 +220,25 @@ void TstFitxaValor::textos_data()
     QTest::newRow("calendar name with a path") << nomCalendari(QStringLiteral("../../etc/x y")) << "....etcxy.ics";
     QTest::newRow("calendar name of dots") << nomCalendari(QStringLiteral("/..")) << "valor.ics";
     QTest::newRow("calendar name empty") << nomCalendari(QString()) << "valor.ics";
+    TrimestreResultats q;
+    q.dia = QStringLiteral("2025-07-30");
+    q.trimestre = QStringLiteral("May 2025");
+    QTest::newRow("quarter from its month") << etiquetaTrimestre(q) << "5/25";
+    q.trimestre = QStringLiteral("Q2 2025");
+    QTest::newRow("quarter from its date") << etiquetaTrimestre(q) << "7/25";
+    q.trimestre.reset();
+    q.dia = QStringLiteral("20250730");
+    QTest::newRow("quarter without dashes") << etiquetaTrimestre(q) << "20250730";
+    QTest::newRow("day and month") << diaMes(QStringLiteral("2024-03-28")) << "28/03";
+    q.bpa = 1.5;
+    q.previst = 1.4;
+    q.quan = QStringLiteral("ahir");
+    QTest::newRow("banner without surprise") << fraseFranja(q, QStringLiteral("Apple"))
+                                             << "Apple ha presentat resultats ahir: BPA 1.50 vs 1.40 estimat, —.";
+    q.previst.reset();
+    q.quan.reset();
+    QTest::newRow("banner without estimate") << fraseFranja(q, QStringLiteral("Apple"))
+                                             << "Apple ha presentat resultats avui: BPA 1.50.";
     DadesValor d;
     d.analistes = 12;
     d.divisa = QStringLiteral("USD");

@@ -8,7 +8,10 @@
 #include "Comu/ServidorAmbAPI.h"
 
 #include "BlocsFitxa/BlocLectura.h"
+#include "BlocsFitxa/BlocResultats.h"
+#include "BlocsFitxa/BlocsPerfil.h"
 #include "BlocsFitxa/BotoCalendari.h"
+#include "Kit/TaulaSimple.h"
 #include "Closca/NavegacioClosa.h"
 #include "FitxaValor/ValorView.h"
 #include "Kit/Entorn.h"
@@ -231,6 +234,101 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!c.llegint(), 20000);
         QCOMPARE(c.error(), std::optional<QString>(QStringLiteral("Massa lectures avui.")));
         QVERIFY(c.findChild<QPushButton *>(QStringLiteral("llegeix"))->isEnabled());
+    }
+
+    // The profile's texts: signs, the year separator, the recovery states.
+    void perfil_data()
+    {
+        QTest::addColumn<QString>("obtingut");
+        QTest::addColumn<QString>("esperat");
+        PerfilValor::Anys a{7.25, {2019, 35.24}, {2022, -18.3}, 7, 10};
+        const auto anys = BlocsPerfil::filesAnys(a);
+        QTest::newRow("best year") << anys.at(1).second << "+35.2 % · 2019";
+        QTest::newRow("worst year") << QString(anys.at(2).second).replace(QChar(0x2212), QLatin1Char('-')) << "-18.3 % · 2022";
+        QTest::newRow("years up") << anys.at(3).second << "7 de 10";
+        PerfilValor::Caigudes c{std::nullopt, -3.5, 200, QStringLiteral("2025-01-02"), 40};
+        QTest::newRow("no worst fall") << BlocsPerfil::filesCaigudes(c).at(1).second + BlocsPerfil::filesCaigudes(c).at(2).second
+                                       << "——";
+        c.pitjor = PerfilValor::Caiguda{-30, QStringLiteral("2022-01-01"), QStringLiteral("2022-10-01"), std::nullopt};
+        QTest::newRow("not recovered") << BlocsPerfil::filesCaigudes(c).at(2).second << "encara no recuperada";
+        c.pitjor->recuperat = QStringLiteral("2024-02-05");
+        QTest::newRow("recovered") << BlocsPerfil::filesCaigudes(c).at(2).second << "05/02/2024";
+        QTest::newRow("days below") << BlocsPerfil::filesCaigudes(c).at(3).second << "40 dies";
+        PerfilValor p;
+        p.desDe = QStringLiteral("2015-01-02");
+        QTest::newRow("price returns") << BlocsPerfil::pistaPerfil(p)
+                                       << "Rendiment del preu, sense dividends, amb tancaments diaris des del 02/01/2015.";
+        FonsQueLaTenen f;
+        f.files.resize(10);
+        f.n = 40;
+        QTest::newRow("funds, more than listed") << BlocsPerfil::pistaFons(f)
+                                                 << "40 fons espanyols la tenen a la cartera; aquí, els 10 on pesa més.";
+        f.n = 10;
+        QTest::newRow("funds, all listed") << BlocsPerfil::pistaFons(f) << "10 fons espanyols la tenen a la cartera.";
+        f.n = 3;
+        QTest::newRow("funds, n below the rows") << BlocsPerfil::pistaFons(f) << "3 fons espanyols la tenen a la cartera.";
+        QTest::newRow("portfolio date") << BlocsPerfil::carteraFons(QStringLiteral("2024-06")) << "06/2024";
+        QTest::newRow("dollar sign") << BlocsPerfil::signeDivisa(QStringLiteral("USD")) << "$";
+        QTest::newRow("other currency") << BlocsPerfil::signeDivisa(QStringLiteral("GBP")) << "GBP";
+    }
+    void perfil()
+    {
+        QFETCH(QString, obtingut);
+        QTEST(obtingut, "esperat");
+    }
+
+    // Peers: twelve rows, the company's own row does nothing, a peer opens
+    // its sheet; a fund row opens the fund's sheet in place of this one.
+    void comparablesIFons()
+    {
+        m_nav->setValorObert(QStringLiteral("AAPL"));
+        BlocComparables b(*m_s->api, QStringLiteral("AAPL"), m_nav.get(), m_entorn.get());
+        b.show();
+        QTRY_VERIFY_WITH_TIMEOUT(b.comparables().has_value(), 20000);
+        QCOMPARE(b.comparables()->files.size(), 12);
+        QVERIFY(b.findChild<QWidget *>(QStringLiteral("posicio")));
+        qsizetype propia = -1, altra = -1;
+        for (qsizetype k = 0; k < b.comparables()->files.size(); ++k)
+            (b.comparables()->files.at(k).aquesta ? propia : altra) = k;
+        b.obre(propia);
+        QCOMPARE(m_nav->valorObert(), std::optional<QString>(QStringLiteral("AAPL")));
+        b.obre(altra);
+        QCOMPARE(m_nav->valorObert(), std::optional<QString>(b.comparables()->files.at(altra).yahoo.toUpper()));
+
+        // Another ticker empties the block at once; the old reply never comes back.
+        m_s->servidor.retarda(QStringLiteral("api/comparables"), 300, 1);
+        b.setTicker(QStringLiteral("ZZZZ9"));
+        QVERIFY(!b.comparables());
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->peticions(QStringLiteral("api/comparables")), 2, 20000);
+        QTest::qWait(500);
+        QVERIFY(!b.comparables());
+
+        FonsQueLaTenen f;
+        f.files.append({QStringLiteral("ES0000000001"), QStringLiteral("F"), QStringLiteral("G"), 3.456, 1.5e6,
+            QStringLiteral("USD"), QStringLiteral("2024-06")});
+        f.n = 1;
+        BlocFonsQueLaTenen bf(f, m_nav.get(), m_entorn.get());
+        auto *t = bf.findChild<TaulaSimple *>(QStringLiteral("taulaFons"));
+        QCOMPARE(t->celes()(0, 2).text, QStringLiteral("3.46 %"));
+        QCOMPARE(t->celes()(0, 3).text, QStringLiteral("1.5M $"));
+        bf.obre(0);
+        QCOMPARE(m_nav->fonsObert()->t, QStringLiteral("CNMV:ES0000000001"));
+        QVERIFY(!m_nav->valorObert());
+    }
+
+    // Two earnings blocks, each with its own request; the full one shows the
+    // table and the chart.
+    void resultats()
+    {
+        BlocResultats b(*m_s->api, QStringLiteral("AAPL"), QStringLiteral("Apple"), false, m_entorn.get());
+        BlocResultats f(*m_s->api, QStringLiteral("AAPL"), QStringLiteral("Apple"), true, m_entorn.get());
+        b.show();
+        f.show();
+        QTRY_VERIFY_WITH_TIMEOUT(b.resultats() && f.resultats(), 20000);
+        QCOMPARE(m_s->peticions(QStringLiteral("api/resultats-valor")), 2);
+        QVERIFY(b.findChild<QWidget *>(QStringLiteral("taulaResultats")));
+        QVERIFY(b.findChild<QWidget *>(QStringLiteral("graficBpa")));
+        QCOMPARE(bool(f.findChild<QWidget *>(QStringLiteral("franja"))), f.resultats()->franja.has_value());
     }
 
     // Pictures for the README when QUORVEL_CAPTURES names a folder: a stock
