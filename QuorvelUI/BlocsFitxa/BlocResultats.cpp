@@ -317,7 +317,7 @@ QWidget *BlocResultats::bloc(const ResultatsValor &r)
                     cela.text = formataPct(q.reaccio->pct, 1, true, QLocale());
                     cela.color = colorSigne(q.reaccio->pct);
                     if (q.reaccio->sessions == 2)
-                        cela.nota = QStringLiteral(" · ") + ::tr("2 sessions");
+                        cela.text += QStringLiteral(" · ") + ::tr("2 sessions");
                     cela.ajuda = ::tr("Del tancament del %@ al del %@", TextosValor::diaMes(q.reaccio->des),
                         TextosValor::diaMes(q.reaccio->fins));
                 }

@@ -347,12 +347,17 @@ private Q_SLOTS:
                 auto v = obre(QString::fromLatin1(t));
                 segueixPaleta(v.get(), m_entorn.get());
                 QTRY_VERIFY_WITH_TIMEOUT(v->carregador()->estat().esDades(), 20000);
+                // The blocks that load by themselves, before the picture.
+                for (auto *b : v->findChildren<BlocResultats *>())
+                    QTRY_VERIFY_WITH_TIMEOUT(b->resultats().has_value(), 20000);
+                for (auto *b : v->findChildren<BlocComparables *>())
+                    QTRY_VERIFY_WITH_TIMEOUT(b->comparables().has_value(), 20000);
                 QTest::qWait(400);
                 auto *desplaca = v->findChild<QScrollArea *>();
                 QVERIFY(desplaca);
                 const bool cripto = QLatin1String(t) == QLatin1String("BTC-USD");
-                for (int k = 0; k < (cripto ? 1 : 3); ++k) {
-                    desplaca->verticalScrollBar()->setValue(k * 820);
+                for (int k = 0; k < (cripto ? 1 : 4); ++k) {
+                    desplaca->verticalScrollBar()->setValue(k * 850);
                     QTest::qWait(300);
                     const QString nom = cripto ? QStringLiteral("fitxa-valor-cripto") : QStringLiteral("fitxa-valor-%1").arg(k + 1);
                     QVERIFY(v->grab().save(carpeta + QLatin1Char('/') + nom + sufix + QStringLiteral(".png")));
