@@ -172,27 +172,36 @@ void XifresClauValor::posaPreu()
     const Tic *tic = it == m_directe.tics().cend() ? nullptr : &*it;
     const TextosValor::PreuKpi preu = TextosValor::preu(m_p, tic);
     const QString divisa = TextosValor::divisa(m_p);
+    const QString valor = preu.preu ? formataFix(preu.preu, 2) + QLatin1Char(' ') + divisa : QStringLiteral("—");
+    if (m_preu) {
+        // A publication: only the price card's two lines change, in place.
+        m_preu->setValor(valor, QColor());
+        // The change line is the card's third text (title, value, change).
+        const QList<TextKit *> linies = m_preu->findChildren<TextKit *>(Qt::FindDirectChildrenOnly);
+        if (TextKit *v = linies.value(2)) {
+            v->setText(formataVariacio(preu.variacio, divisa, 2, QLocale()));
+            const SigneVariacio s = preu.variacio ? preu.variacio->signe() : SigneVariacio::neutre;
+            if (s == SigneVariacio::puja)
+                v->setColor(Color::puja());
+            else if (s == SigneVariacio::baixa)
+                v->setColor(Color::baixa());
+            else
+                v->setTo(TextKit::To::tenue);
+        }
+        ++m_redibuixos;
+        return;
+    }
     TargetaKPI::Dades d;
     d.titol = ::tr("Preu");
-    d.valor = preu.preu ? formataFix(preu.preu, 2) + QLatin1Char(' ') + divisa : QStringLiteral("—");
+    d.valor = valor;
     if (m_p.d.dins52)
         d.detall = ::tr("%@%% de l'any", formataFix(m_p.d.dins52, 0));
     d.ambVariacio = true;
     d.variacio = preu.variacio;
     d.divisaVariacio = divisa;
     d.decimalsVariacio = 2;
-    auto *nova = new TargetaKPI(entorn(), d);
-    nova->setObjectName(QStringLiteral("preu"));
-    if (m_preu) {
-        // Same place, same size: only the card is repainted.
-        if (QLayout *l = m_preu->parentWidget() ? m_preu->parentWidget()->layout() : nullptr) {
-            QLayoutItem *vell = l->replaceWidget(m_preu, nova);
-            delete vell;
-        }
-        m_preu->deleteLater();
-        ++m_redibuixos;
-    }
-    m_preu = nova;
+    m_preu = new TargetaKPI(entorn(), d);
+    m_preu->setObjectName(QStringLiteral("preu"));
 }
 
 QStringList XifresClauValor::targetaPreu() const

@@ -67,12 +67,13 @@ public:
     bool ocupat() const { return m_ocupat; }
     const std::optional<QString> &error() const { return m_error; }
 
+    // The sheet's content for a record, as the loader builds it.
+    QWidget *contingut(const PantallaValor &p);
     // The header's actions, as its buttons run them.
     void segueix();
     void obreTerminal();
 
 private:
-    QWidget *contingut(const PantallaValor &p);
     QWidget *capcalera(const PantallaValor &p, const FitxaCripto *cripto);
     QWidget *fitxaAccio(const PantallaValor &p);
     QWidget *fitxaCripto(const PantallaValor &p);
