@@ -5,6 +5,7 @@
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
 #include "Kit/IconesSimbol.h"
+#include "Kit/PaletaWidgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ TriaCongressistesView::TriaCongressistesView(
     setWindowTitle(::tr("Tria congressistes"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(380, 460);
+    segueixPaleta(this, entorn);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(16, 16, 16, 16);
     v->setSpacing(10);

@@ -82,8 +82,9 @@ Cela celaTitol(const QString &t, const QMap<QString, QString> &noms)
 {
     Cela c = celaEnllac(t, QFont::DemiBold);
     const auto nom = noms.constFind(t);
+    // Under the ticker, so that a long name never cuts the ticker itself.
     if (nom != noms.cend())
-        c.nota = *nom;
+        c.segona = *nom;
     return c;
 }
 
@@ -532,12 +533,18 @@ QWidget *ContingutCongres::operacions()
     t->setFiles(r->ops.size(), [r](qsizetype f, int col) {
         const OpCongres &o = r->ops.at(f);
         switch (col) {
-        case opData:
-            return celaText({o.date});
+        case opData: {
+            Cela c = celaText({o.date});
+            c.minimText = 0.75;
+            return c;
+        }
         case opCongressista:
             return celaEnllac(o.member);
-        case opDistricte:
-            return celaText({o.state});
+        case opDistricte: {
+            Cela c = celaText({o.state});
+            c.minimText = 0.75;
+            return c;
+        }
         case opTitol:
             return celaTitol(o.ticker, r->noms);
         case opOperacio:
