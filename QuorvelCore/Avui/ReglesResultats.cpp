@@ -98,12 +98,14 @@ QString textCapitalitzacio(std::optional<double> dolars)
 
 QList<Columna> columnes()
 {
+    // The moments ("després del tancament") and a reaction with its "2
+    // sessions" line need more room than the figures' columns.
     auto col = [](const char *titol, std::optional<double> ample, bool numerica) {
         return Columna{::tr(titol), ample, Alineacio::inici, numerica, std::nullopt};
     };
-    return {col(perTraduir("Empresa"), std::nullopt, false), col(perTraduir("Quan"), 140, false),
+    return {col(perTraduir("Empresa"), std::nullopt, false), col(perTraduir("Quan"), 170, false),
         col(perTraduir("BPA estimat"), 90, true), col(perTraduir("BPA real"), 80, true),
-        col(perTraduir("Sorpresa"), 90, true), col(perTraduir("Reacció del preu"), 120, true),
+        col(perTraduir("Sorpresa"), 90, true), col(perTraduir("Reacció del preu"), 150, true),
         col(perTraduir("Capitalització"), 110, true)};
 }
 

@@ -441,7 +441,7 @@ private slots:
             QVERIFY(m_v->grab().save(
                 carpeta + QStringLiteral("/resultats-setmana") + sufix + QStringLiteral(".png")));
             // Candidates of a company the tab does not hold.
-            camp()->setText(QStringLiteral("banco"));
+            camp()->setText(QStringLiteral("bbva"));
             QTRY_VERIFY_WITH_TIMEOUT(!m_v->candidats().isEmpty(), 10000);
             m_v->resize(1300, 700);
             QTest::qWait(300);
