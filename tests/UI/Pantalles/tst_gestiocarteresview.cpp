@@ -164,8 +164,10 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         nova->click();
-        QTRY_VERIFY(!cap->menuCarteres());
+        // Not at once: the menu closes first. Checked right after the click,
+        // since a loaded machine may take the whole delay to close it.
         QVERIFY(!v->dialeg());
+        QTRY_VERIFY(!cap->menuCarteres());
         QTRY_VERIFY(qobject_cast<DialegNom *>(v->dialeg()));
         QVERIFY(t.elapsed() >= 70);
         // Without an open menu an action runs at once.
