@@ -8,6 +8,7 @@
 #include "Pantalles/Calendari/CalendariView.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
+#include "Pantalles/Fiscal/FiscalView.h"
 #include "Pantalles/Cercador/CercadorView.h"
 #include "Pantalles/Fons/FonsView.h"
 #include "Pantalles/Idoneitat/InformeView.h"
@@ -79,6 +80,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new CalendariView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("bons"))
         return new BonsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("fiscal"))
+        return new FiscalView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -93,6 +96,6 @@ bool teVistaNativa(const QString &id)
         QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
         QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
         QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat"), QStringLiteral("inici"),
-        QStringLiteral("perfil"), QStringLiteral("informe")};
+        QStringLiteral("perfil"), QStringLiteral("informe"), QStringLiteral("fiscal")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }
