@@ -132,7 +132,12 @@ QWidget *taulaOperacions(const Entorn *e, const ResumFiscal &s, const Moneda &m)
     const auto files = numerats(s.files);
     auto *t = new TaulaSimple(e);
     t->setObjectName(QStringLiteral("operacions"));
-    t->setAlCompletAlContingut(true);
+    // A year of a few hundred rows shows whole in the page; a longer one
+    // scrolls inside its own view, so that only the rows on screen cost.
+    if (files.size() <= 300)
+        t->setAlCompletAlContingut(true);
+    else
+        t->setMinimumHeight(560);
     t->setPadVertical(5);
     t->setColumnes({col(::tr("Valor#titol"), std::nullopt, false), col(::tr("Dia"), 84, false),
         col(::tr("Quantitat"), 90, true), col(::tr("Cobrat"), 100, true), col(::tr("Cost (FIFO)"), 100, true),
