@@ -9,6 +9,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Kit/EstilKit.h"
 #include "Kit/FormatsKit.h"
+#include "Kit/PaletaWidgets.h"
 #include "Kit/Entorn.h"
 #include "Kit/SelectorSegmentat.h"
 #include "Kit/TaulaSimple.h"
@@ -247,7 +248,8 @@ private slots:
             std::unique_ptr<QWidget> buit(FiscalView::pagina(
                 descodificaJson<PantallaFiscal>(R"({"anys":[],"trams":[],"moneda":{"codi":"EUR","simbol":"€"}})"),
                 &m_entorn, &nav, {}));
-            buit->resize(1000, 160);
+            segueixPaleta(buit.get(), &m_entorn);
+            buit->resize(1200, 160);
             QVERIFY(buit->grab().save(carpeta + QStringLiteral("/fiscal-buit")
                 + (clar ? QStringLiteral("-clar") : QStringLiteral("-fosc")) + QStringLiteral(".png")));
         }
