@@ -9,6 +9,7 @@
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Divulgacio/CongresView.h"
+#include "Pantalles/Fiscal/FiscalView.h"
 #include "Pantalles/Cercador/CercadorView.h"
 #include "Pantalles/Fons/FonsView.h"
 #include "Pantalles/Idoneitat/InformeView.h"
@@ -88,6 +89,8 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new ResultatsView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("setmana"))
         return new SetmanaView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("fiscal"))
+        return new FiscalView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -103,7 +106,7 @@ bool teVistaNativa(const QString &id)
         QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
         QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat"), QStringLiteral("inici"),
         QStringLiteral("perfil"), QStringLiteral("informe"), QStringLiteral("resultats"),
-        QStringLiteral("setmana")};
+        QStringLiteral("setmana"), QStringLiteral("fiscal")};
     if (id == QLatin1String("congres"))
         return true;
     return pantallesNatives().contains(id) && fetes.contains(id);

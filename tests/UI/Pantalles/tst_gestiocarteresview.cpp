@@ -622,7 +622,7 @@ private Q_SLOTS:
         QTableView *vista = u.taula()->vista();
         const QRect fila = vista->visualRect(vista->model()->index(0, 1));
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, fila.center());
-        QTRY_COMPARE(m_nav.movimentsObert(), std::optional<int>(7));
+        QTRY_COMPARE(m_nav.movimentsObert(), std::optional<qint64>(7));
         QVERIFY(!m_nav.valorObert());
         m_nav.setMovimentsObert(std::nullopt);
     }
