@@ -196,6 +196,11 @@ private slots:
         QCOMPARE(FonsFitxaView::rang(), QStringLiteral("1A"));
         const auto series = FonsFitxa::seriesGrafic(p(), 365);
         QCOMPARE(grafic->property("ambReferencia").toBool(), series.size() == 2);
+
+        // The accented code survives the settings store.
+        FonsFitxaView::setRang(QStringLiteral("Màx"));
+        QSettings().sync();
+        QCOMPARE(FonsFitxaView::rang(), QStringLiteral("Màx"));
     }
 
     // Follow, then the reply changes the button; a failure shows its text;
