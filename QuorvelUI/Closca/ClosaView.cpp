@@ -25,6 +25,7 @@
 #include "Kit/PaletaWidgets.h"
 #include "Pantalles/Configuracio/DiagnosticView.h"
 #include "Pantalles/Idoneitat/RiscView.h"
+#include "FitxaValor/ValorView.h"
 #include "Pantalles/PantallaConfiguracio.h"
 
 #include <QApplication>
@@ -427,7 +428,8 @@ void ClosaView::actualitza()
                     *n.rutaWeb(), [this] { m_navegacio->setRutaWeb(std::nullopt); }, web(*n.rutaWeb()));
                 break;
             case NavegacioClosa::Capa::valor:
-                nou = capaSobreposada(*n.valorObert(), [this] { m_navegacio->setValorObert(std::nullopt); });
+                nou = capaSobreposada(*n.valorObert(), [this] { m_navegacio->setValorObert(std::nullopt); },
+                    new ValorView(*m_api, *n.valorObert(), *m_navegacio, m_entorn));
                 break;
             case NavegacioClosa::Capa::fons:
                 // A new sheet, with fresh view state, for every fund opened.
