@@ -8,11 +8,11 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Fons.h"
-#include "Mercats.h"
 #include "Kit/Entorn.h"
 #include "Kit/Grafics.h"
 #include "Kit/SelectorSegmentat.h"
 #include "Kit/TaulaSimple.h"
+#include "Mercats.h"
 #include "Pantalles/Fons/FonsFitxaView.h"
 
 #include <QPushButton>
@@ -196,6 +196,11 @@ private slots:
         QCOMPARE(FonsFitxaView::rang(), QStringLiteral("1A"));
         const auto series = FonsFitxa::seriesGrafic(p(), 365);
         QCOMPARE(grafic->property("ambReferencia").toBool(), series.size() == 2);
+
+        // The accented code survives the settings store.
+        FonsFitxaView::setRang(QStringLiteral("Màx"));
+        QSettings().sync();
+        QCOMPARE(FonsFitxaView::rang(), QStringLiteral("Màx"));
     }
 
     // Follow, then the reply changes the button; a failure shows its text;
@@ -222,12 +227,23 @@ private slots:
         QVERIFY(error->text().contains(f->ticker));
         QCOMPARE(boto->text(), QStringLiteral("Deixa de seguir-lo"));
 
+        // A 401 goes to the session's expiry, with no error line of its own.
+        int caducades = 0;
+        m_nav->onSessioCaducada = [&caducades] { ++caducades; };
+        m_s->servidor.forcaEstat(
+            QStringLiteral("api/fons-esborra-ticker"), 401, "{\"error\":\"no\"}", "application/json", 1);
+        boto->click();
+        QTRY_COMPARE(caducades, 1);
+        QTRY_VERIFY(boto->isEnabled());
+        QCOMPARE(boto->text(), QStringLiteral("Deixa de seguir-lo"));
+        m_nav->onSessioCaducada = {};
+
         // The sheet closes while the unfollow runs.
         m_s->servidor.setInterruptor(QStringLiteral("fons.fallaTreu"), QString());
         m_s->servidor.retarda(QStringLiteral("api/fons-esborra-ticker"), 300, 1);
         boto->click();
         m_v.reset();
-        QTRY_COMPARE(m_s->cossos(QStringLiteral("api/fons-esborra-ticker")).size(), 2);
+        QTRY_COMPARE(m_s->cossos(QStringLiteral("api/fons-esborra-ticker")).size(), 3);
         QTest::qWait(400);
     }
 
