@@ -62,3 +62,6 @@ void registraRutesCalendari(ServidorLocal &s);
 void registraRutesBons(ServidorLocal &s);
 // The suitability test, the advisor's report and the risk-limit detail.
 void registraRutesIdoneitat(ServidorLocal &s);
+// The sheet blocks' data: a ticker's technical reading and price history,
+// from the market model's candles, and a company's statements.
+void registraRutesValor(ServidorLocal &s);

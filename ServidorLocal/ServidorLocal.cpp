@@ -897,4 +897,5 @@ void ServidorLocal::registraRutes()
     registraRutesCalendari(*this);
     registraRutesBons(*this);
     registraRutesIdoneitat(*this);
+    registraRutesValor(*this);
 }
