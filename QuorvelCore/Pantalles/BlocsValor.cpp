@@ -150,10 +150,14 @@ QByteArray BlocsValor::campDia(const QString &dia)
     return '"' + t.toUtf8() + '"';
 }
 
-QByteArray BlocsValor::campVolum(std::optional<double> volume)
+namespace {
+
+void afegeixVolum(QByteArray &sortida, std::optional<double> volume)
 {
-    if (!volume || !std::isfinite(*volume))
-        return QByteArrayLiteral("0");
+    if (!volume || !std::isfinite(*volume)) {
+        sortida += '0';
+        return;
+    }
     const double v = std::trunc(*volume);
     char buf[400];
     // Within the 64-bit range an integer conversion; beyond it the double's
@@ -163,8 +167,28 @@ QByteArray BlocsValor::campVolum(std::optional<double> volume)
         ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v))
         : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
     if (ec != std::errc())
-        return QByteArrayLiteral("0");
-    return QByteArray(buf, fi - buf);
+        sortida += '0';
+    else
+        sortida.append(buf, fi - buf);
+}
+
+void afegeixDia(QByteArray &sortida, const QString &dia)
+{
+    if (esDiaIso(dia)) {
+        for (QChar c : dia)
+            sortida += char(c.unicode()); // ten ASCII digits and dashes
+        return;
+    }
+    sortida += BlocsValor::campDia(dia);
+}
+
+} // namespace
+
+QByteArray BlocsValor::campVolum(std::optional<double> volume)
+{
+    QByteArray r;
+    afegeixVolum(r, volume);
+    return r;
 }
 
 QByteArray HistorialPreus::csvUtf8() const
@@ -174,7 +198,7 @@ QByteArray HistorialPreus::csvUtf8() const
     s += "date,open,high,low,close,volume\n";
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
         const FilaHistorial &f = files.at(i);
-        s += BlocsValor::campDia(f.dia);
+        afegeixDia(s, f.dia);
         s += ',';
         afegeixPreu(s, f.open);
         s += ',';
@@ -184,7 +208,7 @@ QByteArray HistorialPreus::csvUtf8() const
         s += ',';
         afegeixPreu(s, f.close);
         s += ',';
-        s += BlocsValor::campVolum(f.volume);
+        afegeixVolum(s, f.volume);
         s += '\n';
     }
     return s;
