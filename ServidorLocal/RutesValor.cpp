@@ -398,7 +398,7 @@ QJsonObject financers(const Instrument &i, const QDate &avui)
         const int any = darrerAny - 9 + k;
         anys << QStringLiteral("%1-12-31").arg(any);
         const double escala = std::pow(1 + creixement, k - 9) * g.entre(0.96, 1.04);
-        periodesAny.append(periode(g, ingressosAra * escala, accions0 * (1 + 0.01 * (9 - k)), ingressosAra * 1.6 * escala));
+        periodesAny.append(periode(g, ingressosAra * escala, accions0 * (1 + 0.01 * (9 - k)), ingressosAra * 0.6 * escala));
     }
     // The oldest years were filed without a research line.
     for (int k = 0; k < 2; ++k)
@@ -434,7 +434,7 @@ QJsonObject financers(const Instrument &i, const QDate &avui)
                              .addDays(-1);
         trimestres << fi.toString(Qt::ISODate);
         const double escala = std::pow(1 + creixement, -k / 4.0) * g.entre(0.93, 1.07);
-        periodesTrim.append(periode(g, ingressosAra / 4 * escala, accions0, ingressosAra * 1.6 * escala));
+        periodesTrim.append(periode(g, ingressosAra / 4 * escala, accions0, ingressosAra * 0.6 * escala));
     }
 
     // Twelve months: the flows of the last four quarters added up, the
