@@ -64,3 +64,7 @@ void registraRutesBons(ServidorLocal &s);
 void registraRutesIdoneitat(ServidorLocal &s);
 // The Congress trades screen: its record, the followed members, the refresh.
 void registraRutesCongres(ServidorLocal &s);
+
+// The sheet blocks' data: a ticker's technical reading and price history,
+// from the market model's candles, and a company's statements.
+void registraRutesValor(ServidorLocal &s);

@@ -900,4 +900,5 @@ void ServidorLocal::registraRutes()
     registraRutesBons(*this);
     registraRutesIdoneitat(*this);
     registraRutesCongres(*this);
+    registraRutesValor(*this);
 }

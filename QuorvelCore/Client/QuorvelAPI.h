@@ -41,6 +41,7 @@
 #include "Fonaments/Tic.h"
 #include "Fonaments/AnyCodableValue.h"
 #include "Llistes/ResultatCerca.h"
+#include "Pantalles/BlocsValor.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -447,6 +448,15 @@ public:
     QCoro::Task<void> desaWebhookAvisos(QString url);
     // Sends a test alert; the result of each channel.
     QCoro::Task<QMap<QString, AnyCodableValue>> provaAvis();
+
+    // ---- the sheet blocks' own data (QuorvelAPI_Valor.cpp) ----
+
+    // The technical reading of a ticker on a timeframe (GET api/tecnic).
+    QCoro::Task<ResumTecnic> carregaTecnic(QString t, QString marc);
+    // The price history on "1D", "1W" or "1M" (GET api/historial).
+    QCoro::Task<HistorialPreus> carregaHistorial(QString t, QString marc);
+    // A company's financial statements (GET api/financers).
+    QCoro::Task<Financers> carregaFinancers(QString t);
 
 private:
     QCoro::Task<void> accioMarc(QString codi, QString accio);

@@ -1,21 +1,21 @@
 #include "BlocsFitxa/BlocsFitxa.h"
 
-#include "Kit/Blocs.h"
+#include "BlocsFitxa/BlocFinancers.h"
+#include "BlocsFitxa/BlocHistorial.h"
+#include "BlocsFitxa/BlocTecnic.h"
 
-#include <QCoreApplication>
-
-// Until the blocks exist a sheet shows where they will stand.
-QWidget *blocTecnic(QuorvelAPI &, const Entorn *entorn, const QString &, QWidget *parent)
+QWidget *blocTecnic(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent)
 {
-    return new Buit(entorn, QCoreApplication::translate("BlocsFitxa", "Sense dades"), parent);
+    return new BlocTecnic(api, entorn, t, parent);
 }
 
-QWidget *blocHistorial(QuorvelAPI &, const Entorn *entorn, const QString &, QWidget *parent)
+QWidget *blocHistorial(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent)
 {
-    return new Buit(entorn, QCoreApplication::translate("BlocsFitxa", "Sense dades"), parent);
+    return new BlocHistorial(api, entorn, t, parent);
 }
 
-QWidget *blocFinancers(QuorvelAPI &, const Entorn *entorn, const QString &, QWidget *parent)
+QWidget *blocFinancers(
+    QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent, std::function<void(bool)> alCarregar)
 {
-    return new Buit(entorn, QCoreApplication::translate("BlocsFitxa", "Sense dades"), parent);
+    return new BlocFinancers(api, entorn, t, std::move(alCarregar), parent);
 }

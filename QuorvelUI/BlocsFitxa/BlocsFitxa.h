@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class QuorvelAPI;
 class Entorn;
@@ -15,5 +17,8 @@ class Entorn;
 QWidget *blocTecnic(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);
 // The price history of a ticker, with its own timeframe and CSV export.
 QWidget *blocHistorial(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);
-// The financial statements of a company, loaded when first shown.
-QWidget *blocFinancers(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);
+// The financial statements of a company, loaded when first shown; it takes
+// no room until they arrive. `alCarregar`, when given, hears after each
+// load whether there is anything to show.
+QWidget *blocFinancers(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr,
+    std::function<void(bool)> alCarregar = {});
