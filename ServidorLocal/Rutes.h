@@ -62,3 +62,7 @@ void registraRutesCalendari(ServidorLocal &s);
 void registraRutesBons(ServidorLocal &s);
 // The suitability test, the advisor's report and the risk-limit detail.
 void registraRutesIdoneitat(ServidorLocal &s);
+
+// The institutional managers' and insider trades screens with their actions
+// (RutesDivulgacio.cpp).
+void registraRutesDivulgacio(ServidorLocal &s);
