@@ -135,7 +135,7 @@ QList<Posicio> posicions(const Gestora &g)
             continue;
         triats.insert(i);
         Posicio p{u.at(i), {}, 0, 0};
-        const double base = std::round(s.entre(2e4, 4e6));
+        const double base = std::round(s.entre(4e3, 6e5));
         const double tria = s.unitat();
         if (tria < 0.12) { // new
             p.ara = base;

@@ -9,6 +9,8 @@
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
 #include "Pantalles/Cercador/CercadorView.h"
+#include "Pantalles/Divulgacio/GurusView.h"
+#include "Pantalles/Divulgacio/InsidersView.h"
 #include "Pantalles/Fons/FonsView.h"
 #include "Pantalles/Idoneitat/InformeView.h"
 #include "Pantalles/Idoneitat/PerfilView.h"
@@ -79,6 +81,10 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new CalendariView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("bons"))
         return new BonsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("gurus"))
+        return new GurusView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("insiders"))
+        return new InsidersView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -93,6 +99,6 @@ bool teVistaNativa(const QString &id)
         QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
         QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
         QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat"), QStringLiteral("inici"),
-        QStringLiteral("perfil"), QStringLiteral("informe")};
+        QStringLiteral("perfil"), QStringLiteral("informe"), QStringLiteral("gurus"), QStringLiteral("insiders")};
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

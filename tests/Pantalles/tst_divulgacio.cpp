@@ -2,6 +2,8 @@
 // which cost one row, the CIK written as text or number, the contact flag
 // fallback) and the pure rules of their screens.
 
+#include "Comu/IdiomaProva.h"
+
 #include "Closca/NavegacioClosa.h"
 #include "Pantalles/Divulgacio.h"
 
@@ -33,7 +35,11 @@ Q_DECLARE_METATYPE(Divulgacio::Tinta)
 
 class TestDivulgacio : public QObject {
     Q_OBJECT
+    IdiomaDeProva m_idioma;
+
 private slots:
+    void initTestCase() { m_idioma.posa(QStringLiteral("ca")); }
+
     void gurusBuit()
     {
         const auto p = llegeix<PantallaGurus>("{}");
