@@ -270,14 +270,22 @@ public:
             [e](const FilaInsider &f, qsizetype, int c) -> Cela {
                 const Divulgacio::Tinta tinta = Divulgacio::colorCodi(f.codi);
                 switch (c) {
-                case 0:
-                    return tiquer(f.ticker, f.issuer);
+                case 0: {
+                    // The company under the ticker: a long name beside it
+                    // would squeeze the ticker out of a narrow column.
+                    Cela x = tiquer(f.ticker);
+                    x.segona = f.issuer;
+                    return x;
+                }
                 case 1:
                     return text(f.owner);
                 case 2:
                     return text(f.role, true);
-                case 3:
-                    return text(f.data, true);
+                case 3: {
+                    Cela x = text(f.data, true);
+                    x.minimText = 0.75;
+                    return x;
+                }
                 case 4:
                     return tenyit(f.tipus, tinta, e);
                 case 5:
