@@ -275,10 +275,16 @@ Part gestors(GurusView *vista, const PantallaGurus &r)
                 return text(enter(s ? s->posicions : std::nullopt));
             case 3:
                 return text(s && s->opcions && *s->opcions > 0 ? diners(s->opcions) : QStringLiteral("—"));
-            case 4:
-                return text(s && s->period ? *s->period : ::tr("no baixat"), QFont::Normal, !s);
-            case 5:
-                return text(f.g.cik);
+            case 4: {
+                Cela x = text(s && s->period ? *s->period : ::tr("no baixat"), QFont::Normal, !s);
+                x.minimText = 0.7; // a quarter's date is read whole
+                return x;
+            }
+            case 5: {
+                Cela x = text(f.g.cik);
+                x.minimText = 0.7;
+                return x;
+            }
             default: {
                 Cela x;
                 x.simbol = QStringLiteral("xmark");

@@ -286,8 +286,16 @@ private slots:
                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
                     : TemaAplicada::defecte());
             const QString sufix = clar ? QStringLiteral("-clar.png") : QStringLiteral("-fosc.png");
+            // The window's background, as the shell paints it behind a screen.
+            const auto fons = [this](QWidget &w) {
+                QPalette p = w.palette();
+                p.setColor(QPalette::Window, Entorn::paletaDe(&m_entorn).fons);
+                w.setPalette(p);
+                w.setAutoFillBackground(true);
+            };
             NavegacioClosa nav;
             GurusView g(*s.api, nav, &m_entorn);
+            fons(g);
             g.resize(1200, 900);
             g.show();
             QTRY_VERIFY_WITH_TIMEOUT(carregat(g), 20000);
@@ -303,6 +311,7 @@ private slots:
             QVERIFY(g.grab().save(carpeta + QStringLiteral("/gurus-gestor") + sufix));
 
             InsidersView i(*s.api, nav, &m_entorn);
+            fons(i);
             i.resize(1200, 1000);
             i.show();
             QTRY_VERIFY_WITH_TIMEOUT(carregat(i), 20000);
@@ -310,6 +319,7 @@ private slots:
             QVERIFY(i.grab().save(carpeta + QStringLiteral("/insiders") + sufix));
 
             ContacteEdgar c(*s.api, QString(), [] {}, &nav, &m_entorn);
+            fons(c);
             c.resize(600, 90);
             c.show();
             QTest::qWait(50);
