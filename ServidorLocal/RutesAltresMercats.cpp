@@ -11,6 +11,7 @@
 
 #include "Mercats.h"
 #include "Rutes.h"
+#include "RutesFitxaValor.h"
 #include "ServidorLocal.h"
 #include "Sintetic.h"
 
@@ -437,4 +438,9 @@ void registraRutesAltresMercats(ServidorLocal &s)
         return Resposta::json(
             QJsonObject{{QStringLiteral("m"), criptoFitxa(simbol, servidor->ara().toSecsSinceEpoch())}});
     });
+}
+
+QJsonValue fitxaCriptoLocal(const QString &simbol, qint64 ara)
+{
+    return criptoFitxa(simbol, ara);
 }

@@ -369,25 +369,6 @@ void registraRutesCarteres(ServidorLocal &s)
         return Resposta::json(QJsonObject{{QStringLiteral("ids"), ids}});
     });
 
-    s.afegeixRuta("POST", QStringLiteral("api/valor-lectura"), Acces::Sessio, [](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        const QString t = o ? o->value(QStringLiteral("t")).toString() : QString();
-        if (t.isEmpty())
-            return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Falta el valor.")}});
-        Sintetic r(QStringLiteral("lectura:") + t);
-        const double pe = Sintetic::arrodoneix(r.entre(9, 38), 1);
-        const double marge = Sintetic::arrodoneix(r.entre(4, 31), 1);
-        const QJsonArray paragrafs{
-            QStringLiteral("%1 cotitza a %2 vegades els beneficis dels darrers dotze mesos.").arg(t).arg(pe),
-            QStringLiteral("El marge operatiu és del %1 %, %2 que la mitjana del sector.")
-                .arg(marge)
-                .arg(marge > 15 ? QStringLiteral("per sobre") : QStringLiteral("per sota")),
-        };
-        return Resposta::json(QJsonObject{{QStringLiteral("lectura"),
-            QJsonObject{{QStringLiteral("paragrafs"), paragrafs},
-                {QStringLiteral("fet"), QDate::currentDate().toString(Qt::ISODate)}}}});
-    });
-
     auto accioLlibre = [estat](const QString &correu, qint64 id, auto canvi) {
         Compte &c = compte(*estat, correu);
         Posicio *pos = posicio(c, id);

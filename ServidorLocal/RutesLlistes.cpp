@@ -420,6 +420,12 @@ void registraRutesLlistes(ServidorLocal &s)
         return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
 
+    // The watch list as the last follow left it; the security sheet reads it
+    // to tell whether a ticker is followed.
+    s.afegeixRuta("GET", QStringLiteral("api/watchlist"), Acces::Sessio, [estat](const Peticio &p) {
+        return Resposta::json(pantallaMercat(compte(*estat, p.correu), QDateTime::currentSecsSinceEpoch()));
+    });
+
     s.afegeixRuta("POST", QStringLiteral("api/watchlist"), Acces::Sessio, [estat](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
         if (!o

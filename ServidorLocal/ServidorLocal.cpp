@@ -2,6 +2,7 @@
 
 #include "CaminsBuild.h"
 #include "Rutes.h"
+#include "RutesFitxaValor.h"
 
 #include "ConnexioHttp.h"
 
@@ -876,6 +877,7 @@ void ServidorLocal::registraRutes()
     // One line per endpoint family.
     registraRutesWeb(*this);
     registraRutesPantalles(*this);
+    registraRutesFitxaValor(*this);
     registraRutesAvui(*this);
     registraRutesImatges(*this);
     registraRutesGrafic(*this);

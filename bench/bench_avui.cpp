@@ -5,7 +5,11 @@
 // - one publication on the home page with 60 tiles: goal 4 ms;
 // - the treemap of 200 labelled boxes into 1600 × 1000: goal 4 ms at DPR 1,
 //   8 ms at DPR 2;
-// - decoding "avui" of 500 rows and "inici" of 200 tiles: goal 10 ms.
+// - decoding "avui" of 500 rows and "inici" of 200 tiles: goal 10 ms;
+// - the home page under a flood, its 45 streamed symbols moving 50 times a
+//   second through the stand-in's quote stream for 60 s (QUORVEL_INUNDACIO_S
+//   shortens it): goal at most 4 updates a second and the main thread at
+//   most 10 % busy.
 
 #include "Avui/ReglesAvui.h"
 #include "Client/QuorvelAPI.h"
@@ -17,6 +21,7 @@
 #include "Pantalles/Avui/MapaCartera.h"
 #include "Pantalles/Inici/ContingutInici.h"
 #include "Pantalles/Inici/IniciView.h"
+#include "Fluxos/ConjuntFluxos.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,10 +30,13 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QPainter>
+#include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -192,6 +200,102 @@ void BM_PublicacioInici(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PublicacioInici)->Unit(benchmark::kMillisecond);
+
+double cpuFil()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void BM_InundacioInici(benchmark::State &state)
+{
+    // The stream runs on its own thread, as the backend would be elsewhere:
+    // only the client's work counts on this one.
+    QThread fil;
+    fil.start();
+    QObject context;
+    context.moveToThread(&fil);
+    ConjuntFluxos *fluxos = nullptr;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            fluxos = new ConjuntFluxos;
+            fluxos->escolta();
+            fluxos->setPeriode(std::chrono::milliseconds(20)); // 50 ticks a second per symbol
+        },
+        Qt::BlockingQueuedConnection);
+    QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9")), nam());
+    NavegacioClosa nav;
+    Entorn entorn;
+    IniciView v(api, nav, &entorn, nullptr, fluxos->config());
+    // The tickers are unknown to the market model, so the simulator moves
+    // each of them at every frame whatever the hours.
+    const PantallaInici p = descodificaJson<PantallaInici>(jsonInici(60));
+    auto *c = new ContingutInici(v, p);
+    c->resize(1600, 1400);
+    c->show();
+    int tics = 0;
+    ClientDirecte &client = v.directe().client();
+    const auto onTic = client.onTic;
+    client.onTic = [&tics, onTic](const Tic &t) {
+        ++tics;
+        onTic(t);
+    };
+    int publicacions = 0;
+    double segonsPublicacio = 0;
+    double maximPublicacio = 0;
+    QObject::connect(&v.directe(), &DirecteVM::ticsCanviat, c, [&] { ++publicacions; });
+    // The page's own handler runs first (connected at construction); the
+    // time from the signal to the end of the repaint it schedules is taken
+    // by forcing that repaint here.
+    QObject::connect(&v.directe(), &DirecteVM::ticsCanviat, c, [&] {
+        QElapsedTimer t;
+        t.start();
+        c->repaint();
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        segonsPublicacio += s;
+        maximPublicacio = std::max(maximPublicacio, s);
+    });
+    v.directe().segueix(ReglesAvui::parellsInici(p), FontDirecte::yahoo, {}, HorariDirecte::mixt);
+    const int segons = qEnvironmentVariableIsSet("QUORVEL_INUNDACIO_S")
+        ? std::max(1, qEnvironmentVariableIntValue("QUORVEL_INUNDACIO_S"))
+        : 60;
+    for (auto _ : state) {
+        QElapsedTimer escalfa;
+        escalfa.start();
+        while (v.directe().tics().size() < 45 && escalfa.elapsed() < 10000) {
+            QEventLoop espera;
+            QTimer::singleShot(100, &espera, &QEventLoop::quit);
+            espera.exec();
+        }
+        tics = 0;
+        publicacions = 0;
+        segonsPublicacio = 0;
+        maximPublicacio = 0;
+        const double cpu0 = cpuFil();
+        QElapsedTimer paret;
+        paret.start();
+        QEventLoop bucle;
+        QTimer::singleShot(segons * 1000, &bucle, &QEventLoop::quit);
+        bucle.exec();
+        const double s = double(paret.nsecsElapsed()) / 1e9;
+        const double cpu = cpuFil() - cpu0;
+        state.counters["tics_per_s"] = tics / s;
+        state.counters["actualitzacions_per_s"] = publicacions / s;
+        state.counters["principal_pct"] = 100 * cpu / s;
+        state.counters["repintat_mitja_ms"] = publicacions ? 1000 * segonsPublicacio / publicacions : 0;
+        state.counters["repintat_max_ms"] = 1000 * maximPublicacio;
+        state.counters["simbols"] = double(v.directe().tics().size());
+    }
+    v.directe().atura();
+    delete c;
+    QMetaObject::invokeMethod(
+        &context, [&] { delete fluxos; }, Qt::BlockingQueuedConnection);
+    fil.quit();
+    fil.wait();
+}
+BENCHMARK(BM_InundacioInici)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,8 @@
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "ServidorLocal.h"
 
+#include "ComuPng.h"
+
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -25,78 +27,21 @@
 
 #include <functional>
 
-namespace {
-
-void espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool fins(const std::function<bool()> &c, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!c() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return c();
-}
-
-QCoro::Task<bool> entra(ServidorLocal &s, QNetworkAccessManager &nam)
-{
-    QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(s.adreca(), QStringLiteral("login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-        + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-    try {
-        const auto r = co_await Xarxa::envia(&nam, req, "POST", form);
-        co_return r.status == 200;
-    } catch (...) {
-        co_return false;
-    }
-}
-
-// Parameters, not captures: a coroutine lambda's captures die with it.
-QCoro::Task<void> entraI(ServidorLocal *s, QNetworkAccessManager *nam, bool *dins, bool *fet)
-{
-    *dins = co_await entra(*s, *nam);
-    *fet = true;
-}
-
-} // namespace
+using namespace ComuPng;
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
-    QCoreApplication::setApplicationName(QStringLiteral("QuorvelCarteraPng"));
-    const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(carpeta);
-    ServidorLocal s;
-    if (!s.inicia())
-        return 1;
-    QNetworkAccessManager nam;
-    bool dins = false;
-    bool fet = false;
-    entraI(&s, &nam, &dins, &fet);
-    if (!fins([&] { return fet; }, 10000) || !dins)
-        return 2;
-    QuorvelAPI api(s.adreca(), &nam);
-    ConjuntFluxos fluxos;
-    if (!fluxos.escolta())
-        return 4;
-    fluxos.setPeriode(std::chrono::milliseconds(200));
+    const QString carpeta = preparaCarpeta(argc, argv, QStringLiteral("QuorvelCarteraPng"));
+    SessioDemo sessio;
+    if (const int e = sessio.inicia(true))
+        return e;
+    QuorvelAPI &api = *sessio.api;
+    ConjuntFluxos &fluxos = sessio.fluxos;
     NavegacioClosa nav;
     for (const bool fosc : {false, true}) {
         Entorn entorn;
-        ColorsBasics b;
-        b.fons = fosc ? QStringLiteral("#131722") : QStringLiteral("#ffffff");
-        b.reixa = QStringLiteral("#808080");
-        b.puja = QStringLiteral("#2fbf71");
-        b.baixa = QStringLiteral("#e5484d");
-        entorn.setTema(TemaAplicada(b));
+        aplicaTema(entorn, fosc);
         for (const QString vista : {QStringLiteral("targetes"), QStringLiteral("taula"),
                  QStringLiteral("columnes"), QStringLiteral("futurs")}) {
             QSettings().setValue(QStringLiteral("cartera.vista"),
@@ -114,7 +59,7 @@ int main(int argc, char **argv)
             espera(200);
             const QString nom
                 = QStringLiteral("%1/cartera-%2-%3.png")
-                      .arg(carpeta, vista, fosc ? QStringLiteral("fosc") : QStringLiteral("clar"));
+                      .arg(carpeta, vista, sufix(fosc));
             v.grab().save(nom);
         }
     }

@@ -11,6 +11,8 @@
 #include "Pantalles/Cercador/CercadorView.h"
 #include "ServidorLocal.h"
 
+#include "ComuPng.h"
+
 #include <QApplication>
 #include <QCoroTask>
 #include <QDialog>
@@ -23,55 +25,16 @@
 
 #include <functional>
 
-namespace {
-
-bool fins(const std::function<bool()> &c, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!c() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return c();
-}
-
-void espera(int ms)
-{
-    fins([] { return false; }, ms);
-}
-
-QCoro::Task<void> entra(ServidorLocal *s, QNetworkAccessManager *nam, bool *dins, bool *fet)
-{
-    QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(s->adreca(), QStringLiteral("login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-        + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-    try {
-        const auto r = co_await Xarxa::envia(nam, req, "POST", form);
-        *dins = r.status == 200;
-    } catch (...) {
-        *dins = false;
-    }
-    *fet = true;
-}
-
-} // namespace
+using namespace ComuPng;
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
-    QCoreApplication::setApplicationName(QStringLiteral("QuorvelCercadorPng"));
-    const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(carpeta);
-    ServidorLocal s;
-    if (!s.inicia())
-        return 1;
-    QNetworkAccessManager nam;
-    bool dins = false, fet = false;
-    entra(&s, &nam, &dins, &fet);
-    if (!fins([&] { return fet; }, 10000) || !dins)
-        return 2;
-    QuorvelAPI api(s.adreca(), &nam);
+    const QString carpeta = preparaCarpeta(argc, argv, QStringLiteral("QuorvelCercadorPng"));
+    SessioDemo sessio;
+    if (const int e = sessio.inicia(false))
+        return e;
+    QuorvelAPI &api = *sessio.api;
     NavegacioClosa nav;
     struct Cas {
         const char *nom;
@@ -95,14 +58,9 @@ int main(int argc, char **argv)
     };
     for (const bool fosc : {false, true}) {
         Entorn entorn;
-        ColorsBasics b;
-        b.fons = fosc ? QStringLiteral("#131722") : QStringLiteral("#ffffff");
-        b.reixa = QStringLiteral("#808080");
-        b.puja = QStringLiteral("#2fbf71");
-        b.baixa = QStringLiteral("#e5484d");
-        entorn.setTema(TemaAplicada(b));
+        aplicaTema(entorn, fosc);
         for (const Cas &cas : casos) {
-            s.setInterruptor(QStringLiteral("cercador.errorYahoo"), cas.errorFont ? QStringLiteral("1") : QString());
+            sessio.servidor.setInterruptor(QStringLiteral("cercador.errorYahoo"), cas.errorFont ? QStringLiteral("1") : QString());
             CercadorView v(api, nav, &entorn);
             v.resize(1400, 1100);
             v.show();
@@ -114,7 +72,7 @@ int main(int argc, char **argv)
                 return 4;
             espera(1200); // logos
             v.grab().save(QStringLiteral("%1/cercador-%2-%3.png")
-                              .arg(carpeta, QLatin1String(cas.nom), fosc ? QStringLiteral("fosc") : QStringLiteral("clar")));
+                              .arg(carpeta, QLatin1String(cas.nom), sufix(fosc)));
         }
     }
     return 0;

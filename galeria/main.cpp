@@ -6,6 +6,7 @@
 //   quorvel-galeria --captura <folder> writes kit-<page>-clar.png and
 //                                      kit-<page>-fosc.png into <folder>
 
+#include "BlocsFitxa/BlocsPerfil.h"
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
@@ -15,10 +16,12 @@
 #include "Kit/FormatsKit.h"
 #include "Kit/GraellaAdaptable.h"
 #include "Kit/GraficBarres.h"
+#include "Kit/GraficBarresAgrupades.h"
 #include "Kit/Grafics.h"
 #include "Kit/GrupPlegable.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/PaletaWidgets.h"
+#include "Kit/RodaProgres.h"
 #include "Kit/SelectorSegmentat.h"
 #include "Kit/TaulaParam.h"
 #include "Kit/TaulaSimple.h"
@@ -477,6 +480,37 @@ QWidget *paginaBarres(const Entorn *e)
         new Seccio(e, QStringLiteral("La mateixa graella a tota l'amplada")), ampla});
 }
 
+// The security sheet's blocks fed by its record, with sample records.
+QWidget *paginaBlocsFitxa(const Entorn *e, NavegacioClosa *nav)
+{
+    PerfilValor p;
+    for (const auto &[clau, pct] : QList<std::pair<const char *, double>>{
+             {"1 mes", 2.4}, {"6 mesos", -3.1}, {"1 any", 14.2}, {"3 anys", 0.0}, {"5 anys", 61.5}, {"10 anys", 240.8}})
+        p.terminis.append({QString::fromUtf8(clau), pct});
+    p.anys = PerfilValor::Anys{12.3, {2019, 35.2}, {2022, -18.4}, 7, 10};
+    p.caigudes = PerfilValor::Caigudes{PerfilValor::Caiguda{-32.5, QStringLiteral("2021-12-28"),
+                                           QStringLiteral("2022-10-12"), QStringLiteral("2023-06-05")},
+        -4.2, 231.4, QStringLiteral("2025-12-02"), 524};
+    p.desDe = QStringLiteral("2015-01-02");
+    FonsQueLaTenen f;
+    f.files = {{QStringLiteral("ES0000000001"), QStringLiteral("Aurelia Renda Variable Global"), QStringLiteral("Aurelia Gestió"),
+                   4.12, 18.4e6, QStringLiteral("EUR"), QStringLiteral("202506")},
+        {QStringLiteral("ES0000000002"), QStringLiteral("Borealis Tecnologia FI"), QStringLiteral("Borealis AM"), 3.05,
+            6.2e6, QStringLiteral("USD"), QStringLiteral("202412")}};
+    f.n = 37;
+    auto *roda = new RodaProgres(24);
+    roda->setActiva(true);
+    QList<GrupBarres> grups;
+    const QColor gris = EstilKit::ambOpacitat(Entorn::paletaDe(e).tenue, 0.5);
+    for (const auto &[etiqueta, previst, real] : QList<std::tuple<const char *, double, double>>{
+             {"3/25", 1.52, 1.64}, {"6/25", 1.41, 1.38}, {"9/25", 1.60, 1.71}, {"12/25", 2.31, 2.40}})
+        grups.append({QString::fromLatin1(etiqueta), {previst, real},
+            {gris, real >= previst ? Color::puja() : Color::baixa()}});
+    return pagina({new Seccio(e, QStringLiteral("Barres agrupades")), new GraficBarresAgrupades(e, grups),
+        new Seccio(e, QStringLiteral("Roda de progrés")), roda, new BlocPerfil(p, e),
+        new BlocFonsQueLaTenen(f, nav, e)});
+}
+
 struct Pagina {
     const char *nom;
     std::function<QWidget *(const Entorn *, NavegacioClosa *)> fes;
@@ -491,7 +525,8 @@ QList<Pagina> pagines()
         {"grafics", [](const Entorn *e, NavegacioClosa *) { return paginaGrafics(e); }},
         {"anella", [](const Entorn *e, NavegacioClosa *) { return paginaAnella(e); }},
         {"controls", [](const Entorn *e, NavegacioClosa *) { return paginaControls(e); }},
-        {"barres", [](const Entorn *e, NavegacioClosa *) { return paginaBarres(e); }}};
+        {"barres", [](const Entorn *e, NavegacioClosa *) { return paginaBarres(e); }},
+        {"blocsfitxa", [](const Entorn *e, NavegacioClosa *n) { return paginaBlocsFitxa(e, n); }}};
 }
 
 // Sample logos, drawn here: no network in the gallery.

@@ -1,5 +1,7 @@
 #include "Kit/PantallaBase.h"
 
+#include "Kit/RodaProgres.h"
+
 #include "Directe/ClientDirecte.h"
 #include "Fonaments/Idioma.h"
 
@@ -79,49 +81,6 @@ private:
     QTimer m_pols;
     bool m_atenuat = false;
     bool m_reduit = false;
-};
-
-// A turning arc: work under way.
-class RodaProgres : public QWidget {
-public:
-    RodaProgres(int mida, QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(mida, mida);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_gir.setInterval(50);
-        QObject::connect(&m_gir, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        hide();
-    }
-    void setActiva(bool si)
-    {
-        setVisible(si);
-        if (si) {
-            raise();
-            m_gir.start();
-        } else {
-            m_gir.stop();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen llapis(palette().color(QPalette::WindowText), std::max(2, width() / 10));
-        llapis.setCapStyle(Qt::RoundCap);
-        p.setPen(llapis);
-        const int m = llapis.width();
-        p.drawArc(rect().adjusted(m, m, -m, -m), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_gir;
-    int m_angle = 0;
 };
 
 namespace {

@@ -380,7 +380,9 @@ private Q_SLOTS:
                                         << "grosses"
                                         << "ticker"
                                         << "NASDAQ:AAPL";
-        QTest::newRow("security sheet") << "api/pantalla/valor?t=msft" << QString() << "simbol"
+        QTest::newRow("security sheet") << "api/pantalla/valor?t=msft"
+                                        << "dia"
+                                        << "t"
                                         << "NASDAQ:MSFT";
     }
     void registresDePantalla()
@@ -400,6 +402,10 @@ private Q_SLOTS:
         const QJsonObject registre = QJsonDocument::fromJson(r.valor->cos).object();
         const Instrument &i = *Mercats::busca(simbol);
         QJsonObject fila = registre;
+        // A record whose quote sits in an object of its own.
+        const QJsonObject quota = registre.value(llista).toObject();
+        for (auto it = quota.begin(); it != quota.end(); ++it)
+            fila.insert(it.key(), it.value());
         for (const auto &v : registre.value(llista).toArray())
             if (v.toObject().value(clau).toString() == i.curt)
                 fila = v.toObject();

@@ -642,7 +642,7 @@ private Q_SLOTS:
         QCOMPARE(c2.get(QStringLiteral("api/pantalla/mercats")).cos, u.cos);
         const Rebuda v = c.get(QStringLiteral("api/pantalla/valor?t=msft"));
         QCOMPARE(v.estat, 200);
-        QCOMPARE(v.json().value(QStringLiteral("simbol")).toString(), QStringLiteral("MSFT"));
+        QCOMPARE(v.json().value(QStringLiteral("t")).toString(), QStringLiteral("MSFT"));
         QCOMPARE(c.get(QStringLiteral("api/pantalla/valor")).estat, 400);
     }
 

@@ -5,20 +5,159 @@
 #include "Kit/LletraXifres.h"
 #include "Mercats/ColorsMapa.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEasingCurve>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QStaticText>
 #include <QToolTip>
 #include <QVariantAnimation>
 
 #include <cmath>
 
+namespace {
+
+// One box, for screen readers: a button named after the holding, whose
+// description is the hover help and whose press opens it.
+class AccessiblePeca : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessiblePeca(MapaCartera *mapa, qsizetype k)
+        : m_mapa(mapa)
+        , m_k(k)
+    {
+    }
+    bool isValid() const override { return m_mapa && m_k < m_mapa->peces().size(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_mapa ? m_mapa->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_mapa); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        const PeçaMapaCartera &p = m_mapa->peces().at(m_k);
+        if (t == QAccessible::Name)
+            return MapaCartera::nom(p);
+        if (t == QAccessible::Description)
+            return MapaCartera::ajuda(p, m_mapa->moneda(), QLocale());
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_mapa->rectEnWidget(m_k).toAlignedRect();
+        return QRect(m_mapa->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.focusable = true;
+        s.focused = m_mapa && m_mapa->hasFocus() && m_mapa->focus() == m_k;
+        s.invisible = !m_mapa || !m_mapa->isVisible();
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &nom) override
+    {
+        if (nom == pressAction() && isValid())
+            m_mapa->obre(m_k);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<MapaCartera> m_mapa;
+    qsizetype m_k;
+};
+
+// The map itself: one child per box, made when first asked for and kept
+// until the boxes change, so that a reader sees the same object each time.
+class AccessibleMapa : public QAccessibleWidget {
+public:
+    explicit AccessibleMapa(MapaCartera *mapa)
+        : QAccessibleWidget(mapa, QAccessible::Graphic)
+    {
+    }
+    ~AccessibleMapa() override { oblida(); }
+    MapaCartera *mapa() const { return static_cast<MapaCartera *>(widget()); }
+    int childCount() const override { return int(mapa()->peces().size()); }
+    QAccessibleInterface *child(int i) const override
+    {
+        if (i < 0 || i >= childCount())
+            return nullptr;
+        if (m_fills.size() != childCount()) {
+            const_cast<AccessibleMapa *>(this)->oblida();
+            m_fills.resize(childCount(), 0);
+        }
+        if (!m_fills[i])
+            m_fills[i] = QAccessible::registerAccessibleInterface(new AccessiblePeca(mapa(), i));
+        return QAccessible::accessibleInterface(m_fills[i]);
+    }
+    int indexOfChild(const QAccessibleInterface *fill) const override
+    {
+        for (int i = 0; i < m_fills.size(); ++i)
+            if (m_fills[i] && QAccessible::accessibleInterface(m_fills[i]) == fill)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const qsizetype k = mapa()->pecaA(mapa()->mapFromGlobal(QPoint(x, y)));
+        return k >= 0 ? child(int(k)) : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return mapa()->hasFocus() && mapa()->focus() >= 0 ? child(int(mapa()->focus())) : nullptr;
+    }
+    void oblida()
+    {
+        for (const QAccessible::Id id : std::as_const(m_fills))
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+        m_fills.clear();
+    }
+
+private:
+    mutable QList<QAccessible::Id> m_fills;
+};
+
+QAccessibleInterface *fabrica(const QString &classe, QObject *o)
+{
+    if (classe == QLatin1String("MapaCartera") && o && o->isWidgetType())
+        return new AccessibleMapa(static_cast<MapaCartera *>(o));
+    return nullptr;
+}
+
+} // namespace
+
+void MapaCartera::registraAccessibilitat()
+{
+    static const bool fet = [] {
+        QAccessible::installFactory(fabrica);
+        return true;
+    }();
+    Q_UNUSED(fet);
+}
+
 MapaCartera::MapaCartera(const Entorn *entorn, QWidget *parent)
     : WidgetKit(entorn, parent)
 {
+    registraAccessibilitat();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -30,11 +169,35 @@ void MapaCartera::setPeces(const QList<PeçaMapaCartera> &peces, const Moneda &m
 {
     if (peces == m_peces && moneda == m_moneda)
         return;
+    const bool mateixesPeces = peces.size() == m_peces.size();
     m_peces = peces;
     m_moneda = moneda;
     if (m_focus >= m_peces.size())
         m_focus = -1;
+    if (QAccessible::isActive()) {
+        if (!mateixesPeces) {
+            if (auto *a = static_cast<AccessibleMapa *>(QAccessible::queryAccessibleInterface(this)))
+                a->oblida();
+            QAccessibleEvent e(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&e);
+        } else {
+            QAccessibleEvent e(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&e);
+        }
+    }
     update();
+}
+
+QRectF MapaCartera::rectEnWidget(qsizetype k) const
+{
+    const QRectF m = rectMapa();
+    return rectPeca(m_peces.at(k), m.size()).translated(m.topLeft());
+}
+
+void MapaCartera::obre(qsizetype k)
+{
+    if (k >= 0 && k < m_peces.size() && alObrir)
+        alObrir(m_peces.at(k));
 }
 
 void MapaCartera::setEstret(bool estret)
@@ -171,28 +334,28 @@ void MapaCartera::paintEvent(QPaintEvent *)
     const QFontMetricsF mXifra(fXifra);
     const double hNom = mNom.height();
     const double hXifra = mXifra.height();
+    if (m_textos.size() > 4 * m_peces.size() + 64)
+        m_textos.clear(); // labels of boxes gone or of old prices
     for (qsizetype k = 0; k < m_peces.size(); ++k) {
         const PeçaMapaCartera &pc = m_peces.at(k);
         const QRectF r = rectPeca(pc, m.size()).translated(m.topLeft());
-        p.fillRect(r, fons(pc, pal));
-        // The border in the background colour draws the gaps between boxes.
-        p.setPen(QPen(pal.fons, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
+        // Inset by half the gap over the map's background, which then shows
+        // as the border between boxes: cheaper than stroking each box.
+        p.fillRect(r.adjusted(0.75, 0.75, -0.75, -0.75), fons(pc, pal));
         const Etiquetes e = etiquetes(pc, r.size());
         if (!e.nom)
             continue;
         QStringList linies;
-        QList<const QFont *> lletres;
+        QList<int> lletres; // 0 the name's face, 1 the figures'
         linies << mNom.elidedText(nom(pc), Qt::ElideRight, std::max(0.0, r.width() - 12));
-        lletres << &fNom;
+        lletres << 0;
         if (e.pct) {
             linies << formataPct(pc.diaPct, 1, true, locale);
-            lletres << &fXifra;
+            lletres << 1;
         }
         if (e.eur) {
             linies << formataDiners(pc.diaEur, m_moneda, 0, locale);
-            lletres << &fXifra;
+            lletres << 1;
         }
         double alt = -1;
         for (qsizetype i = 0; i < linies.size(); ++i)
@@ -201,17 +364,28 @@ void MapaCartera::paintEvent(QPaintEvent *)
         const bool gris = !pc.diaPct;
         for (qsizetype i = 0; i < linies.size(); ++i) {
             const double h = i == 0 ? hNom : hXifra;
-            const QRectF lr(r.left() + 6, y, r.width() - 12, h);
-            p.setFont(*lletres.at(i));
+            const QFont &f = lletres.at(i) == 0 ? fNom : fXifra;
+            // Laid out once per text and face; a tick changes few of them.
+            const QString clau = QString::number(lletres.at(i)) + linies.at(i);
+            auto it = m_textos.find(clau);
+            if (it == m_textos.end()) {
+                QStaticText st(linies.at(i));
+                st.setTextFormat(Qt::PlainText);
+                st.prepare(QTransform(), f);
+                it = m_textos.insert(clau, st);
+            }
+            const QSizeF mida = it->size();
+            const QPointF on(r.left() + 6 + (r.width() - 12 - mida.width()) / 2, y + (h - mida.height()) / 2);
+            p.setFont(f);
             if (!gris) {
                 // The shadow is the same text, darker, one point lower.
                 p.setPen(QColor(0, 0, 0, int(0.45 * 255)));
-                p.drawText(lr.translated(0, 1), Qt::AlignCenter, linies.at(i));
+                p.drawStaticText(on + QPointF(0, 1), *it);
                 p.setPen(Qt::white);
             } else {
                 p.setPen(pal.tinta);
             }
-            p.drawText(lr, Qt::AlignCenter, linies.at(i));
+            p.drawStaticText(on, *it);
             y += h + 1;
         }
     }
@@ -237,12 +411,22 @@ void MapaCartera::mouseReleaseEvent(QMouseEvent *e)
     WidgetKit::mouseReleaseEvent(e);
 }
 
+void MapaCartera::anunciaFocus()
+{
+    if (!QAccessible::isActive() || m_focus < 0)
+        return;
+    QAccessibleEvent e(this, QAccessible::Focus);
+    e.setChild(int(m_focus));
+    QAccessible::updateAccessibility(&e);
+}
+
 void MapaCartera::mouFocus(int dx, int dy)
 {
     if (m_peces.isEmpty())
         return;
     if (m_focus < 0) {
         m_focus = 0;
+        anunciaFocus();
         update();
         return;
     }
@@ -267,6 +451,7 @@ void MapaCartera::mouFocus(int dx, int dy)
     }
     if (millor >= 0) {
         m_focus = millor;
+        anunciaFocus();
         update();
     }
 }
@@ -289,8 +474,7 @@ void MapaCartera::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (m_focus >= 0 && alObrir)
-            alObrir(m_peces.at(m_focus));
+        obre(m_focus);
         return;
     default:
         WidgetKit::keyPressEvent(e);

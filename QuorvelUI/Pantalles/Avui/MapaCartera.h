@@ -14,7 +14,9 @@
 #include "Kit/EstilKit.h"
 #include "Pantalles/FilaCartera.h"
 
+#include <QHash>
 #include <QList>
+#include <QStaticText>
 
 #include <functional>
 
@@ -28,6 +30,7 @@ public:
     // The boxes, already repriced, in drawing order.
     void setPeces(const QList<PeçaMapaCartera> &peces, const Moneda &moneda);
     const QList<PeçaMapaCartera> &peces() const { return m_peces; }
+    const Moneda &moneda() const { return m_moneda; }
     // A 4:3 map instead of 1.6:1.
     void setEstret(bool estret);
     bool estret() const { return m_estret; }
@@ -56,6 +59,13 @@ public:
     QRectF rectMapa() const;
     // The box under a point, or -1.
     qsizetype pecaA(QPointF p) const;
+    // The box's rectangle in the widget's coordinates.
+    QRectF rectEnWidget(qsizetype k) const;
+    // Opens a box as a click on it would.
+    void obre(qsizetype k);
+    // Tells assistive technologies about the boxes (their set changed, or
+    // the keyboard moved between them).
+    static void registraAccessibilitat();
     qsizetype focus() const { return m_focus; }
     double opacitat() const { return m_opacitat; }
 
@@ -73,6 +83,7 @@ protected:
 private:
     double ratio() const { return m_estret ? 4.0 / 3.0 : 1.6; }
     void mouFocus(int dx, int dy);
+    void anunciaFocus();
 
     QList<PeçaMapaCartera> m_peces;
     Moneda m_moneda;
@@ -82,4 +93,6 @@ private:
     double m_opacitat = 0;
     qsizetype m_focus = -1;
     QVariantAnimation *m_fosa = nullptr;
+    // Laid-out labels by face and text.
+    mutable QHash<QString, QStaticText> m_textos;
 };

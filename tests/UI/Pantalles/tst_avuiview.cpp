@@ -23,6 +23,7 @@
 #include "Pantalles/Avui/Frescor.h"
 #include "Pantalles/Avui/MapaCartera.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -270,6 +271,49 @@ private Q_SLOTS:
         m.setEstret(true);
         QCOMPARE(m.rectMapa(), QRectF(0, 0, 800, 600));
         QCOMPARE(m.heightForWidth(800), 600);
+    }
+
+    // The arrows walk between neighbouring boxes and Return opens one; a
+    // screen reader sees the same boxes as children it can press, kept in
+    // step when the boxes change.
+    void teclatIAccessibilitat()
+    {
+        MapaCartera m(&m_entorn);
+        m.resize(800, 900);
+        m.setPeces({caixa(0, 0, 50, 100, 1, "ESQ"), caixa(50, 0, 50, 50, -1, "DALT"),
+                       caixa(50, 50, 50, 50, 2, "BAIX")},
+            Moneda{});
+        QStringList oberts;
+        m.alObrir = [&](const PeçaMapaCartera &p) { oberts << p.nom; };
+        QTest::keyClick(&m, Qt::Key_Right); // the first arrow lands on the first box
+        QCOMPARE(m.focus(), 0);
+        QTest::keyClick(&m, Qt::Key_Right);
+        QCOMPARE(m.focus(), 1);
+        QTest::keyClick(&m, Qt::Key_Down);
+        QCOMPARE(m.focus(), 2);
+        QTest::keyClick(&m, Qt::Key_Return);
+        QCOMPARE(oberts, QStringList{QStringLiteral("BAIX")});
+
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&m);
+        QVERIFY(a);
+        QCOMPARE(a->childCount(), 3);
+        QAccessibleInterface *dalt = a->child(1);
+        QVERIFY(dalt);
+        QCOMPARE(dalt->text(QAccessible::Name), QStringLiteral("DALT"));
+        QCOMPARE(dalt->role(), QAccessible::Button);
+        QVERIFY(dalt->text(QAccessible::Description).startsWith(QStringLiteral("DALT")));
+        QCOMPARE(dalt->rect().size(), QSize(400, 250));
+        QCOMPARE(a->child(1), dalt); // the same object each time
+        QCOMPARE(a->indexOfChild(dalt), 1);
+        const QPoint centre = m.mapToGlobal(QPoint(600, 375));
+        QCOMPARE(a->childAt(centre.x(), centre.y()), a->child(2));
+        dalt->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(oberts.last(), QStringLiteral("DALT"));
+
+        m.setPeces({caixa(0, 0, 100, 100, 1, "SOLA")}, Moneda{});
+        QCOMPARE(a->childCount(), 1);
+        QCOMPARE(a->child(0)->text(QAccessible::Name), QStringLiteral("SOLA"));
+        QVERIFY(!a->child(1));
     }
 
     void etiquetes_data()

@@ -1,0 +1,371 @@
+// The security sheet against the stand-in: the sections a stock shows, the
+// hand-over of a fund, the error and crypto variants, the follow button and
+// its failures, the terminal button, the calendar button's private file and
+// its refusals, and the reading asked for.
+
+#include "Comu/IdiomaProva.h"
+#include "Comu/PortTancat.h"
+#include "Comu/ServidorAmbAPI.h"
+
+#include "BlocsFitxa/BlocLectura.h"
+#include "BlocsFitxa/BlocResultats.h"
+#include "BlocsFitxa/BlocsPerfil.h"
+#include "BlocsFitxa/BotoCalendari.h"
+#include "Kit/TaulaSimple.h"
+#include "Closca/NavegacioClosa.h"
+#include "FitxaValor/ValorView.h"
+#include "Kit/Entorn.h"
+#include "Kit/EstilKit.h"
+#include "Kit/PaletaWidgets.h"
+#include "Temes/TemaAplicada.h"
+#include "Mercats.h"
+#include "Pantalles/Mercats/CriptoFitxaView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+ConfigDirecte senseFluxos()
+{
+    ConfigDirecte c;
+    c.yahoo = portTancat();
+    c.binance = portTancat();
+    return c;
+}
+
+const QDateTime dimecres(QDate(2026, 3, 11), QTime(15, 0), QTimeZone::utc());
+
+} // namespace
+
+class TstValorView : public QObject {
+    Q_OBJECT
+    IdiomaDeProva m_idioma;
+    std::unique_ptr<ServidorAmbAPI> m_s;
+    std::unique_ptr<NavegacioClosa> m_nav;
+    std::unique_ptr<Entorn> m_entorn;
+    QList<QUrl> m_obertes;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    std::unique_ptr<ValorView> obre(const QString &t)
+    {
+        auto v = std::make_unique<ValorView>(*m_s->api, t, *m_nav, m_entorn.get(), nullptr, senseFluxos());
+        v->resize(1400, 900);
+        v->show();
+        return v;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_idioma.posa(QStringLiteral("ca"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init()
+    {
+        m_s = std::make_unique<ServidorAmbAPI>();
+        m_s->servidor.setRellotge([] { return dimecres; });
+        QVERIFY(m_s->inicia());
+        m_nav = std::make_unique<NavegacioClosa>();
+        m_entorn = std::make_unique<Entorn>();
+        m_obertes.clear();
+        m_dir = std::make_unique<QTemporaryDir>();
+        BotoCalendari::setCarpeta(m_dir->path() + QStringLiteral("/calendaris"));
+        BotoCalendari::setObridor([this](const QUrl &u) {
+            m_obertes << u;
+            return true;
+        });
+    }
+    void cleanup()
+    {
+        m_nav.reset();
+        m_s.reset();
+    }
+
+    // A stock of the demo portfolio: one screen GET, then every section in
+    // order, and the follow button sends the record's ticker and name once.
+    void accio()
+    {
+        auto v = obre(QStringLiteral("aapl"));
+        QTRY_VERIFY_WITH_TIMEOUT(v->carregador()->estat().esDades(), 20000);
+        QCOMPARE(m_s->peticions(QStringLiteral("api/pantalla/valor")), 1);
+        for (const char *nom : {"capcalera", "xifresClau", "elTeu", "figuraPreu", "propers", "taulesRatios",
+                 "blocLectura", "comptes", "analistes", "resum"})
+            QVERIFY2(v->findChild<QWidget *>(QString::fromLatin1(nom)), nom);
+        QVERIFY(!v->findChild<QWidget *>(QStringLiteral("duesMonedes")));
+        auto *preu = v->findChild<XifresClauValor *>();
+        QVERIFY(preu->targetaPreu().value(1).endsWith(QStringLiteral(" USD")));
+
+        auto *segueix = v->findChild<QPushButton *>(QStringLiteral("segueix"));
+        QCOMPARE(segueix->text(), QStringLiteral("Segueix"));
+        QVERIFY(segueix->isEnabled());
+        segueix->click();
+        QVERIFY(!segueix->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(v->seguint(), 20000);
+        QCOMPARE(segueix->text(), QStringLiteral("Ja el segueixes"));
+        QVERIFY(!segueix->isEnabled());
+        const QList<QJsonObject> cossos = m_s->cossos(QStringLiteral("api/watchlist"));
+        QCOMPARE(cossos.size(), 1);
+        QCOMPARE(cossos.first().value(QStringLiteral("ticker")).toString(), QStringLiteral("AAPL"));
+        QCOMPARE(cossos.first().value(QStringLiteral("grup")).toString(), QStringLiteral("Altres"));
+
+        m_nav->setValorObert(QStringLiteral("aapl"));
+        v->findChild<QPushButton *>(QStringLiteral("terminal"))->click();
+        QCOMPARE(m_nav->simbolDemanat(), std::optional<QString>(QStringLiteral("AAPL")));
+        QCOMPARE(m_nav->seleccio(), QStringLiteral("terminal"));
+        QVERIFY(!m_nav->valorObert());
+    }
+
+    // A failed follow shows the backend's text and leaves the button usable.
+    void seguimentFallit()
+    {
+        m_s->servidor.forcaErrorAccio(QStringLiteral("api/watchlist"), QStringLiteral("La llista és plena."), 1);
+        auto v = obre(QStringLiteral("MSFT"));
+        QTRY_VERIFY_WITH_TIMEOUT(v->carregador()->estat().esDades(), 20000);
+        auto *segueix = v->findChild<QPushButton *>(QStringLiteral("segueix"));
+        segueix->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!v->ocupat(), 20000);
+        QCOMPARE(v->error(), std::optional<QString>(QStringLiteral("La llista és plena.")));
+        QVERIFY(segueix->isEnabled() && !v->seguint());
+        segueix->click();
+        QTRY_VERIFY_WITH_TIMEOUT(v->seguint(), 20000);
+        QVERIFY(!v->error());
+    }
+
+    void variants_data()
+    {
+        QTest::addColumn<QString>("t");
+        QTest::addColumn<QString>("mostra"); // the object name the content shows
+        QTest::newRow("error") << "ERROR"
+                               << "buit";
+        QTest::newRow("crypto") << "BTC-USD"
+                                << "blocsCripto";
+        QTest::newRow("two currencies") << "ASML"
+                                        << "duesMonedes";
+    }
+    void variants()
+    {
+        QFETCH(QString, t);
+        QFETCH(QString, mostra);
+        auto v = obre(t);
+        QTRY_VERIFY_WITH_TIMEOUT(v->carregador()->estat().esDades(), 20000);
+        QVERIFY(v->findChild<QWidget *>(mostra));
+        if (mostra == QLatin1String("blocsCripto")) {
+            QVERIFY(!v->findChild<XifresClauValor *>());
+            v->findChild<QPushButton *>(QStringLiteral("terminal"))->click();
+            QCOMPARE(m_nav->simbolDemanat(), std::optional<QString>(QStringLiteral("BTCUSDT")));
+        }
+    }
+
+    // A fund hands over to the fund sheet once, with the sheet's ticker.
+    void fons()
+    {
+        const Mercats::Instrument *f = Mercats::primerFons(QStringLiteral("Indexat global"));
+        m_nav->setValorObert(f->curt);
+        auto v = obre(f->curt);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nav->fonsObert().has_value(), 20000);
+        QCOMPARE(m_nav->fonsObert()->t, f->curt);
+        QVERIFY(m_nav->fonsObert()->isin.isEmpty());
+        QVERIFY(!m_nav->valorObert() && !m_nav->rutaWeb());
+        QVERIFY(v->findChild<QWidget *>(QStringLiteral("redirigint")));
+    }
+
+    // The calendar lands in a private folder under a cleaned name, opened
+    // once; a reply that is not a calendar is neither kept nor opened.
+    void calendari()
+    {
+        auto v = obre(QStringLiteral("SAN"));
+        QTRY_VERIFY_WITH_TIMEOUT(v->carregador()->estat().esDades(), 20000);
+        auto *b = v->findChild<BotoCalendari *>();
+        QVERIFY(b);
+        b->baixa();
+        QVERIFY(b->ocupat());
+        QTRY_VERIFY_WITH_TIMEOUT(!b->ocupat(), 20000);
+        QVERIFY2(!b->error(), qPrintable(b->error().value_or(QString())));
+        QCOMPARE(m_obertes.size(), 1);
+        const QFileInfo fitxer(m_obertes.first().toLocalFile());
+        QCOMPARE(fitxer.fileName(), QStringLiteral("SAN.ics"));
+        QCOMPARE(QFileInfo(fitxer.absolutePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+            QFileDevice::Permissions());
+        QFile f(fitxer.absoluteFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("BEGIN:VCALENDAR"));
+
+        m_s->servidor.forcaHtml(QStringLiteral("valor.ics"), 200, 1);
+        b->baixa();
+        QTRY_VERIFY_WITH_TIMEOUT(!b->ocupat(), 20000);
+        QCOMPARE(b->error(), std::optional<QString>(QStringLiteral("No s'ha pogut baixar el calendari.")));
+        QCOMPARE(m_obertes.size(), 1);
+
+        BotoCalendari::setObridor([](const QUrl &) { return false; });
+        b->baixa();
+        QTRY_VERIFY_WITH_TIMEOUT(!b->ocupat(), 20000);
+        QCOMPARE(b->error(), std::optional<QString>(QStringLiteral("No s'ha pogut obrir el calendari.")));
+    }
+
+    // The reading asked for arrives after its delay; a backend refusal shows
+    // its own text and the button comes back.
+    void lectura()
+    {
+        m_s->servidor.retarda(QStringLiteral("api/valor-lectura"), 300, 1);
+        BlocLectura b(*m_s->api, QStringLiteral("AAPL"), std::nullopt, m_entorn.get());
+        b.show();
+        QVERIFY(!b.mostrada());
+        b.findChild<QPushButton *>(QStringLiteral("llegeix"))->click();
+        QVERIFY(b.llegint());
+        QVERIFY(!b.findChild<QPushButton *>(QStringLiteral("llegeix"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(b.mostrada(), 20000);
+        QVERIFY(!b.llegint() && !b.error());
+        QVERIFY(!b.findChild<QPushButton *>(QStringLiteral("llegeix")));
+        QVERIFY(b.findChild<QWidget *>(QStringLiteral("feta")));
+
+        m_s->servidor.forcaErrorAccio(QStringLiteral("api/valor-lectura"), QStringLiteral("Massa lectures avui."), 1);
+        BlocLectura c(*m_s->api, QStringLiteral("AAPL"), std::nullopt, m_entorn.get());
+        c.llegeix();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.llegint(), 20000);
+        QCOMPARE(c.error(), std::optional<QString>(QStringLiteral("Massa lectures avui.")));
+        QVERIFY(c.findChild<QPushButton *>(QStringLiteral("llegeix"))->isEnabled());
+    }
+
+    // The profile's texts: signs, the year separator, the recovery states.
+    void perfil_data()
+    {
+        QTest::addColumn<QString>("obtingut");
+        QTest::addColumn<QString>("esperat");
+        PerfilValor::Anys a{7.25, {2019, 35.24}, {2022, -18.3}, 7, 10};
+        const auto anys = BlocsPerfil::filesAnys(a);
+        QTest::newRow("best year") << anys.at(1).second << "+35.2 % · 2019";
+        QTest::newRow("worst year") << QString(anys.at(2).second).replace(QChar(0x2212), QLatin1Char('-')) << "-18.3 % · 2022";
+        QTest::newRow("years up") << anys.at(3).second << "7 de 10";
+        PerfilValor::Caigudes c{std::nullopt, -3.5, 200, QStringLiteral("2025-01-02"), 40};
+        QTest::newRow("no worst fall") << BlocsPerfil::filesCaigudes(c).at(1).second + BlocsPerfil::filesCaigudes(c).at(2).second
+                                       << "——";
+        c.pitjor = PerfilValor::Caiguda{-30, QStringLiteral("2022-01-01"), QStringLiteral("2022-10-01"), std::nullopt};
+        QTest::newRow("not recovered") << BlocsPerfil::filesCaigudes(c).at(2).second << "encara no recuperada";
+        c.pitjor->recuperat = QStringLiteral("2024-02-05");
+        QTest::newRow("recovered") << BlocsPerfil::filesCaigudes(c).at(2).second << "05/02/2024";
+        QTest::newRow("days below") << BlocsPerfil::filesCaigudes(c).at(3).second << "40 dies";
+        PerfilValor p;
+        p.desDe = QStringLiteral("2015-01-02");
+        QTest::newRow("price returns") << BlocsPerfil::pistaPerfil(p)
+                                       << "Rendiment del preu, sense dividends, amb tancaments diaris des del 02/01/2015.";
+        FonsQueLaTenen f;
+        f.files.resize(10);
+        f.n = 40;
+        QTest::newRow("funds, more than listed") << BlocsPerfil::pistaFons(f)
+                                                 << "40 fons espanyols la tenen a la cartera; aquí, els 10 on pesa més.";
+        f.n = 10;
+        QTest::newRow("funds, all listed") << BlocsPerfil::pistaFons(f) << "10 fons espanyols la tenen a la cartera.";
+        f.n = 3;
+        QTest::newRow("funds, n below the rows") << BlocsPerfil::pistaFons(f) << "3 fons espanyols la tenen a la cartera.";
+        QTest::newRow("portfolio date") << BlocsPerfil::carteraFons(QStringLiteral("2024-06")) << "06/2024";
+        QTest::newRow("dollar sign") << BlocsPerfil::signeDivisa(QStringLiteral("USD")) << "$";
+        QTest::newRow("other currency") << BlocsPerfil::signeDivisa(QStringLiteral("GBP")) << "GBP";
+    }
+    void perfil()
+    {
+        QFETCH(QString, obtingut);
+        QTEST(obtingut, "esperat");
+    }
+
+    // Peers: twelve rows, the company's own row does nothing, a peer opens
+    // its sheet; a fund row opens the fund's sheet in place of this one.
+    void comparablesIFons()
+    {
+        m_nav->setValorObert(QStringLiteral("AAPL"));
+        BlocComparables b(*m_s->api, QStringLiteral("AAPL"), m_nav.get(), m_entorn.get());
+        b.show();
+        QTRY_VERIFY_WITH_TIMEOUT(b.comparables().has_value(), 20000);
+        QCOMPARE(b.comparables()->files.size(), 12);
+        QVERIFY(b.findChild<QWidget *>(QStringLiteral("posicio")));
+        qsizetype propia = -1, altra = -1;
+        for (qsizetype k = 0; k < b.comparables()->files.size(); ++k)
+            (b.comparables()->files.at(k).aquesta ? propia : altra) = k;
+        b.obre(propia);
+        QCOMPARE(m_nav->valorObert(), std::optional<QString>(QStringLiteral("AAPL")));
+        b.obre(altra);
+        QCOMPARE(m_nav->valorObert(), std::optional<QString>(b.comparables()->files.at(altra).yahoo.toUpper()));
+
+        // Another ticker empties the block at once; the old reply never comes back.
+        m_s->servidor.retarda(QStringLiteral("api/comparables"), 300, 1);
+        b.setTicker(QStringLiteral("ZZZZ9"));
+        QVERIFY(!b.comparables());
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->peticions(QStringLiteral("api/comparables")), 2, 20000);
+        QTest::qWait(500);
+        QVERIFY(!b.comparables());
+
+        FonsQueLaTenen f;
+        f.files.append({QStringLiteral("ES0000000001"), QStringLiteral("F"), QStringLiteral("G"), 3.456, 1.5e6,
+            QStringLiteral("USD"), QStringLiteral("2024-06")});
+        f.n = 1;
+        BlocFonsQueLaTenen bf(f, m_nav.get(), m_entorn.get());
+        auto *t = bf.findChild<TaulaSimple *>(QStringLiteral("taulaFons"));
+        QCOMPARE(t->celes()(0, 2).text, QStringLiteral("3.46 %"));
+        QCOMPARE(t->celes()(0, 3).text, QStringLiteral("1.5M $"));
+        bf.obre(0);
+        QCOMPARE(m_nav->fonsObert()->t, QStringLiteral("CNMV:ES0000000001"));
+        QVERIFY(!m_nav->valorObert());
+    }
+
+    // Two earnings blocks, each with its own request; the full one shows the
+    // table and the chart.
+    void resultats()
+    {
+        BlocResultats b(*m_s->api, QStringLiteral("AAPL"), QStringLiteral("Apple"), false, m_entorn.get());
+        BlocResultats f(*m_s->api, QStringLiteral("AAPL"), QStringLiteral("Apple"), true, m_entorn.get());
+        b.show();
+        f.show();
+        QTRY_VERIFY_WITH_TIMEOUT(b.resultats() && f.resultats(), 20000);
+        QCOMPARE(m_s->peticions(QStringLiteral("api/resultats-valor")), 2);
+        QVERIFY(b.findChild<QWidget *>(QStringLiteral("taulaResultats")));
+        QVERIFY(b.findChild<QWidget *>(QStringLiteral("graficBpa")));
+        QCOMPARE(bool(f.findChild<QWidget *>(QStringLiteral("franja"))), f.resultats()->franja.has_value());
+    }
+
+    // Pictures for the README when QUORVEL_CAPTURES names a folder: a stock
+    // with its holding over three scrolls, and a crypto-asset.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        for (const bool clar : {true, false}) {
+            const QString sufix = clar ? QStringLiteral("-clar") : QStringLiteral("-fosc");
+            m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+                                         QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
+                                   : TemaAplicada::defecte());
+            for (const char *t : {"AAPL", "BTC-USD"}) {
+                auto v = obre(QString::fromLatin1(t));
+                segueixPaleta(v.get(), m_entorn.get());
+                QTRY_VERIFY_WITH_TIMEOUT(v->carregador()->estat().esDades(), 20000);
+                // The blocks that load by themselves, before the picture.
+                for (auto *b : v->findChildren<BlocResultats *>())
+                    QTRY_VERIFY_WITH_TIMEOUT(b->resultats().has_value(), 20000);
+                for (auto *b : v->findChildren<BlocComparables *>())
+                    QTRY_VERIFY_WITH_TIMEOUT(b->comparables().has_value(), 20000);
+                QTest::qWait(400);
+                auto *desplaca = v->findChild<QScrollArea *>();
+                QVERIFY(desplaca);
+                const bool cripto = QLatin1String(t) == QLatin1String("BTC-USD");
+                for (int k = 0; k < (cripto ? 1 : 4); ++k) {
+                    desplaca->verticalScrollBar()->setValue(k * 850);
+                    QTest::qWait(300);
+                    const QString nom = cripto ? QStringLiteral("fitxa-valor-cripto") : QStringLiteral("fitxa-valor-%1").arg(k + 1);
+                    QVERIFY(v->grab().save(carpeta + QLatin1Char('/') + nom + sufix + QStringLiteral(".png")));
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TstValorView)
+#include "tst_valorview.moc"
