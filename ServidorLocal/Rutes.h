@@ -68,3 +68,8 @@ void registraRutesCongres(ServidorLocal &s);
 // The sheet blocks' data: a ticker's technical reading and price history,
 // from the market model's candles, and a company's statements.
 void registraRutesValor(ServidorLocal &s);
+
+
+// The institutional managers' and insider trades screens with their actions
+// (RutesDivulgacio.cpp).
+void registraRutesDivulgacio(ServidorLocal &s);

@@ -883,6 +883,7 @@ void ServidorLocal::registraRutes()
     registraRutesGrafic(*this);
     registraRutesCloses(*this);
     registraRutesMercats(*this);
+    registraRutesDivulgacio(*this);
     registraRutesFons(*this);
     registraRutesMapes(*this);
     registraRutesAltresMercats(*this);

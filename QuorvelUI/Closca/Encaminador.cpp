@@ -11,6 +11,8 @@
 #include "Pantalles/Divulgacio/CongresView.h"
 #include "Pantalles/Fiscal/FiscalView.h"
 #include "Pantalles/Cercador/CercadorView.h"
+#include "Pantalles/Divulgacio/GurusView.h"
+#include "Pantalles/Divulgacio/InsidersView.h"
 #include "Pantalles/Fons/FonsView.h"
 #include "Pantalles/Idoneitat/InformeView.h"
 #include "Pantalles/Idoneitat/PerfilView.h"
@@ -91,6 +93,10 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new SetmanaView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("fiscal"))
         return new FiscalView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("gurus"))
+        return new GurusView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("insiders"))
+        return new InsidersView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -106,7 +112,7 @@ bool teVistaNativa(const QString &id)
         QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
         QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat"), QStringLiteral("inici"),
         QStringLiteral("perfil"), QStringLiteral("informe"), QStringLiteral("resultats"),
-        QStringLiteral("setmana"), QStringLiteral("fiscal")};
+        QStringLiteral("setmana"), QStringLiteral("fiscal"), QStringLiteral("gurus"), QStringLiteral("insiders")};
     if (id == QLatin1String("congres"))
         return true;
     return pantallesNatives().contains(id) && fetes.contains(id);

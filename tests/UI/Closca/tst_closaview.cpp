@@ -92,10 +92,10 @@ private Q_SLOTS:
         NavegacioClosa navegacio;
         Entorn entorn;
         // A native screen whose view is still to come shows its title.
-        std::unique_ptr<QWidget> insiders(vistaPantalla(QStringLiteral("insiders"), api, navegacio, entorn));
-        auto *p = qobject_cast<PantallaPendent *>(insiders.get());
+        std::unique_ptr<QWidget> fiscal(vistaPantalla(QStringLiteral("fiscal"), api, navegacio, entorn));
+        auto *p = qobject_cast<PantallaPendent *>(fiscal.get());
         QVERIFY(p);
-        QCOMPARE(p->titol(), ::tr(pantalla(QStringLiteral("insiders"))->titol));
+        QCOMPARE(p->titol(), ::tr(pantalla(QStringLiteral("fiscal"))->titol));
         std::unique_ptr<QWidget> cripto(vistaPantalla(QStringLiteral("cripto"), api, navegacio, entorn));
         QVERIFY(!qobject_cast<PantallaPendent *>(cripto.get()));
         QCOMPARE(cripto->objectName(), QStringLiteral("cripto"));
@@ -157,13 +157,13 @@ private Q_SLOTS:
     // A screen shown again is built afresh; the web page takes a new route.
     void pantallaNova()
     {
-        nav().setSeleccio(QStringLiteral("insiders"));
+        nav().setSeleccio(QStringLiteral("fiscal"));
         QPointer<QWidget> primera = m_closa->contingut();
         // No native view drawn yet: the screen's web page shows.
         QVERIFY(qobject_cast<PantallaWebView *>(primera.data()));
-        QCOMPARE(qobject_cast<PantallaWebView *>(primera.data())->rutaCarregada(), pantalla("insiders")->ruta);
+        QCOMPARE(qobject_cast<PantallaWebView *>(primera.data())->rutaCarregada(), pantalla("fiscal")->ruta);
         nav().setSeleccio(QStringLiteral("terminal"));
-        nav().setSeleccio(QStringLiteral("insiders"));
+        nav().setSeleccio(QStringLiteral("fiscal"));
         QVERIFY(m_closa->contingut() != primera.data() || primera.isNull());
 
         nav().setRutaWeb(QStringLiteral("a"));
