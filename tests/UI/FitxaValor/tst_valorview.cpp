@@ -7,6 +7,8 @@
 #include "Comu/PortTancat.h"
 #include "Comu/ServidorAmbAPI.h"
 
+#include "Client/QuorvelAPI_Resultats.h"
+
 #include "BlocsFitxa/BlocLectura.h"
 #include "BlocsFitxa/BlocResultats.h"
 #include "BlocsFitxa/BlocsPerfil.h"
@@ -30,6 +32,7 @@
 #include <QTimeZone>
 #include <QTest>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -343,6 +346,31 @@ private Q_SLOTS:
             m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
                                          QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
                                    : TemaAplicada::defecte());
+            // The banner of a company that presented yesterday.
+            QString ahir;
+            for (const Mercats::Instrument &i : Mercats::instruments()) {
+                if (i.mena != QLatin1String("accio"))
+                    continue;
+                const auto r = espera(carregaResultatsValor(*m_s->api, i.curt));
+                if (r.ok() && r.valor->franja) {
+                    ahir = i.curt;
+                    break;
+                }
+            }
+            if (!ahir.isEmpty()) {
+                QWidget fons;
+                segueixPaleta(&fons, m_entorn.get());
+                fons.setAutoFillBackground(true);
+                auto *l = new QVBoxLayout(&fons);
+                auto *b = new BlocResultats(*m_s->api, ahir, ahir, true, m_entorn.get());
+                l->addWidget(b);
+                l->addStretch(1);
+                fons.resize(900, 160);
+                fons.show();
+                QTRY_VERIFY_WITH_TIMEOUT(b->resultats().has_value(), 20000);
+                QTest::qWait(200);
+                QVERIFY(fons.grab().save(carpeta + QStringLiteral("/fitxa-valor-franja") + sufix + QStringLiteral(".png")));
+            }
             for (const char *t : {"AAPL", "BTC-USD"}) {
                 auto v = obre(QString::fromLatin1(t));
                 segueixPaleta(v.get(), m_entorn.get());
