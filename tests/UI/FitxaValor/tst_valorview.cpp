@@ -15,6 +15,7 @@
 #include "BlocsFitxa/BotoCalendari.h"
 #include "Kit/TaulaSimple.h"
 #include "Closca/NavegacioClosa.h"
+#include "Directe/DirecteVM.h"
 #include "FitxaValor/ValorView.h"
 #include "Kit/Entorn.h"
 #include "Kit/EstilKit.h"
@@ -332,6 +333,41 @@ private Q_SLOTS:
         QVERIFY(b.findChild<QWidget *>(QStringLiteral("taulaResultats")));
         QVERIFY(b.findChild<QWidget *>(QStringLiteral("graficBpa")));
         QCOMPARE(bool(f.findChild<QWidget *>(QStringLiteral("franja"))), f.resultats()->franja.has_value());
+    }
+
+    // The key figures: which cards and lines a record gives.
+    void xifres_data()
+    {
+        QTest::addColumn<QByteArray>("d");
+        QTest::addColumn<int>("targetes");
+        QTest::addColumn<bool>("rang");
+        QTest::addColumn<QString>("detallPer"); // the PER card's last line
+        const QByteArray base = R"("preu": 100, "per": 20, "alt_52": 120, "baix_52": 80, "dins_52": 50)";
+        QTest::newRow("no dividend, no forward PER") << QByteArray("{" + base + "}") << 5 << true << "20.0";
+        QTest::newRow("dividend and forward PER") << QByteArray("{" + base + R"(, "rendiment_div": 2.5, "per_futur": 18})")
+                                                  << 6 << true << "18.0 amb el benefici esperat";
+        QTest::newRow("zero dividend, zero forward PER") << QByteArray("{" + base + R"(, "rendiment_div": 0, "per_futur": 0})")
+                                                         << 5 << true << "20.0";
+        QTest::newRow("no year high: no range line") << QByteArray(R"({"preu": 100, "baix_52": 80, "dins_52": 50})") << 5
+                                                     << false << "—";
+    }
+    void xifres()
+    {
+        QFETCH(QByteArray, d);
+        QFETCH(int, targetes);
+        QFETCH(bool, rang);
+        const PantallaValor p = descodificaJson<PantallaValor>("{\"t\": \"X\", \"d\": " + d + "}");
+        DirecteVM directe;
+        XifresClauValor x(p, QStringLiteral("X"), directe, m_entorn.get());
+        // The cards by their class name: the kit's blocks header clashes with a test helper's name.
+        QList<QWidget *> cards;
+        for (QWidget *w : x.findChildren<QWidget *>())
+            if (qstrcmp(w->metaObject()->className(), "TargetaKPI") == 0)
+                cards.append(w);
+        QCOMPARE(int(cards.size()), targetes);
+        QCOMPARE(bool(x.findChild<QWidget *>(QStringLiteral("rangAny"))), rang);
+        QTEST(cards.at(2)->findChildren<TextKit *>(Qt::FindDirectChildrenOnly).last()->text(), "detallPer");
+        QCOMPARE(x.targetaPreu().value(1), QStringLiteral("100.00 "));
     }
 
     // Pictures for the README when QUORVEL_CAPTURES names a folder: a stock
