@@ -166,6 +166,8 @@ Univers construeix()
         closes.reserve(setmanes);
         for (int k = setmanes - 1; k >= 0; --k)
             closes.append(Mercats::preu(i, avui - qint64(k) * setmana));
+        f.setmanes = setmanes;
+        f.avui = avui;
         mesura(f, closes);
         if (!u.categories.contains(f.categoria))
             u.categories.append(f.categoria);
@@ -230,6 +232,15 @@ QList<const FonsLocal *> cerca(const QString &q, qsizetype maxim)
         [](const FonsLocal *a, const FonsLocal *b) { return a->patrimoni > b->patrimoni; });
     exactes.append(resta);
     return exactes.mid(0, maxim);
+}
+
+QList<double> tancaments(const FonsLocal &f)
+{
+    QList<double> closes;
+    closes.reserve(f.setmanes);
+    for (int k = f.setmanes - 1; k >= 0; --k)
+        closes.append(Mercats::preu(*f.instrument, f.avui - qint64(k) * setmana));
+    return closes;
 }
 
 QJsonObject fila(const FonsLocal &f)

@@ -49,6 +49,8 @@ struct FonsLocal {
     double sotaAigua = 0; // months since the last peak
     double recuperacio = 0; // the longest recovery, months
     double punts100 = 0; // 0 to 100 within its category
+    int setmanes = 0; // weekly closes its metrics were measured on
+    qint64 avui = 0; // the midnight (UTC) those closes end on
 };
 
 // Every fund, in catalogue order (funds, then ETFs).
@@ -60,6 +62,8 @@ const FonsLocal *busca(const QString &ticker);
 // Funds whose name, ticker, ISIN or family holds every word of `q` (case
 // ignored): an exact ticker or ISIN first, then the largest. At most `maxim`.
 QList<const FonsLocal *> cerca(const QString &q, qsizetype maxim);
+// The weekly closes its metrics were measured on, oldest first.
+QList<double> tancaments(const FonsLocal &f);
 // One fund as a row of the explorer's lists.
 QJsonObject fila(const FonsLocal &f);
 

@@ -1,3 +1,4 @@
+#include "FitxaFonsLocal.h"
 #include "Fons.h"
 #include "RutesComu.h"
 #include "Rutes.h"
@@ -26,6 +27,11 @@
 //   "fons.cataleg.error" = t  the catalogue answers only that error text
 //   "fons.perfil" = "cap"     the account has no profile and no margin
 //   "fons.fallaTreu" = t      unfollowing ticker t answers 500
+//   "fonsFitxa.error" = t     the sheet of t (or "*": every sheet) is only an error text
+//   "fonsFitxa.dError" = t    the sheet's fund data carry an error text
+//   "fonsFitxa.senseCategoria" = t, "fonsFitxa.senseCartera" = t
+//                             the sheet has no category, no holdings
+//   "fonsFitxa.dies" = n      every sheet has n days of history
 // A slow or failing api/fons-perfil/ia is the server's own retarda() and
 // forcaEstat().
 
@@ -376,6 +382,40 @@ void registraRutesFons(ServidorLocal &s)
         }
         if (vista == QLatin1String("encaixen"))
             r.insert(QStringLiteral("textos"), textos(servidor->interruptor(QStringLiteral("fons.textos")) == QLatin1String("3")));
+        return Resposta::json(r);
+    });
+
+    s.afegeixPantalla(QStringLiteral("fons-fitxa"), [estat, servidor](const Peticio &p) {
+        QString t = p.consulta.queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded);
+        const QString isin = p.consulta.queryItemValue(QStringLiteral("isin"), QUrl::FullyDecoded);
+        auto per = [&](const char *nom) {
+            const QString v = servidor->interruptor(QString::fromLatin1(nom));
+            return !v.isEmpty() && (v == QLatin1String("*") || v.compare(t, Qt::CaseInsensitive) == 0);
+        };
+        if (per("fonsFitxa.error"))
+            return Resposta::json(QJsonObject{{QStringLiteral("t"), t},
+                {QStringLiteral("error"), QStringLiteral("Ara no podem calcular les dades d'aquest fons.")}});
+        // A sister class opened from the regulator data: "CNMV:" and its ISIN.
+        const QString clau = t.startsWith(QLatin1String("CNMV:")) ? t.mid(5) : t;
+        const FonsLocal *f = UniversFons::busca(clau);
+        if (!f && !isin.isEmpty())
+            f = UniversFons::busca(isin);
+        if (!f)
+            return Resposta::json(QJsonObject{{QStringLiteral("t"), t},
+                {QStringLiteral("error"), QStringLiteral("No trobem aquest fons.")}});
+        const Compte &c = compte(*estat, p.correu);
+        FitxaFonsLocal::Opcions o;
+        o.seguit = std::any_of(c.seguits.begin(), c.seguits.end(),
+            [f](const Seguit &x) { return x.ticker.compare(f->ticker, Qt::CaseInsensitive) == 0; });
+        o.senseCategoria = per("fonsFitxa.senseCategoria");
+        o.senseCartera = per("fonsFitxa.senseCartera");
+        o.dies = servidor->interruptor(QStringLiteral("fonsFitxa.dies")).toLongLong();
+        QJsonObject r = FitxaFonsLocal::fitxa(*f, o);
+        if (per("fonsFitxa.dError")) {
+            QJsonObject d = r.value(QStringLiteral("d")).toObject();
+            d.insert(QStringLiteral("error"), QStringLiteral("Les dades de la gestora són d'ahir."));
+            r.insert(QStringLiteral("d"), d);
+        }
         return Resposta::json(r);
     });
 

@@ -11,7 +11,7 @@
 //   layout); one scroll frame (8 ms).
 
 #include "Client/QuorvelAPI.h"
-#include "EntradaDemo.h"
+#include "AccesDemo.h"
 #include "Fonaments/Rellotge.h"
 #include "Kit/Entorn.h"
 #include "Llistes/ModelSeguiment.h"

@@ -6,7 +6,7 @@
 // first question about a symbol builds what the markets need).
 
 #include "Client/QuorvelAPI.h"
-#include "EntradaDemo.h"
+#include "AccesDemo.h"
 #include "Mercats.h"
 #include "ServidorLocal.h"
 

@@ -1,6 +1,6 @@
 #include "ComuPng.h"
 
-#include "Client/Xarxa.h"
+#include "AccesDemo.h"
 #include "Kit/Entorn.h"
 #include "ServidorLocal.h"
 
@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
-#include <QUrl>
 
 namespace ComuPng {
 
@@ -18,13 +17,8 @@ namespace {
 // Parameters, not captures: a coroutine lambda's captures die with it.
 QCoro::Task<void> entra(ServidorLocal *s, QNetworkAccessManager *nam, bool *dins, bool *fet)
 {
-    QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(s->adreca(), QStringLiteral("login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-        + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
     try {
-        const auto r = co_await Xarxa::envia(nam, req, "POST", form);
-        *dins = r.status == 200;
+        *dins = co_await entraAmbDemo(nam, s->adreca()) == 200;
     } catch (...) {
         *dins = false;
     }

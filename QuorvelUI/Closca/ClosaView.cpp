@@ -13,6 +13,7 @@
 #include "Closca/Encaminador.h"
 #include "Closca/OrdreMenu.h"
 #include "Closca/PantallaPendent.h"
+#include "Pantalles/Fons/FonsFitxaView.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
 #include "Terminal/DesaTerminal.h"
@@ -431,7 +432,9 @@ void ClosaView::actualitza()
                     new ValorView(*m_api, *n.valorObert(), *m_navegacio, m_entorn));
                 break;
             case NavegacioClosa::Capa::fons:
-                nou = capaSobreposada(n.fonsObert()->t, [this] { m_navegacio->setFonsObert(std::nullopt); });
+                // A new sheet, with fresh view state, for every fund opened.
+                nou = capaSobreposada(n.fonsObert()->t, [this] { m_navegacio->setFonsObert(std::nullopt); },
+                    new FonsFitxaView(*m_api, n.fonsObert()->t, n.fonsObert()->isin, *m_navegacio, m_entorn));
                 break;
             case NavegacioClosa::Capa::risc:
                 nou = capaSobreposada(n.riscObert()->mena + QStringLiteral(" · ") + n.riscObert()->clau,

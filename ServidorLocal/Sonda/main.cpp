@@ -18,7 +18,7 @@
 #include "Calaix/HistorialExchanges.h"
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI.h"
-#include "EntradaDemo.h"
+#include "AccesDemo.h"
 #include "Figures/Figure.h"
 #include "Grafic/DadesRemotes.h"
 #include "Grafic/Marca.h"

@@ -9,7 +9,7 @@
 #include "Calaix/HistorialExchanges.h"
 #include "Client/CauDisc.h"
 #include "Client/QuorvelAPI.h"
-#include "EntradaDemo.h"
+#include "AccesDemo.h"
 #include "Figures/Figure.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/DadesRemotes.h"
