@@ -24,7 +24,7 @@ void registraRutesCloses(ServidorLocal &s);
 void registraRutesMercats(ServidorLocal &s);
 // The fund explorer: its screen record, follows, pins, explanations.
 void registraRutesFons(ServidorLocal &s);
-// Named symbol lists, the watch list, followed Congress members, tracking.
+// Named symbol lists, the watch list, tracking.
 void registraRutesLlistes(ServidorLocal &s);
 // Portfolios, positions, movement ledgers, imports and the welcome state.
 void registraRutesCarteres(ServidorLocal &s);
@@ -62,3 +62,5 @@ void registraRutesCalendari(ServidorLocal &s);
 void registraRutesBons(ServidorLocal &s);
 // The suitability test, the advisor's report and the risk-limit detail.
 void registraRutesIdoneitat(ServidorLocal &s);
+// The Congress trades screen: its record, the followed members, the refresh.
+void registraRutesCongres(ServidorLocal &s);

@@ -190,9 +190,25 @@ QJsonObject setmana(const ServidorLocal &s, qint64 offset, bool errorMacro)
             if (g.unitat() < 0.3) {
                 fets.append(QJsonObject{{"mena", "dividend"}, {"que", "Data ex-dividend"}, {"simbol", p.t},
                     {"nom", p.i->descripcio}, {"previsio", r2(g.entre(0.1, 1.5))}, {"divisa", "USD"},
-                    {"meu", esMeva(p.t)}, {"logo", Mercats::camiLogo(*p.i)}, {"inicial", p.t.left(1)}});
+                    {"estimada", g.unitat() < 0.5}, {"meu", esMeva(p.t)}, {"logo", Mercats::camiLogo(*p.i)},
+                    {"inicial", p.t.left(1)}});
                 ++n[2];
                 meus += esMeva(p.t) ? 1 : 0;
+            }
+        }
+        // A Spanish company's dividend in euros on some days, its date at
+        // times still to be confirmed.
+        static const char *const continu[] = {"SAN", "BBVA", "ITX", "IBE", "TEF", "REP"};
+        Sintetic ge(QStringLiteral("dividend-eur|") + iso(dia));
+        if (ge.unitat() < 0.5) {
+            const QString t = QString::fromLatin1(continu[ge.seguent() % std::size(continu)]);
+            if (const Instrument *i = Mercats::resolYahoo(t + QStringLiteral(".MC"))) {
+                fets.append(QJsonObject{{"mena", "dividend"}, {"que", "Data ex-dividend"},
+                    {"simbol", t + QStringLiteral(".MC")}, {"ticker", t}, {"nom", i->descripcio},
+                    {"previsio", Sintetic::arrodoneix(ge.entre(0.05, 0.9), 4)}, {"divisa", "EUR"},
+                    {"estimada", ge.unitat() < 0.5}, {"pais", "ES"}, {"logo", Mercats::camiLogo(*i)},
+                    {"inicial", t.left(1)}});
+                ++n[2];
             }
         }
         dies.append(QJsonObject{{"dia", iso(dia)}, {"fets", fets}});

@@ -1,3 +1,4 @@
+#include "FiscalLocal.h"
 #include "Mercats.h"
 #include "PantallaCarteraLocal.h"
 #include "RutesComu.h"
@@ -25,18 +26,13 @@
 
 namespace {
 
-struct Moviment {
-    qint64 id = 0;
-    QString data; // yyyy-MM-dd
-    QString tipus; // "compra" or "venda"
-    double quantitat = 0;
-    double preu = 0;
-};
+using Moviment = FiscalLocal::Operacio;
 
 struct Posicio {
     qint64 id = 0;
     QJsonObject camps; // the position as the form sent it, without "id"
-    QList<Moviment> moviments;
+    QList<Moviment> moviments; // empty: a balance written by hand, without a ledger
+    QString creada; // yyyy-MM-dd
 };
 
 struct Cartera {
@@ -55,7 +51,38 @@ struct Compte {
 struct Estat {
     QHash<QString, Compte> comptes;
     qint64 seguent = 100;
+    // First replies of the requests that carried an Idempotency-Key, by
+    // account and key: a repeat gets the same reply and changes nothing.
+    QHash<QString, Resposta> repeticions;
 };
+
+// Runs `accio` once per Idempotency-Key of the account; without a key, every
+// time. Only successful replies are kept, so a refused request may be retried.
+template <typename F> Resposta unaVegada(Estat &e, const Peticio &p, F accio)
+{
+    const QByteArray clau = p.capcalera("Idempotency-Key");
+    if (clau.isEmpty())
+        return accio();
+    const QString k = p.correu + QLatin1Char('\n') + p.cami + QLatin1Char('\n') + QString::fromLatin1(clau);
+    if (const auto it = e.repeticions.constFind(k); it != e.repeticions.constEnd())
+        return *it;
+    Resposta r = accio();
+    if (r.estat == 200)
+        e.repeticions.insert(k, r);
+    return r;
+}
+
+Moviment compraDe(qint64 id, const QString &data, double q, double preu, const QString &moneda)
+{
+    Moviment m;
+    m.id = id;
+    m.data = data;
+    m.tipus = QStringLiteral("compra");
+    m.quantitat = q;
+    m.preu = preu;
+    m.moneda = moneda.isEmpty() ? QStringLiteral("EUR") : moneda;
+    return m;
+}
 
 QJsonObject ok()
 {
@@ -70,6 +97,61 @@ QJsonObject camp(const QString &platform, const QString &ticker, const QString &
         {QStringLiteral("avg_price"), avgPrice}, {QStringLiteral("currency"), currency},
         {QStringLiteral("asset_type"), assetType}, {QStringLiteral("tokenized"), false},
         {QStringLiteral("isin"), QString()}, {QStringLiteral("cost_currency"), currency}};
+}
+
+Moviment operacio(Estat &e, const char *data, const char *tipus, double q, std::optional<double> preu,
+    std::optional<double> comissio = std::nullopt, const char *nota = "")
+{
+    Moviment m;
+    m.id = ++e.seguent;
+    m.data = QString::fromLatin1(data);
+    m.tipus = QString::fromLatin1(tipus);
+    m.quantitat = q;
+    m.preu = preu;
+    m.comissio = comissio;
+    m.nota = QString::fromUtf8(nota);
+    return m;
+}
+
+void reflecteix(Posicio &p);
+
+// Ledgers over 2023-2025 whose tax years show every kind of row: sales with
+// fees, a loss deferred by a repurchase, dividends, a split, a fund that came
+// in by a transfer, a foreign sale without a rate, and a balance written by
+// hand that has no ledger yet.
+QList<Posicio> llibresFiscalsDemo(Estat &e)
+{
+    QList<Posicio> r;
+    Posicio ibe{++e.seguent, camp(QStringLiteral("MyInvestor"), QStringLiteral("IBE.MC"), QStringLiteral("Iberdrola"), 0,
+                                 0, QStringLiteral("EUR"), QStringLiteral("accio")),
+        {}, QStringLiteral("2023-01-10")};
+    ibe.moviments = {operacio(e, "2023-01-10", "compra", 10, 100, 5), operacio(e, "2023-06-01", "compra", 10, 120, 5),
+        operacio(e, "2024-03-01", "venda", 15, 130, 5), operacio(e, "2024-09-02", "venda", 5, 90),
+        operacio(e, "2024-10-15", "compra", 5, 92, {}, "recompra"), operacio(e, "2024-12-10", "dividend", 5, 2.5),
+        operacio(e, "2025-06-20", "dividend", 5, 2.8)};
+    Posicio fons{++e.seguent, camp(QStringLiteral("MyInvestor"), QStringLiteral("IE00B03HCZ61"),
+                                  QStringLiteral("Fons indexat mundial"), 0, 0, QStringLiteral("EUR"), QStringLiteral("fons")),
+        {}, QStringLiteral("2023-02-01")};
+    fons.moviments = {operacio(e, "2023-02-01", "traspas_entrada", 40, 25, {}, "traspàs des d'un altre fons"),
+        operacio(e, "2025-04-08", "venda", 10, 31.2)};
+    Posicio nke{++e.seguent, camp(QStringLiteral("Interactive"), QStringLiteral("NKE"), QStringLiteral("Nike"), 0, 0,
+                                 QStringLiteral("USD"), QStringLiteral("accio")),
+        {}, QStringLiteral("2023-03-15")};
+    nke.moviments = {operacio(e, "2023-03-15", "compra", 10, 120, 1), operacio(e, "2024-06-10", "split", 2, {}),
+        operacio(e, "2025-02-03", "venda", 8, 70, 1), operacio(e, "2025-02-03", "comissio", 0, 3, {}, "custòdia")};
+    for (Moviment &m : nke.moviments) {
+        m.moneda = QStringLiteral("USD");
+        if (m.tipus == QLatin1String("compra"))
+            m.canvi = 1.07; // the sale has no rate: the statement warns
+    }
+    Posicio ma{++e.seguent, camp(QStringLiteral("Interactive"), QStringLiteral("VOD.L"), QStringLiteral("Vodafone"), 300,
+                                0.72, QStringLiteral("GBP"), QStringLiteral("accio")),
+        {}, QStringLiteral("2024-05-02")};
+    r = {ibe, fons, nke};
+    for (Posicio &p : r)
+        reflecteix(p);
+    r.append(ma);
+    return r;
 }
 
 // The demo account's portfolio: each position's ledger is two purchases that
@@ -93,15 +175,18 @@ Compte compteDemo(Estat &e)
     };
     files.append(PantallaCarteraLocal::posicionsDemo());
     for (const auto &f : files) {
-        Posicio p{++e.seguent, f, {}};
+        Posicio p{++e.seguent, f, {}, QStringLiteral("2025-03-14")};
         const double q = f.value(QStringLiteral("quantity")).toDouble();
         const double preu = f.value(QStringLiteral("avg_price")).toDouble();
+        const QString moneda = f.value(QStringLiteral("currency")).toString();
         // Two purchases at ±4 % around the average, half the quantity each:
         // their mean price is the average.
-        p.moviments.append({++e.seguent, QStringLiteral("2025-03-14"), QStringLiteral("compra"), q / 2, preu * 0.96});
-        p.moviments.append({++e.seguent, QStringLiteral("2025-09-22"), QStringLiteral("compra"), q / 2, preu * 1.04});
+        p.moviments.append(compraDe(++e.seguent, QStringLiteral("2025-03-14"), q / 2, preu * 0.96, moneda));
+        p.moviments.append(compraDe(++e.seguent, QStringLiteral("2025-09-22"), q / 2, preu * 1.04, moneda));
         principal.posicions.append(p);
     }
+    for (Posicio &p : llibresFiscalsDemo(e))
+        principal.posicions.append(p);
     c.carteres.append(principal);
     c.carteres.append(Cartera{++e.seguent, QStringLiteral("Jubilació"), {}});
     c.activa = principal.id;
@@ -157,33 +242,62 @@ qint64 posicions(const Compte &c)
     return n;
 }
 
-// The ledger with its totals; the position's quantity and average price
-// follow from its movements.
+QJsonObject filaMoviment(const Moviment &m)
+{
+    QJsonObject o{{QStringLiteral("id"), m.id}, {QStringLiteral("data"), m.data}, {QStringLiteral("tipus"), m.tipus},
+        {QStringLiteral("quantitat"), m.quantitat}, {QStringLiteral("moneda"), m.moneda},
+        {QStringLiteral("nota"), m.nota}};
+    if (m.preu)
+        o.insert(QStringLiteral("preu"), *m.preu);
+    if (m.canvi)
+        o.insert(QStringLiteral("canvi"), *m.canvi);
+    if (m.comissio)
+        o.insert(QStringLiteral("comissio"), *m.comissio);
+    return o;
+}
+
+double arrodDiners(double v)
+{
+    const double r = std::round(v * 100) / 100;
+    return r == 0 ? 0.0 : r;
+}
+
+// The ledger record of one position: the position in short, its operations,
+// the offered types and, once it has a ledger, the statement computed from it.
 QJsonObject llibre(const Posicio &p)
 {
     QJsonArray files;
-    double quantitat = 0, cost = 0;
-    for (const auto &m : p.moviments) {
-        const double signe = m.tipus == QLatin1String("venda") ? -1 : 1;
-        if (signe > 0)
-            cost += m.quantitat * m.preu;
-        else if (quantitat > 0)
-            cost -= cost / quantitat * m.quantitat;
-        quantitat += signe * m.quantitat;
-        files.append(QJsonObject{{QStringLiteral("id"), m.id}, {QStringLiteral("data"), m.data},
-            {QStringLiteral("tipus"), m.tipus}, {QStringLiteral("quantitat"), m.quantitat},
-            {QStringLiteral("preu"), m.preu}});
+    for (const auto &m : p.moviments)
+        files.append(filaMoviment(m));
+    QJsonObject posicio{{QStringLiteral("id"), p.id}, {QStringLiteral("created_at"), p.creada}};
+    for (const char *k : {"ticker", "label", "platform", "quantity", "avg_price", "currency", "cost_currency", "origen"})
+        if (p.camps.contains(QLatin1String(k)))
+            posicio.insert(QLatin1String(k), p.camps.value(QLatin1String(k)));
+    QJsonObject r{{QStringLiteral("posicio"), posicio}, {QStringLiteral("moviments"), files},
+        {QStringLiteral("tipus"), FiscalLocal::tipusOferts()},
+        {QStringLiteral("avui"), QDate::currentDate().toString(Qt::ISODate)},
+        {QStringLiteral("moneda"),
+            QJsonObject{{QStringLiteral("codi"), QStringLiteral("EUR")}, {QStringLiteral("simbol"), QStringLiteral("€")}}}};
+    if (!p.moviments.isEmpty()) {
+        const FiscalLocal::Estat e = FiscalLocal::calcula(p.moviments);
+        r.insert(QStringLiteral("estat"),
+            QJsonObject{{QStringLiteral("quantitat"), e.quantitat}, {QStringLiteral("cost_eur"), arrodDiners(e.costEur)},
+                {QStringLiteral("preu_mitja"), e.quantitat > 0 ? e.costMoneda / e.quantitat : 0.0},
+                {QStringLiteral("moneda"), p.camps.value(QStringLiteral("currency")).toString(QStringLiteral("EUR"))},
+                {QStringLiteral("realitzat_eur"), arrodDiners(e.realitzatEur)},
+                {QStringLiteral("dividends_eur"), arrodDiners(e.dividendsEur)},
+                {QStringLiteral("comissions_eur"), arrodDiners(e.comissionsEur)}, {QStringLiteral("lots"), e.lots},
+                {QStringLiteral("avisos"), e.avisos}});
     }
-    return QJsonObject{{QStringLiteral("posicio"), p.id},
-        {QStringLiteral("ticker"), p.camps.value(QStringLiteral("ticker"))},
-        {QStringLiteral("label"), p.camps.value(QStringLiteral("label"))}, {QStringLiteral("moviments"), files},
-        {QStringLiteral("quantitat"), quantitat},
-        {QStringLiteral("preu_mitja"), quantitat > 0 ? cost / quantitat : 0.0}};
+    return r;
 }
 
+// A position with a ledger holds what its ledger says.
 void reflecteix(Posicio &p)
 {
-    const QJsonObject l = llibre(p);
+    if (p.moviments.isEmpty())
+        return;
+    const QJsonObject l = llibre(p).value(QStringLiteral("estat")).toObject();
     p.camps.insert(QStringLiteral("quantity"), l.value(QStringLiteral("quantitat")));
     p.camps.insert(QStringLiteral("avg_price"), l.value(QStringLiteral("preu_mitja")));
 }
@@ -191,23 +305,77 @@ void reflecteix(Posicio &p)
 QJsonObject filaProposada(const QString &ticker, const QString &label, double quantitat, double preu,
     const QString &moneda, const QString &plataforma)
 {
-    return QJsonObject{{QStringLiteral("ticker"), ticker}, {QStringLiteral("label"), label},
+    return QJsonObject{{QStringLiteral("ticker"), ticker}, {QStringLiteral("name"), label},
         {QStringLiteral("quantity"), quantitat}, {QStringLiteral("avg_price"), preu},
         {QStringLiteral("currency"), moneda}, {QStringLiteral("platform"), plataforma}};
 }
 
+// The fields of one CSV line: quoted fields may hold the separator and
+// doubled quotes.
+QStringList campsCsv(const QString &linia, QChar sep)
+{
+    QStringList r;
+    QString camp;
+    bool cometes = false;
+    for (qsizetype i = 0; i < linia.size(); ++i) {
+        const QChar c = linia.at(i);
+        if (cometes) {
+            if (c == QLatin1Char('"') && i + 1 < linia.size() && linia.at(i + 1) == QLatin1Char('"')) {
+                camp += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                cometes = false;
+            } else {
+                camp += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            cometes = true;
+        } else if (c == sep) {
+            r.append(camp.trimmed());
+            camp.clear();
+        } else {
+            camp += c;
+        }
+    }
+    r.append(camp.trimmed());
+    return r;
+}
+
+// A number of a broker's file: "1234.56", or with ";" files the European
+// "1.234,56".
+std::optional<double> nombreCsv(QString t, bool europeu)
+{
+    t = t.trimmed();
+    if (europeu) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 // A broker's CSV export: a header naming the columns (ticker or symbol,
-// quantity, price, optional currency and name), then one row per holding.
+// quantity, price, optional currency, name, ISIN and type), then one row per
+// holding. A line that cannot be read whole stays in the proposal with what
+// could be read, and is named in the error so that the user can fix it.
 QJsonObject propostaDeCsv(const QByteArray &dades)
 {
-    const QStringList linies = QString::fromUtf8(dades).split(QRegularExpression(QStringLiteral("\\r?\\n")),
-        Qt::SkipEmptyParts);
-    if (linies.isEmpty())
+    QString text = QString::fromUtf8(dades);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList linies = text.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+    qsizetype primera = 0;
+    while (primera < linies.size() && linies.at(primera).trimmed().isEmpty())
+        ++primera;
+    if (primera == linies.size())
         return QJsonObject{{QStringLiteral("error"), QStringLiteral("El fitxer és buit.")}};
-    const QChar sep = linies.first().count(QLatin1Char(';')) > linies.first().count(QLatin1Char(','))
-        ? QLatin1Char(';')
-        : QLatin1Char(',');
-    const QStringList capcalera = linies.first().toLower().split(sep);
+    const QString cap = linies.at(primera);
+    const bool europeu = cap.count(QLatin1Char(';')) > cap.count(QLatin1Char(','));
+    const QChar sep = europeu ? QLatin1Char(';') : QLatin1Char(',');
+    const QStringList capcalera = campsCsv(cap.toLower(), sep);
     auto columna = [&](std::initializer_list<const char *> noms) {
         for (const char *n : noms) {
             const int i = capcalera.indexOf(QLatin1String(n));
@@ -221,23 +389,77 @@ QJsonObject propostaDeCsv(const QByteArray &dades)
     const int cPreu = columna({"price", "preu", "avg_price", "cost"});
     const int cMoneda = columna({"currency", "moneda"});
     const int cNom = columna({"name", "nom", "label", "description"});
+    const int cIsin = columna({"isin"});
+    const int cTipus = columna({"asset_type", "tipus", "type"});
+    const int cTok = columna({"tokenized", "tokenitzat"});
     if (cTicker < 0 || cQuant < 0 || cPreu < 0)
         return QJsonObject{{QStringLiteral("error"), QStringLiteral("No reconec les columnes d'aquest fitxer.")},
             {QStringLiteral("font"), QStringLiteral("fitxer")}};
     QJsonArray files;
-    for (qsizetype i = 1; i < linies.size(); ++i) {
-        const QStringList c = linies.at(i).split(sep);
-        bool okQ = false, okP = false;
-        const double q = c.value(cQuant).trimmed().toDouble(&okQ);
-        const double p = c.value(cPreu).trimmed().toDouble(&okP);
-        const QString t = c.value(cTicker).trimmed();
-        if (t.isEmpty() || !okQ || !okP || !std::isfinite(q) || !std::isfinite(p))
-            continue; // a row that cannot be read is left out of the proposal
-        files.append(filaProposada(t, cNom >= 0 ? c.value(cNom).trimmed() : t, q, p,
-            cMoneda >= 0 ? c.value(cMoneda).trimmed() : QStringLiteral("EUR"), QStringLiteral("Importat")));
+    QStringList dolentes;
+    for (qsizetype i = primera + 1; i < linies.size(); ++i) {
+        if (linies.at(i).trimmed().isEmpty())
+            continue;
+        const QStringList c = campsCsv(linies.at(i), sep);
+        const QString t = c.value(cTicker);
+        const auto q = nombreCsv(c.value(cQuant), europeu);
+        const auto p = nombreCsv(c.value(cPreu), europeu);
+        QJsonObject f{{QStringLiteral("ticker"), t}, {QStringLiteral("name"), cNom >= 0 ? c.value(cNom) : t},
+            {QStringLiteral("currency"), cMoneda >= 0 && !c.value(cMoneda).isEmpty() ? c.value(cMoneda).toUpper()
+                                                                                    : QStringLiteral("EUR")},
+            {QStringLiteral("platform"), QStringLiteral("Importat")},
+            {QStringLiteral("isin"), cIsin >= 0 ? c.value(cIsin) : QString()},
+            {QStringLiteral("asset_type"),
+                cTipus >= 0 && !c.value(cTipus).isEmpty() ? c.value(cTipus).toLower() : QStringLiteral("accio")},
+            {QStringLiteral("tokenized"), cTok >= 0 && QStringList{"1", "true", "sí", "si", "yes"}.contains(c.value(cTok).toLower())}};
+        if (q)
+            f.insert(QStringLiteral("quantity"), *q);
+        if (p)
+            f.insert(QStringLiteral("avg_price"), *p);
+        if (t.isEmpty() || !q || !p) {
+            dolentes.append(QString::number(i + 1));
+            f.insert(QStringLiteral("proposat"), true);
+        }
+        files.append(f);
     }
-    return QJsonObject{{QStringLiteral("files"), files}, {QStringLiteral("font"), QStringLiteral("fitxer")},
+    QJsonObject r{{QStringLiteral("files"), files}, {QStringLiteral("font"), QStringLiteral("fitxer")},
         {QStringLiteral("petits"), 0}};
+    if (!dolentes.isEmpty())
+        r.insert(QStringLiteral("error"),
+            (dolentes.size() == 1 ? QStringLiteral("No s'ha pogut llegir del tot la línia %1; revisa-la abans de desar.")
+                                  : QStringLiteral("No s'han pogut llegir del tot les línies %1; revisa-les abans de desar."))
+                .arg(dolentes.join(QStringLiteral(", "))));
+    return r;
+}
+
+// Adds or edits a position written by hand.
+Resposta desaPosicio(Estat &estat, const Peticio &p)
+{
+    const auto o = objecteDelCos(p.cos);
+    if (!o || !teTipus(*o, {{"platform", QJsonValue::String}, {"ticker", QJsonValue::String},
+                  {"label", QJsonValue::String}, {"quantity", QJsonValue::Double}, {"avg_price", QJsonValue::Double},
+                  {"currency", QJsonValue::String}, {"asset_type", QJsonValue::String},
+                  {"tokenized", QJsonValue::Bool}, {"isin", QJsonValue::String},
+                  {"cost_currency", QJsonValue::String}}))
+        return Resposta::error(400, QStringLiteral("Posició no vàlida"));
+    if (o->value(QStringLiteral("ticker")).toString().trimmed().isEmpty())
+        return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Falta el ticker.")}});
+    Compte &c = compte(estat, p.correu);
+    QJsonObject camps = *o;
+    camps.remove(QStringLiteral("id"));
+    if (const auto id = enterDe(o->value(QStringLiteral("id")))) {
+        Posicio *existent = posicio(c, *id);
+        if (!existent)
+            return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("La posició no existeix.")}});
+        existent->camps = camps;
+        reflecteix(*existent); // a ledger keeps the last word on quantity and price
+        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), *id}});
+    }
+    // A balance written by hand: no ledger until the user opens one.
+    Cartera *activa = cartera(c, c.activa);
+    Posicio nova{++estat.seguent, camps, {}, QDate::currentDate().toString(Qt::ISODate)};
+    activa->posicions.append(nova);
+    return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), nova.id}});
 }
 
 } // namespace
@@ -247,33 +469,7 @@ void registraRutesCarteres(ServidorLocal &s)
     auto estat = std::make_shared<Estat>();
 
     s.afegeixRuta("POST", QStringLiteral("api/posicio"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o || !teTipus(*o, {{"platform", QJsonValue::String}, {"ticker", QJsonValue::String},
-                      {"label", QJsonValue::String}, {"quantity", QJsonValue::Double}, {"avg_price", QJsonValue::Double},
-                      {"currency", QJsonValue::String}, {"asset_type", QJsonValue::String},
-                      {"tokenized", QJsonValue::Bool}, {"isin", QJsonValue::String},
-                      {"cost_currency", QJsonValue::String}}))
-            return Resposta::error(400, QStringLiteral("Posició no vàlida"));
-        if (o->value(QStringLiteral("ticker")).toString().trimmed().isEmpty())
-            return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Falta el ticker.")}});
-        Compte &c = compte(*estat, p.correu);
-        QJsonObject camps = *o;
-        camps.remove(QStringLiteral("id"));
-        if (const auto id = enterDe(o->value(QStringLiteral("id")))) {
-            Posicio *existent = posicio(c, *id);
-            if (!existent)
-                return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("La posició no existeix.")}});
-            existent->camps = camps;
-            return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), *id}});
-        }
-        Cartera *activa = cartera(c, c.activa);
-        Posicio nova{++estat->seguent, camps, {}};
-        const double q = camps.value(QStringLiteral("quantity")).toDouble();
-        if (q > 0)
-            nova.moviments.append({++estat->seguent, QDate::currentDate().toString(Qt::ISODate),
-                QStringLiteral("compra"), q, camps.value(QStringLiteral("avg_price")).toDouble()});
-        activa->posicions.append(nova);
-        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), nova.id}});
+        return unaVegada(*estat, p, [&] { return desaPosicio(*estat, p); });
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/posicio-esborra"), Acces::Sessio, [estat](const Peticio &p) {
@@ -380,23 +576,65 @@ void registraRutesCarteres(ServidorLocal &s)
         return Resposta::json(llibre(*pos));
     };
 
-    s.afegeixRuta("POST", QStringLiteral("api/moviment"), Acces::Sessio, [estat, accioLlibre](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        const auto id = o ? enterDe(o->value(QStringLiteral("posicio"))) : std::nullopt;
-        if (!id || !teTipus(*o, {{"data", QJsonValue::String}, {"tipus", QJsonValue::String},
-                               {"quantitat", QJsonValue::Double}, {"preu", QJsonValue::Double}}))
-            return Resposta::error(400, QStringLiteral("Moviment no vàlid"));
-        const Moviment m{++estat->seguent, o->value(QStringLiteral("data")).toString(),
-            o->value(QStringLiteral("tipus")).toString(), o->value(QStringLiteral("quantitat")).toDouble(),
-            o->value(QStringLiteral("preu")).toDouble()};
-        return accioLlibre(p.correu, *id, [&](Posicio &pos) -> std::optional<QString> {
-            if (!QDate::fromString(m.data, Qt::ISODate).isValid() || m.quantitat <= 0 || m.preu < 0
-                || (m.tipus != QLatin1String("compra") && m.tipus != QLatin1String("venda")))
-                return QStringLiteral("Revisa la data, la quantitat i el preu.");
-            pos.moviments.append(m);
-            std::stable_sort(pos.moviments.begin(), pos.moviments.end(),
-                [](const Moviment &a, const Moviment &b) { return a.data < b.data; });
-            return std::nullopt;
+    // A balance written by hand becomes one purchase on `data` of what it
+    // holds at its average price.
+    auto obre = [estat](Posicio &pos, const QString &data) {
+        if (!pos.moviments.isEmpty())
+            return;
+        const double q = pos.camps.value(QStringLiteral("quantity")).toDouble();
+        if (q > 0)
+            pos.moviments.append(compraDe(++estat->seguent, data, q, pos.camps.value(QStringLiteral("avg_price")).toDouble(),
+                pos.camps.value(QStringLiteral("currency")).toString()));
+    };
+
+    s.afegeixRuta("POST", QStringLiteral("api/moviment"), Acces::Sessio, [estat, accioLlibre, obre](const Peticio &p) {
+        return unaVegada(*estat, p, [&] {
+            const auto o = objecteDelCos(p.cos);
+            const auto id = o ? enterDe(o->value(QStringLiteral("posicio"))) : std::nullopt;
+            const auto opcionalBe = [&](const char *k) {
+                const QJsonValue v = o->value(QLatin1String(k));
+                return v.isUndefined() || v.isNull() || (v.isDouble() && std::isfinite(v.toDouble()));
+            };
+            if (!id || !teTipus(*o, {{"data", QJsonValue::String}, {"tipus", QJsonValue::String},
+                                   {"quantitat", QJsonValue::Double}, {"moneda", QJsonValue::String}})
+                || !opcionalBe("preu") || !opcionalBe("canvi") || !opcionalBe("comissio")
+                || !(o->value(QStringLiteral("nota")).isString() || o->value(QStringLiteral("nota")).isUndefined()))
+                return Resposta::error(400, QStringLiteral("Moviment no vàlid"));
+            Moviment m;
+            m.id = ++estat->seguent;
+            m.data = o->value(QStringLiteral("data")).toString();
+            m.tipus = o->value(QStringLiteral("tipus")).toString();
+            m.quantitat = o->value(QStringLiteral("quantitat")).toDouble();
+            const auto nombre = [&](const char *k) -> std::optional<double> {
+                const QJsonValue v = o->value(QLatin1String(k));
+                return v.isDouble() ? std::optional<double>(v.toDouble()) : std::nullopt;
+            };
+            m.preu = nombre("preu");
+            m.moneda = o->value(QStringLiteral("moneda")).toString().trimmed().toUpper();
+            m.canvi = nombre("canvi");
+            m.comissio = nombre("comissio");
+            m.nota = o->value(QStringLiteral("nota")).toString();
+            return accioLlibre(p.correu, *id, [&](Posicio &pos) -> std::optional<QString> {
+                if (!QDate::fromString(m.data, Qt::ISODate).isValid())
+                    return QStringLiteral("La data no és vàlida.");
+                if (!FiscalLocal::tipusOferts().contains(m.tipus))
+                    return QStringLiteral("Aquest tipus d'operació no existeix.");
+                if (m.moneda.isEmpty())
+                    return QStringLiteral("Falta la divisa.");
+                if (m.tipus == QLatin1String("split") ? m.quantitat <= 0
+                                                       : (m.quantitat < 0 || (m.tipus != QLatin1String("comissio") && m.quantitat == 0)))
+                    return QStringLiteral("Revisa la quantitat.");
+                if ((m.preu && *m.preu < 0) || (m.canvi && *m.canvi <= 0) || (m.comissio && *m.comissio < 0))
+                    return QStringLiteral("Revisa el preu, el canvi i la comissió.");
+                // The first operation of a balance written by hand opens its ledger
+                // with the balance on the day the position was written.
+                obre(pos, pos.creada.isEmpty() ? m.data : pos.creada);
+                pos.moviments.append(m);
+                // The ledger lists its operations in date order.
+                std::stable_sort(pos.moviments.begin(), pos.moviments.end(),
+                    [](const Moviment &x, const Moviment &y) { return x.data < y.data; });
+                return std::nullopt;
+            });
         });
     });
 
@@ -417,21 +655,51 @@ void registraRutesCarteres(ServidorLocal &s)
         return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("El moviment no existeix.")}});
     });
 
-    s.afegeixRuta("POST", QStringLiteral("api/moviment-obre"), Acces::Sessio, [estat, accioLlibre](const Peticio &p) {
+    s.afegeixRuta("POST", QStringLiteral("api/moviment-obre"), Acces::Sessio, [estat, accioLlibre, obre](const Peticio &p) {
         const auto o = objecteDelCos(p.cos);
         const auto id = o ? enterDe(o->value(QStringLiteral("posicio"))) : std::nullopt;
         const QString data = o ? o->value(QStringLiteral("data")).toString() : QString();
         if (!id || !QDate::fromString(data, Qt::ISODate).isValid())
             return Resposta::error(400, QStringLiteral("Cos no vàlid"));
-        // A balance written by hand becomes one purchase on that day.
         return accioLlibre(p.correu, *id, [&](Posicio &pos) -> std::optional<QString> {
-            if (pos.moviments.isEmpty()) {
-                const double q = pos.camps.value(QStringLiteral("quantity")).toDouble();
-                pos.moviments.append({++estat->seguent, data, QStringLiteral("compra"), q,
-                    pos.camps.value(QStringLiteral("avg_price")).toDouble()});
-            }
+            obre(pos, data);
             return std::nullopt;
         });
+    });
+
+    // One position's ledger (key "posicio").
+    s.afegeixPantalla(QStringLiteral("moviments"), [estat](const Peticio &p) {
+        bool ok = false;
+        const qint64 id = p.consulta.queryItemValue(QStringLiteral("posicio")).toLongLong(&ok);
+        Posicio *pos = ok ? posicio(compte(*estat, p.correu), id) : nullptr;
+        if (!pos)
+            return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Aquesta posició no existeix.")}});
+        return Resposta::json(llibre(*pos));
+    });
+
+    // The tax report of one year (key "a") over every ledger of the account.
+    // Switch "fiscal.posicions" = N: that many synthetic ledgers over ten
+    // years instead of the account's, for timing.
+    s.afegeixPantalla(QStringLiteral("fiscal"), [&s, estat](const Peticio &p) {
+        std::optional<int> any;
+        bool ok = false;
+        const int a = p.consulta.queryItemValue(QStringLiteral("a")).toInt(&ok);
+        if (ok)
+            any = a;
+        QList<FiscalLocal::PosicioFiscal> posicions;
+        const qint64 sintetiques = s.interruptor(QStringLiteral("fiscal.posicions")).toLongLong();
+        if (sintetiques > 0) {
+            posicions = FiscalLocal::posicionsSintetiques(int(sintetiques), 10, QDate::currentDate().year());
+        } else {
+            for (const auto &x : compte(*estat, p.correu).carteres)
+                for (const auto &pos : x.posicions)
+                {
+                    const QString ticker = pos.camps.value(QStringLiteral("ticker")).toString();
+                    const QString nom = pos.camps.value(QStringLiteral("label")).toString();
+                    posicions.append({nom.isEmpty() ? ticker : nom, ticker, pos.moviments});
+                }
+        }
+        return Resposta::json(FiscalLocal::informe(posicions, any, QDate::currentDate()));
     });
 
     s.afegeixRuta(
@@ -510,35 +778,48 @@ void registraRutesCarteres(ServidorLocal &s)
     s.afegeixRuta(
         "POST", QStringLiteral("api/cartera-importa"), Acces::Sessio,
         [estat](const Peticio &p) {
-            const auto o = objecteDelCos(p.cos);
-            if (!o || !o->value(QStringLiteral("files")).isArray())
-                return Resposta::json(
-                    QJsonObject{{QStringLiteral("error"), QStringLiteral("No hi ha files per desar.")}});
-            Compte &c = compte(*estat, p.correu);
-            Cartera *desti = cartera(c, enterDe(o->value(QStringLiteral("cartera"))).value_or(c.activa));
-            if (!desti)
-                desti = cartera(c, c.activa);
-            qint64 desades = 0;
-            for (const auto &v : o->value(QStringLiteral("files")).toArray()) {
-                const QJsonObject f = v.toObject();
-                const QString ticker = f.value(QStringLiteral("ticker")).toString();
-                const double q = f.value(QStringLiteral("quantity")).toDouble(-1);
-                const double preu = f.value(QStringLiteral("avg_price")).toDouble(-1);
-                if (ticker.isEmpty() || q <= 0 || preu < 0)
-                    continue;
-                const QString moneda = f.value(QStringLiteral("currency")).toString(QStringLiteral("EUR"));
-                Posicio pos{++estat->seguent,
-                    camp(f.value(QStringLiteral("platform")).toString(QStringLiteral("Importat")), ticker,
-                        f.value(QStringLiteral("label")).toString(ticker), q, preu, moneda,
-                        QStringLiteral("accio")),
-                    {}};
-                pos.moviments.append({++estat->seguent, QDate::currentDate().toString(Qt::ISODate),
-                    QStringLiteral("compra"), q, preu});
-                desti->posicions.append(pos);
-                ++desades;
-            }
-            return Resposta::json(
-                QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("desades"), desades}});
+            return unaVegada(*estat, p, [&] {
+                const auto o = objecteDelCos(p.cos);
+                if (!o || !o->value(QStringLiteral("files")).isArray())
+                    return Resposta::json(
+                        QJsonObject{{QStringLiteral("error"), QStringLiteral("No hi ha files per desar.")}});
+                Compte &c = compte(*estat, p.correu);
+                Cartera *desti = cartera(c, enterDe(o->value(QStringLiteral("cartera"))).value_or(c.activa));
+                if (!desti)
+                    desti = cartera(c, c.activa);
+                qint64 desades = 0;
+                for (const auto &v : o->value(QStringLiteral("files")).toArray()) {
+                    const QJsonObject f = v.toObject();
+                    const QString ticker = f.value(QStringLiteral("ticker")).toString().trimmed();
+                    const double q = f.value(QStringLiteral("quantity")).toDouble(-1);
+                    const double preu = f.value(QStringLiteral("avg_price")).toDouble(-1);
+                    if (ticker.isEmpty() || q <= 0 || preu < 0)
+                        continue;
+                    const QString moneda = f.value(QStringLiteral("currency")).toString(QStringLiteral("EUR"));
+                    const QString plataforma = f.value(QStringLiteral("platform")).toString(QStringLiteral("Importat"));
+                    QJsonObject camps = camp(plataforma, ticker, f.value(QStringLiteral("label")).toString(ticker), q,
+                        preu, moneda, f.value(QStringLiteral("asset_type")).toString(QStringLiteral("accio")));
+                    camps.insert(QStringLiteral("tokenized"), f.value(QStringLiteral("tokenized")).toBool());
+                    camps.insert(QStringLiteral("isin"), f.value(QStringLiteral("isin")).toString());
+                    // The same holding read again (platform and ticker) is
+                    // updated, not added a second time.
+                    auto igual = std::find_if(desti->posicions.begin(), desti->posicions.end(), [&](const Posicio &x) {
+                        return x.camps.value(QStringLiteral("ticker")).toString().compare(ticker, Qt::CaseInsensitive) == 0
+                            && x.camps.value(QStringLiteral("platform")).toString().compare(plataforma, Qt::CaseInsensitive)
+                            == 0;
+                    });
+                    if (igual != desti->posicions.end()) {
+                        igual->camps = camps;
+                        reflecteix(*igual);
+                    } else {
+                        // A balance read from outside: no ledger until the user opens one.
+                        desti->posicions.append(
+                            Posicio{++estat->seguent, camps, {}, QDate::currentDate().toString(Qt::ISODate)});
+                    }
+                    ++desades;
+                }
+                return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("desades"), desades}});
+            });
         },
         ServidorLocal::maxCosFitxer);
 

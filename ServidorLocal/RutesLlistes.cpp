@@ -16,8 +16,7 @@
 // The user's named symbol lists (with the import of a list exported from
 // another charting site), each holding its own sections and the order of
 // the server's groups; the chart's symbol list and the tracking screen show
-// the active one. Also the server-side watch list and the followed Congress
-// members.
+// the active one. Also the server-side watch list.
 
 namespace {
 
@@ -40,25 +39,12 @@ struct Compte {
     QStringList fora; // what the last import could not bring in
     QHash<QString, QList<QJsonObject>> watch; // group -> rows
     QStringList grupsWatch;
-    QJsonArray congres; // followed members
 };
 
 struct Estat {
     QHash<QString, Compte> comptes;
     Magatzem magatzem{QStringLiteral("llistes")};
 };
-
-// Made-up members: none of them is a real person.
-const char *membresCongres[][3] = {
-    {"Dana Whitlorne", "D", "Cambra"},
-    {"Curtis Oberhale", "R", "Cambra"},
-    {"Renata Solvik", "D", "Cambra"},
-    {"Tamsin Rookwell", "R", "Senat"},
-    {"Miles Trenholt", "D", "Senat"},
-    {"Joanna Perivale", "D", "Cambra"},
-    {"Grant Ellsworthy", "R", "Cambra"},
-};
-constexpr int maxCongressistes = 5;
 
 QJsonObject fila(const Mercats::Instrument &s)
 {
@@ -309,22 +295,6 @@ QJsonObject metriquesDe(const QString &simbol, qint64 ara)
     return m;
 }
 
-QJsonObject congres(const Compte &c)
-{
-    QJsonArray membres;
-    for (const auto &m : membresCongres)
-        membres.append(QJsonObject{{QStringLiteral("nom"), QString::fromUtf8(m[0])},
-            {QStringLiteral("partit"), QString::fromLatin1(m[1])},
-            {QStringLiteral("cambra"), QString::fromUtf8(m[2])}});
-    return QJsonObject{{QStringLiteral("seguits"), c.congres}, {QStringLiteral("membres"), membres}};
-}
-
-bool esMembre(const QString &nom)
-{
-    return std::any_of(std::begin(membresCongres), std::end(membresCongres),
-        [&](const auto &m) { return nom == QString::fromUtf8(m[0]); });
-}
-
 Resposta refusa(const QString &text)
 {
     return Resposta::json(QJsonObject{{QStringLiteral("error"), text}});
@@ -453,40 +423,6 @@ void registraRutesLlistes(ServidorLocal &s)
                 {QStringLiteral("label"), o->value(QStringLiteral("label"))}});
         }
         return Resposta::json(pantallaMercat(c, QDateTime::currentSecsSinceEpoch()));
-    });
-
-    s.afegeixRuta("GET", QStringLiteral("api/congres-seguits"), Acces::Sessio,
-        [estat](const Peticio &p) { return Resposta::json(congres(compte(*estat, p.correu))); });
-    s.afegeixRuta("POST", QStringLiteral("api/congres-segueix"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        if (!o || !o->value(QStringLiteral("membres")).isArray()
-            || !o->value(QStringLiteral("vendes")).isBool())
-            return Resposta::error(400, QStringLiteral("Cos no vàlid"));
-        Compte &c = compte(*estat, p.correu);
-        QJsonArray seguits = c.congres;
-        for (const auto &m : o->value(QStringLiteral("membres")).toArray()) {
-            const QString nom = m.toString();
-            if (!esMembre(nom))
-                return refusa(QStringLiteral("Congressista desconegut."));
-            for (qsizetype i = seguits.size() - 1; i >= 0; --i)
-                if (seguits.at(i).toObject().value(QStringLiteral("membre")).toString() == nom)
-                    seguits.removeAt(i);
-            seguits.append(QJsonObject{{QStringLiteral("membre"), nom},
-                {QStringLiteral("vendes"), o->value(QStringLiteral("vendes"))}});
-        }
-        if (seguits.size() > maxCongressistes)
-            return Resposta::error(400, QStringLiteral("massa"));
-        c.congres = seguits;
-        return Resposta::json(congres(c));
-    });
-    s.afegeixRuta("POST", QStringLiteral("api/congres-deixa"), Acces::Sessio, [estat](const Peticio &p) {
-        const auto o = objecteDelCos(p.cos);
-        const QString nom = o ? o->value(QStringLiteral("membre")).toString() : QString();
-        Compte &c = compte(*estat, p.correu);
-        for (qsizetype i = c.congres.size() - 1; i >= 0; --i)
-            if (c.congres.at(i).toObject().value(QStringLiteral("membre")).toString() == nom)
-                c.congres.removeAt(i);
-        return Resposta::json(congres(c));
     });
 
     // The tracking screen: the chart's list (own sections, then the server's

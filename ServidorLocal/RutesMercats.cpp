@@ -69,8 +69,9 @@ Resposta refusa(const QString &text)
 void registraRutesMercats(ServidorLocal &s)
 {
     auto estat = std::make_shared<Estat>();
-    // The heat maps' refreshes live with the maps (RutesMapes.cpp).
-    for (const char *cami : {"api/insiders-refresca", "api/congres-refresca", "api/gurus-refresca"}) {
+    // The heat maps' refreshes live with the maps (RutesMapes.cpp), the
+    // Congress one with its screen (RutesCongres.cpp).
+    for (const char *cami : {"api/insiders-refresca", "api/gurus-refresca"}) {
         const QString c = QString::fromLatin1(cami);
         s.afegeixRuta("POST", c, Acces::Sessio, [estat, c](const Peticio &p) {
             const int n = estat->comptes[p.correu].refrescos[c]++;

@@ -899,4 +899,5 @@ void ServidorLocal::registraRutes()
     registraRutesCalendari(*this);
     registraRutesBons(*this);
     registraRutesIdoneitat(*this);
+    registraRutesCongres(*this);
 }

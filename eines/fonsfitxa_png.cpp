@@ -13,6 +13,8 @@
 #include "Pantalles/Fons/FonsFitxaView.h"
 #include "ServidorLocal.h"
 
+#include "ComuPng.h"
+
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -22,55 +24,16 @@
 
 #include <functional>
 
-namespace {
-
-bool fins(const std::function<bool()> &c, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!c() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return c();
-}
-
-void espera(int ms)
-{
-    fins([] { return false; }, ms);
-}
-
-QCoro::Task<void> entra(ServidorLocal *s, QNetworkAccessManager *nam, bool *dins, bool *fet)
-{
-    QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(s->adreca(), QStringLiteral("login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QByteArray form = "correu=" + QUrl::toPercentEncoding(ServidorLocal::correuDemo())
-        + "&password=" + QUrl::toPercentEncoding(ServidorLocal::contrasenyaDemo());
-    try {
-        const auto r = co_await Xarxa::envia(nam, req, "POST", form);
-        *dins = r.status == 200;
-    } catch (...) {
-        *dins = false;
-    }
-    *fet = true;
-}
-
-} // namespace
+using namespace ComuPng;
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
-    QCoreApplication::setApplicationName(QStringLiteral("QuorvelFonsFitxaPng"));
-    const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(carpeta);
-    ServidorLocal s;
-    if (!s.inicia())
-        return 1;
-    QNetworkAccessManager nam;
-    bool dins = false, fet = false;
-    entra(&s, &nam, &dins, &fet);
-    if (!fins([&] { return fet; }, 10000) || !dins)
-        return 2;
-    QuorvelAPI api(s.adreca(), &nam);
+    const QString carpeta = preparaCarpeta(argc, argv, QStringLiteral("QuorvelFonsFitxaPng"));
+    SessioDemo sessio;
+    if (const int e = sessio.inicia(false))
+        return e;
+    QuorvelAPI &api = *sessio.api;
     NavegacioClosa nav;
     const UniversFons::FonsLocal *llarg = nullptr;
     for (const UniversFons::FonsLocal &f : UniversFons::tots())
@@ -101,12 +64,7 @@ int main(int argc, char **argv)
     QSettings().setValue(FonsFitxaView::clauRang, QStringLiteral("5A"));
     for (const bool fosc : {false, true}) {
         Entorn entorn;
-        ColorsBasics b;
-        b.fons = fosc ? QStringLiteral("#131722") : QStringLiteral("#ffffff");
-        b.reixa = QStringLiteral("#808080");
-        b.puja = QStringLiteral("#2fbf71");
-        b.baixa = QStringLiteral("#e5484d");
-        entorn.setTema(TemaAplicada(b));
+        aplicaTema(entorn, fosc);
         for (const Cas &cas : casos) {
             for (const QString &pestanya : cas.pestanyes) {
                 FonsFitxaView::setPestanya(pestanya);
@@ -119,7 +77,7 @@ int main(int argc, char **argv)
                 espera(600);
                 v.grab().save(QStringLiteral("%1/%2-%3-%4.png")
                                   .arg(carpeta, QLatin1String(cas.nom), pestanya,
-                                      fosc ? QStringLiteral("fosc") : QStringLiteral("clar")));
+                                      sufix(fosc)));
             }
         }
     }

@@ -175,7 +175,9 @@ public:
     template <typename T> QCoro::Task<T> getJSON(QString cami, Params params = {});
     // JSON POST of an encoded body; an accepted reply holding an "error" text
     // is a refusal.
-    template <typename T> QCoro::Task<T> postAccio(QString cami, QByteArray cos, Params params = {});
+    // `clau`, when not empty, goes as the Idempotency-Key header.
+    template <typename T>
+    QCoro::Task<T> postAccio(QString cami, QByteArray cos, Params params = {}, QByteArray clau = {});
     // Uploads an image placed on a chart; the backend's path of the stored copy.
     QCoro::Task<QString> pujaImatge(QByteArray dades, QString nomFitxer, QString tipus);
     // The bytes of an image stored on the backend.
@@ -299,7 +301,9 @@ public:
     // ---- portfolios and their import (QuorvelAPI_Carteres.cpp) ----
 
     // The number of the saved position.
-    QCoro::Task<qint64> desaPosicio(PeticioPosicio posicio);
+    // `clau`: the save's Idempotency-Key, one per user action and the same
+    // on a retry, so that a request sent twice saves once.
+    QCoro::Task<qint64> desaPosicio(PeticioPosicio posicio, QByteArray clau = {});
     QCoro::Task<void> esborraPosicio(qint64 id);
     QCoro::Task<void> triaCartera(qint64 id);
     // The number of the new portfolio.
@@ -309,7 +313,7 @@ public:
     // The order the backend now holds.
     QCoro::Task<QList<qint64>> ordenaCarteres(QList<qint64> ids);
     QCoro::Task<LecturaValor> lecturaValor(QString t);
-    QCoro::Task<PantallaMoviments> afegeixMoviment(PeticioMoviment moviment);
+    QCoro::Task<PantallaMoviments> afegeixMoviment(PeticioMoviment moviment, QByteArray clau = {});
     QCoro::Task<PantallaMoviments> esborraMoviment(qint64 id);
     // `data` as "yyyy-MM-dd".
     QCoro::Task<PantallaMoviments> obreMoviments(qint64 posicio, QString data);
@@ -318,7 +322,9 @@ public:
     QCoro::Task<PropostaImport> sincronitzaConnector(QString ident);
     QCoro::Task<PropostaImport> sincronitzaMoneders();
     // How many rows the backend saved.
-    QCoro::Task<qint64> importaCartera(PeticioImporta peticio);
+    QCoro::Task<qint64> importaCartera(PeticioImporta peticio, QByteArray clau = {});
+    // A fresh Idempotency-Key for one user action.
+    static QByteArray novaClauIdempotencia();
     // The screenshot's file name for a MIME type: "captura." and its last piece.
     static QString nomCaptura(const QString &tipus);
 
@@ -534,9 +540,10 @@ template <typename F> QCoro::Task<std::invoke_result_t<F>> foraDelFil(F f)
 }
 } // namespace QuorvelAPIDetall
 
-template <typename T> QCoro::Task<T> QuorvelAPI::postAccio(QString cami, QByteArray cos, Params params)
+template <typename T>
+QCoro::Task<T> QuorvelAPI::postAccio(QString cami, QByteArray cos, Params params, QByteArray clau)
 {
-    const RespostaHttp r = co_await postJson(urlGeneric(cami, params), std::move(cos));
+    const RespostaHttp r = co_await postJson(urlGeneric(cami, params), std::move(cos), std::move(clau));
     comprova(r);
     // The backend can refuse an action with status 200.
     if (auto error = QuorvelAPIDetall::errorAccio(r.cos))

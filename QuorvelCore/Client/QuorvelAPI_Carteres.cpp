@@ -6,6 +6,7 @@
 #include "Fonaments/Idioma.h"
 
 #include <QJsonArray>
+#include <QUuid>
 
 namespace {
 
@@ -36,9 +37,10 @@ qint64 idRequerit(const RespostaId &r)
 
 } // namespace
 
-QCoro::Task<qint64> QuorvelAPI::desaPosicio(PeticioPosicio posicio)
+QCoro::Task<qint64> QuorvelAPI::desaPosicio(PeticioPosicio posicio, QByteArray clau)
 {
-    const auto r = co_await postAccio<RespostaId>(QStringLiteral("api/posicio"), cosJson(posicio.json()));
+    const auto r
+        = co_await postAccio<RespostaId>(QStringLiteral("api/posicio"), cosJson(posicio.json()), {}, std::move(clau));
     co_return idRequerit(r);
 }
 
@@ -94,9 +96,10 @@ QCoro::Task<LecturaValor> QuorvelAPI::lecturaValor(QString t)
     co_return r.lectura;
 }
 
-QCoro::Task<PantallaMoviments> QuorvelAPI::afegeixMoviment(PeticioMoviment moviment)
+QCoro::Task<PantallaMoviments> QuorvelAPI::afegeixMoviment(PeticioMoviment moviment, QByteArray clau)
 {
-    co_return co_await postAccio<PantallaMoviments>(QStringLiteral("api/moviment"), cosJson(moviment.json()));
+    co_return co_await postAccio<PantallaMoviments>(
+        QStringLiteral("api/moviment"), cosJson(moviment.json()), {}, std::move(clau));
 }
 
 QCoro::Task<PantallaMoviments> QuorvelAPI::esborraMoviment(qint64 id)
@@ -110,6 +113,11 @@ QCoro::Task<PantallaMoviments> QuorvelAPI::obreMoviments(qint64 posicio, QString
     cos.insert(QStringLiteral("posicio"), posicio);
     cos.insert(QStringLiteral("data"), data);
     co_return co_await postAccio<PantallaMoviments>(QStringLiteral("api/moviment-obre"), cosJson(cos));
+}
+
+QByteArray QuorvelAPI::novaClauIdempotencia()
+{
+    return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 }
 
 QString QuorvelAPI::nomCaptura(const QString &tipus)
@@ -148,8 +156,10 @@ QCoro::Task<PropostaImport> QuorvelAPI::sincronitzaMoneders()
         QStringLiteral("api/moneders-sincronitza"), QByteArrayLiteral("{}"), Comprovacio::generica);
 }
 
-QCoro::Task<qint64> QuorvelAPI::importaCartera(PeticioImporta peticio)
+QCoro::Task<qint64> QuorvelAPI::importaCartera(PeticioImporta peticio, QByteArray clau)
 {
-    const auto r = co_await postAccio<RespostaImport>(QStringLiteral("api/cartera-importa"), cosJson(peticio.json()));
+    const auto r = co_await postAccio<RespostaImport>(
+        QStringLiteral("api/cartera-importa"), cosJson(peticio.json()), {}, std::move(clau));
+    comprovaOk(r.ok); // a refusal without a text is still a refusal, not "0 saved"
     co_return r.desades;
 }

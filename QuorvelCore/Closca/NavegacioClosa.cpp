@@ -52,7 +52,7 @@ void NavegacioClosa::obreRisc(const QString &mena, const QString &clau)
     setFonsObert(std::nullopt);
 }
 
-void NavegacioClosa::obreMoviments(int posicio)
+void NavegacioClosa::obreMoviments(qint64 posicio)
 {
     setMovimentsObert(posicio);
     setRutaWeb(std::nullopt);

@@ -61,7 +61,7 @@ public:
     void buida();
     void obreFons(const QString &t, const std::optional<QString> &isin);
     void obreRisc(const QString &mena, const QString &clau);
-    void obreMoviments(int posicio);
+    void obreMoviments(qint64 posicio);
     void obreTerminal(const QString &simbol);
 
     // The overlay the shell shows in front, by its order of precedence.
@@ -85,7 +85,7 @@ private:
     QUORVEL_CAMP(std::optional<QString>, valorObert, setValorObert, std::nullopt)
     QUORVEL_CAMP(std::optional<FonsObert>, fonsObert, setFonsObert, std::nullopt)
     QUORVEL_CAMP(std::optional<RiscObert>, riscObert, setRiscObert, std::nullopt)
-    QUORVEL_CAMP(std::optional<int>, movimentsObert, setMovimentsObert, std::nullopt)
+    QUORVEL_CAMP(std::optional<qint64>, movimentsObert, setMovimentsObert, std::nullopt)
     QUORVEL_CAMP(std::optional<QString>, fonsVista, setFonsVista, std::nullopt)
     QUORVEL_CAMP(QString, fonsQ, setFonsQ, {})
     QUORVEL_CAMP(QString, fonsFiltreText, setFonsFiltreText, {})

@@ -12,7 +12,7 @@
 #include <optional>
 
 // The Congress members the user follows, with the member directory.
-using CongresSeguits = RegistreOpac<struct EtiquetaCongresSeguits>;
+#include "Pantalles/Congres.h"
 
 // Whether the backend is still gathering what a refresh asked for.
 struct RespostaBaixant {

@@ -13,6 +13,7 @@
 #include "Closca/Encaminador.h"
 #include "Closca/OrdreMenu.h"
 #include "Closca/PantallaPendent.h"
+#include "Pantalles/Carteres/MovimentsView.h"
 #include "Pantalles/Fons/FonsFitxaView.h"
 #include "Closca/PantallaWebView.h"
 #include "Closca/RegistrePantalles.h"
@@ -309,8 +310,8 @@ void ClosaView::navegaANativa(const QString &ruta)
     }
     if (ruta.startsWith(QLatin1String("moviments?"))) {
         if (const auto p = valor(QStringLiteral("posicio"))) {
-            if (const auto posicio = enter(*p); posicio && *posicio >= INT_MIN && *posicio <= INT_MAX) {
-                n.obreMoviments(int(*posicio));
+            if (const auto posicio = enter(*p)) {
+                n.obreMoviments(*posicio);
                 return;
             }
         }
@@ -443,7 +444,8 @@ void ClosaView::actualitza()
                 break;
             case NavegacioClosa::Capa::moviments:
                 nou = capaSobreposada(QString::number(*n.movimentsObert()),
-                    [this] { m_navegacio->setMovimentsObert(std::nullopt); });
+                    [this] { m_navegacio->setMovimentsObert(std::nullopt); },
+                    new MovimentsView(*m_api, *n.movimentsObert(), *m_navegacio, m_entorn));
                 break;
             case NavegacioClosa::Capa::diagnostic:
                 nou = capaSobreposada(::tr("Diagnòstic"), [this] { m_navegacio->setDiagnosticObert(false); },

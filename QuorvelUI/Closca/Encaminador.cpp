@@ -8,6 +8,8 @@
 #include "Pantalles/Calendari/CalendariView.h"
 #include "Pantalles/Cartera/CarteraView.h"
 #include "Pantalles/Configuracio/ConfiguracioView.h"
+#include "Pantalles/Divulgacio/CongresView.h"
+#include "Pantalles/Fiscal/FiscalView.h"
 #include "Pantalles/Cercador/CercadorView.h"
 #include "Pantalles/Fons/FonsView.h"
 #include "Pantalles/Idoneitat/InformeView.h"
@@ -20,6 +22,8 @@
 #include "Pantalles/Mercats/MateriesView.h"
 #include "Pantalles/Mercats/MercatsView.h"
 #include "Pantalles/Seguiment/SeguimentView.h"
+#include "Pantalles/Resultats/ResultatsView.h"
+#include "Pantalles/Setmana/SetmanaView.h"
 
 #include <QPointer>
 
@@ -79,6 +83,14 @@ QWidget *vistaPantalla(const QString &id, QuorvelAPI &api, NavegacioClosa &naveg
         return new CalendariView(api, navegacio, &entorn, parent);
     if (id == QLatin1String("bons"))
         return new BonsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("congres"))
+        return new CongresView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("resultats"))
+        return new ResultatsView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("setmana"))
+        return new SetmanaView(api, navegacio, &entorn, parent);
+    if (id == QLatin1String("fiscal"))
+        return new FiscalView(api, navegacio, &entorn, parent);
     // The screens' own views replace these one by one; until then each
     // native screen shows its title.
     auto *v = new PantallaPendent(::tr(pantalla(id).value_or(Pantalla{}).titol), parent);
@@ -93,6 +105,9 @@ bool teVistaNativa(const QString &id)
         QStringLiteral("cripto"), QStringLiteral("mercats"), QStringLiteral("cercador"), QStringLiteral("fons"),
         QStringLiteral("forex"), QStringLiteral("liquidacions"), QStringLiteral("materies"), QStringLiteral("avui"),
         QStringLiteral("calendari"), QStringLiteral("bons"), QStringLiteral("mercat"), QStringLiteral("inici"),
-        QStringLiteral("perfil"), QStringLiteral("informe")};
+        QStringLiteral("perfil"), QStringLiteral("informe"), QStringLiteral("resultats"),
+        QStringLiteral("setmana"), QStringLiteral("fiscal")};
+    if (id == QLatin1String("congres"))
+        return true;
     return pantallesNatives().contains(id) && fetes.contains(id);
 }

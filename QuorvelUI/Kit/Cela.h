@@ -89,6 +89,9 @@ struct Cela {
     // The text wraps over as many lines as it needs and its row grows to
     // hold it (long answers); such a cell shows its text only.
     bool ajusta = false;
+    // The whole cell drawn at this opacity (a row that counts for less, such
+    // as a deferred loss); 1: opaque.
+    double opacitat = 1;
 
     bool operator==(const Cela &) const = default;
 };

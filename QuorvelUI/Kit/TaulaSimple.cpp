@@ -173,6 +173,8 @@ public:
             return;
         }
         const Cela c = m_t->m_cel(fila, col);
+        if (c.opacitat < 1)
+            p->setOpacity(std::max(0.0, c.opacitat));
         m_t->pintaCela(*p, c, m_t->disposa(c, m_t->caixaCela(opt.rect, col), col), col);
         p->restore();
     }

@@ -58,11 +58,6 @@ QJsonObject json(const QByteArray &b)
     return QJsonDocument::fromJson(b).object();
 }
 
-QJsonObject J(const char *s)
-{
-    return json(QByteArray(s).replace('\'', '"'));
-}
-
 QByteArray B(const char *s)
 {
     return QByteArray(s).replace('\'', '"');
@@ -387,14 +382,14 @@ private Q_SLOTS:
 
         const CridaResum moviment = [](QuorvelAPI &a) -> QCoro::Task<QString> {
             const auto m = co_await a.afegeixMoviment(PeticioMoviment{});
-            co_return m.dades.value(QStringLiteral("posicio")).toVariant().toString();
+            co_return m.posicio ? QString::number(m.posicio->id) : QStringLiteral("-");
         };
         QTest::newRow("llibre amb error") << moviment << "api/moviment" << 200
-                                          << B("{'posicio':4,'moviments':[],'error':'x'}") << "server:x";
+                                          << B("{'posicio':{'id':4},'moviments':[],'error':'x'}") << "server:x";
         QTest::newRow("llibre amb error buit")
-            << moviment << "api/moviment" << 200 << B("{'posicio':4,'moviments':[],'error':''}") << "server:";
+            << moviment << "api/moviment" << 200 << B("{'posicio':{'id':4},'moviments':[],'error':''}") << "server:";
         QTest::newRow("llibre amb error nul")
-            << moviment << "api/moviment" << 200 << B("{'posicio':4,'moviments':[],'error':null}") << "4";
+            << moviment << "api/moviment" << 200 << B("{'posicio':{'id':4},'moviments':[],'error':null}") << "4";
 
         const CridaResum fitxer = [](QuorvelAPI &a) -> QCoro::Task<QString> {
             const auto p = co_await a.importaFitxer("x", QStringLiteral("f.csv"));
@@ -548,8 +543,12 @@ private Q_SLOTS:
         QCOMPARE(parts->first().nomFitxer, QStringLiteral("posicions.csv"));
         QCOMPARE(parts->first().tipus, QByteArray("application/octet-stream"));
         QCOMPARE(parts->first().dades, csv);
-        QCOMPARE(r.valor->files.size(), 2);
-        QCOMPARE(r.valor->files.at(1).value(QStringLiteral("ticker")).toString(), QStringLiteral("SAN.MC"));
+        // A line that cannot be read stays, marked and named, for the user to fix.
+        QCOMPARE(r.valor->files.size(), 3);
+        QCOMPARE(r.valor->files.at(1).quantity, std::nullopt);
+        QVERIFY(r.valor->files.at(1).proposat);
+        QCOMPARE(r.valor->files.at(2).ticker, QStringLiteral("SAN.MC"));
+        QVERIFY(r.valor->error && r.valor->error->contains(QStringLiteral("línia 3")));
     }
 
     // ---- the stand-in's own behaviour ----
@@ -574,10 +573,8 @@ private Q_SLOTS:
         const auto proposta = espera(api.importaFitxer("ticker,quantity,price\nMSFT,4,400\n", QStringLiteral("a.csv")));
         QVERIFY(proposta.ok());
         PeticioImporta peticio;
-        QJsonArray files;
         for (const auto &f : proposta.valor->files)
-            files.append(f);
-        peticio.dades.insert(QStringLiteral("files"), files);
+            peticio.files.append(FilaImporta::de(f));
         const auto desades = espera(api.importaCartera(peticio));
         QVERIFY(desades.ok());
         QCOMPARE(*desades.valor, 1);
@@ -589,18 +586,17 @@ private Q_SLOTS:
         pos.avgPrice = 3000;
         const auto id = espera(api.desaPosicio(pos));
         QVERIFY(id.ok());
-        PeticioMoviment m;
-        m.dades = J("{'data':'2026-01-10','tipus':'compra','quantitat':1,'preu':1800}");
-        m.dades.insert(QStringLiteral("posicio"), *id.valor);
+        PeticioMoviment m{*id.valor, QStringLiteral("2026-01-10"), QStringLiteral("compra"), 1, 1800.0,
+            QStringLiteral("USD"), {}, {}, {}};
         const auto llibre = espera(api.afegeixMoviment(m));
         QVERIFY(llibre.ok());
-        QCOMPARE(llibre.valor->dades.value(QStringLiteral("quantitat")).toDouble(), 3.0);
-        QCOMPARE(llibre.valor->dades.value(QStringLiteral("preu_mitja")).toDouble(), 2600.0);
-        const qint64 primer = qint64(
-            llibre.valor->dades.value(QStringLiteral("moviments")).toArray().first().toObject().value(QStringLiteral("id")).toDouble());
+        QVERIFY(llibre.valor->estat);
+        QCOMPARE(llibre.valor->estat->quantitat, 3.0);
+        QCOMPARE(llibre.valor->estat->preuMitja, 2600.0);
+        const qint64 primer = llibre.valor->moviments.first().id;
         const auto despres = espera(api.esborraMoviment(primer));
         QVERIFY(despres.ok());
-        QCOMPARE(despres.valor->dades.value(QStringLiteral("quantitat")).toDouble(), 2.0);
+        QCOMPARE(despres.valor->estat->quantitat, 2.0);
 
         benvinguda = espera(api.estatBenvinguda());
         QCOMPARE(benvinguda.valor->posicions, 2);

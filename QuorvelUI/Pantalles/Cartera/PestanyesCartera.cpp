@@ -507,7 +507,7 @@ PestanyaMoviments::PestanyaMoviments(const Entorn *entorn, NavegacioClosa *naveg
     });
     m_taula->setAlClicar([this](qsizetype i) {
         if (m_navegacio && i >= 0 && i < m_operacions.size())
-            m_navegacio->obreMoviments(int(m_operacions.at(i).posicio));
+            m_navegacio->obreMoviments(m_operacions.at(i).posicio);
     });
     a->addWidget(m_taula, 1);
     a->addSpacing(6);

@@ -140,7 +140,7 @@ void TaulaCartera::accio(qsizetype fila, int a)
         return;
     const FilaCartera &f = m_d.rows.at(fila);
     if (a == 0)
-        m_v.navegacio().obreMoviments(int(f.id));
+        m_v.navegacio().obreMoviments(f.id);
     else if (a == 1 && f.origen.value_or(QString()) != QLatin1String("moviments"))
         m_v.edita(f);
     else if (a == 2)

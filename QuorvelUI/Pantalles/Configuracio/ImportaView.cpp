@@ -39,10 +39,9 @@ ImportaView::ImportaView(QuorvelAPI &api, const PropostaImport &proposta, const 
         e->setTextFormat(Qt::PlainText);
         c->addWidget(e);
     }
-    for (const QJsonObject &fila : proposta.files) {
-        const QString text = fila.value(QStringLiteral("ticker")).toString() + QStringLiteral(" · ")
-            + fila.value(QStringLiteral("label")).toString() + QStringLiteral(" · ")
-            + textNumero(fila.value(QStringLiteral("quantity")).toDouble());
+    for (const FilaProposada &fila : proposta.files) {
+        const QString text = fila.ticker + QStringLiteral(" · ") + fila.name + QStringLiteral(" · ")
+            + textNumero(fila.quantity.value_or(0));
         auto *x = new QCheckBox(text, this);
         x->setChecked(true);
         c->addWidget(x);
@@ -94,10 +93,10 @@ void ImportaView::desa()
 {
     if (m_ocupat)
         return;
-    QJsonArray files;
+    QList<FilaImporta> files;
     for (qsizetype i = 0; i < m_files.size(); ++i)
         if (m_files.at(i)->isChecked())
-            files.append(m_proposta.files.at(i));
+            files.append(FilaImporta::de(m_proposta.files.at(i)));
     if (files.isEmpty())
         return;
     m_ocupat = true;
@@ -124,5 +123,6 @@ void ImportaView::desa()
         viu->m_error->setText(error);
         viu->m_error->show();
         viu->actualitza();
-    }(this, &m_api, PeticioImporta{QJsonObject{{QStringLiteral("files"), files}}});
+    }(this, &m_api,
+        PeticioImporta{m_proposta.font.isEmpty() ? QStringLiteral("captura") : m_proposta.font.toLower(), files});
 }

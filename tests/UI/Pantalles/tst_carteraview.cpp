@@ -289,7 +289,7 @@ private Q_SLOTS:
         Q_EMIT t->posicions()->accioCela(deMoviments, 12, 1);
         QVERIFY(!v->dialeg());
         Q_EMIT t->posicions()->accioCela(deMoviments, 12, 0);
-        QCOMPARE(m_nav.movimentsObert(), std::optional<int>(int(d.rows.at(deMoviments).id)));
+        QCOMPARE(m_nav.movimentsObert(), std::optional<qint64>(d.rows.at(deMoviments).id));
         m_nav.setMovimentsObert(std::nullopt);
         Q_EMIT t->posicions()->accioCela(0, 12, 2);
         QVERIFY(qobject_cast<QMessageBox *>(v->dialeg()));

@@ -164,8 +164,10 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         nova->click();
-        QTRY_VERIFY(!cap->menuCarteres());
+        // Not at once: the menu closes first. Checked right after the click,
+        // since a loaded machine may take the whole delay to close it.
         QVERIFY(!v->dialeg());
+        QTRY_VERIFY(!cap->menuCarteres());
         QTRY_VERIFY(qobject_cast<DialegNom *>(v->dialeg()));
         QVERIFY(t.elapsed() >= 70);
         // Without an open menu an action runs at once.
@@ -620,7 +622,7 @@ private Q_SLOTS:
         QTableView *vista = u.taula()->vista();
         const QRect fila = vista->visualRect(vista->model()->index(0, 1));
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, fila.center());
-        QTRY_COMPARE(m_nav.movimentsObert(), std::optional<int>(7));
+        QTRY_COMPARE(m_nav.movimentsObert(), std::optional<qint64>(7));
         QVERIFY(!m_nav.valorObert());
         m_nav.setMovimentsObert(std::nullopt);
     }
