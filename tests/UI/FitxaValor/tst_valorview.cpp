@@ -7,12 +7,15 @@
 #include "Comu/PortTancat.h"
 #include "Comu/ServidorAmbAPI.h"
 
+#include "Client/QuorvelAPI_Resultats.h"
+
 #include "BlocsFitxa/BlocLectura.h"
 #include "BlocsFitxa/BlocResultats.h"
 #include "BlocsFitxa/BlocsPerfil.h"
 #include "BlocsFitxa/BotoCalendari.h"
 #include "Kit/TaulaSimple.h"
 #include "Closca/NavegacioClosa.h"
+#include "Directe/DirecteVM.h"
 #include "FitxaValor/ValorView.h"
 #include "Kit/Entorn.h"
 #include "Kit/EstilKit.h"
@@ -30,6 +33,7 @@
 #include <QTimeZone>
 #include <QTest>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -331,6 +335,41 @@ private Q_SLOTS:
         QCOMPARE(bool(f.findChild<QWidget *>(QStringLiteral("franja"))), f.resultats()->franja.has_value());
     }
 
+    // The key figures: which cards and lines a record gives.
+    void xifres_data()
+    {
+        QTest::addColumn<QByteArray>("d");
+        QTest::addColumn<int>("targetes");
+        QTest::addColumn<bool>("rang");
+        QTest::addColumn<QString>("detallPer"); // the PER card's last line
+        const QByteArray base = R"("preu": 100, "per": 20, "alt_52": 120, "baix_52": 80, "dins_52": 50)";
+        QTest::newRow("no dividend, no forward PER") << QByteArray("{" + base + "}") << 5 << true << "20.0";
+        QTest::newRow("dividend and forward PER") << QByteArray("{" + base + R"(, "rendiment_div": 2.5, "per_futur": 18})")
+                                                  << 6 << true << "18.0 amb el benefici esperat";
+        QTest::newRow("zero dividend, zero forward PER") << QByteArray("{" + base + R"(, "rendiment_div": 0, "per_futur": 0})")
+                                                         << 5 << true << "20.0";
+        QTest::newRow("no year high: no range line") << QByteArray(R"({"preu": 100, "baix_52": 80, "dins_52": 50})") << 5
+                                                     << false << "—";
+    }
+    void xifres()
+    {
+        QFETCH(QByteArray, d);
+        QFETCH(int, targetes);
+        QFETCH(bool, rang);
+        const PantallaValor p = descodificaJson<PantallaValor>("{\"t\": \"X\", \"d\": " + d + "}");
+        DirecteVM directe;
+        XifresClauValor x(p, QStringLiteral("X"), directe, m_entorn.get());
+        // The cards by their class name: the kit's blocks header clashes with a test helper's name.
+        QList<QWidget *> cards;
+        for (QWidget *w : x.findChildren<QWidget *>())
+            if (qstrcmp(w->metaObject()->className(), "TargetaKPI") == 0)
+                cards.append(w);
+        QCOMPARE(int(cards.size()), targetes);
+        QCOMPARE(bool(x.findChild<QWidget *>(QStringLiteral("rangAny"))), rang);
+        QTEST(cards.at(2)->findChildren<TextKit *>(Qt::FindDirectChildrenOnly).last()->text(), "detallPer");
+        QCOMPARE(x.targetaPreu().value(1), QStringLiteral("100.00 "));
+    }
+
     // Pictures for the README when QUORVEL_CAPTURES names a folder: a stock
     // with its holding over three scrolls, and a crypto-asset.
     void captures()
@@ -343,6 +382,31 @@ private Q_SLOTS:
             m_entorn->setTema(clar ? TemaAplicada(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
                                          QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt})
                                    : TemaAplicada::defecte());
+            // The banner of a company that presented yesterday.
+            QString ahir;
+            for (const Mercats::Instrument &i : Mercats::instruments()) {
+                if (i.mena != QLatin1String("accio"))
+                    continue;
+                const auto r = espera(carregaResultatsValor(*m_s->api, i.curt));
+                if (r.ok() && r.valor->franja) {
+                    ahir = i.curt;
+                    break;
+                }
+            }
+            if (!ahir.isEmpty()) {
+                QWidget fons;
+                segueixPaleta(&fons, m_entorn.get());
+                fons.setAutoFillBackground(true);
+                auto *l = new QVBoxLayout(&fons);
+                auto *b = new BlocResultats(*m_s->api, ahir, ahir, true, m_entorn.get());
+                l->addWidget(b);
+                l->addStretch(1);
+                fons.resize(900, 160);
+                fons.show();
+                QTRY_VERIFY_WITH_TIMEOUT(b->resultats().has_value(), 20000);
+                QTest::qWait(200);
+                QVERIFY(fons.grab().save(carpeta + QStringLiteral("/fitxa-valor-franja") + sufix + QStringLiteral(".png")));
+            }
             for (const char *t : {"AAPL", "BTC-USD"}) {
                 auto v = obre(QString::fromLatin1(t));
                 segueixPaleta(v.get(), m_entorn.get());
