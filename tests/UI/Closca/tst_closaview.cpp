@@ -91,11 +91,9 @@ private Q_SLOTS:
         QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9/")), &m_nam);
         NavegacioClosa navegacio;
         Entorn entorn;
-        // A native screen whose view is still to come shows its title.
-        std::unique_ptr<QWidget> fiscal(vistaPantalla(QStringLiteral("fiscal"), api, navegacio, entorn));
-        auto *p = qobject_cast<PantallaPendent *>(fiscal.get());
-        QVERIFY(p);
-        QCOMPARE(p->titol(), ::tr(pantalla(QStringLiteral("fiscal"))->titol));
+        // Every native screen has a view of its own: none is left as a placeholder.
+        for (const QString &id : pantallesNatives())
+            QVERIFY2(teVistaNativa(id), qPrintable(id));
         std::unique_ptr<QWidget> cripto(vistaPantalla(QStringLiteral("cripto"), api, navegacio, entorn));
         QVERIFY(!qobject_cast<PantallaPendent *>(cripto.get()));
         QCOMPARE(cripto->objectName(), QStringLiteral("cripto"));
@@ -159,9 +157,8 @@ private Q_SLOTS:
     {
         nav().setSeleccio(QStringLiteral("fiscal"));
         QPointer<QWidget> primera = m_closa->contingut();
-        // No native view drawn yet: the screen's web page shows.
-        QVERIFY(qobject_cast<PantallaWebView *>(primera.data()));
-        QCOMPARE(qobject_cast<PantallaWebView *>(primera.data())->rutaCarregada(), pantalla("fiscal")->ruta);
+        QVERIFY(primera);
+        QVERIFY(!qobject_cast<PantallaWebView *>(primera.data()));
         nav().setSeleccio(QStringLiteral("terminal"));
         nav().setSeleccio(QStringLiteral("fiscal"));
         QVERIFY(m_closa->contingut() != primera.data() || primera.isNull());
