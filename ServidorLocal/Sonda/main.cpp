@@ -27,6 +27,7 @@
 #include "Indicadors/ScriptUsuari.h"
 #include "Ordres/Avisos.h"
 #include "Ordres/Ordres.h"
+#include "Pantalles/BlocsValor.h"
 #include "Pantalles/PantallaConfiguracio.h"
 #include "Pantalles/PantallaDiagnostic.h"
 #include "ServidorLocal.h"
@@ -407,6 +408,16 @@ QCoro::Task<void> sonda(QuorvelAPI &api, bool irreversibles)
                 });
         }
     }
+
+    // A security sheet's self-loading blocks.
+    co_await prova<ResumTecnic>(QStringLiteral("carregaTecnic"),
+        api.carregaTecnic(QStringLiteral("AAPL"), QStringLiteral("1D")),
+        [](const ResumTecnic &r) { return n(r.indicadors.size()) + QStringLiteral(" indicators"); });
+    co_await prova<HistorialPreus>(QStringLiteral("carregaHistorial"),
+        api.carregaHistorial(QStringLiteral("AAPL"), QStringLiteral("1D")),
+        [](const HistorialPreus &h) { return n(h.files.size()) + QStringLiteral(" days"); });
+    co_await prova<Financers>(QStringLiteral("carregaFinancers"), api.carregaFinancers(QStringLiteral("AAPL")),
+        [](const Financers &f) { return n(f.anys.size()) + QStringLiteral(" years"); });
 }
 
 QCoro::Task<bool> entra(QNetworkAccessManager *nam, QUrl base)
