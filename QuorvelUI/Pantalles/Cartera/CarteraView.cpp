@@ -212,13 +212,24 @@ void CarteraView::edita(const FilaCartera &f)
     const QStringList platforms = p ? p->platforms() : QStringList{};
     const QStringList tipus = p ? p->assetTypes() : QStringList{};
     QPointer<CarteraView> viu(this);
-    obreDialeg(new FormulariPosicio(
+    obreDialeg(ambSessio(new FormulariPosicio(
         m_api, platforms, tipus, TextosCartera::peticioDe(f),
         [viu](bool desada) {
             if (viu && desada)
                 viu->m_carregador->recarrega();
         },
-        this));
+        this)));
+}
+
+FormulariPosicio *CarteraView::ambSessio(FormulariPosicio *f)
+{
+    // A save refused for an expired session ends it in the window as well.
+    NavegacioClosa *nav = &m_navegacio;
+    f->setSessioCaducada([nav] {
+        if (nav->onSessioCaducada)
+            nav->onSessioCaducada();
+    });
+    return f;
 }
 
 void CarteraView::demanaEsborrar(const FilaCartera &f)
@@ -317,12 +328,13 @@ void CarteraView::afegeix(const GestioCarteres::OpcioAfegir &o)
         if (!p)
             break;
         QPointer<CarteraView> viu(this);
-        obreDialeg(new FormulariPosicio(m_api, p->platforms(), p->assetTypes(), GestioCarteres::peticioNova(*p),
+        obreDialeg(ambSessio(new FormulariPosicio(m_api, p->platforms(), p->assetTypes(),
+            GestioCarteres::peticioNova(*p),
             [viu](bool desada) {
                 if (viu && desada)
                     viu->recarrega();
             },
-            this));
+            this)));
         break;
     }
     case M::fitxer:

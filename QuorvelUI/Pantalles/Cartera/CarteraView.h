@@ -25,6 +25,7 @@
 #include <optional>
 
 class Entorn;
+class FormulariPosicio;
 class NavegacioClosa;
 class QuorvelAPI;
 #include <QDialog>
@@ -110,6 +111,7 @@ private:
     void setOcupat(bool si);
     void alCarregar(const PantallaCartera &p);
     void obreDialeg(QDialog *d);
+    FormulariPosicio *ambSessio(FormulariPosicio *f);
 
     QuorvelAPI &m_api;
     NavegacioClosa &m_navegacio;

@@ -13,6 +13,7 @@
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
 #include "Pantalles/Cartera/CarteraView.h"
+#include "Pantalles/Cartera/FormulariPosicio.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
 
@@ -177,6 +178,13 @@ private Q_SLOTS:
         v->executa({}, [a, id]() -> QCoro::Task<void> { co_await a->esborraPosicio(id); });
         QTRY_COMPARE(caducades, 1);
         QVERIFY(v->error().has_value());
+        // The position form's save too.
+        m_s.servidor.forcaEstat(QStringLiteral("api/posicio"), 401, "{}", "application/json", 1);
+        v->edita(v->contingut()->registre().rows.first());
+        auto *form = qobject_cast<FormulariPosicio *>(v->dialeg());
+        QVERIFY(form);
+        form->desa();
+        QTRY_COMPARE(caducades, 2);
         m_nav.onSessioCaducada = {};
     }
 
