@@ -213,14 +213,14 @@ QString errorSeguits(const std::exception_ptr &e)
 
 // ---- the follow queue ----
 
-struct CuaSeguits::Estat {
+struct EstatCuaSeguits {
     bool viva = true;
     bool corrent = false;
-    QList<std::pair<Accio, Final>> cua;
+    QList<std::pair<CuaSeguits::Accio, CuaSeguits::Final>> cua;
 };
 
 CuaSeguits::CuaSeguits()
-    : m_estat(std::make_shared<Estat>())
+    : m_estat(std::make_shared<EstatCuaSeguits>())
 {
 }
 
@@ -242,7 +242,7 @@ qsizetype CuaSeguits::pendents() const
     return m_estat->cua.size();
 }
 
-QCoro::Task<void> CuaSeguits::corre(std::shared_ptr<Estat> e)
+QCoro::Task<void> CuaSeguits::corre(std::shared_ptr<EstatCuaSeguits> e)
 {
     e->corrent = true;
     while (e->viva && !e->cua.isEmpty()) {

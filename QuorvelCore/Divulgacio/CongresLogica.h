@@ -101,6 +101,9 @@ constexpr int maxSeguits = 50;
 
 // ---- the follow queue ----
 
+// The queue's state, shared with the coroutine that drains it.
+struct EstatCuaSeguits;
+
 // Follow changes run one at a time, in the order they were asked for, so
 // that the reply stored last is the server's latest state. Each change's
 // outcome goes to its own callback; nothing runs after the queue is gone.
@@ -120,9 +123,8 @@ public:
     qsizetype pendents() const;
 
 private:
-    struct Estat;
-    static QCoro::Task<void> corre(std::shared_ptr<Estat> e);
-    std::shared_ptr<Estat> m_estat;
+    static QCoro::Task<void> corre(std::shared_ptr<EstatCuaSeguits> e);
+    std::shared_ptr<EstatCuaSeguits> m_estat;
 };
 
 } // namespace CongresLogica

@@ -143,7 +143,7 @@ QWidget *taula(const Entorn *e, const char *titol, const QList<FilaDescrita> &ll
             cela.text = ::tr(visibles.at(r).nom);
             cela.tenue = true;
         } else {
-            const TextCela tc = cella(valor(r, c), visibles.at(r));
+            const TextCelaFinancers tc = cella(valor(r, c), visibles.at(r));
             cela.text = tc.text;
             cela.color = tc.color;
         }
@@ -167,7 +167,7 @@ QWidget *taula(const Entorn *e, const char *titol, const QList<FilaDescrita> &ll
 
 } // namespace
 
-TextCela BlocsFinancers::cella(std::optional<double> x, const FilaDescrita &fila)
+TextCelaFinancers BlocsFinancers::cella(std::optional<double> x, const FilaDescrita &fila)
 {
     if (x && !std::isfinite(*x))
         x.reset();

@@ -26,11 +26,11 @@ struct FilaDescrita {
     Mena mena;
 };
 // The text of one value cell and whether it takes the rise or fall colour.
-struct TextCela {
+struct TextCelaFinancers {
     QString text;
     QColor color; // invalid: ink
 };
-TextCela cella(std::optional<double> x, const FilaDescrita &fila);
+TextCelaFinancers cella(std::optional<double> x, const FilaDescrita &fila);
 // The title of a period column: the year, or day/month of a quarter.
 QString titolPeriode(const QString &periode, bool trimestral);
 } // namespace BlocsFinancers

@@ -24,11 +24,11 @@ using namespace GurusTaules;
 
 namespace {
 
-struct Familia {
+struct FamiliaInsiders {
     const char *clau;
     const char *text;
 };
-const Familia families[] = {{"decidides", perTraduir("Compres i vendes")}, {"compra", perTraduir("Compres")},
+const FamiliaInsiders families[] = {{"decidides", perTraduir("Compres i vendes")}, {"compra", perTraduir("Compres")},
     {"venda", perTraduir("Vendes")}, {"altres", perTraduir("Altres")}, {"tot", perTraduir("Tot")}};
 
 struct Minim {

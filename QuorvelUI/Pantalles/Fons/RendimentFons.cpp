@@ -62,9 +62,9 @@ struct Barra {
 // Vertical bars of returns: one per label, up from zero in the rise colour
 // or down in the fall colour, each with its value written beyond its end;
 // round values on a grid at the leading edge.
-class BarresRendiment : public WidgetKit {
+class BarresRendimentFons : public WidgetKit {
 public:
-    BarresRendiment(const Entorn *e, const QList<Barra> &barres, QWidget *pare = nullptr)
+    BarresRendimentFons(const Entorn *e, const QList<Barra> &barres, QWidget *pare = nullptr)
         : WidgetKit(e, pare)
         , m_barres(barres)
     {
@@ -190,7 +190,7 @@ private:
         delete m_grafic;
         delete m_nota;
         m_nota = nullptr;
-        m_grafic = new BarresRendiment(e, anys ? m_anys : m_periodes);
+        m_grafic = new BarresRendimentFons(e, anys ? m_anys : m_periodes);
         m_caixa->addWidget(m_grafic);
         if (anys && m_incomplet) {
             m_nota = new Pista(e, ::tr("* any incomplet: el fons no existia al gener"));
