@@ -1,5 +1,7 @@
 #include "Client/QuorvelAPI.h"
 
+#include "Client/TempsEspera.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
@@ -116,7 +118,7 @@ QCoro::Task<Xarxa::RespostaHttp> QuorvelAPI::postJson(QUrl url, QByteArray cos, 
     if (!m_session)
         throw ErrorXarxa(QNetworkReply::OperationCanceledError, QStringLiteral("the session has ended"));
     QNetworkRequest req = Xarxa::peticio(url);
-    req.setTransferTimeout(int(Xarxa::tempsEsperaPost.count()));
+    req.setTransferTimeout(int(Xarxa::tempsEsperaPostActual().count()));
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (!clauIdempotencia.isEmpty())
         req.setRawHeader(QByteArrayLiteral("Idempotency-Key"), clauIdempotencia);
@@ -175,7 +177,7 @@ QCoro::Task<QByteArray> QuorvelAPI::postMultipart(
         throw ErrorXarxa(QNetworkReply::OperationCanceledError, QStringLiteral("the session has ended"));
     const QByteArray frontera = "quorvel-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     QNetworkRequest req = Xarxa::peticio(Xarxa::ambCami(m_baseURL, cami));
-    req.setTransferTimeout(int(Xarxa::tempsEsperaPost.count()));
+    req.setTransferTimeout(int(Xarxa::tempsEsperaPostActual().count()));
     req.setRawHeader("Content-Type", "multipart/form-data; boundary=" + frontera);
     const RespostaHttp r = co_await Xarxa::envia(
         m_session, req, "POST", cosMultipart(frontera, camp, nomFitxer, tipus, dades));

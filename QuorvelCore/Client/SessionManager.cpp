@@ -1,6 +1,7 @@
 #include "Client/SessionManager.h"
 
 #include "Client/CauDisc.h"
+#include "Client/TempsEspera.h"
 #include "Fonaments/Descodifica.h"
 #include "Client/Xarxa.h"
 
@@ -53,7 +54,7 @@ template <typename Refus> Refus llegeixRefus(const QByteArray &cos)
 QNetworkRequest peticioFormulari(const QUrl &url)
 {
     QNetworkRequest req = Xarxa::peticio(url);
-    req.setTransferTimeout(int(Xarxa::tempsEsperaPost.count()));
+    req.setTransferTimeout(int(Xarxa::tempsEsperaPostActual().count()));
     req.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     req.setRawHeader("Accept", "application/json");
     // A 303 after a log-in is judged here, with the cookies it sets.
@@ -198,7 +199,7 @@ QCoro::Task<void> SessionManager::logout()
         req.setRawHeader("Cookie", cookieName.toUtf8() + '=' + c->value());
         // The header set by hand would go with a redirect wherever it led.
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        req.setTransferTimeout(int(Xarxa::tempsEsperaPost.count()));
+        req.setTransferTimeout(int(Xarxa::tempsEsperaPostActual().count()));
         // Sent on its own; its outcome is not waited for.
         QNetworkReply *reply = m_session->post(req, QByteArray());
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);

@@ -1,6 +1,7 @@
 #include "Client/Xarxa.h"
 
 #include "Client/APIError.h"
+#include "Client/TempsEspera.h"
 #include "CaminsBuild.h"
 
 #include <QCoroFuture>
@@ -12,10 +13,26 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 namespace Xarxa {
+
+namespace {
+std::atomic<qint64> g_tempsEsperaPost{tempsEsperaPost.count()};
+} // namespace
+
+std::chrono::milliseconds tempsEsperaPostActual()
+{
+    return std::chrono::milliseconds(g_tempsEsperaPost.load(std::memory_order_relaxed));
+}
+
+void setTempsEsperaPost(std::chrono::milliseconds t)
+{
+    const qint64 ms = t.count() > 0 ? qint64(t.count()) : qint64(tempsEsperaPost.count());
+    g_tempsEsperaPost.store(ms, std::memory_order_relaxed);
+}
 
 QByteArray RespostaHttp::capcalera(const QByteArray &nom) const
 {

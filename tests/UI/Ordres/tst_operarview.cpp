@@ -2,6 +2,7 @@
 // that nothing is sent twice or by a stray key, that what goes out is what
 // the backend confirmed, and how refusals and lost answers show.
 
+#include "Client/TempsEspera.h"
 #include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 #include "Ordres/OperarView.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -363,6 +365,28 @@ private Q_SLOTS:
         QCOMPARE(envies(), 2);
         QCOMPARE(filesHistorial(), abans + 1);
         Q_UNUSED(clau);
+    }
+
+    // A send whose answer stalls past the time-out ends once, with the line
+    // that the outcome is unknown, and frees the panel; nothing is resent.
+    void enviamentEncallat()
+    {
+        auto v = panell();
+        QVERIFY(v);
+        QVERIFY(aConfirmacio(*v));
+        Xarxa::setTempsEsperaPost(std::chrono::milliseconds(300));
+        const auto restaura = qScopeGuard([] { Xarxa::setTempsEsperaPost(std::chrono::minutes(1)); });
+        m_s->servidor.retarda(QStringLiteral("api/ordre-envia"), 8000, 1);
+        v->botoEnvia()->click();
+        QVERIFY(v->model()->enviant());
+        // Well before the stand-in would answer.
+        QTRY_VERIFY_WITH_TIMEOUT(!v->model()->enviant(), 6000);
+        QCOMPARE(v->model()->pas(), ModelOperar::Pas::confirmacio);
+        const QString error = v->model()->error().value_or(QString());
+        QVERIFY2(error.startsWith(QStringLiteral("xarxa: ")), qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral(". Mira l'historial abans de tornar-ho a provar.")), qPrintable(error));
+        QVERIFY(v->textos().contains(error));
+        QCOMPARE(envies(), 1);
     }
 
     void refusos_data()
