@@ -11,6 +11,7 @@
 #include "Kit/GraficBarres.h"
 #include "Kit/PaletaWidgets.h"
 #include "Kit/TaulaParam.h"
+#include "Kit/TextPintat.h"
 #include "Kit/Xips.h"
 #include "Mercats/ColorsMapa.h"
 
@@ -462,20 +463,24 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
                 fila->addWidget(l);
             }
-            auto *nom = text(e, ::tr(q.nom), 16, QFont::DemiBold);
-            nom->setTo(TextKit::To::propi);
+            // The tile's texts are painted twice, over a shadow, while the
+            // tile is in the colour of its change.
+            const auto textRajola = [e](const QString &t, double punts, QFont::Weight pes, bool xifres) {
+                auto *x = new TextPintat(e, t, punts, pes);
+                x->setXifres(xifres);
+                x->setAttribute(Qt::WA_TransparentForMouseEvents);
+                return x;
+            };
+            auto *nom = textRajola(::tr(q.nom), 16, QFont::DemiBold, false);
             fila->addWidget(nom, 1);
             tl->addLayout(fila);
-            auto *preu = text(e, QString(), 14);
-            preu->setTo(TextKit::To::propi);
+            auto *preu = textRajola(QString(), 14, QFont::Normal, true);
             tl->addWidget(preu);
-            auto *canvi = text(e, QString(), 20, QFont::Bold);
-            canvi->setTo(TextKit::To::propi);
+            auto *canvi = textRajola(QString(), 20, QFont::Bold, true);
             tl->addWidget(canvi);
-            TextKit *vell = nullptr;
+            TextPintat *vell = nullptr;
             if (q.vell.value_or(false)) {
-                vell = text(e, ::tr("preu vell"), 13);
-                vell->setTo(TextKit::To::propi);
+                vell = textRajola(::tr("preu vell"), 13, QFont::Normal, false);
                 tl->addWidget(vell);
             }
             const auto redibuixa
@@ -492,8 +497,12 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
                           tile->setFons(QColor(k.r, k.g, k.b));
                       }
                       const QColor tinta = neutre ? pal.tinta : QColor(Qt::white);
+                      const QColor ombra = neutre ? QColor() : QColor(0, 0, 0, 90);
                       const QString tp = formataFix(p, 2);
                       const QString tc = formataPct(c, 1, true, QLocale());
+                      for (TextPintat *x : {nom, preu, canvi, vell})
+                          if (x)
+                              x->setOmbra(ombra);
                       nom->setColor(tinta);
                       preu->setColor(EstilKit::ambOpacitat(tinta, 0.92));
                       preu->setText(tp);
