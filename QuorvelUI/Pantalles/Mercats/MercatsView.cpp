@@ -16,6 +16,7 @@
 #include "Mercats/ColorsMapa.h"
 
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
@@ -27,6 +28,11 @@
 #include <cmath>
 
 namespace {
+
+// The components sheet's first column, and the room the table leaves on
+// each side of a cell's text (with some to spare).
+constexpr int ampleValor = 260;
+constexpr double margeValor = 16;
 
 constexpr double refrescMercats = 120;
 
@@ -171,7 +177,7 @@ ComponentsView::ComponentsView(
             const bool sp500 = r.index == QLatin1String("sp500");
             auto *t = new TaulaParam(entorn, a, QStringLiteral("components-") + r.index);
             t->setObjectName(QStringLiteral("taula"));
-            QList<Columna> cols{{::tr("Valor"), 260, Alineacio::inici, false, QStringLiteral("valor")},
+            QList<Columna> cols{{::tr("Valor"), ampleValor, Alineacio::inici, false, QStringLiteral("valor")},
                 {::tr("Sector"), 180, Alineacio::inici, false, QStringLiteral("sector")},
                 {::tr("Preu"), 90, Alineacio::inici, true, QStringLiteral("preu")},
                 {::tr("Dia"), 70, Alineacio::inici, true, QStringLiteral("dia")}};
@@ -181,6 +187,10 @@ ComponentsView::ComponentsView(
                      << Columna{::tr("Aporta"), 70, Alineacio::inici, true, QStringLiteral("aporta")};
             t->setColumnes(cols);
             const QList<ValorMercat> files = r.files;
+            // A long name gives way to the ticker: it is cut to what the
+            // column leaves beside it, and shown whole on hover.
+            const QFontMetricsF fTiquer(EstilKit::lletra(entorn, 13, QFont::Bold));
+            const QFontMetricsF fNom(EstilKit::lletra(entorn, 13));
             t->setFiles(
                 files.size(),
                 [files](qsizetype f, int col) {
@@ -207,15 +217,20 @@ ComponentsView::ComponentsView(
                     return x.ticker + QLatin1Char(' ') + x.nom + QLatin1Char(' ')
                         + x.sector.value_or(QString());
                 },
-                [files](qsizetype f, int col) {
+                [files, fTiquer, fNom](qsizetype f, int col) {
                     const ValorMercat &x = files.at(f);
                     Cela c;
                     switch (col) {
-                    case 0:
+                    case 0: {
                         c.text = x.ticker;
                         c.pes = QFont::Bold;
-                        c.nota = QStringLiteral("  ") + x.nom;
+                        const double lloc = ampleValor - 2 * margeValor - fTiquer.horizontalAdvance(x.ticker)
+                            - fNom.horizontalAdvance(QStringLiteral("  "));
+                        c.nota = QStringLiteral("  ")
+                            + fNom.elidedText(x.nom, Qt::ElideRight, std::max(0.0, lloc));
+                        c.ajuda = x.nom;
                         break;
+                    }
                     case 1:
                         c.text = x.sector.value_or(QString());
                         c.tenue = true;
