@@ -469,14 +469,20 @@ void TreemapMapa::pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const QRect z = zona.toAlignedRect();
         const int banda = altBanda(ratio);
-        const auto copia = [&](const QRect &r) {
-            p.drawImage(r, base, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
-        };
+        const QRect dins = z & QRect(QPoint(0, 0), (QSizeF(base.size()) / ratio).toSize());
         if (banda <= 0 || zona != QRectF(z)) {
             p.drawImage(zona, base, QRectF(zona.topLeft() * ratio, zona.size() * ratio));
-        } else {
-            for (int y = z.top(); y <= z.bottom(); y += banda)
-                copia(QRect(z.left(), y, z.width(), std::min(banda, z.bottom() + 1 - y)));
+        } else if (!dins.isEmpty()) {
+            // Each band is drawn from a view over the image's own rows,
+            // whole, without copying them.
+            const int r = qRound(ratio);
+            for (int y = dins.top(); y <= dins.bottom(); y += banda) {
+                const int files = std::min(banda, dins.bottom() + 1 - y) * r;
+                QImage vista(base.constScanLine(y * r) + qsizetype(dins.left()) * r * 4, dins.width() * r,
+                    files, base.bytesPerLine(), base.format());
+                vista.setDevicePixelRatio(ratio);
+                p.drawImage(QPointF(dins.left(), y), vista);
+            }
         }
         p.setCompositionMode(abans);
     } else {
