@@ -5,20 +5,40 @@
 // resize, the record's decoding and one colour. Goals: 4 ms (8 at pixel
 // ratio 2), 6 ms (12) with flashes, 0.5 ms own work, 2 us hit test, 1 ms
 // pointer move, 8 ms resize, 3 ms decoding, 20 ns colour.
+// And the "mapa" screen under a flood: the stand-in's quote stream moving
+// every one of its ~500 tickers 200 times a second for 10 s
+// (QUORVEL_INUNDACIO_S changes it). Goals: at most 4 publications a second,
+// at most 30 repaints a second while flashes fade, no stall of the main
+// thread over 16.7 ms (the longest gap of a 1 ms heartbeat, and the CPU
+// time this thread spent within it), the flash clock stopped 0.7 s after the
+// last move.
 
+#include "Client/QuorvelAPI.h"
+#include "Closca/NavegacioClosa.h"
+#include "Fluxos/ConjuntFluxos.h"
+#include "Kit/Entorn.h"
 #include "Mercats/ColorsMapa.h"
 #include "Mercats/ReglesMapa.h"
+#include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/TreemapMapa.h"
 #include "ServidorLocal.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
 #include <QPainter>
+#include <QThread>
+#include <QTimeZone>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -197,6 +217,171 @@ void BM_ColorMapa(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ColorMapa)->Unit(benchmark::kNanosecond);
+
+double cpuFil()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double araUnix()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+// Counts the paints a widget receives.
+class ComptaPintades : public QObject {
+public:
+    int n = 0;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++n;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+void corre(int ms, const std::function<bool()> &fi = {})
+{
+    QEventLoop bucle;
+    QTimer prou;
+    prou.setSingleShot(true);
+    QObject::connect(&prou, &QTimer::timeout, &bucle, &QEventLoop::quit);
+    prou.start(ms);
+    QTimer mira;
+    if (fi) {
+        QObject::connect(&mira, &QTimer::timeout, &bucle, [&] {
+            if (fi())
+                bucle.quit();
+        });
+        mira.start(1);
+    }
+    bucle.exec();
+}
+
+void BM_Inundacio(benchmark::State &state)
+{
+    // The stream runs on its own thread, as the backend would be elsewhere:
+    // only the client's work counts on this one.
+    QThread fil;
+    fil.start();
+    QObject context;
+    context.moveToThread(&fil);
+    ConjuntFluxos *fluxos = nullptr;
+    // The prices' clock runs a second of a trading day per real
+    // millisecond, so that every frame moves every ticker.
+    const double obertura
+        = double(QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc()).toSecsSinceEpoch());
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            fluxos = new ConjuntFluxos;
+            fluxos->escolta();
+            auto rellotge = std::make_shared<QElapsedTimer>();
+            rellotge->start();
+            fluxos->yahoo().setRellotge(
+                [obertura, rellotge] { return obertura + double(rellotge->nsecsElapsed()) / 1e6; });
+            fluxos->yahoo().setPeriode(std::chrono::milliseconds(5)); // 200 frames a second
+        },
+        Qt::BlockingQueuedConnection);
+    static QNetworkAccessManager nam;
+    QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9")), &nam);
+    NavegacioClosa nav;
+    Entorn entorn;
+    MapaView v(api, MenaMapa::sp500, nav, &entorn, nullptr, fluxos->config());
+    v.resize(1600, 1000);
+    auto *c = new ContingutMapa(v, sp500(), {});
+    c->resize(1600, 1000);
+    c->show();
+    // The content is not the loader's here: it follows the screen as the
+    // loader's own would, on every change the screen announces.
+    QObject::connect(&v, &MapaView::estatCanviat, c, &ContingutMapa::refresca);
+    TreemapMapa *t = c->treemap();
+    ComptaPintades pintades;
+    t->installEventFilter(&pintades);
+    int publicacions = 0;
+    double ultimFlaix = 0;
+    // Connected after the screen's own handler: the flashes are marked.
+    QObject::connect(&v.directe(), &DirecteVM::ticsCanviat, c, [&] {
+        ++publicacions;
+        for (const Flaix &f : v.flaixos())
+            ultimFlaix = std::max(ultimFlaix, f.quan);
+    });
+    // A heartbeat on the main thread: its longest gap is the longest stall.
+    // The thread's own CPU time over the gap tells work done here from time
+    // the loaded machine gave to other processes.
+    QElapsedTimer cor;
+    double parada = 0;
+    double paradaCpu = 0;
+    int parades = 0;
+    double cpuBatec = 0;
+    QTimer batec;
+    batec.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&batec, &QTimer::timeout, c, [&] {
+        const double ms = double(cor.nsecsElapsed()) / 1e6;
+        const double cpu = cpuFil();
+        parada = std::max(parada, ms);
+        paradaCpu = std::max(paradaCpu, 1000 * (cpu - cpuBatec));
+        parades += ms > 16.7 ? 1 : 0;
+        cpuBatec = cpu;
+        cor.restart();
+    });
+    QHash<QString, double> refs;
+    for (const Caixa &x : sp500().caixes)
+        if (x.ticker && x.ref)
+            refs.insert(*x.ticker, *x.ref);
+    v.directe().segueix(sp500().directe, FontDirecte::yahoo, refs, HorariDirecte::eua);
+    const int segons = qEnvironmentVariableIsSet("QUORVEL_INUNDACIO_S")
+        ? std::max(1, qEnvironmentVariableIntValue("QUORVEL_INUNDACIO_S"))
+        : 10;
+    for (auto _ : state) {
+        const qsizetype n = sp500().directe.size();
+        corre(15000, [&] { return v.directe().tics().size() >= n; });
+        corre(1000);
+        publicacions = 0;
+        pintades.n = 0;
+        const double cpu0 = cpuFil();
+        QElapsedTimer paret;
+        paret.start();
+        cor.start();
+        parada = 0;
+        paradaCpu = 0;
+        parades = 0;
+        cpuBatec = cpuFil();
+        batec.start(1);
+        corre(segons * 1000);
+        const double s = double(paret.nsecsElapsed()) / 1e9;
+        const double cpu = cpuFil() - cpu0;
+        batec.stop();
+        state.counters["publicacions_per_s"] = publicacions / s;
+        state.counters["repintats_per_s"] = pintades.n / s;
+        state.counters["parada_max_ms"] = parada;
+        state.counters["parada_cpu_max_ms"] = paradaCpu;
+        state.counters["parades_16ms"] = parades;
+        state.counters["principal_pct"] = 100 * cpu / s;
+        state.counters["tiquers"] = double(v.directe().tics().size());
+        // The stream stops; the flash clock must follow.
+        QMetaObject::invokeMethod(
+            &context, [&] { fluxos->yahoo().setPeriode(std::chrono::milliseconds(0)); },
+            Qt::BlockingQueuedConnection);
+        double aturat = 0;
+        corre(5000, [&] {
+            if (t->animant())
+                return false;
+            aturat = araUnix();
+            return true;
+        });
+        state.counters["flaix_aturat_s"] = aturat > 0 ? aturat - ultimFlaix : -1;
+    }
+    v.directe().atura();
+    delete c;
+    QMetaObject::invokeMethod(
+        &context, [&] { delete fluxos; }, Qt::BlockingQueuedConnection);
+    fil.quit();
+    fil.wait();
+}
+BENCHMARK(BM_Inundacio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

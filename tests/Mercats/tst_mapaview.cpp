@@ -1,23 +1,30 @@
 // The heat-map screens against the stand-in, on a scaled clock: reloads
 // while the backend gathers, the live-changes loop and its period, a reply
-// older than the record, the chips, boxes that open the terminal, the
-// sector filter, server refreshes that fail, and the README's pictures.
+// older than the record, live ticks from the stand-in's quote stream (over
+// the live changes, flashing only when a price moves), the chips, boxes that
+// open the terminal, the sector filter, server refreshes that fail, and the
+// README's pictures.
 
 #include "Comu/IdiomaProva.h"
 #include "Comu/PortTancat.h"
 #include "Comu/ServidorAmbAPI.h"
 
 #include "Closca/NavegacioClosa.h"
+#include "Fluxos/ConjuntFluxos.h"
 #include "Kit/Entorn.h"
 #include "Kit/Xips.h"
 #include "Pantalles/Mercats/MapaView.h"
 #include "Pantalles/Mercats/TreemapMapa.h"
 #include "Temes/TemaAplicada.h"
 
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 #include <memory>
@@ -43,9 +50,9 @@ class TestMapaView : public QObject {
     std::unique_ptr<MapaView> m_v;
     int m_caducades = 0;
 
-    void obre(MenaMapa mena, QSize mida = {1300, 900})
+    void obre(MenaMapa mena, QSize mida = {1300, 900}, ConfigDirecte config = senseFluxos())
     {
-        m_v = std::make_unique<MapaView>(*m_s->api, mena, *m_nav, m_entorn.get(), nullptr, senseFluxos());
+        m_v = std::make_unique<MapaView>(*m_s->api, mena, *m_nav, m_entorn.get(), nullptr, config);
         m_v->resize(mida);
         m_v->show();
     }
@@ -138,6 +145,96 @@ private slots:
         QCOMPARE(c.isEmpty(), vells);
         if (!vells)
             QCOMPARE(m_v->treemap()->canvis().size(), c.size());
+    }
+
+    // Live ticks from the stand-in's quote stream: the first price of a
+    // ticker moves its box without a flash; a later price that moved
+    // flashes its box the way it went, one that did not stays still; a
+    // live-changes reply that comes after the ticks does not undo them.
+    void tics_data()
+    {
+        QTest::addColumn<int>("rondes");
+        QTest::addColumn<bool>("respostaDespres");
+        QTest::newRow("primer tic, cap flaix") << 1 << false;
+        QTest::newRow("segon tic, flaix segons el preu") << 2 << false;
+        QTest::newRow("resposta de canvis després dels tics") << 1 << true;
+    }
+    void tics()
+    {
+        QFETCH(int, rondes);
+        QFETCH(bool, respostaDespres);
+        ConjuntFluxos fluxos;
+        QVERIFY(fluxos.escolta());
+        // Prices of a trading day, at a moment the test moves itself.
+        double moment
+            = double(QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc()).toSecsSinceEpoch());
+        fluxos.yahoo().setRellotge([&moment] { return moment; });
+        m_s->servidor.setInterruptor(QStringLiteral("mapes.cada"), QStringLiteral("5"));
+        obre(MenaMapa::sp500, {1300, 900}, fluxos.config());
+        QTRY_VERIFY_WITH_TIMEOUT(m_v->treemap(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fluxos.yahoo().missatges().isEmpty(), 20000);
+        const qsizetype n = m_v->carregador()->estat().valor()->directe.size();
+        QVERIFY(n > 400);
+        QHash<QString, double> abans;
+        for (int ronda = 0; ronda < rondes; ++ronda) {
+            abans.clear();
+            for (auto it = m_v->directe().tics().begin(); it != m_v->directe().tics().end(); ++it)
+                abans.insert(it.key(), it->preu);
+            moment += 120;
+            fluxos.yahoo().emet();
+            QTRY_VERIFY_WITH_TIMEOUT(m_v->directe().tics().size() == n
+                    && m_v->directe().tics().value(QStringLiteral("AAPL")).preu
+                        == fluxos.yahoo().ultimPreu(QStringLiteral("AAPL")),
+                20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    for (auto it = m_v->directe().tics().begin(); it != m_v->directe().tics().end(); ++it)
+                        if (it->preu != fluxos.yahoo().ultimPreu(it.key()))
+                            return false;
+                    return true;
+                }(),
+                20000);
+            QCoreApplication::processEvents();
+        }
+        const QHash<QString, Tic> &tics = m_v->directe().tics();
+        if (rondes == 1) {
+            QVERIFY(m_v->flaixos().isEmpty());
+        } else {
+            int moguts = 0;
+            for (auto it = tics.begin(); it != tics.end(); ++it) {
+                const double vell = abans.value(it.key());
+                const auto f = m_v->flaixos().constFind(it.key());
+                if (it->preu == vell) {
+                    QVERIFY2(f == m_v->flaixos().constEnd(), qPrintable(it.key()));
+                } else {
+                    ++moguts;
+                    QVERIFY2(f != m_v->flaixos().constEnd(), qPrintable(it.key()));
+                    QCOMPARE(f->puja, it->preu > vell);
+                }
+            }
+            QVERIFY(moguts > n / 2);
+        }
+        if (respostaDespres) {
+            const int fets = m_v->fetchesCanvis();
+            QTRY_VERIFY_WITH_TIMEOUT(m_v->fetchesCanvis() >= fets + 2, 20000);
+            QVERIFY(m_v->tsDades() > 0);
+            // The reply says something else for most tickers: the ticks are
+            // what the map shows.
+            const QJsonObject files = QJsonDocument::fromJson(
+                m_s->servidor
+                    .respostaInterna(QStringLiteral("mapa.json"), QStringLiteral("demo@quorvel.local"))
+                    .cos)
+                                          .object()
+                                          .value(QStringLiteral("rows"))
+                                          .toObject();
+            int diferents = 0;
+            for (auto it = tics.begin(); it != tics.end(); ++it)
+                diferents += std::abs(files.value(it.key()).toDouble() - it->canvi) > 0.01 ? 1 : 0;
+            QVERIFY(diferents > n / 2);
+        }
+        const QHash<QString, double> &mostrats = m_v->treemap()->canvis();
+        for (auto it = tics.begin(); it != tics.end(); ++it)
+            QCOMPARE(mostrats.value(it.key()), it->canvi);
     }
 
     // The crypto map's area chips: the record's area decides which is on;

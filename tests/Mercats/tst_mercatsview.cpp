@@ -145,7 +145,8 @@ private slots:
     }
 
     // The S&P 500's sheet: seven columns grouped by sector with summed
-    // weights; a row opens the security sheet and closes the sheet.
+    // weights, tickers whole beside cut names; a row opens the security
+    // sheet and closes the sheet.
     void components()
     {
         obre();
@@ -156,6 +157,16 @@ private slots:
         QVERIFY(full->minimumWidth() >= 760 && full->minimumHeight() >= 560);
         QTRY_VERIFY_WITH_TIMEOUT(full->taula(), 20000);
         QCOMPARE(full->taula()->taules().first()->columnes().size(), 7);
+        // Long names are cut, never the ticker before them.
+        bool tallat = false;
+        for (TaulaSimple *t : full->taula()->taules())
+            for (qsizetype k = 0; k < t->filesVistes().size(); ++k) {
+                const DisposicioCela d = t->disposicio(int(k), 0);
+                QVERIFY2(!d.textMostrat.isEmpty() && !d.textMostrat.contains(QChar(0x2026)),
+                    qPrintable(d.textMostrat + d.notaMostrada));
+                tallat |= d.notaMostrada.contains(QChar(0x2026));
+            }
+        QVERIFY(tallat);
         full->obreFila(0);
         QVERIFY(m_nav->valorObert());
         QCOMPARE(*m_nav->valorObert(), m_nav->valorObert()->toUpper());

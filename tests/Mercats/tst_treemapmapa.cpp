@@ -1,11 +1,17 @@
 // The heat-map canvas on small fixtures: colours of boxes and the lines
 // between them, live changes over a box's own, the flash at mid-fade and
-// after it, headers that do not fit, hovering and clicking.
+// after it, headers that do not fit, hovering and clicking; and, on the
+// stand-in's S&P 500 layout, the kept image of the map giving the very
+// pixels of painting every box afresh.
 
 #include "Kit/Entorn.h"
+#include "Pantalles/Mapa.h"
 #include "Pantalles/Mercats/TreemapMapa.h"
+#include "ServidorLocal.h"
 
 #include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 
@@ -39,6 +45,31 @@ QList<Caixa> fixture()
 QColor px(const QImage &i, int x, int y)
 {
     return i.pixelColor(x, y);
+}
+
+const PantallaMapa &sp500()
+{
+    static const PantallaMapa r = [] {
+        ServidorLocal s;
+        return descodificaJson<PantallaMapa>(
+            s.respostaInterna(QStringLiteral("api/pantalla/mapa"), QStringLiteral("demo@quorvel.local")).cos);
+    }();
+    return r;
+}
+
+// Every ticker's change at round 1; the first `moguts` (all when negative) at
+// round `volta`.
+QHash<QString, double> canvisSp500(int volta, int moguts)
+{
+    QHash<QString, double> r;
+    int k = 0;
+    for (const Caixa &c : sp500().caixes)
+        if (c.ticker) {
+            const bool mou = moguts < 0 || k < moguts;
+            r.insert(*c.ticker, std::sin(k * 0.7 + (mou ? volta : 1)) * 3);
+            ++k;
+        }
+    return r;
 }
 
 bool prop(const QColor &a, const QColor &b, int tol = 2)
@@ -161,6 +192,63 @@ private slots:
         QVERIFY(!t->ratoli());
         QCOMPARE(t->caixaSobrevolada(), qsizetype(-1));
         QVERIFY(t->rectPista().isEmpty());
+    }
+
+    // The map painted through its kept image, after some or all boxes
+    // changed since the image was drawn, with flashes and the tooltip over
+    // it, equals the map painted box by box, pixel for pixel.
+    void imatgeIgual_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("moguts");
+        QTest::newRow("ràtio 1, cap canvi") << 1.0 << 0;
+        QTest::newRow("ràtio 1, tres caixes") << 1.0 << 3;
+        QTest::newRow("ràtio 1, totes") << 1.0 << -1;
+        QTest::newRow("ràtio 2, tres caixes") << 2.0 << 3;
+        QTest::newRow("ràtio 2, totes") << 2.0 << -1;
+    }
+    void imatgeIgual()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(int, moguts);
+        QVERIFY(sp500().caixes.size() > 500);
+        const QSize mida(1300, 760);
+        const auto pintaAmb = [&](TreemapMapa &t) {
+            QImage img(mida * ratio, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(ratio);
+            img.fill(Qt::magenta);
+            QPainter p(&img);
+            t.pinta(p, QSizeF(t.size()), m_ara, QRectF(QPointF(0, 0), QSizeF(t.size())));
+            return img;
+        };
+        std::unique_ptr<TreemapMapa> amb = nou(sp500().caixes, mida);
+        std::unique_ptr<TreemapMapa> sense = nou(sp500().caixes, mida);
+        sense->setAmbImatge(false);
+        amb->setCanvis(canvisSp500(1, -1));
+        pintaAmb(*amb); // the image is drawn here, before the changes below
+        QHash<QString, Flaix> flaixos;
+        int k = 0;
+        for (const Caixa &c : sp500().caixes)
+            if (c.ticker && ++k % 3 == 0)
+                flaixos.insert(*c.ticker, Flaix{k % 2 == 0, m_ara - 0.05 * (k % 12)});
+        const QPoint sobre = ReglesMapa::rectCaixa(sp500().caixes.at(40), mida).center().toPoint();
+        for (TreemapMapa *t : {amb.get(), sense.get()}) {
+            t->setCanvis(canvisSp500(2, moguts));
+            t->setFlaixos(flaixos);
+            QMouseEvent e(
+                QEvent::MouseMove, sobre, t->mapToGlobal(sobre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(t, &e);
+        }
+        QVERIFY(amb->caixaSobrevolada() >= 0);
+        const QImage a = pintaAmb(*amb);
+        const QImage b = pintaAmb(*sense);
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 vs %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name())));
     }
 
     // The tooltip's lines: the capitalisation only when asked for and known,

@@ -11,6 +11,7 @@
 #include "Kit/Disposicions.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/PaletaWidgets.h"
+#include "Kit/TextPintat.h"
 #include "Kit/Xips.h"
 #include "Pantalles/Mapa.h"
 #include "Pantalles/Mercats/TreemapMapa.h"
@@ -447,17 +448,18 @@ void ContingutMapa::construeixCapcalera(const PantallaMapa &r)
     fila->afegeix(sencer(new TextKit(e, ::tr(r.titol), 19, QFont::DemiBold)));
     if (r.resum) {
         auto *resum = new FilaAdaptable(Qt::AlignVCenter, 8);
-        auto *mitjana = new TextKit(e, formataPct(r.resum->mitjana, 1, true, QLocale()), 13, QFont::Bold);
+        // Figures that change in place: digits of one advance.
+        auto *mitjana = new TextPintat(e, formataPct(r.resum->mitjana, 1, true, QLocale()), 13, QFont::Bold);
         if (r.resum->mitjana > 0)
             mitjana->setColor(Color::puja());
         else if (r.resum->mitjana < 0)
             mitjana->setColor(Color::baixa());
         mitjana->setObjectName(QStringLiteral("mitjana"));
         resum->afegeix(sencer(mitjana));
-        auto *pugen = new TextKit(e, QStringLiteral("▲ ") + QString::number(r.resum->pugen), 13);
+        auto *pugen = new TextPintat(e, QStringLiteral("▲ ") + QString::number(r.resum->pugen), 13);
         pugen->setColor(Color::puja());
         resum->afegeix(sencer(pugen));
-        auto *baixen = new TextKit(e, QStringLiteral("▼ ") + QString::number(r.resum->baixen), 13);
+        auto *baixen = new TextPintat(e, QStringLiteral("▼ ") + QString::number(r.resum->baixen), 13);
         baixen->setColor(Color::baixa());
         resum->afegeix(sencer(baixen));
         fila->afegeix(resum);

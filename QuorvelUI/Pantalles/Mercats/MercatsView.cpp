@@ -11,10 +11,12 @@
 #include "Kit/GraficBarres.h"
 #include "Kit/PaletaWidgets.h"
 #include "Kit/TaulaParam.h"
+#include "Kit/TextPintat.h"
 #include "Kit/Xips.h"
 #include "Mercats/ColorsMapa.h"
 
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
@@ -26,6 +28,11 @@
 #include <cmath>
 
 namespace {
+
+// The components sheet's first column, and the room the table leaves on
+// each side of a cell's text (with some to spare).
+constexpr int ampleValor = 260;
+constexpr double margeValor = 16;
 
 constexpr double refrescMercats = 120;
 
@@ -170,7 +177,7 @@ ComponentsView::ComponentsView(
             const bool sp500 = r.index == QLatin1String("sp500");
             auto *t = new TaulaParam(entorn, a, QStringLiteral("components-") + r.index);
             t->setObjectName(QStringLiteral("taula"));
-            QList<Columna> cols{{::tr("Valor"), 260, Alineacio::inici, false, QStringLiteral("valor")},
+            QList<Columna> cols{{::tr("Valor"), ampleValor, Alineacio::inici, false, QStringLiteral("valor")},
                 {::tr("Sector"), 180, Alineacio::inici, false, QStringLiteral("sector")},
                 {::tr("Preu"), 90, Alineacio::inici, true, QStringLiteral("preu")},
                 {::tr("Dia"), 70, Alineacio::inici, true, QStringLiteral("dia")}};
@@ -180,6 +187,10 @@ ComponentsView::ComponentsView(
                      << Columna{::tr("Aporta"), 70, Alineacio::inici, true, QStringLiteral("aporta")};
             t->setColumnes(cols);
             const QList<ValorMercat> files = r.files;
+            // A long name gives way to the ticker: it is cut to what the
+            // column leaves beside it, and shown whole on hover.
+            const QFontMetricsF fTiquer(EstilKit::lletra(entorn, 13, QFont::Bold));
+            const QFontMetricsF fNom(EstilKit::lletra(entorn, 13));
             t->setFiles(
                 files.size(),
                 [files](qsizetype f, int col) {
@@ -206,15 +217,20 @@ ComponentsView::ComponentsView(
                     return x.ticker + QLatin1Char(' ') + x.nom + QLatin1Char(' ')
                         + x.sector.value_or(QString());
                 },
-                [files](qsizetype f, int col) {
+                [files, fTiquer, fNom](qsizetype f, int col) {
                     const ValorMercat &x = files.at(f);
                     Cela c;
                     switch (col) {
-                    case 0:
+                    case 0: {
                         c.text = x.ticker;
                         c.pes = QFont::Bold;
-                        c.nota = QStringLiteral("  ") + x.nom;
+                        const double lloc = ampleValor - 2 * margeValor - fTiquer.horizontalAdvance(x.ticker)
+                            - fNom.horizontalAdvance(QStringLiteral("  "));
+                        c.nota = QStringLiteral("  ")
+                            + fNom.elidedText(x.nom, Qt::ElideRight, std::max(0.0, lloc));
+                        c.ajuda = x.nom;
                         break;
+                    }
                     case 1:
                         c.text = x.sector.value_or(QString());
                         c.tenue = true;
@@ -462,20 +478,24 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
                 fila->addWidget(l);
             }
-            auto *nom = text(e, ::tr(q.nom), 16, QFont::DemiBold);
-            nom->setTo(TextKit::To::propi);
+            // The tile's texts are painted twice, over a shadow, while the
+            // tile is in the colour of its change.
+            const auto textRajola = [e](const QString &t, double punts, QFont::Weight pes, bool xifres) {
+                auto *x = new TextPintat(e, t, punts, pes);
+                x->setXifres(xifres);
+                x->setAttribute(Qt::WA_TransparentForMouseEvents);
+                return x;
+            };
+            auto *nom = textRajola(::tr(q.nom), 16, QFont::DemiBold, false);
             fila->addWidget(nom, 1);
             tl->addLayout(fila);
-            auto *preu = text(e, QString(), 14);
-            preu->setTo(TextKit::To::propi);
+            auto *preu = textRajola(QString(), 14, QFont::Normal, true);
             tl->addWidget(preu);
-            auto *canvi = text(e, QString(), 20, QFont::Bold);
-            canvi->setTo(TextKit::To::propi);
+            auto *canvi = textRajola(QString(), 20, QFont::Bold, true);
             tl->addWidget(canvi);
-            TextKit *vell = nullptr;
+            TextPintat *vell = nullptr;
             if (q.vell.value_or(false)) {
-                vell = text(e, ::tr("preu vell"), 13);
-                vell->setTo(TextKit::To::propi);
+                vell = textRajola(::tr("preu vell"), 13, QFont::Normal, false);
                 tl->addWidget(vell);
             }
             const auto redibuixa
@@ -492,8 +512,12 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
                           tile->setFons(QColor(k.r, k.g, k.b));
                       }
                       const QColor tinta = neutre ? pal.tinta : QColor(Qt::white);
+                      const QColor ombra = neutre ? QColor() : QColor(0, 0, 0, 90);
                       const QString tp = formataFix(p, 2);
                       const QString tc = formataPct(c, 1, true, QLocale());
+                      for (TextPintat *x : {nom, preu, canvi, vell})
+                          if (x)
+                              x->setOmbra(ombra);
                       nom->setColor(tinta);
                       preu->setColor(EstilKit::ambOpacitat(tinta, 0.92));
                       preu->setText(tp);

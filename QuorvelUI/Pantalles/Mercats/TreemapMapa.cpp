@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QtMath>
 
 #include <cmath>
 
@@ -38,6 +39,29 @@ QRect pixels(const QRectF &r)
 {
     return QRect(
         QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
+// Rows of device pixels one fill may cover before the raster engine hands
+// it to its thread pool: for boxes that size the hand-over costs more than
+// the fill, and under load far more.
+constexpr int filesSenseFils = 95;
+
+// The logical rows of one band for a pixel ratio, 0 when the ratio is not
+// whole (band edges would fall between device rows).
+int altBanda(qreal ratio)
+{
+    const int r = qRound(ratio);
+    return r >= 1 && qFuzzyCompare(ratio, qreal(r)) ? filesSenseFils / r : 0;
+}
+
+void ompleEnBandes(QPainter &p, const QRect &r, const QColor &color, int banda)
+{
+    if (banda <= 0 || r.height() <= banda) {
+        p.fillRect(r, color);
+        return;
+    }
+    for (int y = r.top(); y <= r.bottom(); y += banda)
+        p.fillRect(QRect(r.left(), y, r.width(), std::min(banda, r.bottom() + 1 - y)), color);
 }
 
 QColor colorDe(const RGB &c)
@@ -102,25 +126,94 @@ void TreemapMapa::setCaixes(const QList<Caixa> &caixes, double escala)
     recalculaRects();
     m_sobre = -1;
     posaRatoli(m_ratoli);
-    update();
+    invalidaImatge();
 }
 
 void TreemapMapa::setCanvis(const QHash<QString, double> &canvis)
 {
     if (canvis == m_canvis)
         return;
+    // Only the boxes whose change moved are drawn again; past a quarter of
+    // them, the whole map is.
+    QList<qsizetype> moguts;
+    const auto marca = [&](const QString &t) {
+        if (const auto it = m_perTiquer.constFind(t); it != m_perTiquer.constEnd())
+            moguts.append(*it);
+    };
+    for (auto it = canvis.begin(); it != canvis.end(); ++it)
+        if (const auto abans = m_canvis.constFind(it.key());
+            abans == m_canvis.constEnd() || !(*abans == it.value()))
+            marca(it.key());
+    for (auto it = m_canvis.begin(); it != m_canvis.end(); ++it)
+        if (!canvis.contains(it.key()))
+            marca(it.key());
     m_canvis = canvis;
+    if (m_baseSencera || m_brutes.size() + moguts.size() > m_caixes.size() / 4) {
+        m_baseSencera = true;
+        m_brutes.clear();
+        actualitzaCaixes({rect()});
+        return;
+    }
+    QList<QRect> zona;
+    for (const qsizetype k : moguts)
+        zona.append(m_rects[k].toAlignedRect().adjusted(-1, -1, 1, 1));
+    m_brutes += moguts;
+    if (m_sobre >= 0)
+        zona.append(rectPista().toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (!zona.isEmpty())
+        actualitzaCaixes(zona);
+}
+
+void TreemapMapa::actualitzaCaixes(const QList<QRect> &rects)
+{
+    // While flashes fade, what changed is painted with the next frame of
+    // the flash clock: a burst of live data adds no frames of its own.
+    if (m_rellotge->isActive()) {
+        if (!m_pendentTot) {
+            if (m_pendent.size() + rects.size() > 48) {
+                m_pendentTot = true;
+                m_pendent.clear();
+            } else {
+                m_pendent += rects;
+            }
+        }
+        return;
+    }
+    // A region of hundreds of rectangles costs more to build than the
+    // repaint it saves: many boxes repaint the whole map.
+    if (rects.size() > 48) {
+        update();
+        return;
+    }
+    QRegion zona;
+    for (const QRect &r : rects)
+        zona += r;
+    update(zona);
+}
+
+void TreemapMapa::invalidaImatge()
+{
+    m_baseSencera = true;
+    m_brutes.clear();
     update();
+}
+
+void TreemapMapa::setAmbImatge(bool si)
+{
+    m_ambImatge = si;
+    if (!si)
+        m_base = QImage();
+    invalidaImatge();
 }
 
 void TreemapMapa::setFlaixos(const QHash<QString, Flaix> &flaixos)
 {
     if (flaixos == m_flaixos)
         return;
-    QRegion zona;
+    QList<QRect> zona;
     const auto marca = [&](const QString &t) {
         if (const auto it = m_perTiquer.constFind(t); it != m_perTiquer.constEnd())
-            zona += m_rects[*it].toAlignedRect().adjusted(-1, -1, 1, 1);
+            zona.append(m_rects[*it].toAlignedRect().adjusted(-1, -1, 1, 1));
     };
     for (auto it = flaixos.begin(); it != flaixos.end(); ++it)
         if (m_flaixos.value(it.key()) != it.value())
@@ -130,33 +223,43 @@ void TreemapMapa::setFlaixos(const QHash<QString, Flaix> &flaixos)
             marca(it.key());
     m_flaixos = flaixos;
     if (!zona.isEmpty()) {
-        update(zona);
         if (m_sobre >= 0)
-            update(rectPista().toAlignedRect().adjusted(-1, -1, 1, 1));
+            zona.append(rectPista().toAlignedRect().adjusted(-1, -1, 1, 1));
+        actualitzaCaixes(zona);
     }
     batega();
 }
 
 void TreemapMapa::batega()
 {
-    // Repaints the boxes whose flash is still fading; stops once none is.
+    // Repaints the boxes whose flash is still fading, and once more those
+    // whose flash has just ended (as nothing); stops as soon as none fades.
     const double t = ara();
-    QRegion zona;
+    QList<QRect> zona;
+    bool viu = false;
     for (auto it = m_flaixos.begin(); it != m_flaixos.end(); ++it) {
         const auto k = m_perTiquer.constFind(it.key());
         if (k == m_perTiquer.constEnd())
             continue;
-        // A flash that has just ended is painted once more, as nothing.
-        if (t - it->quan < ReglesMapa::duradaFlaix + 0.1)
-            zona += m_rects[*k].toAlignedRect().adjusted(-1, -1, 1, 1);
+        const double edat = t - it->quan;
+        if (edat < ReglesMapa::duradaFlaix)
+            viu = true;
+        if (edat < ReglesMapa::duradaFlaix + 0.1)
+            zona.append(m_rects[*k].toAlignedRect().adjusted(-1, -1, 1, 1));
     }
-    if (zona.isEmpty()) {
+    if (sender() == m_rellotge || !viu) {
+        // This frame, with what changed meanwhile.
+        const bool tot = m_pendentTot;
+        zona += m_pendent;
+        m_pendent.clear();
+        m_pendentTot = false;
         m_rellotge->stop();
-        return;
+        if (tot)
+            update();
+        else if (!zona.isEmpty())
+            actualitzaCaixes(zona);
     }
-    if (sender() == m_rellotge)
-        update(zona);
-    if (!m_rellotge->isActive())
+    if (viu && !m_rellotge->isActive())
         m_rellotge->start();
 }
 
@@ -166,6 +269,19 @@ void TreemapMapa::recalculaRects()
     const QSizeF mida = size();
     for (qsizetype k = 0; k < m_caixes.size(); ++k)
         m_rects[k] = ReglesMapa::rectCaixa(m_caixes[k], mida);
+    // Four small paths, one per corner: filling one path as large as the
+    // map would make the antialiased filler sweep the whole map.
+    QPainterPath vora;
+    vora.addRoundedRect(QRectF(QPointF(0, 0), mida), 12, 12);
+    m_cantons.clear();
+    for (const QPointF &c : {QPointF(0, 0), QPointF(mida.width() - 12, 0), QPointF(0, mida.height() - 12),
+             QPointF(mida.width() - 12, mida.height() - 12)}) {
+        QPainterPath quadrat;
+        quadrat.addRect(QRectF(c, QSizeF(12, 12)));
+        m_cantons.append(quadrat.subtracted(vora));
+    }
+    m_baseSencera = true;
+    m_brutes.clear();
 }
 
 std::optional<double> TreemapMapa::canviDe(const Caixa &c) const
@@ -219,11 +335,12 @@ void TreemapMapa::pintaEtiquetes(
     centrat(c, m.canvi, false, true, QPointF(centre.x(), centre.y() + 0.55 * m.tiquer));
 }
 
-void TreemapMapa::pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona) const
+void TreemapMapa::pintaBase(QPainter &p, const QRectF &zona) const
 {
     // No clip path: clipping every box to the rounded corners costs more
     // than the boxes. The corners are painted over at the end instead.
     p.setRenderHint(QPainter::Antialiasing, false);
+    const int banda = altBanda(p.device() ? p.device()->devicePixelRatioF() : 1.0);
     p.fillRect(zona, fonsMapa);
     const QFont capSector = [] {
         QFont f = lletraMapa(13, QFont::DemiBold);
@@ -242,7 +359,18 @@ void TreemapMapa::pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona
         if (!r.intersects(zona))
             continue;
         if (c.tipus == QLatin1String("sector")) {
-            p.fillRect(r, amb(Qt::white, 0.03));
+            // A light veil over the whole sector, in bands on whole rows.
+            const QColor vel = amb(Qt::white, 0.03);
+            if (banda <= 0 || r.height() <= banda) {
+                p.fillRect(r, vel);
+            } else {
+                double y = r.top();
+                while (y < r.bottom()) {
+                    const double fi = std::min(r.bottom(), std::floor(y) + banda);
+                    p.fillRect(QRectF(r.left(), y, r.width(), fi - y), vel);
+                    y = fi;
+                }
+            }
             const QString nom = c.name.value_or(QString()).toUpper();
             const QString pct = QStringLiteral("  ") + formataPct(c.change, 1, true, QLocale());
             const double a1 = QFontMetricsF(capSector).horizontalAdvance(nom);
@@ -268,43 +396,106 @@ void TreemapMapa::pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona
             const std::optional<double> canvi = canviDe(c);
             // The box in its colour, with a one-point line of background
             // left round it.
-            const QRect px = pixels(r);
-            p.fillRect(px.adjusted(1, 1, -1, -1), colorDe(colorMapa(canvi, m_escala)));
+            p.fillRect(pixels(r).adjusted(1, 1, -1, -1), colorDe(colorMapa(canvi, m_escala)));
             pintaEtiquetes(p, r, c.ticker.value_or(QString()), canvi);
-            if (c.ticker && !c.ticker->isEmpty()) {
-                if (const auto f = m_flaixos.constFind(*c.ticker); f != m_flaixos.constEnd()) {
-                    const double a = ReglesMapa::forcaFlaix(*f, ara);
-                    if (a > 0) {
-                        const QColor color = f->puja ? flaixPuja : flaixBaixa;
-                        p.fillRect(px, amb(color, a * 0.18));
-                        // The 2-point frame inset by 1.5 (centre line), as
-                        // four bands: much cheaper than a stroked path.
-                        const QRect marc = px.adjusted(1, 1, -1, -1);
-                        const QColor vora = amb(color, a);
-                        if (marc.width() > 4 && marc.height() > 4) {
-                            p.fillRect(QRect(marc.left(), marc.top(), marc.width(), 2), vora);
-                            p.fillRect(QRect(marc.left(), marc.bottom() - 1, marc.width(), 2), vora);
-                            p.fillRect(QRect(marc.left(), marc.top() + 2, 2, marc.height() - 4), vora);
-                            p.fillRect(QRect(marc.right() - 1, marc.top() + 2, 2, marc.height() - 4), vora);
-                        } else {
-                            p.fillRect(marc, vora);
-                        }
-                    }
-                }
-            }
         }
     }
-    // The rounded corners: what lies outside them is the window's.
-    QPainterPath fora;
-    fora.addRect(QRectF(QPointF(0, 0), mida));
-    QPainterPath vora;
-    vora.addRoundedRect(QRectF(QPointF(0, 0), mida), 12, 12);
-    fora = fora.subtracted(vora);
-    if (fora.intersects(zona)) {
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.fillPath(fora, palette().window());
-        p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TreemapMapa::pintaFlaixos(QPainter &p, double ara, const QRectF &zona) const
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int banda = altBanda(p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    for (auto f = m_flaixos.begin(); f != m_flaixos.end(); ++f) {
+        const auto k = m_perTiquer.constFind(f.key());
+        if (k == m_perTiquer.constEnd() || !m_rects[*k].intersects(zona))
+            continue;
+        const double a = ReglesMapa::forcaFlaix(*f, ara);
+        if (a <= 0)
+            continue;
+        const QRect px = pixels(m_rects[*k]);
+        const QColor color = f->puja ? flaixPuja : flaixBaixa;
+        ompleEnBandes(p, px, amb(color, a * 0.18), banda);
+        // The 2-point frame inset by 1.5 (centre line), as four bands: much
+        // cheaper than a stroked path.
+        const QRect marc = px.adjusted(1, 1, -1, -1);
+        const QColor vora = amb(color, a);
+        if (marc.width() > 4 && marc.height() > 4) {
+            p.fillRect(QRect(marc.left(), marc.top(), marc.width(), 2), vora);
+            p.fillRect(QRect(marc.left(), marc.bottom() - 1, marc.width(), 2), vora);
+            ompleEnBandes(p, QRect(marc.left(), marc.top() + 2, 2, marc.height() - 4), vora, banda);
+            ompleEnBandes(p, QRect(marc.right() - 1, marc.top() + 2, 2, marc.height() - 4), vora, banda);
+        } else {
+            ompleEnBandes(p, marc, vora, banda);
+        }
     }
+}
+
+const QImage &TreemapMapa::imatgeBase(QSizeF mida, qreal ratio) const
+{
+    const QSize px(qCeil(mida.width() * ratio), qCeil(mida.height() * ratio));
+    if (m_base.size() != px || m_base.devicePixelRatio() != ratio) {
+        // Without an alpha channel: the painter copies it row by row.
+        m_base = QImage(px, QImage::Format_RGB32);
+        m_base.setDevicePixelRatio(ratio);
+        m_baseSencera = true;
+    }
+    if (m_baseSencera) {
+        QPainter q(&m_base);
+        pintaBase(q, QRectF(QPointF(0, 0), mida));
+        m_baseSencera = false;
+        m_brutes.clear();
+    } else if (!m_brutes.isEmpty()) {
+        // Each changed box again, clipped to its own pixels: what lies under
+        // them is drawn again in the same order as for the whole map.
+        QPainter q(&m_base);
+        for (const qsizetype k : std::as_const(m_brutes)) {
+            const QRect r = pixels(m_rects[k]);
+            q.setClipRect(r);
+            pintaBase(q, r);
+        }
+        m_brutes.clear();
+    }
+    return m_base;
+}
+
+void TreemapMapa::pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona) const
+{
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (m_ambImatge && ratio > 0 && !mida.isEmpty()) {
+        const QImage &base = imatgeBase(mida, ratio);
+        const QPainter::CompositionMode abans = p.compositionMode();
+        // The image is opaque: a plain copy.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect z = zona.toAlignedRect();
+        const int banda = altBanda(ratio);
+        const QRect dins = z & QRect(QPoint(0, 0), (QSizeF(base.size()) / ratio).toSize());
+        if (banda <= 0 || zona != QRectF(z)) {
+            p.drawImage(zona, base, QRectF(zona.topLeft() * ratio, zona.size() * ratio));
+        } else if (!dins.isEmpty()) {
+            // Each band is drawn from a view over the image's own rows,
+            // whole, without copying them.
+            const int r = qRound(ratio);
+            for (int y = dins.top(); y <= dins.bottom(); y += banda) {
+                const int files = std::min(banda, dins.bottom() + 1 - y) * r;
+                QImage vista(base.constScanLine(y * r) + qsizetype(dins.left()) * r * 4, dins.width() * r,
+                    files, base.bytesPerLine(), base.format());
+                vista.setDevicePixelRatio(ratio);
+                p.drawImage(QPointF(dins.left(), y), vista);
+            }
+        }
+        p.setCompositionMode(abans);
+    } else {
+        pintaBase(p, zona);
+    }
+    pintaFlaixos(p, ara, zona);
+    // The rounded corners: what lies outside them is the window's.
+    for (const QPainterPath &canto : m_cantons)
+        if (canto.intersects(zona)) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.fillPath(canto, palette().window());
+            p.setRenderHint(QPainter::Antialiasing, false);
+        }
     if (m_sobre >= 0 && m_sobre < m_rects.size() && m_ratoli) {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(amb(Qt::white, 0.9), 1.5));
@@ -477,5 +668,5 @@ void TreemapMapa::mouseReleaseEvent(QMouseEvent *e)
 void TreemapMapa::entornCanviat()
 {
     m_textos.clear();
-    update();
+    invalidaImatge();
 }

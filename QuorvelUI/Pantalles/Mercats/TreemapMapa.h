@@ -8,13 +8,17 @@
 //
 // Repaints happen only when an input really changed; the flash clock runs
 // only while a flash is younger than its fade; a pointer move repaints the
-// old and new highlight and tooltip only.
+// old and new highlight and tooltip only. The opaque map (boxes, headers,
+// labels) is kept in an image redrawn only where a box really changed, so a
+// frame of fading flashes copies it and paints the flashes over it.
 
 #include "Kit/EstilKit.h"
 #include "Mercats/ReglesMapa.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPainterPath>
 #include <QStaticText>
 
 #include <functional>
@@ -58,6 +62,9 @@ public:
     // Paints the map for the instant `ara` into `p` over `mida` (the widget's
     // own painting, and pictures of it).
     void pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona) const;
+    // Whether painting goes through the kept image of the opaque map (on by
+    // default; off paints every box each time, with the same pixels).
+    void setAmbImatge(bool si);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -76,6 +83,13 @@ private:
     const QStaticText &text(const QString &t, int mida, bool negreta, bool xifres) const;
     QSizeF midaPista(qsizetype k) const;
     void pintaPista(QPainter &p, qsizetype k, QPointF origen) const;
+    // The opaque map: background, headers, boxes and labels.
+    void pintaBase(QPainter &p, const QRectF &zona) const;
+    void pintaFlaixos(QPainter &p, double ara, const QRectF &zona) const;
+    // The kept image for this size and pixel ratio, brought up to date.
+    const QImage &imatgeBase(QSizeF mida, qreal ratio) const;
+    void invalidaImatge();
+    void actualitzaCaixes(const QList<QRect> &rects);
     void pintaEtiquetes(
         QPainter &p, const QRectF &r, const QString &tiquer, std::optional<double> canvi) const;
 
@@ -90,6 +104,17 @@ private:
     std::optional<QPointF> m_ratoli;
     qsizetype m_sobre = -1;
     QTimer *m_rellotge;
+    // What changed while the flash clock ran, for its next frame.
+    QList<QRect> m_pendent;
+    bool m_pendentTot = false;
     // Labels drawn over and over: laid out once per text, size and weight.
     mutable QHash<QString, QStaticText> m_textos;
+    // The kept opaque map, whether it must be drawn again whole, and the
+    // company boxes to draw again in it.
+    bool m_ambImatge = true;
+    mutable QImage m_base;
+    mutable bool m_baseSencera = true;
+    mutable QList<qsizetype> m_brutes;
+    // What lies outside the rounded corners.
+    QList<QPainterPath> m_cantons;
 };
