@@ -208,18 +208,19 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *x = T == TipusMitjana::wilder ? p.rangs() : p.tancaments();
-        const double k = kEma(n);
+        const double k = kEma(n), inv = invers(n), invP = inversPonderada(n);
+        const FactorsWilder fw(n);
         const qint64 w = n;
         double *r = o[0];
         for (qsizetype i = des; i < fins; ++i) {
             if constexpr (T == TipusMitjana::simple)
-                r[i] = st.s.pas(x, i, w);
+                r[i] = st.s.pas(x, i, w, inv);
             else if constexpr (T == TipusMitjana::exponencial)
                 r[i] = st.x.pasEma(x[i], i, w, k);
             else if constexpr (T == TipusMitjana::wilder)
-                r[i] = st.x.pasWilder(x[i], i, w);
+                r[i] = st.x.pasWilder(x[i], i, w, fw);
             else
-                r[i] = st.w.pas(x, i, w);
+                r[i] = st.w.pas(x, i, w, invP);
         }
         e = st;
     }
@@ -245,18 +246,19 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *x = p.tancaments();
+        const double ih = inversPonderada(h), in = inversPonderada(n), ir = inversPonderada(r);
         // Both averages have values from n - 1 on (h never exceeds n), so
         // the difference starts there and has no later gap.
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.curta.pas(x, i, h);
-            const double b = st.llarga.pas(x, i, n);
+            const double a = st.curta.pas(x, i, h, ih);
+            const double b = st.llarga.pas(x, i, n, in);
             const qsizetype j = i - (n - 1);
             if (j < 0) {
                 o[0][i] = senseValor;
                 continue;
             }
             dif[size_t(i)] = 2 * a - b;
-            o[0][i] = st.final.pas(dif.data() + (n - 1), j, r);
+            o[0][i] = st.final.pas(dif.data() + (n - 1), j, r, ir);
         }
         e = st;
     }
@@ -296,10 +298,11 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const double inv = invers(n);
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = st.s.pas(x, i, n);
-            const double dv = st.dv.pas(x, i, n, m);
+            const double m = st.s.pas(x, i, n, inv);
+            const double dv = st.dv.pas(x, i, n, m, inv);
             if (nomesDesviacio) {
                 o[0][i] = dv;
                 continue;
@@ -332,12 +335,13 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *x = p.tancaments();
         const double *tr = p.rangs();
         const double k = kEma(n);
         for (qsizetype i = des; i < fins; ++i) {
             const double m = st.m.pasEma(x[i], i, n, k);
-            const double a = st.a.pasWilder(tr[i], i, n);
+            const double a = st.a.pasWilder(tr[i], i, n, fw);
             const bool hi = hiHa(m) && hiHa(a);
             o[0][i] = hi ? a * f + m : senseValor;
             o[1][i] = hi ? m : senseValor;
@@ -432,9 +436,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const double inv = invers(n);
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = st.s.pas(x, i, n);
+            const double m = st.s.pas(x, i, n, inv);
             o[0][i] = m * (1 + f);
             o[1][i] = m * (1 - f);
         }
@@ -493,9 +498,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *tr = p.rangs(), *mid = p.medians(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.a.pasWilder(tr[i], i, n);
+            const double a = st.a.pasWilder(tr[i], i, n, fw);
             if (!hiHa(a)) {
                 o[0][i] = senseValor;
                 continue;
@@ -595,16 +601,17 @@ struct EstatRsi {
 };
 
 // The RSI of candle i from the averages of gains and losses (change i - 1).
-inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n)
+inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n, const FactorsWilder &f)
 {
     if (i == 0)
         return senseValor;
     const double d = c[i] - c[i - 1];
-    const double g = e.g.pasWilder(d > 0 ? d : 0.0, i - 1, n);
-    const double l = e.p.pasWilder(d < 0 ? -d : 0.0, i - 1, n);
+    const double g = e.g.pasWilder(d > 0 ? d : 0.0, i - 1, n, f);
+    const double l = e.p.pasWilder(d < 0 ? -d : 0.0, i - 1, n, f);
     if (!hiHa(g) || !hiHa(l))
         return senseValor;
-    return l == 0 ? 100.0 : 100 - 100 / (g / l + 1);
+    // 100 - 100/(g/l + 1) with one division instead of two.
+    return l == 0 ? 100.0 : 100 * g / (g + l);
 }
 
 class Rsi : public MenaAmb<EstatRsi> {
@@ -619,10 +626,11 @@ public:
         // The state and the output in locals: stores to the output cannot
         // then touch them, and the loop keeps them in registers.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *c = p.tancaments();
         double *r = o[0];
         for (qsizetype i = des; i < fins; ++i)
-            r[i] = pasRsi(st, c, i, n);
+            r[i] = pasRsi(st, c, i, n, fw);
         e = st;
     }
     qint64 n;
@@ -695,6 +703,7 @@ public:
         // The raw value starts at n - 1, %K kn - 1 later, %D dn - 1 later
         // still; none of them has a gap after its start.
         const qsizetype ik = n - 1, id = ik + kn - 1;
+        const double ik_ = invers(kn), id_ = invers(dn);
         for (qsizetype i = des; i < fins; ++i) {
             const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
             const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
@@ -703,9 +712,9 @@ public:
                 continue;
             }
             cru[size_t(i)] = estocastic(c[i], a, b);
-            const double k = st.x.k.pas(cru.data() + ik, i - ik, kn);
+            const double k = st.x.k.pas(cru.data() + ik, i - ik, kn, ik_);
             o[0][i] = k;
-            o[1][i] = i >= id ? st.x.d.pas(o[0] + id, i - id, dn) : senseValor;
+            o[1][i] = i >= id ? st.x.d.pas(o[0] + id, i - id, dn, id_) : senseValor;
         }
         e = st;
     }
@@ -730,10 +739,11 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *c = p.tancaments();
         double *r = rsi.data();
         for (qsizetype i = des; i < fins; ++i) {
-            r[i] = pasRsi(st.x.rsi, c, i, n);
+            r[i] = pasRsi(st.x.rsi, c, i, n, fw);
             if (!hiHa(r[i]))
                 ++st.x.buits;
             if (i >= n && !hiHa(r[i - n]))
@@ -780,9 +790,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const double inv = invers(n);
         const double *t = p.tipics();
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = st.s.pas(t, i, n);
+            const double m = st.s.pas(t, i, n, inv);
             if (!hiHa(m)) {
                 o[0][i] = senseValor;
                 continue;
@@ -858,9 +869,10 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *x = p.medians();
+        const double ic = invers(curt), il = invers(llarg);
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.curta.pas(x, i, curt);
-            const double b = st.llarga.pas(x, i, llarg);
+            const double a = st.curta.pas(x, i, curt, ic);
+            const double b = st.llarga.pas(x, i, llarg, il);
             o[0][i] = hiHa(a) && hiHa(b) ? a - b : senseValor;
         }
         e = st;
@@ -884,6 +896,7 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *tr = p.rangs(), *h = p.maxims(), *l = p.minims();
         for (qsizetype i = des; i < fins; ++i) {
             double mes = 0, menys = 0;
@@ -892,18 +905,19 @@ public:
                 mes = amunt > avall && amunt > 0 ? amunt : 0.0;
                 menys = avall > amunt && avall > 0 ? avall : 0.0;
             }
-            const double a = st.tr.pasWilder(tr[i], i, n);
-            const double pm = st.mes.pasWilder(mes, i, n);
-            const double nm = st.menys.pasWilder(menys, i, n);
+            const double a = st.tr.pasWilder(tr[i], i, n, fw);
+            const double pm = st.mes.pasWilder(mes, i, n, fw);
+            const double nm = st.menys.pasWilder(menys, i, n, fw);
             const bool ok = hiHa(a) && a != 0;
-            const double di1 = ok && hiHa(pm) ? pm / a * 100 : senseValor;
-            const double di2 = ok && hiHa(nm) ? nm / a * 100 : senseValor;
+            const double f = 100 / a; // one division for both lines
+            const double di1 = ok && hiHa(pm) ? pm * f : senseValor;
+            const double di2 = ok && hiHa(nm) ? nm * f : senseValor;
             double dx = senseValor;
             if (hiHa(di1) && hiHa(di2) && di1 + di2 != 0)
                 dx = std::abs(di1 - di2) / (di1 + di2) * 100;
             if (st.inici < 0 && hiHa(dx))
                 st.inici = i;
-            o[0][i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n) : senseValor;
+            o[0][i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n, fw) : senseValor;
             o[1][i] = di1;
             o[2][i] = di2;
         }
@@ -939,7 +953,8 @@ public:
             neg[size_t(i)] = i > 0 && t[i] < t[i - 1] ? f : 0.0;
             const double sp = st.pos.pas(pos.data(), i, n);
             const double sn = st.neg.pas(neg.data(), i, n);
-            o[0][i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 - 100 / (1 + sp / sn);
+            // 100 - 100/(1 + sp/sn) with one division instead of two.
+            o[0][i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 * sp / (sp + sn);
         }
         e = st;
     }

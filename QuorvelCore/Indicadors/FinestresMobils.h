@@ -46,15 +46,39 @@ struct Periode {
     }
 };
 
+// The factors the steps multiply by instead of dividing (a division costs
+// several times a multiplication), made once before a walk.
+inline double invers(qint64 n)
+{
+    return 1.0 / double(n);
+}
+
+// Wilder's average: 1/n for the new value and (n - 1)/n for the old one.
+struct FactorsWilder {
+    double r, q;
+    explicit FactorsWilder(qint64 n)
+        : r(1.0 / double(n))
+        , q(double(n - 1) / double(n))
+    {
+    }
+};
+
+// The weighted average's divisor, n (n + 1)/2, inverted.
+inline double inversPonderada(qint64 n)
+{
+    return 2 / (double(n) * (double(n) + 1));
+}
+
 // The simple average's running sum, carried along and never summed afresh.
+// The value leaving and the one entering are netted first, so that the sum
+// waits on one addition a step, not two.
 struct SumaMobil {
     double s = 0;
-    double pas(const double *x, qsizetype i, qint64 n)
+    // inv: invers(n)
+    double pas(const double *x, qsizetype i, qint64 n, double inv)
     {
-        s += x[i];
-        if (i >= n)
-            s -= x[i - n];
-        return i >= n - 1 ? s / double(n) : senseValor;
+        s += i >= n ? x[i] - x[i - n] : x[i];
+        return i >= n - 1 ? s * inv : senseValor;
     }
 };
 
@@ -73,7 +97,9 @@ struct Exponencial {
         e = e * (1 - k) + x * k;
         return e;
     }
-    double pasWilder(double x, qsizetype i, qint64 n)
+    // e (n - 1)/n + x/n: the step's chain is one multiplication and one
+    // addition, where e + (x - e)/n waits on a division.
+    double pasWilder(double x, qsizetype i, qint64 n, const FactorsWilder &f)
     {
         if (i < n) {
             s += x;
@@ -81,7 +107,7 @@ struct Exponencial {
                 e = s / double(n);
             return i == n - 1 ? e : senseValor;
         }
-        e = e + (x - e) / double(n);
+        e = e * f.q + x * f.r;
         return e;
     }
 };
@@ -97,7 +123,8 @@ struct Ponderada {
     double w = 0;
     double s = 0;
     Periode p;
-    double pas(const double *x, qsizetype i, qint64 n)
+    // inv: inversPonderada(n)
+    double pas(const double *x, qsizetype i, qint64 n, double inv)
     {
         if (p.toca(i, n)) {
             w = 0;
@@ -108,11 +135,9 @@ struct Ponderada {
             }
         } else {
             w += double(n) * x[i] - s;
-            s += x[i];
-            if (i >= n)
-                s -= x[i - n];
+            s += i >= n ? x[i] - x[i - n] : x[i];
         }
-        return i >= n - 1 ? w / (double(n) * (double(n) + 1) / 2) : senseValor;
+        return i >= n - 1 ? w * inv : senseValor;
     }
 };
 
@@ -124,7 +149,8 @@ struct DesviacioMobil {
     double s1 = 0;
     double s2 = 0;
     Periode p;
-    double pas(const double *x, qsizetype i, qint64 n, double m)
+    // inv: invers(n)
+    double pas(const double *x, qsizetype i, qint64 n, double m, double inv)
     {
         if (i < n - 1)
             return senseValor;
@@ -147,7 +173,7 @@ struct DesviacioMobil {
             return senseValor;
         const double u = m - c;
         const double q = s2 - 2 * u * s1 + double(n) * u * u;
-        return std::sqrt(q > 0 ? q / double(n) : 0);
+        return std::sqrt(q > 0 ? q * inv : 0);
     }
 };
 
