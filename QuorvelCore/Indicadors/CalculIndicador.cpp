@@ -779,7 +779,11 @@ public:
     qint64 n;
 };
 
-class Cci : public MenaAmb<EstatUn> {
+struct EstatCci {
+    SumaFinestra s;
+};
+
+class Cci : public MenaAmb<EstatCci> {
 public:
     Cci(qint64 n)
         : MenaAmb(claus({"cci"}))
@@ -790,36 +794,53 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
-        const double inv = invers(n);
         const double *t = p.tipics();
-        for (qsizetype i = des; i < fins; ++i) {
-            const double m = st.s.pas(t, i, n, inv);
-            if (!hiHa(m)) {
-                o[0][i] = senseValor;
-                continue;
-            }
-            // The mean absolute deviation has no sliding form; four sums
-            // side by side let the loop run at the speed of the loads.
-            const double *w = t + (i + 1 - n);
-            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-            qint64 j = 0;
-            for (; j + 4 <= n; j += 4) {
-                s0 += std::abs(w[j] - m);
-                s1 += std::abs(w[j + 1] - m);
-                s2 += std::abs(w[j + 2] - m);
-                s3 += std::abs(w[j + 3] - m);
-            }
-            for (; j < n; ++j)
-                s0 += std::abs(w[j] - m);
-            const double dm = (s0 + s1 + s2 + s3) / double(n);
+        const double inv = invers(n);
+        const auto mitjana = [&](qsizetype i) {
+            // The window's sum summed afresh every n candles: a running sum
+            // would keep a rounding of prices long gone, which the ratio of
+            // two small numbers below magnifies when the window is short.
+            const double ms = st.s.pas(t, i, n);
+            return i >= n - 1 ? ms * inv : senseValor;
+        };
+        const auto surt = [&](qsizetype i, double m, double dm) {
             // The running sum leaves the mean of a flat window a rounding
             // away from its prices; that noise is no deviation (it would
             // read +-66.7 instead of 0).
-            o[0][i] = dm > std::abs(m) * 1e-12 ? (t[i] - m) / (dm * 0.015) : 0.0;
+            o[0][i] = !hiHa(m) ? senseValor : dm > std::abs(m) * 1e-12 ? (t[i] - m) / (dm * 0.015) : 0.0;
+        };
+        // A single candle (a live tick, or the last one of a whole
+        // computation, so that both give the same bits) and short windows
+        // are summed directly; the walk over a history with a longer window
+        // slides the sum.
+        if (fins - des == 1 || n <= finestraDirecta) {
+            for (qsizetype i = des; i < fins; ++i) {
+                const double m = mitjana(i);
+                surt(i, m, hiHa(m) ? sumaDirecta(t + (i + 1 - n), m) / double(n) : senseValor);
+            }
+        } else {
+            da.camina(t, des, fins, n, mitjana, [&](qsizetype i, double m, double d) { surt(i, m, d * inv); });
         }
         e = st;
     }
+    // Four sums side by side let the loop run at the speed of the loads.
+    double sumaDirecta(const double *w, double m) const
+    {
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        qint64 j = 0;
+        for (; j + 4 <= n; j += 4) {
+            s0 += std::abs(w[j] - m);
+            s1 += std::abs(w[j + 1] - m);
+            s2 += std::abs(w[j + 2] - m);
+            s3 += std::abs(w[j + 3] - m);
+        }
+        for (; j < n; ++j)
+            s0 += std::abs(w[j] - m);
+        return s0 + s1 + s2 + s3;
+    }
+    static constexpr qint64 finestraDirecta = 160;
     qint64 n;
+    DesviacioAbsoluta da;
 };
 
 class Canvi : public MenaAmb<Buit> {
