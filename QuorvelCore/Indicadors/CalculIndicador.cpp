@@ -606,8 +606,9 @@ inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n, const 
     if (i == 0)
         return senseValor;
     const double d = c[i] - c[i - 1];
-    const double g = e.g.pasWilder(d > 0 ? d : 0.0, i - 1, n, f);
-    const double l = e.p.pasWilder(d < 0 ? -d : 0.0, i - 1, n, f);
+    // Gains and losses without branches: the sign of a change is a coin toss.
+    const double g = e.g.pasWilder(nomesSi(d > 0, d), i - 1, n, f);
+    const double l = e.p.pasWilder(nomesSi(d < 0, -d), i - 1, n, f);
     if (!hiHa(g) || !hiHa(l))
         return senseValor;
     // 100 - 100/(g/l + 1) with one division instead of two.
@@ -923,8 +924,8 @@ public:
             double mes = 0, menys = 0;
             if (i > 0) {
                 const double amunt = h[i] - h[i - 1], avall = l[i - 1] - l[i];
-                mes = amunt > avall && amunt > 0 ? amunt : 0.0;
-                menys = avall > amunt && avall > 0 ? avall : 0.0;
+                mes = nomesSi((amunt > avall) & (amunt > 0), amunt);
+                menys = nomesSi((avall > amunt) & (avall > 0), avall);
             }
             const double a = st.tr.pasWilder(tr[i], i, n, fw);
             const double pm = st.mes.pasWilder(mes, i, n, fw);
@@ -970,8 +971,10 @@ public:
         const double *t = p.tipics(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
             const double f = t[i] * v[i];
-            pos[size_t(i)] = i > 0 && t[i] > t[i - 1] ? f : 0.0;
-            neg[size_t(i)] = i > 0 && t[i] < t[i - 1] ? f : 0.0;
+            // Bar 0 compares with itself: neither up nor down.
+            const double a = t[i > 0 ? i - 1 : 0];
+            pos[size_t(i)] = nomesSi(t[i] > a, f);
+            neg[size_t(i)] = nomesSi(t[i] < a, f);
             const double sp = st.pos.pas(pos.data(), i, n);
             const double sn = st.neg.pas(neg.data(), i, n);
             // 100 - 100/(1 + sp/sn) with one division instead of two.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,14 @@ namespace finestres {
 inline bool hiHa(double x)
 {
     return x == x;
+}
+
+// y where c holds, else 0, without a branch: for conditions that come out
+// at random bar after bar (a close above or below the previous one), where
+// a mispredicted branch costs more than the whole step.
+inline double nomesSi(bool c, double y)
+{
+    return std::bit_cast<double>(std::bit_cast<quint64>(y) & (quint64(0) - quint64(c)));
 }
 
 // Start of the window of n ending at i.
