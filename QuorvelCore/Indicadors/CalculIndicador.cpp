@@ -515,13 +515,11 @@ public:
                 continue;
             }
             const double fu0 = st.fu, fl0 = st.fl, c0 = c[i - 1];
-            st.fu = (bu < fu0 || c0 > fu0) ? bu : fu0;
-            st.fl = (bl > fl0 || c0 < fl0) ? bl : fl0;
-            if (c[i] > fu0)
-                st.amunt = true;
-            else if (c[i] < fl0)
-                st.amunt = false;
-            o[0][i] = st.amunt ? st.fl : st.fu;
+            // Without branches: whether a band moves is a coin toss.
+            st.fu = tria((bu < fu0) | (c0 > fu0), bu, fu0);
+            st.fl = tria((bl > fl0) | (c0 < fl0), bl, fl0);
+            st.amunt = (c[i] > fu0) | (st.amunt & !(c[i] < fl0));
+            o[0][i] = tria(st.amunt, st.fl, st.fu);
         }
         e = st;
     }
@@ -570,8 +568,8 @@ public:
                     st.af = s;
                 } else {
                     v = r;
-                    if (h[i] > st.ep)
-                        st.af = std::min(st.af + s, x);
+                    // A new extreme or not: a coin toss, so no branch.
+                    st.af = tria(h[i] > st.ep, std::min(st.af + s, x), st.af);
                     st.ep = std::max(h[i], st.ep);
                 }
             } else {
@@ -583,8 +581,7 @@ public:
                     st.af = s;
                 } else {
                     v = r;
-                    if (l[i] < st.ep)
-                        st.af = std::min(st.af + s, x);
+                    st.af = tria(l[i] < st.ep, std::min(st.af + s, x), st.af);
                     st.ep = std::min(l[i], st.ep);
                 }
             }

@@ -35,6 +35,13 @@ inline double nomesSi(bool c, double y)
     return std::bit_cast<double>(std::bit_cast<quint64>(y) & (quint64(0) - quint64(c)));
 }
 
+// c ? a : b, without a branch and bit for bit.
+inline double tria(bool c, double a, double b)
+{
+    const quint64 m = quint64(0) - quint64(c);
+    return std::bit_cast<double>((std::bit_cast<quint64>(a) & m) | (std::bit_cast<quint64>(b) & ~m));
+}
+
 // Start of the window of n ending at i.
 inline qsizetype iniciFinestra(qsizetype i, qint64 n)
 {
