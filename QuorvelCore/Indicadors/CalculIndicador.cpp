@@ -44,11 +44,28 @@ void PreusVeles::actualitzaUltima(const QList<Candle> &candles)
 
 const double *PreusVeles::columna(Col c) const
 {
-    if (!m_fet[c]) {
-        m_col[c].resize(size_t(m_n));
-        omple(c, 0);
-        m_fet[c] = true;
+    if (m_fet[c])
+        return m_col[c].data();
+    if (c == Tanca || c == Maxim || c == Minim) {
+        // The three together, in one pass over the candles instead of
+        // three: nearly every kind reads the close, and most the high and
+        // low as well.
+        for (Col k : {Tanca, Maxim, Minim}) {
+            m_col[k].resize(size_t(m_n));
+            m_fet[k] = true;
+        }
+        double *t = m_col[Tanca].data(), *h = m_col[Maxim].data(), *l = m_col[Minim].data();
+        for (qsizetype i = 0; i < m_n; ++i) {
+            const Candle &v = m_c[i];
+            t[i] = v.close;
+            h[i] = v.high;
+            l[i] = v.low;
+        }
+        return m_col[c].data();
     }
+    m_col[c].resize(size_t(m_n));
+    omple(c, 0);
+    m_fet[c] = true;
     return m_col[c].data();
 }
 
