@@ -86,24 +86,32 @@ void PreusVeles::omple(Col c, qsizetype des) const
         for (qsizetype i = des; i < m_n; ++i)
             o[i] = v[i].low;
         break;
-    case Tipic:
+    // The derived columns read the close, high and low columns: half the
+    // memory of reading the candles again.
+    case Tipic: {
+        const double *h = columna(Maxim), *l = columna(Minim), *t = columna(Tanca);
         for (qsizetype i = des; i < m_n; ++i)
-            o[i] = (v[i].high + v[i].low + v[i].close) / 3;
+            o[i] = (h[i] + l[i] + t[i]) / 3;
         break;
-    case Mitja:
+    }
+    case Mitja: {
+        const double *h = columna(Maxim), *l = columna(Minim);
         for (qsizetype i = des; i < m_n; ++i)
-            o[i] = (v[i].high + v[i].low) * 0.5;
+            o[i] = (h[i] + l[i]) * 0.5;
         break;
-    case Rang:
+    }
+    case Rang: {
+        const double *h = columna(Maxim), *l = columna(Minim), *t = columna(Tanca);
         for (qsizetype i = des; i < m_n; ++i) {
-            double r = v[i].high - v[i].low;
+            double r = h[i] - l[i];
             if (i > 0) {
-                const double a = v[i - 1].close;
-                r = std::max({r, std::abs(v[i].high - a), std::abs(v[i].low - a)});
+                const double a = t[i - 1];
+                r = std::max({r, std::abs(h[i] - a), std::abs(l[i] - a)});
             }
             o[i] = r;
         }
         break;
+    }
     case Volum:
         for (qsizetype i = des; i < m_n; ++i)
             o[i] = v[i].volume > 0 ? v[i].volume : 0.0;
