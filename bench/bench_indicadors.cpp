@@ -5,7 +5,8 @@
 // the chart keeps them between recomputations.
 //
 // Names: <kind>/<candles>/<windows>, windows "defecte" (the kind's own
-// defaults), "14" or "200" (every window parameter, the short ones half).
+// defaults), "14" or "200" (every window parameter, the short ones half),
+// and a few more for the CCI.
 
 #include "Indicadors/CalculIndicador.h"
 
@@ -138,6 +139,13 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(t.c_str(), totesLesMenes, n, w)->Unit(benchmark::kMillisecond);
         }
         benchmark::RegisterBenchmark(("columnes/" + std::to_string(n)).c_str(), columnes, n)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // The CCI's cost against its window, on either side of where it stops
+    // summing each window directly.
+    for (int w : {50, 150, 170, 500, 1000, 5000}) {
+        const std::string b = "cci/1000000/" + std::to_string(w);
+        benchmark::RegisterBenchmark(b.c_str(), unaMena, QStringLiteral("cci"), qsizetype(1000000), w)
             ->Unit(benchmark::kMillisecond);
     }
     for (const auto &[w, nom] : variants)

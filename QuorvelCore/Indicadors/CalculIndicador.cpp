@@ -44,11 +44,28 @@ void PreusVeles::actualitzaUltima(const QList<Candle> &candles)
 
 const double *PreusVeles::columna(Col c) const
 {
-    if (!m_fet[c]) {
-        m_col[c].resize(size_t(m_n));
-        omple(c, 0);
-        m_fet[c] = true;
+    if (m_fet[c])
+        return m_col[c].data();
+    if (c == Tanca || c == Maxim || c == Minim) {
+        // The three together, in one pass over the candles instead of
+        // three: nearly every kind reads the close, and most the high and
+        // low as well.
+        for (Col k : {Tanca, Maxim, Minim}) {
+            m_col[k].resize(size_t(m_n));
+            m_fet[k] = true;
+        }
+        double *t = m_col[Tanca].data(), *h = m_col[Maxim].data(), *l = m_col[Minim].data();
+        for (qsizetype i = 0; i < m_n; ++i) {
+            const Candle &v = m_c[i];
+            t[i] = v.close;
+            h[i] = v.high;
+            l[i] = v.low;
+        }
+        return m_col[c].data();
     }
+    m_col[c].resize(size_t(m_n));
+    omple(c, 0);
+    m_fet[c] = true;
     return m_col[c].data();
 }
 
@@ -69,24 +86,32 @@ void PreusVeles::omple(Col c, qsizetype des) const
         for (qsizetype i = des; i < m_n; ++i)
             o[i] = v[i].low;
         break;
-    case Tipic:
+    // The derived columns read the close, high and low columns: half the
+    // memory of reading the candles again.
+    case Tipic: {
+        const double *h = columna(Maxim), *l = columna(Minim), *t = columna(Tanca);
         for (qsizetype i = des; i < m_n; ++i)
-            o[i] = (v[i].high + v[i].low + v[i].close) / 3;
+            o[i] = (h[i] + l[i] + t[i]) / 3;
         break;
-    case Mitja:
+    }
+    case Mitja: {
+        const double *h = columna(Maxim), *l = columna(Minim);
         for (qsizetype i = des; i < m_n; ++i)
-            o[i] = (v[i].high + v[i].low) * 0.5;
+            o[i] = (h[i] + l[i]) * 0.5;
         break;
-    case Rang:
+    }
+    case Rang: {
+        const double *h = columna(Maxim), *l = columna(Minim), *t = columna(Tanca);
         for (qsizetype i = des; i < m_n; ++i) {
-            double r = v[i].high - v[i].low;
+            double r = h[i] - l[i];
             if (i > 0) {
-                const double a = v[i - 1].close;
-                r = std::max({r, std::abs(v[i].high - a), std::abs(v[i].low - a)});
+                const double a = t[i - 1];
+                r = std::max({r, std::abs(h[i] - a), std::abs(l[i] - a)});
             }
             o[i] = r;
         }
         break;
+    }
     case Volum:
         for (qsizetype i = des; i < m_n; ++i)
             o[i] = v[i].volume > 0 ? v[i].volume : 0.0;
@@ -208,18 +233,19 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *x = T == TipusMitjana::wilder ? p.rangs() : p.tancaments();
-        const double k = kEma(n);
+        const double k = kEma(n), inv = invers(n), invP = inversPonderada(n);
+        const FactorsWilder fw(n);
         const qint64 w = n;
         double *r = o[0];
         for (qsizetype i = des; i < fins; ++i) {
             if constexpr (T == TipusMitjana::simple)
-                r[i] = st.s.pas(x, i, w);
+                r[i] = st.s.pas(x, i, w, inv);
             else if constexpr (T == TipusMitjana::exponencial)
                 r[i] = st.x.pasEma(x[i], i, w, k);
             else if constexpr (T == TipusMitjana::wilder)
-                r[i] = st.x.pasWilder(x[i], i, w);
+                r[i] = st.x.pasWilder(x[i], i, w, fw);
             else
-                r[i] = st.w.pas(x, i, w);
+                r[i] = st.w.pas(x, i, w, invP);
         }
         e = st;
     }
@@ -245,18 +271,19 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *x = p.tancaments();
+        const double ih = inversPonderada(h), in = inversPonderada(n), ir = inversPonderada(r);
         // Both averages have values from n - 1 on (h never exceeds n), so
         // the difference starts there and has no later gap.
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.curta.pas(x, i, h);
-            const double b = st.llarga.pas(x, i, n);
+            const double a = st.curta.pas(x, i, h, ih);
+            const double b = st.llarga.pas(x, i, n, in);
             const qsizetype j = i - (n - 1);
             if (j < 0) {
                 o[0][i] = senseValor;
                 continue;
             }
             dif[size_t(i)] = 2 * a - b;
-            o[0][i] = st.final.pas(dif.data() + (n - 1), j, r);
+            o[0][i] = st.final.pas(dif.data() + (n - 1), j, r, ir);
         }
         e = st;
     }
@@ -296,10 +323,11 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const double inv = invers(n);
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = st.s.pas(x, i, n);
-            const double dv = st.dv.pas(x, i, n, m);
+            const double m = st.s.pas(x, i, n, inv);
+            const double dv = st.dv.pas(x, i, n, m, inv);
             if (nomesDesviacio) {
                 o[0][i] = dv;
                 continue;
@@ -332,12 +360,13 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *x = p.tancaments();
         const double *tr = p.rangs();
         const double k = kEma(n);
         for (qsizetype i = des; i < fins; ++i) {
             const double m = st.m.pasEma(x[i], i, n, k);
-            const double a = st.a.pasWilder(tr[i], i, n);
+            const double a = st.a.pasWilder(tr[i], i, n, fw);
             const bool hi = hiHa(m) && hiHa(a);
             o[0][i] = hi ? a * f + m : senseValor;
             o[1][i] = hi ? m : senseValor;
@@ -432,9 +461,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const double inv = invers(n);
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double m = st.s.pas(x, i, n);
+            const double m = st.s.pas(x, i, n, inv);
             o[0][i] = m * (1 + f);
             o[1][i] = m * (1 - f);
         }
@@ -493,9 +523,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *tr = p.rangs(), *mid = p.medians(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.a.pasWilder(tr[i], i, n);
+            const double a = st.a.pasWilder(tr[i], i, n, fw);
             if (!hiHa(a)) {
                 o[0][i] = senseValor;
                 continue;
@@ -509,13 +540,11 @@ public:
                 continue;
             }
             const double fu0 = st.fu, fl0 = st.fl, c0 = c[i - 1];
-            st.fu = (bu < fu0 || c0 > fu0) ? bu : fu0;
-            st.fl = (bl > fl0 || c0 < fl0) ? bl : fl0;
-            if (c[i] > fu0)
-                st.amunt = true;
-            else if (c[i] < fl0)
-                st.amunt = false;
-            o[0][i] = st.amunt ? st.fl : st.fu;
+            // Without branches: whether a band moves is a coin toss.
+            st.fu = tria((bu < fu0) | (c0 > fu0), bu, fu0);
+            st.fl = tria((bl > fl0) | (c0 < fl0), bl, fl0);
+            st.amunt = (c[i] > fu0) | (st.amunt & !(c[i] < fl0));
+            o[0][i] = tria(st.amunt, st.fl, st.fu);
         }
         e = st;
     }
@@ -564,8 +593,8 @@ public:
                     st.af = s;
                 } else {
                     v = r;
-                    if (h[i] > st.ep)
-                        st.af = std::min(st.af + s, x);
+                    // A new extreme or not: a coin toss, so no branch.
+                    st.af = tria(h[i] > st.ep, std::min(st.af + s, x), st.af);
                     st.ep = std::max(h[i], st.ep);
                 }
             } else {
@@ -577,8 +606,7 @@ public:
                     st.af = s;
                 } else {
                     v = r;
-                    if (l[i] < st.ep)
-                        st.af = std::min(st.af + s, x);
+                    st.af = tria(l[i] < st.ep, std::min(st.af + s, x), st.af);
                     st.ep = std::min(l[i], st.ep);
                 }
             }
@@ -595,16 +623,18 @@ struct EstatRsi {
 };
 
 // The RSI of candle i from the averages of gains and losses (change i - 1).
-inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n)
+inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n, const FactorsWilder &f)
 {
     if (i == 0)
         return senseValor;
     const double d = c[i] - c[i - 1];
-    const double g = e.g.pasWilder(d > 0 ? d : 0.0, i - 1, n);
-    const double l = e.p.pasWilder(d < 0 ? -d : 0.0, i - 1, n);
+    // Gains and losses without branches: the sign of a change is a coin toss.
+    const double g = e.g.pasWilder(nomesSi(d > 0, d), i - 1, n, f);
+    const double l = e.p.pasWilder(nomesSi(d < 0, -d), i - 1, n, f);
     if (!hiHa(g) || !hiHa(l))
         return senseValor;
-    return l == 0 ? 100.0 : 100 - 100 / (g / l + 1);
+    // 100 - 100/(g/l + 1) with one division instead of two.
+    return l == 0 ? 100.0 : 100 * g / (g + l);
 }
 
 class Rsi : public MenaAmb<EstatRsi> {
@@ -619,10 +649,11 @@ public:
         // The state and the output in locals: stores to the output cannot
         // then touch them, and the loop keeps them in registers.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *c = p.tancaments();
         double *r = o[0];
         for (qsizetype i = des; i < fins; ++i)
-            r[i] = pasRsi(st, c, i, n);
+            r[i] = pasRsi(st, c, i, n, fw);
         e = st;
     }
     qint64 n;
@@ -695,6 +726,7 @@ public:
         // The raw value starts at n - 1, %K kn - 1 later, %D dn - 1 later
         // still; none of them has a gap after its start.
         const qsizetype ik = n - 1, id = ik + kn - 1;
+        const double ik_ = invers(kn), id_ = invers(dn);
         for (qsizetype i = des; i < fins; ++i) {
             const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
             const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
@@ -703,9 +735,9 @@ public:
                 continue;
             }
             cru[size_t(i)] = estocastic(c[i], a, b);
-            const double k = st.x.k.pas(cru.data() + ik, i - ik, kn);
+            const double k = st.x.k.pas(cru.data() + ik, i - ik, kn, ik_);
             o[0][i] = k;
-            o[1][i] = i >= id ? st.x.d.pas(o[0] + id, i - id, dn) : senseValor;
+            o[1][i] = i >= id ? st.x.d.pas(o[0] + id, i - id, dn, id_) : senseValor;
         }
         e = st;
     }
@@ -730,10 +762,11 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *c = p.tancaments();
         double *r = rsi.data();
         for (qsizetype i = des; i < fins; ++i) {
-            r[i] = pasRsi(st.x.rsi, c, i, n);
+            r[i] = pasRsi(st.x.rsi, c, i, n, fw);
             if (!hiHa(r[i]))
                 ++st.x.buits;
             if (i >= n && !hiHa(r[i - n]))
@@ -769,7 +802,11 @@ public:
     qint64 n;
 };
 
-class Cci : public MenaAmb<EstatUn> {
+struct EstatCci {
+    SumaFinestra s;
+};
+
+class Cci : public MenaAmb<EstatCci> {
 public:
     Cci(qint64 n)
         : MenaAmb(claus({"cci"}))
@@ -781,34 +818,52 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *t = p.tipics();
-        for (qsizetype i = des; i < fins; ++i) {
-            const double m = st.s.pas(t, i, n);
-            if (!hiHa(m)) {
-                o[0][i] = senseValor;
-                continue;
-            }
-            // The mean absolute deviation has no sliding form; four sums
-            // side by side let the loop run at the speed of the loads.
-            const double *w = t + (i + 1 - n);
-            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-            qint64 j = 0;
-            for (; j + 4 <= n; j += 4) {
-                s0 += std::abs(w[j] - m);
-                s1 += std::abs(w[j + 1] - m);
-                s2 += std::abs(w[j + 2] - m);
-                s3 += std::abs(w[j + 3] - m);
-            }
-            for (; j < n; ++j)
-                s0 += std::abs(w[j] - m);
-            const double dm = (s0 + s1 + s2 + s3) / double(n);
+        const double inv = invers(n);
+        const auto mitjana = [&](qsizetype i) {
+            // The window's sum summed afresh every n candles: a running sum
+            // would keep a rounding of prices long gone, which the ratio of
+            // two small numbers below magnifies when the window is short.
+            const double ms = st.s.pas(t, i, n);
+            return i >= n - 1 ? ms * inv : senseValor;
+        };
+        const auto surt = [&](qsizetype i, double m, double dm) {
             // The running sum leaves the mean of a flat window a rounding
             // away from its prices; that noise is no deviation (it would
             // read +-66.7 instead of 0).
-            o[0][i] = dm > std::abs(m) * 1e-12 ? (t[i] - m) / (dm * 0.015) : 0.0;
+            o[0][i] = !hiHa(m) ? senseValor : dm > std::abs(m) * 1e-12 ? (t[i] - m) / (dm * 0.015) : 0.0;
+        };
+        // A single candle (a live tick, or the last one of a whole
+        // computation, so that both give the same bits) and short windows
+        // are summed directly; the walk over a history with a longer window
+        // slides the sum.
+        if (fins - des == 1 || n <= finestraDirecta) {
+            for (qsizetype i = des; i < fins; ++i) {
+                const double m = mitjana(i);
+                surt(i, m, hiHa(m) ? sumaDirecta(t + (i + 1 - n), m) / double(n) : senseValor);
+            }
+        } else {
+            da.camina(t, des, fins, n, mitjana, [&](qsizetype i, double m, double d) { surt(i, m, d * inv); });
         }
         e = st;
     }
+    // Four sums side by side let the loop run at the speed of the loads.
+    double sumaDirecta(const double *w, double m) const
+    {
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        qint64 j = 0;
+        for (; j + 4 <= n; j += 4) {
+            s0 += std::abs(w[j] - m);
+            s1 += std::abs(w[j + 1] - m);
+            s2 += std::abs(w[j + 2] - m);
+            s3 += std::abs(w[j + 3] - m);
+        }
+        for (; j < n; ++j)
+            s0 += std::abs(w[j] - m);
+        return s0 + s1 + s2 + s3;
+    }
+    static constexpr qint64 finestraDirecta = 160;
     qint64 n;
+    DesviacioAbsoluta da;
 };
 
 class Canvi : public MenaAmb<Buit> {
@@ -858,9 +913,10 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *x = p.medians();
+        const double ic = invers(curt), il = invers(llarg);
         for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.curta.pas(x, i, curt);
-            const double b = st.llarga.pas(x, i, llarg);
+            const double a = st.curta.pas(x, i, curt, ic);
+            const double b = st.llarga.pas(x, i, llarg, il);
             o[0][i] = hiHa(a) && hiHa(b) ? a - b : senseValor;
         }
         e = st;
@@ -884,26 +940,28 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        const FactorsWilder fw(n);
         const double *tr = p.rangs(), *h = p.maxims(), *l = p.minims();
         for (qsizetype i = des; i < fins; ++i) {
             double mes = 0, menys = 0;
             if (i > 0) {
                 const double amunt = h[i] - h[i - 1], avall = l[i - 1] - l[i];
-                mes = amunt > avall && amunt > 0 ? amunt : 0.0;
-                menys = avall > amunt && avall > 0 ? avall : 0.0;
+                mes = nomesSi((amunt > avall) & (amunt > 0), amunt);
+                menys = nomesSi((avall > amunt) & (avall > 0), avall);
             }
-            const double a = st.tr.pasWilder(tr[i], i, n);
-            const double pm = st.mes.pasWilder(mes, i, n);
-            const double nm = st.menys.pasWilder(menys, i, n);
+            const double a = st.tr.pasWilder(tr[i], i, n, fw);
+            const double pm = st.mes.pasWilder(mes, i, n, fw);
+            const double nm = st.menys.pasWilder(menys, i, n, fw);
             const bool ok = hiHa(a) && a != 0;
-            const double di1 = ok && hiHa(pm) ? pm / a * 100 : senseValor;
-            const double di2 = ok && hiHa(nm) ? nm / a * 100 : senseValor;
+            const double f = 100 / a; // one division for both lines
+            const double di1 = ok && hiHa(pm) ? pm * f : senseValor;
+            const double di2 = ok && hiHa(nm) ? nm * f : senseValor;
             double dx = senseValor;
             if (hiHa(di1) && hiHa(di2) && di1 + di2 != 0)
                 dx = std::abs(di1 - di2) / (di1 + di2) * 100;
             if (st.inici < 0 && hiHa(dx))
                 st.inici = i;
-            o[0][i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n) : senseValor;
+            o[0][i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n, fw) : senseValor;
             o[1][i] = di1;
             o[2][i] = di2;
         }
@@ -935,11 +993,14 @@ public:
         const double *t = p.tipics(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
             const double f = t[i] * v[i];
-            pos[size_t(i)] = i > 0 && t[i] > t[i - 1] ? f : 0.0;
-            neg[size_t(i)] = i > 0 && t[i] < t[i - 1] ? f : 0.0;
+            // Bar 0 compares with itself: neither up nor down.
+            const double a = t[i > 0 ? i - 1 : 0];
+            pos[size_t(i)] = nomesSi(t[i] > a, f);
+            neg[size_t(i)] = nomesSi(t[i] < a, f);
             const double sp = st.pos.pas(pos.data(), i, n);
             const double sn = st.neg.pas(neg.data(), i, n);
-            o[0][i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 - 100 / (1 + sp / sn);
+            // 100 - 100/(1 + sp/sn) with one division instead of two.
+            o[0][i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 * sp / (sp + sn);
         }
         e = st;
     }

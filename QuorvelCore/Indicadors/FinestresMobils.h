@@ -15,6 +15,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <bit>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +25,21 @@ namespace finestres {
 inline bool hiHa(double x)
 {
     return x == x;
+}
+
+// y where c holds, else 0, without a branch: for conditions that come out
+// at random bar after bar (a close above or below the previous one), where
+// a mispredicted branch costs more than the whole step.
+inline double nomesSi(bool c, double y)
+{
+    return std::bit_cast<double>(std::bit_cast<quint64>(y) & (quint64(0) - quint64(c)));
+}
+
+// c ? a : b, without a branch and bit for bit.
+inline double tria(bool c, double a, double b)
+{
+    const quint64 m = quint64(0) - quint64(c);
+    return std::bit_cast<double>((std::bit_cast<quint64>(a) & m) | (std::bit_cast<quint64>(b) & ~m));
 }
 
 // Start of the window of n ending at i.
@@ -46,15 +63,39 @@ struct Periode {
     }
 };
 
+// The factors the steps multiply by instead of dividing (a division costs
+// several times a multiplication), made once before a walk.
+inline double invers(qint64 n)
+{
+    return 1.0 / double(n);
+}
+
+// Wilder's average: 1/n for the new value and (n - 1)/n for the old one.
+struct FactorsWilder {
+    double r, q;
+    explicit FactorsWilder(qint64 n)
+        : r(1.0 / double(n))
+        , q(double(n - 1) / double(n))
+    {
+    }
+};
+
+// The weighted average's divisor, n (n + 1)/2, inverted.
+inline double inversPonderada(qint64 n)
+{
+    return 2 / (double(n) * (double(n) + 1));
+}
+
 // The simple average's running sum, carried along and never summed afresh.
+// The value leaving and the one entering are netted first, so that the sum
+// waits on one addition a step, not two.
 struct SumaMobil {
     double s = 0;
-    double pas(const double *x, qsizetype i, qint64 n)
+    // inv: invers(n)
+    double pas(const double *x, qsizetype i, qint64 n, double inv)
     {
-        s += x[i];
-        if (i >= n)
-            s -= x[i - n];
-        return i >= n - 1 ? s / double(n) : senseValor;
+        s += i >= n ? x[i] - x[i - n] : x[i];
+        return i >= n - 1 ? s * inv : senseValor;
     }
 };
 
@@ -73,7 +114,9 @@ struct Exponencial {
         e = e * (1 - k) + x * k;
         return e;
     }
-    double pasWilder(double x, qsizetype i, qint64 n)
+    // e (n - 1)/n + x/n: the step's chain is one multiplication and one
+    // addition, where e + (x - e)/n waits on a division.
+    double pasWilder(double x, qsizetype i, qint64 n, const FactorsWilder &f)
     {
         if (i < n) {
             s += x;
@@ -81,7 +124,7 @@ struct Exponencial {
                 e = s / double(n);
             return i == n - 1 ? e : senseValor;
         }
-        e = e + (x - e) / double(n);
+        e = e * f.q + x * f.r;
         return e;
     }
 };
@@ -97,7 +140,8 @@ struct Ponderada {
     double w = 0;
     double s = 0;
     Periode p;
-    double pas(const double *x, qsizetype i, qint64 n)
+    // inv: inversPonderada(n)
+    double pas(const double *x, qsizetype i, qint64 n, double inv)
     {
         if (p.toca(i, n)) {
             w = 0;
@@ -108,11 +152,9 @@ struct Ponderada {
             }
         } else {
             w += double(n) * x[i] - s;
-            s += x[i];
-            if (i >= n)
-                s -= x[i - n];
+            s += i >= n ? x[i] - x[i - n] : x[i];
         }
-        return i >= n - 1 ? w / (double(n) * (double(n) + 1) / 2) : senseValor;
+        return i >= n - 1 ? w * inv : senseValor;
     }
 };
 
@@ -124,7 +166,8 @@ struct DesviacioMobil {
     double s1 = 0;
     double s2 = 0;
     Periode p;
-    double pas(const double *x, qsizetype i, qint64 n, double m)
+    // inv: invers(n)
+    double pas(const double *x, qsizetype i, qint64 n, double m, double inv)
     {
         if (i < n - 1)
             return senseValor;
@@ -147,7 +190,7 @@ struct DesviacioMobil {
             return senseValor;
         const double u = m - c;
         const double q = s2 - 2 * u * s1 + double(n) * u * u;
-        return std::sqrt(q > 0 ? q / double(n) : 0);
+        return std::sqrt(q > 0 ? q * inv : 0);
     }
 };
 
@@ -208,6 +251,210 @@ template <bool Maxim> struct ExtremMobil {
         return j == 0 ? cap : millor(cua[size_t(j)], cap);
     }
     static double millor(double a, double b) { return Maxim ? (b > a ? b : a) : (b < a ? b : a); }
+};
+
+// Sum of |x_j - m| over the window of n ending at i, for an m that moves
+// with the window (the mean absolute deviation times n), in about the same
+// few steps a value whatever n. The window's values sit in buckets by value,
+// bucket order following value order, each bucket with its count, sum and
+// list of values; the counts and sums of the buckets below and above m's
+// bucket are carried along as m moves, so that only the few values sharing
+// m's bucket are compared one by one. Values are kept as offsets from a
+// centre near the window's mean, so that the sums stay of the size of the
+// moves, and everything is made afresh every n steps (sooner when m's
+// bucket gets crowded), which also drops the rounding the running sums
+// pick up. Made for a walk over a history; a single step is cheaper summed
+// directly.
+class DesviacioAbsoluta {
+public:
+    // Walks candles [des, fins): m(i) gives the window's mean (NaN for
+    // none), and surt(i, m, d) takes the sum of |x_j - m| over the window
+    // ending at i (NaN with m). The step's numbers are locals while the walk
+    // runs, so that the compiler keeps them in registers.
+    template <class Mitjana, class Sortida>
+    void camina(const double *x, qsizetype des, qsizetype fins, qint64 w, Mitjana &&mitjana, Sortida &&surt)
+    {
+        Estat e = m_e;
+        double *val = m_val.data(), *sum = m_sum.data();
+        int *cub = m_cub.data(), *seg = m_seg.data(), *ant = m_ant.data(), *cnt = m_cnt.data();
+        for (qsizetype i = des; i < fins; ++i) {
+            const double m = mitjana(i);
+            if (!hiHa(m)) {
+                surt(i, m, senseValor);
+                continue;
+            }
+            if (i != e.ultim + 1 || w != e.n || e.pasos >= e.n || e.refer) {
+                m_e = e;
+                construeix(x, i, w, m);
+                e = m_e;
+                val = m_val.data(), sum = m_sum.data();
+                cub = m_cub.data(), seg = m_seg.data(), ant = m_ant.data(), cnt = m_cnt.data();
+            } else {
+                const qint64 n = e.n;
+                // The slot of i - n becomes that of i.
+                const int s = int(e.pos = e.pos + 1 == n ? 0 : e.pos + 1);
+                {
+                    const int b = cub[s];
+                    const double y = val[s];
+                    const int p = ant[s], q = seg[s];
+                    seg[p] = q;
+                    ant[q] = p;
+                    const int r = --cnt[b];
+                    // Empty sets sum to exactly 0: rounding left by values
+                    // gone is dropped.
+                    sum[b] = si(r != 0, sum[b] - y);
+                    const bool sota = b < e.bm;
+                    e.cB -= sota;
+                    e.sB = si(e.cB != 0, e.sB - si(sota, y));
+                }
+                {
+                    const double y = x[i] - e.c;
+                    const int b = e.cubeta(y);
+                    val[s] = y;
+                    cub[s] = b;
+                    const int h = int(n) + b;
+                    const int nx = seg[h];
+                    seg[s] = nx;
+                    ant[s] = h;
+                    ant[nx] = s;
+                    seg[h] = s;
+                    ++cnt[b];
+                    sum[b] += y;
+                    const bool sota = b < e.bm;
+                    e.cB += sota;
+                    e.sB += si(sota, y);
+                }
+                e.ultim = i;
+                ++e.pasos;
+                // m's bucket moves by one bucket or none nearly always: that
+                // move without a branch, longer ones bucket by bucket.
+                const int bn = e.cubeta(m - e.c);
+                const bool amunt = bn > e.bm, avall = bn < e.bm;
+                const int nou = e.bm + int(amunt) - int(avall);
+                e.cB += (amunt ? cnt[e.bm] : 0) - (avall ? cnt[nou] : 0);
+                e.sB = si(e.cB != 0, e.sB + (si(amunt, sum[e.bm]) - si(avall, sum[nou])));
+                e.bm = nou;
+                while (e.bm < bn) {
+                    e.cB += cnt[e.bm];
+                    e.sB += sum[e.bm];
+                    ++e.bm;
+                }
+                while (e.bm > bn) {
+                    --e.bm;
+                    e.cB -= cnt[e.bm];
+                    e.sB = si(e.cB != 0, e.sB - sum[e.bm]);
+                }
+            }
+            const double my = m - e.c;
+            double d = 0;
+            const int h = int(e.n) + e.bm;
+            for (int s = seg[h]; s != h; s = seg[s])
+                d += std::abs(val[s] - my);
+            // A crowded bucket means the buckets no longer fit the values:
+            // made afresh soon, at a cost spread over the steps since the last.
+            e.refer = e.refer || (cnt[e.bm] > 24 && e.pasos * 8 >= e.n);
+            // Below m's bucket: sum of (m - y). Above it: sum of (y - m),
+            // which is the same as below but for m's own bucket, the values
+            // summing to n (m - c).
+            surt(i, m, 2 * (my * double(e.cB) - e.sB) + (my * double(cnt[e.bm]) - sum[e.bm]) + d);
+        }
+        m_e = e;
+    }
+
+private:
+    static constexpr qint64 maxCubetes = 65536;
+
+    // y where c holds, else 0, without a branch: the sides values fall on
+    // come at random, and a mispredicted branch costs more than the step.
+    static double si(bool c, double y)
+    {
+        return std::bit_cast<double>(std::bit_cast<quint64>(y) & (quint64(0) - quint64(c)));
+    }
+
+    struct Estat {
+        qint64 n = 0; // window
+        qsizetype ultim = -2; // the last candle stepped to
+        qint64 pos = 0; // its slot
+        qint64 pasos = 0; // steps since the buckets were made
+        bool refer = false; // to be made afresh at the next step
+        double c = 0; // centre the values are kept from
+        double base = 0, invAmple = 1, ultimaCubeta = 0; // the buckets' scale
+        int bm = 0; // m's bucket
+        qint64 cB = 0; // values in the buckets below m's
+        double sB = 0; // their sum
+
+        int cubeta(double y) const
+        {
+            // Clamped (NaN to the first): the order of values is kept.
+            return int(std::min(std::max(0.0, (y - base) * invAmple), ultimaCubeta));
+        }
+    };
+
+    // Nodes 0 … n - 1 are the window's slots, n + b the head of bucket b's
+    // ring: linking and unlinking need no test for an end.
+    void construeix(const double *x, qsizetype i, qint64 w, double m)
+    {
+        Estat &e = m_e;
+        const qint64 n = e.n = w;
+        const qint64 k = std::clamp<qint64>(w, 4, maxCubetes);
+        m_val.resize(size_t(n));
+        m_cub.resize(size_t(n));
+        m_seg.resize(size_t(n + k));
+        m_ant.resize(size_t(n + k));
+        m_cnt.assign(size_t(k), 0);
+        m_sum.assign(size_t(k), 0.0);
+        for (qint64 b = 0; b < k; ++b)
+            m_seg[size_t(n + b)] = m_ant[size_t(n + b)] = int(n + b);
+        e.c = m;
+        double lo = 0, hi = 0;
+        e.pos = qint64(i % n);
+        qint64 s = e.pos + 1 == n ? 0 : e.pos + 1; // the slot of i - n + 1
+        for (const double *v = x + (i - n + 1), *fi = x + i + 1; v != fi; ++v) {
+            const double y = *v - e.c;
+            m_val[size_t(s)] = y;
+            s = s + 1 == n ? 0 : s + 1;
+            lo = std::min(y, lo);
+            hi = std::max(y, hi);
+        }
+        // Room on both sides for the values to come before the next making.
+        double amplada = (hi - lo) * 1.5;
+        if (!(amplada > 0) || !std::isfinite(amplada))
+            amplada = std::max(std::abs(e.c), 1.0) * 1e-6;
+        e.base = lo - amplada / 6;
+        e.invAmple = double(k) / amplada;
+        if (!std::isfinite(e.invAmple) || !std::isfinite(e.base)) {
+            e.base = 0;
+            e.invAmple = 1;
+        }
+        e.ultimaCubeta = double(k - 1);
+        for (s = 0; s < n; ++s) {
+            const double y = m_val[size_t(s)];
+            const int b = e.cubeta(y);
+            m_cub[size_t(s)] = b;
+            const int h = int(n) + b;
+            const int nx = m_seg[size_t(h)];
+            m_seg[size_t(s)] = nx;
+            m_ant[size_t(s)] = h;
+            m_ant[size_t(nx)] = int(s);
+            m_seg[size_t(h)] = int(s);
+            ++m_cnt[size_t(b)];
+            m_sum[size_t(b)] += y;
+        }
+        e.bm = e.cubeta(m - e.c);
+        e.cB = 0;
+        e.sB = 0;
+        for (int b = 0; b < e.bm; ++b) {
+            e.cB += m_cnt[size_t(b)];
+            e.sB += m_sum[size_t(b)];
+        }
+        e.ultim = i;
+        e.pasos = 0;
+        e.refer = false;
+    }
+
+    Estat m_e;
+    std::vector<double> m_val, m_sum;
+    std::vector<int> m_cub, m_seg, m_ant, m_cnt;
 };
 
 } // namespace finestres

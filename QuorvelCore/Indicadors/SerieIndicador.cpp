@@ -139,7 +139,8 @@ template <typename F> Serie perIndex(qsizetype n, F f)
 Serie sma(const QList<double> &x, qint64 n)
 {
     SumaMobil e;
-    return perIndex(x.size(), [&](qsizetype i) { return e.pas(x.constData(), i, n); });
+    const double inv = invers(n);
+    return perIndex(x.size(), [&](qsizetype i) { return e.pas(x.constData(), i, n, inv); });
 }
 
 Serie ema(const QList<double> &x, qint64 n)
@@ -152,13 +153,15 @@ Serie ema(const QList<double> &x, qint64 n)
 Serie wilder(const QList<double> &x, qint64 n)
 {
     Exponencial e;
-    return perIndex(x.size(), [&](qsizetype i) { return e.pasWilder(x.at(i), i, n); });
+    const FactorsWilder f(n);
+    return perIndex(x.size(), [&](qsizetype i) { return e.pasWilder(x.at(i), i, n, f); });
 }
 
 Serie wma(const QList<double> &x, qint64 n)
 {
     Ponderada e;
-    return perIndex(x.size(), [&](qsizetype i) { return e.pas(x.constData(), i, n); });
+    const double inv = inversPonderada(n);
+    return perIndex(x.size(), [&](qsizetype i) { return e.pas(x.constData(), i, n, inv); });
 }
 
 namespace {
@@ -186,9 +189,10 @@ Serie desviacio(const QList<double> &x, qint64 n, const Serie &m)
     if (n <= 0 || len < n)
         return s;
     DesviacioMobil e;
+    const double inv = invers(n);
     double *o = s.dades();
     for (qsizetype i = 0; i < len; ++i)
-        o[i] = e.pas(x.constData(), i, n, m.cru(i));
+        o[i] = e.pas(x.constData(), i, n, m.cru(i), inv);
     return s;
 }
 

@@ -95,6 +95,46 @@ qsizetype primer(const Serie &s)
             return i;
     return -1;
 }
+// A walk with gaps of 30 times both ways and flat stretches
+// longer than the longest window tested: the values leave the range the
+// window had, and a flat window must read 0 after a large move has left it.
+QList<Candle> ambSaltsIPlans(int n)
+{
+    QList<Candle> r = velesDeProva(n, 5);
+    double f = 1;
+    for (int i = 0; i < n; ++i) {
+        if (i % 700 == 350)
+            f = f == 1 ? 30 : 1;
+        Candle &v = r[i];
+        if (i % 900 >= 600) { // flat
+            const double p = r[i - (i % 900 - 600) - 1].close;
+            v = Candle{v.time, p, p, p, p, v.volume};
+            continue;
+        }
+        v.open *= f, v.high *= f, v.low *= f, v.close *= f;
+    }
+    return r;
+}
+// The CCI with every window's mean and deviation summed whole, and a flat
+// window (deviation within rounding of its mean) read as 0.
+Valors cciDirecte(const QList<Candle> &c, qint64 n)
+{
+    Valors r(size_t(c.size()), NaN);
+    std::vector<double> t;
+    for (const Candle &v : c)
+        t.push_back((v.high + v.low + v.close) / 3);
+    for (qint64 i = n - 1; i < qint64(t.size()); ++i) {
+        double m = 0, d = 0;
+        for (qint64 j = i + 1 - n; j <= i; ++j)
+            m += t[size_t(j)];
+        m /= double(n);
+        for (qint64 j = i + 1 - n; j <= i; ++j)
+            d += std::abs(t[size_t(j)] - m);
+        d /= double(n);
+        r[size_t(i)] = d > std::abs(m) * 1e-12 ? (t[size_t(i)] - m) / (d * 0.015) : 0.0;
+    }
+    return r;
+}
 } // namespace
 
 class TestCalculsIndicador : public QObject {
@@ -315,6 +355,36 @@ private Q_SLOTS:
         const ResultatIndicador adx2 = calculaADX(velesDeProva(60, 8), {});
         QCOMPARE(primer(adx2[q("mesdi")]), 13);
         QCOMPARE(primer(adx2[q("adx")]), 26);
+    }
+
+    // The CCI's deviation slides over long windows and is summed directly
+    // over short ones and for a single candle: every window length against
+    // the deviation summed whole at every candle.
+    void cciFinestres_data()
+    {
+        QTest::addColumn<int>("finestra");
+        QTest::addColumn<QList<Candle>>("veles");
+        struct Dades {
+            const char *nom;
+            QList<Candle> veles;
+            int desDe; // shortest window
+        };
+        // After the gaps the running mean keeps a rounding of the larger
+        // prices, which a two-candle deviation would magnify past 1e-9.
+        const QList<Dades> dades{{"passeig", velesDeProva(3000, 9), 1},
+            {"salts i plans", ambSaltsIPlans(3000), 1}, {"planes", planes(500, 0.3), 1}};
+        for (const Dades &d : dades)
+            for (int w : {1, 2, 14, 25, 40, 200, 499, 500, 501, 2999, 3000, 3001, 100000})
+                if (w >= d.desDe)
+                    QTest::addRow("%s %d", d.nom, w) << w << d.veles;
+    }
+    void cciFinestres()
+    {
+        QFETCH(int, finestra);
+        QFETCH(QList<Candle>, veles);
+        const Params p{{q("n"), double(finestra)}};
+        const QString d = diferencia(calculaCCI(veles, p)[q("cci")], cciDirecte(veles, finestra));
+        QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
     void volums()
