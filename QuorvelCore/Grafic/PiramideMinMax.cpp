@@ -170,3 +170,16 @@ PiramideMinMax::Resum PiramideMinMax::resum(std::size_t a, std::size_t b) const
     escaneja(h * bloc, b, r);
     return r;
 }
+
+std::ptrdiff_t primeraDeColumna(double x0, double pas, std::ptrdiff_t n, std::ptrdiff_t desDe, double columna)
+{
+    std::ptrdiff_t k = std::max<std::ptrdiff_t>(0, desDe), fi = n;
+    while (k < fi) {
+        const std::ptrdiff_t m = k + (fi - k) / 2;
+        if (std::trunc(x0 + double(m) * pas) >= columna)
+            fi = m;
+        else
+            k = m + 1;
+    }
+    return k;
+}

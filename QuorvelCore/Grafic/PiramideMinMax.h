@@ -64,3 +64,9 @@ private:
     // level may be short.
     std::vector<Nivell> m_nivells;
 };
+
+// Bars placed one step apart from x0 fall in pixel column trunc(x0 + k ×
+// pas) (column 0 takes the bars less than a pixel left of the pane too, as
+// trunc does): the first bar from `desDe` on, of `n`, whose column is
+// `columna` or later. `pas` must be positive.
+std::ptrdiff_t primeraDeColumna(double x0, double pas, std::ptrdiff_t n, std::ptrdiff_t desDe, double columna);
