@@ -27,6 +27,10 @@ std::size_t PiramideMinMax::primeraDiferencia(const double *v, std::size_t n) co
 void PiramideMinMax::refes(const double *v, std::size_t n, std::size_t desDe)
 {
     desDe = std::min({desDe, n, m_v.size()});
+    // Room for the bars still to come: a new bar grows the copy in place
+    // instead of moving a long series into fresh memory.
+    if (n > m_v.capacity())
+        m_v.reserve(n + n / 16);
     m_v.resize(n);
     std::copy(v + desDe, v + n, m_v.begin() + std::ptrdiff_t(desDe));
     // Blocks per level, down to a single one.
