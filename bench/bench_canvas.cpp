@@ -9,7 +9,11 @@
 // tick <= 2 ms; pan frames and live ticks that do not grow with the length
 // of the history (1,000,000 within 1.3x of 10,000). A pointer move over the
 // fitted history (the move's handling and the frame the widget paints):
-// <= 1 ms at any length.
+// <= 1 ms at any length. Whole history fitted with five panes: <= 12 ms at
+// 1,000,000 (the pane lines are read per pixel column from min/max pyramids
+// kept between frames). A new last value of every indicator over the fitted
+// history (the list handed over again and the frame that follows): the
+// pyramids are compared and only their last blocks rebuilt.
 
 #include "Grafic/DrawingCanvasView.h"
 
@@ -155,6 +159,9 @@ void TotAjustat(benchmark::State &s)
     Muntatge m(s.range(0), int(s.range(1)), dprDe(s));
     const QList<Candle> &c = candles(s.range(0));
     m.canvas->setViewport(ViewportZoom{double(c.constFirst().time), double(c.constLast().time)});
+    // The first fitted frame prepares what later frames reuse (the panes'
+    // pyramids); `IndicadorsNous` measures a data change.
+    m.pinta();
     for (auto _ : s)
         m.pinta();
 }
@@ -202,6 +209,25 @@ void PunterMou(benchmark::State &s)
     }
 }
 
+void IndicadorsNous(benchmark::State &s)
+{
+    Muntatge m(s.range(0), int(s.range(1)), dprDe(s));
+    const QList<Candle> &c = candles(s.range(0));
+    m.canvas->setViewport(ViewportZoom{double(c.constFirst().time), double(c.constLast().time)});
+    m.pinta();
+    QList<IndicadorLlenc> ind = panells(c, int(s.range(1)));
+    int k = 0;
+    for (auto _ : s) {
+        // What the terminal hands over on a tick: every line again, only
+        // its last value moved.
+        for (IndicadorLlenc &i : ind)
+            for (LiniaIndicadorLlenc &l : i.linies)
+                l.valors.back() += (++k % 2) ? 0.01 : -0.01;
+        m.canvas->setIndicadors(ind);
+        m.pinta();
+    }
+}
+
 void arguments(benchmark::internal::Benchmark *b)
 {
     for (long n : {10'000L, 50'000L, 200'000L, 1'000'000L})
@@ -217,6 +243,7 @@ BENCHMARK(Pan)->Apply(arguments);
 BENCHMARK(TotAjustat)->Apply(arguments);
 BENCHMARK(TicViu)->Apply(arguments);
 BENCHMARK(PunterMou)->Apply(arguments);
+BENCHMARK(IndicadorsNous)->Apply(arguments);
 
 int main(int argc, char **argv)
 {

@@ -276,6 +276,7 @@ void DrawingCanvasView::enllacaSerie(const QList<Candle> *candles)
 
 void DrawingCanvasView::serieCanviada()
 {
+    m_piramides.invalida();
     const QList<Candle> &s = serie();
     const std::optional<qint64> primer
         = s.isEmpty() ? std::nullopt : std::optional<qint64>(s.constFirst().time);
@@ -358,6 +359,7 @@ void DrawingCanvasView::setForaHores(const std::optional<ForaHores> &f)
 void DrawingCanvasView::setIndicadors(QList<IndicadorLlenc> ind)
 {
     m_indicadors = std::move(ind);
+    m_piramides.invalida();
     colocaBotons();
     refesLlegendes();
     colocaLlegendes();
@@ -916,10 +918,17 @@ void DrawingCanvasView::pintaBase(QPainter &p)
     if (!amaga)
         for (const IndicadorLlenc &i : m_indicadors)
             (i.sobrePreu ? sobre : propis) << &i;
+    // More candles than pixel columns: the lines are read per column from
+    // their pyramids, brought up to date once per change of the data.
+    const ColumnesIndicadors *piramides = nullptr;
+    if (!amaga && !m_indicadors.isEmpty() && f.visibles.size() > qsizetype(std::ceil(ample))) {
+        m_piramides.prepara(serie(), m_indicadors);
+        piramides = &m_piramides;
+    }
     {
         Cronometre c("indicadors.capa");
         for (const IndicadorLlenc *i : std::as_const(sobre))
-            pintaIndicador(p, *i, f.visibles, t, m_tema.puja, m_tema.baixa);
+            pintaIndicador(p, *i, f.visibles, t, m_tema.puja, m_tema.baixa, QColor(), piramides, f.rang.primer);
     }
     // The scripts' drawings over the indicators, under the user's drawings.
     if (m_capaScripts && !amaga) {
@@ -991,6 +1000,8 @@ void DrawingCanvasView::pintaBase(QPainter &p)
         y += f.panells.volum;
     }
     dp.serie = f.visibles;
+    dp.piramides = piramides;
+    dp.primer = f.rang.primer;
     for (qsizetype k = 0; k < propis.size() && k < f.panells.propis.size(); ++k) {
         const double h = f.panells.propis[k];
         p.save();

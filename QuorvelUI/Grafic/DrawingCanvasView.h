@@ -13,6 +13,7 @@
 #include "Figures/ImatgesEscalades.h"
 #include "Grafic/AcumuladorTrackpad.h"
 #include "Grafic/ChartTransform.h"
+#include "Grafic/ColumnesIndicadors.h"
 #include "Ordres/Avisos.h"
 #include "Grafic/EixTemps.h"
 #include "Grafic/Marca.h"
@@ -353,6 +354,8 @@ private:
     QList<Marca> m_marques;
     std::optional<ForaHores> m_foraHores;
     QList<IndicadorLlenc> m_indicadors;
+    // The lines' pyramids for frames that gather them per pixel column.
+    ColumnesIndicadors m_piramides;
     CapaScripts *m_capaScripts = nullptr;
     FiguresLlenc m_senseFigures;
     FiguresLlenc *m_figures = &m_senseFigures;

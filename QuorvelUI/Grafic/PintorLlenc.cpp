@@ -1,5 +1,7 @@
 #include "Grafic/PintorLlenc.h"
 
+#include "Grafic/ColumnesIndicadors.h"
+
 #include "Fonaments/Formatadors.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/Llenc.h"
@@ -505,7 +507,8 @@ double valor(const std::vector<double> &v, std::optional<size_t> i)
 } // namespace
 
 void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> &candles, const ChartTransform &t,
-    const QColor &puja, const QColor &baixa, const QColor &fons)
+    const QColor &puja, const QColor &baixa, const QColor &fons, const ColumnesIndicadors *piramides,
+    qsizetype primer)
 {
     double x0 = 0, pas = 0;
     if (candles.isEmpty() || !placament(candles, t, x0, pas))
@@ -557,7 +560,46 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
                 cami.moveTo(xc, y);
             enTram = true;
         };
-        for (qsizetype k = 0; k < candles.size(); ++k) {
+        // The kept pyramid answers each column from a few blocks; the walk
+        // below gathers the same extremes, last values and gaps point by
+        // point.
+        const PiramideMinMax *piramide
+            = perColumnes && piramides && pas > 0 ? piramides->piramide(ind, l, 0, candles, primer) : nullptr;
+        if (piramide) {
+            const qsizetype N = candles.size();
+            const auto inici
+                = [&](qsizetype k, double c) { return qsizetype(primeraDeColumna(x0, pas, N, k, c)); };
+            // Candles [a, b); those past the computed values have none.
+            const auto resum = [&](qsizetype a, qsizetype b) {
+                PiramideMinMax::Resum r = piramide->resum(size_t(primer + a), size_t(primer + b));
+                if (size_t(primer + b) > piramide->mida())
+                    r.forats = true;
+                return r;
+            };
+            qsizetype k = inici(0, 0.0);
+            qsizetype primerAnterior = -1;
+            for (int c = 0; c < columnes && k < N; ++c) {
+                const qsizetype fi = inici(k, double(c) + 1);
+                if (fi > k) {
+                    const PiramideMinMax::Resum r = resum(k, fi);
+                    if (!r.buit()) {
+                        const qsizetype primerAqui = qsizetype(r.primer) - primer;
+                        tancaColumna();
+                        // A missing value since the previous column's first
+                        // breaks the line before this one.
+                        if (columna >= 0 && resum(primerAnterior + 1, primerAqui).forats)
+                            enTram = false;
+                        columna = c;
+                        cMin = r.min;
+                        cMax = r.max;
+                        cDarrer = piramide->valor(size_t(r.darrer));
+                        primerAnterior = primerAqui;
+                    }
+                }
+                k = fi;
+            }
+        }
+        for (qsizetype k = 0; !piramide && k < candles.size(); ++k) {
             const auto i = al.index(candles[k].time);
             const double v = valor(l.valors, i);
             if (!std::isfinite(v)) {

@@ -86,11 +86,17 @@ struct IndicadorLlenc {
     // to them).
     QList<double> guies;
 };
+class ColumnesIndicadors;
 // Draws every line of one indicator over the candles with a transform.
 // With `fons`, the opaque background under a pane, histograms are filled
-// as opaque device rectangles.
+// as opaque device rectangles. With `piramides`, the kept pyramids of the
+// lines, and `primer`, the index of the first of `candles` in the list they
+// were prepared over, a line longer than the pane is wide is gathered per
+// pixel column from the pyramids (the same drawing, without walking every
+// point).
 void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> &candles, const ChartTransform &t,
-    const QColor &puja, const QColor &baixa, const QColor &fons = QColor());
+    const QColor &puja, const QColor &baixa, const QColor &fons = QColor(),
+    const ColumnesIndicadors *piramides = nullptr, qsizetype primer = 0);
 
 // What the live overlay paints.
 struct DadesViva {

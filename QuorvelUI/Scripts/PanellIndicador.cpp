@@ -2,6 +2,8 @@
 
 #include "Figures/FontsLlenc.h"
 #include "Fonaments/Formatadors.h"
+#include "Grafic/ColumnesIndicadors.h"
+#include "Grafic/PiramideMinMax.h"
 #include "Grafic/Ticks.h"
 #include "Indicadors/PresentacioIndicador.h"
 #include "Kit/Paleta.h"
@@ -70,6 +72,32 @@ template <typename F> void perEspelma(const QList<Candle> &serie, const QList<qi
 QList<ColumnaVolum> columnesDeVolum(const QList<Candle> &serie, const ChartTransform &t, int n)
 {
     QList<ColumnaVolum> r(std::max(0, n));
+    if (t.viewportComprimit() && serie.size() > 1 && n > 0) {
+        // On the compressed axis bars sit one step apart: each column's
+        // bars are found by bisection and summed, instead of placing every
+        // bar through the axis.
+        const auto x0 = t.x(double(serie.constFirst().time));
+        const double pas = t.pasVela();
+        if (x0 && std::isfinite(*x0) && pas > 0 && std::isfinite(pas)) {
+            const qsizetype N = serie.size();
+            const Candle *c = serie.constData();
+            qsizetype k = primeraDeColumna(*x0, pas, N, 0, 0.0);
+            for (int i = 0; i < n && k < N; ++i) {
+                const qsizetype fi = primeraDeColumna(*x0, pas, N, k, double(i) + 1);
+                if (fi > k) {
+                    ColumnaVolum &col = r[i];
+                    double total = 0;
+                    for (qsizetype j = k; j < fi; ++j)
+                        total += volumDe(c[j]);
+                    col.total = total;
+                    col.amunt = c[fi - 1].close >= c[fi - 1].open;
+                    col.hiHa = true;
+                }
+                k = fi;
+            }
+            return r;
+        }
+    }
     for (const Candle &c : serie) {
         const auto x = t.x(double(c.time));
         if (!x || !std::isfinite(*x))
@@ -85,7 +113,8 @@ QList<ColumnaVolum> columnesDeVolum(const QList<Candle> &serie, const ChartTrans
     return r;
 }
 
-std::optional<RangPreu> rang(const IndicadorLlenc &ind, const QList<Candle> &serie)
+std::optional<RangPreu> rang(const IndicadorLlenc &ind, const QList<Candle> &serie,
+    const ColumnesIndicadors *piramides, qsizetype primer)
 {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     const auto estén = [&](const std::vector<double> &v, size_t i) {
@@ -94,10 +123,25 @@ std::optional<RangPreu> rang(const IndicadorLlenc &ind, const QList<Candle> &ser
             hi = std::max(hi, v[i]);
         }
     };
-    for (const LiniaIndicadorLlenc &l : ind.linies)
-        for (const std::vector<double> *v : {&l.valors, &l.obre, &l.alt, &l.baix})
-            if (!v->empty())
-                perEspelma(serie, ind.temps, [&](size_t i) { estén(*v, i); });
+    for (const LiniaIndicadorLlenc &l : ind.linies) {
+        int part = 0;
+        for (const std::vector<double> *v : {&l.valors, &l.obre, &l.alt, &l.baix}) {
+            const int aquesta = part++;
+            if (v->empty())
+                continue;
+            const PiramideMinMax *pir
+                = piramides ? piramides->piramide(ind, l, aquesta, serie, primer) : nullptr;
+            if (pir) {
+                const PiramideMinMax::Resum r = pir->resum(size_t(primer), size_t(primer + serie.size()));
+                if (!r.buit()) {
+                    lo = std::min(lo, r.min);
+                    hi = std::max(hi, r.max);
+                }
+                continue;
+            }
+            perEspelma(serie, ind.temps, [&](size_t i) { estén(*v, i); });
+        }
+    }
     for (double g : ind.guies)
         if (std::isfinite(g)) {
             lo = std::min(lo, g);
@@ -120,7 +164,7 @@ void dibuixa(QPainter &p, QSizeF mida, const IndicadorLlenc &ind, const Dades &d
     fons(p, mida, d.tema);
     const double W = std::max(0.0, mida.width() - d.ampleEixPreus), H = mida.height();
     const std::optional<RangPreu> r
-        = W > 0 && H > 0 && !d.serie.isEmpty() ? rang(ind, d.serie) : std::nullopt;
+        = W > 0 && H > 0 && !d.serie.isEmpty() ? rang(ind, d.serie, d.piramides, d.primer) : std::nullopt;
     if (!r) {
         p.restore();
         return;
@@ -140,7 +184,7 @@ void dibuixa(QPainter &p, QSizeF mida, const IndicadorLlenc &ind, const Dades &d
             p.drawLine(QPointF(0, y), QPointF(W, y));
     }
     p.setRenderHint(QPainter::Antialiasing, true);
-    pintaIndicador(p, ind, d.serie, t, d.tema.puja, d.tema.baixa, d.tema.fons);
+    pintaIndicador(p, ind, d.serie, t, d.tema.puja, d.tema.baixa, d.tema.fons, d.piramides, d.primer);
     p.restore();
     if (d.ampleEixPreus > 0)
         for (double tick : niceTicks(r->min, r->max, 3))

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QPainter;
+class ColumnesIndicadors;
 
 namespace PanellIndicador {
 
@@ -34,8 +35,11 @@ QList<ColumnaVolum> columnesDeVolum(const QList<Candle> &serie, const ChartTrans
 
 // The value range of an oscillator over the candles of `serie`: its present
 // values, its guides, 0 when a line is a histogram, padded by 5 % (at
-// least 5e-11); none when there is nothing to range over.
-std::optional<RangPreu> rang(const IndicadorLlenc &ind, const QList<Candle> &serie);
+// least 5e-11); none when there is nothing to range over. With the kept
+// pyramids of the lines and the index of the first of `serie` in the list
+// they were prepared over, each array's extremes come from its pyramid.
+std::optional<RangPreu> rang(const IndicadorLlenc &ind, const QList<Candle> &serie,
+    const ColumnesIndicadors *piramides = nullptr, qsizetype primer = 0);
 
 // What both kinds of pane draw with.
 struct Dades {
@@ -44,6 +48,10 @@ struct Dades {
     std::optional<EixTemps> eix;
     TemaLlenc tema;
     double ampleEixPreus = 0;
+    // The kept pyramids of the indicator lines, and the index of the first
+    // of `serie` in the candle list they were prepared over.
+    const ColumnesIndicadors *piramides = nullptr;
+    qsizetype primer = 0;
 };
 
 // Background, separator, guides, lines and axis of an oscillator pane whose
