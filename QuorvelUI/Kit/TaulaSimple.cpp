@@ -1,16 +1,23 @@
 #include "Kit/TaulaSimple.h"
 
+#include "Kit/Blocs.h"
 #include "Kit/CarregadorLogos.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/LletraXifres.h"
 #include "Kit/PaletaWidgets.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -173,6 +180,11 @@ public:
             return;
         }
         const Cela c = m_t->m_cel(fila, col);
+        if (c.editor) {
+            // Its widget lies over the cell and shows it.
+            p->restore();
+            return;
+        }
         if (c.opacitat < 1)
             p->setOpacity(std::max(0.0, c.opacitat));
         m_t->pintaCela(*p, c, m_t->disposa(c, m_t->caixaCela(opt.rect, col), col), col);
@@ -278,6 +290,159 @@ private:
     TaulaSimple *m_t;
 };
 
+
+// ---- editors over cells: widgets for the cells on screen only ----
+
+namespace {
+// A line field that can be marked: a value that cannot be saved gets a
+// border in the fall colour.
+class LiniaMarcable : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool dolenta = false;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QLineEdit::paintEvent(e);
+        if (!dolenta)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Color::baixa(), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+    }
+};
+} // namespace
+
+class EditorTaula : public QWidget {
+public:
+    EditorTaula(TaulaSimple *t, QWidget *pare)
+        : QWidget(pare)
+        , m_t(t)
+    {
+        m_l = new QHBoxLayout(this);
+        m_l->setContentsMargins(0, 0, 0, 0);
+        m_l->setSpacing(2);
+    }
+
+    qsizetype fila = -1;
+    int col = -1;
+    std::optional<EditorCela::Mena> mena;
+    QCheckBox *casella = nullptr;
+    LiniaMarcable *linia = nullptr;
+    QToolButton *boto = nullptr;
+    QComboBox *llista = nullptr;
+
+    // Builds the pieces of a kind once; the widget keeps them for reuse.
+    void posaMena(EditorCela::Mena m)
+    {
+        if (mena == m)
+            return;
+        mena = m;
+        using M = EditorCela::Mena;
+        if (m == M::casella && !casella) {
+            casella = new QCheckBox(this);
+            m_l->addWidget(casella, 0, Qt::AlignLeft | Qt::AlignVCenter);
+            QObject::connect(casella, &QCheckBox::clicked, this, [this](bool si) { m_t->editorEditat(this, si); });
+        }
+        if (m == M::linia && !linia) {
+            linia = new LiniaMarcable(this);
+            m_l->insertWidget(0, linia, 1);
+            QObject::connect(
+                linia, &QLineEdit::textEdited, this, [this](const QString &text) { m_t->editorEditat(this, text); });
+            boto = new QToolButton(this);
+            boto->setAutoRaise(true);
+            boto->setPopupMode(QToolButton::InstantPopup);
+            boto->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+            boto->setFocusPolicy(Qt::NoFocus);
+            auto *menu = new QMenu(boto);
+            boto->setMenu(menu);
+            m_l->insertWidget(1, boto);
+        }
+        if (m == M::llista && !llista) {
+            llista = new QComboBox(this);
+            m_l->addWidget(llista, 1);
+            // Written back only when the user picks: a value off the list
+            // stays as it is until then.
+            QObject::connect(llista, &QComboBox::activated, this, [this](int i) { m_t->editorEditat(this, i); });
+        }
+        if (casella)
+            casella->setVisible(m == M::casella);
+        if (linia) {
+            linia->setVisible(m == M::linia);
+            boto->setVisible(false);
+        }
+        if (llista)
+            llista->setVisible(m == M::llista);
+        if (m != M::linia)
+            posaXips({});
+    }
+
+    void posaMenu(const QStringList &entrades, const QString &ajuda, const QColor &tinta)
+    {
+        boto->setVisible(!entrades.isEmpty());
+        if (entrades == m_entrades)
+            return;
+        m_entrades = entrades;
+        QMenu *menu = boto->menu();
+        menu->clear();
+        for (int i = 0; i < entrades.size(); ++i)
+            QObject::connect(menu->addAction(entrades.at(i)), &QAction::triggered, this,
+                [this, i] { m_t->editorMenu(this, i); });
+        boto->setIcon(m_t->iconaDe(QStringLiteral("chevron.down"), tinta));
+        boto->setToolTip(ajuda);
+        boto->setAccessibleName(ajuda);
+    }
+
+    void posaXips(const QList<XipCela> &xips)
+    {
+        if (xips == m_xipsCela)
+            return;
+        m_xipsCela = xips;
+        qDeleteAll(m_xips);
+        m_xips.clear();
+        for (const XipCela &x : xips) {
+            // Chips over an editor are warnings or tags; the kit's chip
+            // draws both (orange for a coloured one).
+            auto *e = new Etiqueta(m_t->entorn(), x.text, x.color.isValid(), this);
+            e->setToolTip(x.ajuda);
+            e->setAccessibleName(x.text);
+            e->setAccessibleDescription(x.ajuda);
+            m_l->addSpacing(0);
+            m_l->addWidget(e, 0, Qt::AlignVCenter);
+            m_xips.append(e);
+        }
+    }
+    const QList<Etiqueta *> &xips() const { return m_xips; }
+
+    void posaOpacitat(double o, bool forca = false)
+    {
+        if (o == m_opacitat && !forca)
+            return;
+        m_opacitat = o;
+        // The fields on the theme's own surfaces (the table's rows are
+        // transparent); a dimmed row dims their texts.
+        QPalette q = paletaQt(m_t->paleta());
+        if (o < 1)
+            for (auto rol : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::PlaceholderText}) {
+                QColor c = q.color(rol);
+                c.setAlphaF(c.alphaF() * float(std::max(0.0, o)));
+                q.setColor(rol, c);
+            }
+        setPalette(q);
+    }
+
+private:
+    TaulaSimple *m_t;
+    QHBoxLayout *m_l;
+    QStringList m_entrades;
+    QList<XipCela> m_xipsCela;
+    QList<Etiqueta *> m_xips;
+    double m_opacitat = 1;
+};
+
 // ---- the table ----
 
 TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
@@ -312,6 +477,9 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
     // The view reports the click of a cell; where in the cell it fell comes
     // from the release the event filter saw just before.
     connect(m_vista, &QTableView::clicked, this, [this](const QModelIndex &) { clicaCela(m_posClic); });
+    // Editors follow the rows on screen.
+    connect(m_vista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocaEditors(); });
+    connect(m_vista->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocaEditors(); });
     m_logos.setMaxCost(16 * 1024 * 1024);
     // A few screens of rows' texts, in every font.
     m_textos.setMaxCost(4000);
@@ -324,6 +492,8 @@ TaulaSimple::~TaulaSimple()
     // The view and its header read this table's rows and columns: they go
     // before the members they read.
     m_vista->viewport()->removeEventFilter(this);
+    m_editorsActius.clear();
+    m_editorsLliures.clear();
     delete m_vista;
     m_vista = nullptr;
 }
@@ -493,6 +663,7 @@ void TaulaSimple::mesuraContingut()
     m_ambLogo = false;
     bool tresLinies = false, espurnaAlta = false;
     m_ajusta = false;
+    m_ambEditors = false;
     if (m_cel)
         for (qsizetype f = 0; f < std::min(m_n, filesMesurades); ++f)
             for (int c = 0; c < m_columnes.size(); ++c) {
@@ -502,13 +673,14 @@ void TaulaSimple::mesuraContingut()
                 tresLinies = tresLinies || !x.tercera.isEmpty();
                 espurnaAlta = espurnaAlta || (x.espurnaOmple && !x.espurna.isEmpty());
                 m_ambLogo = m_ambLogo || !x.logo.isEmpty() || !x.inicial.isEmpty();
+                m_ambEditors = m_ambEditors || x.editor.has_value();
             }
     const int abans = m_alturaContingut;
     // Rows as high as their tallest cell: the lines of text, a logo, a
     // sparkline that fills its cell.
     const int linies = tresLinies ? 2 : m_duesLinies ? 1 : 0;
     m_alturaContingut = std::max({m_alturaLletra + linies * m_alturaSegona, m_ambLogo ? int(std::ceil(midaLogo)) : 0,
-        espurnaAlta ? int(altEspurnaOmple) : 0});
+        espurnaAlta ? int(altEspurnaOmple) : 0, m_ambEditors ? alturaEditor() : 0});
     if (m_alturaContingut != abans) {
         m_vista->verticalHeader()->setDefaultSectionSize(alturaFila());
         ajustaCaps();
@@ -562,6 +734,7 @@ void TaulaSimple::ajustaAmples()
         m_vista->setColumnWidth(i, int(std::floor(a.amples.at(i) + gap)));
     }
     ajustaFilesAjustades();
+    colocaEditors();
 }
 
 int TaulaSimple::alturaFilaVista(int filaVista) const
@@ -1370,5 +1543,205 @@ void TaulaSimple::entornCanviat()
     ajustaAmples();
     ajustaAltura();
     WidgetKit::entornCanviat();
+    for (EditorTaula *e : std::as_const(m_editorsLliures))
+        e->mena.reset(); // laid out afresh with the new fonts when reused
+    for (EditorTaula *e : std::as_const(m_editorsActius)) {
+        e->setFont(lletraCela(QFont::Normal));
+        e->posaOpacitat(1, true);
+    }
+    refrescaEditors();
     m_vista->viewport()->update();
+}
+
+// ---- editors ----
+
+int TaulaSimple::alturaEditor() const
+{
+    return m_alturaLletra + 8;
+}
+
+QWidget *TaulaSimple::editorA(qsizetype fila, int col) const
+{
+    return m_editorsActius.value({fila, col}, nullptr);
+}
+
+void TaulaSimple::colocaEditors()
+{
+    if (m_colocant || !m_vista)
+        return;
+    if (!m_ambEditors || !m_cel) {
+        if (m_editorsActius.isEmpty())
+            return;
+    }
+    m_colocant = true;
+    QHash<QPair<qsizetype, int>, EditorTaula *> abans = std::move(m_editorsActius);
+    m_editorsActius.clear();
+    QWidget *vp = m_vista->viewport();
+    const int n = m_model->rowCount();
+    struct Lloc {
+        int r;
+        qsizetype fila;
+        int c;
+        Cela cela;
+    };
+    QList<Lloc> llocs;
+    if (m_ambEditors && m_cel && n > 0 && vp->height() > 0) {
+        int primera = m_vista->rowAt(0);
+        int darrera = m_vista->rowAt(vp->height() - 1);
+        if (primera < 0)
+            primera = 0;
+        if (darrera < 0)
+            darrera = n - 1;
+        for (int r = primera; r <= darrera; ++r) {
+            const qsizetype fila = filaDeVista(r);
+            if (fila < 0)
+                continue;
+            for (int c = 0; c < m_columnes.size(); ++c) {
+                if (m_vista->isColumnHidden(c))
+                    continue;
+                Cela x = m_cel(fila, c);
+                if (x.editor)
+                    llocs.append(Lloc{r, fila, c, std::move(x)});
+            }
+        }
+    }
+    // A cell that stays on screen keeps its widget (and the focus and
+    // selection of a field being typed in); the widgets of cells that left
+    // serve the cells that came.
+    for (const Lloc &l : std::as_const(llocs))
+        if (EditorTaula *e = abans.take({l.fila, l.c}))
+            m_editorsActius.insert({l.fila, l.c}, e);
+    for (EditorTaula *e : std::as_const(abans)) {
+        e->fila = -1;
+        m_editorsLliures.append(e);
+    }
+    abans.clear();
+    const int alt = alturaEditor();
+    for (const Lloc &l : std::as_const(llocs)) {
+        const QPair<qsizetype, int> clau{l.fila, l.c};
+        EditorTaula *e = m_editorsActius.value(clau, nullptr);
+        if (!e) {
+            // Prefer a free widget already built for this kind.
+            for (qsizetype i = m_editorsLliures.size() - 1; i >= 0; --i)
+                if (m_editorsLliures.at(i)->mena == l.cela.editor->mena) {
+                    e = m_editorsLliures.takeAt(i);
+                    break;
+                }
+            if (!e && !m_editorsLliures.isEmpty())
+                e = m_editorsLliures.takeLast();
+            if (!e) {
+                e = new EditorTaula(this, vp);
+                e->setFont(lletraCela(QFont::Normal));
+                e->posaOpacitat(1, true);
+            }
+            m_editorsActius.insert(clau, e);
+        }
+        e->fila = l.fila;
+        e->col = l.c;
+        const QRectF caixa = caixaCela(m_vista->visualRect(m_model->index(l.r, l.c)), l.c);
+        const int y = int(std::round(caixa.center().y() - alt / 2.0));
+        const QRect g(int(caixa.left()), y, int(caixa.width()), alt);
+        if (e->geometry() != g)
+            e->setGeometry(g);
+        sincronitza(e, l.cela);
+        if (e->isHidden())
+            e->show();
+    }
+    for (EditorTaula *e : std::as_const(m_editorsLliures))
+        if (!e->isHidden())
+            e->hide();
+    m_colocant = false;
+}
+
+void TaulaSimple::sincronitza(EditorTaula *e, const Cela &c)
+{
+    const EditorCela &d = *c.editor;
+    using M = EditorCela::Mena;
+    e->posaMena(d.mena);
+    e->posaOpacitat(c.opacitat);
+    switch (d.mena) {
+    case M::casella:
+        if (e->casella->isChecked() != d.marcada) {
+            QSignalBlocker b(e->casella);
+            e->casella->setChecked(d.marcada);
+        }
+        e->casella->setAccessibleName(d.accessible);
+        break;
+    case M::linia: {
+        LiniaMarcable *l = static_cast<LiniaMarcable *>(e->linia);
+        if (l->text() != d.text) {
+            // The text the owner keeps (say, upper-cased) replaces what was
+            // typed; the cursor stays where it was.
+            const int cursor = l->cursorPosition();
+            QSignalBlocker b(l);
+            l->setText(d.text);
+            l->setCursorPosition(std::min(cursor, int(d.text.size())));
+        }
+        if (l->placeholderText() != d.placeholder)
+            l->setPlaceholderText(d.placeholder);
+        const Qt::Alignment al = d.dreta ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        if (l->alignment() != al)
+            l->setAlignment(al);
+        if (l->dolenta != d.dolenta) {
+            l->dolenta = d.dolenta;
+            l->update();
+        }
+        l->setAccessibleName(d.accessible.isEmpty() ? d.placeholder : d.accessible);
+        e->posaMenu(d.menu, d.ajudaMenu, paleta().tenue);
+        e->posaXips(c.xips);
+        break;
+    }
+    case M::llista: {
+        QComboBox *b = e->llista;
+        QSignalBlocker bl(b);
+        QStringList ara;
+        ara.reserve(b->count());
+        for (int i = 0; i < b->count(); ++i)
+            ara.append(b->itemText(i));
+        if (ara != d.opcions) {
+            b->clear();
+            b->addItems(d.opcions);
+        }
+        // A value off the list shows no entry rather than a wrong one.
+        const int i = d.actual >= 0 && d.actual < d.opcions.size() ? d.actual : -1;
+        if (b->currentIndex() != i)
+            b->setCurrentIndex(i);
+        b->setAccessibleName(d.accessible);
+        break;
+    }
+    }
+}
+
+void TaulaSimple::refrescaEditors()
+{
+    if (!m_cel)
+        return;
+    for (auto it = m_editorsActius.cbegin(); it != m_editorsActius.cend(); ++it) {
+        if (it.key().first >= m_n)
+            continue;
+        const Cela c = m_cel(it.key().first, it.key().second);
+        if (c.editor)
+            sincronitza(it.value(), c);
+    }
+    m_vista->viewport()->update();
+}
+
+void TaulaSimple::editorEditat(EditorTaula *e, const QVariant &valor)
+{
+    if (e->fila < 0)
+        return;
+    QPointer<TaulaSimple> viu(this);
+    Q_EMIT editaCela(e->fila, e->col, valor);
+    if (viu)
+        refrescaEditors();
+}
+
+void TaulaSimple::editorMenu(EditorTaula *e, int entrada)
+{
+    if (e->fila < 0)
+        return;
+    QPointer<TaulaSimple> viu(this);
+    Q_EMIT menuEditorCela(e->fila, e->col, entrada);
+    if (viu)
+        refrescaEditors();
 }

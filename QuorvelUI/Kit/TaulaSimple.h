@@ -40,6 +40,7 @@ class QTableView;
 class ModelTaulaSimple;
 class CapcaleraTaula;
 class CarregadorLogos;
+class EditorTaula;
 
 // Where the pieces of one cell lie, in the view's coordinates, and the
 // texts as drawn (cut to fit).
@@ -132,6 +133,14 @@ public:
     QTableView *vista() const { return m_vista; }
     QSize sizeHint() const override;
 
+    // The editors now over the cells (EditorCela): one widget per cell on
+    // screen, by the caller's row and the column; none for rows off screen.
+    QWidget *editorA(qsizetype fila, int col) const;
+    qsizetype nombreEditors() const { return m_editorsActius.size(); }
+    // Shows the cells' current values in the editors on screen (after the
+    // owner changed rows without a new list).
+    void refrescaEditors();
+
 Q_SIGNALS:
     // A click on a cell marked clicable (the caller's row, the column).
     void celaClicada(qsizetype fila, int col);
@@ -143,6 +152,12 @@ Q_SIGNALS:
     // Cela::botons); `menu` when its menu was asked for, to be shown at
     // `global`.
     void botoCela(qsizetype fila, int col, int boto, bool menu, QPoint global);
+    // An edit in a cell's editor, by the user only: the text of a line
+    // (QString), a check box (bool) or the entry picked from a list (int).
+    // The editors on screen show the cells again afterwards.
+    void editaCela(qsizetype fila, int col, const QVariant &valor);
+    // An entry `entrada` picked from a line editor's menu.
+    void menuEditorCela(qsizetype fila, int col, int entrada);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -153,6 +168,7 @@ private:
     friend class ModelTaulaSimple;
     friend class DelegatTaula;
     friend class CapcaleraTaula;
+    friend class EditorTaula;
     ReglesTaula::OrdreLocal::Config config() const;
     void reordena();
     void ajustaAmples();
@@ -189,6 +205,13 @@ private:
     };
     std::optional<BotoTrobat> botoA(QPoint p) const;
     void actualitzaCursor(QPoint p);
+    // Lays the editors over the cells on screen, reusing the widgets of the
+    // cells that stay and those that left.
+    void colocaEditors();
+    void sincronitza(EditorTaula *e, const Cela &c);
+    void editorEditat(EditorTaula *e, const QVariant &valor);
+    void editorMenu(EditorTaula *e, int entrada);
+    int alturaEditor() const;
 
     QList<Columna> m_columnes;
     qsizetype m_n = 0;
@@ -232,6 +255,11 @@ private:
     QList<qsizetype> m_mapa;
     QFont m_lletraCap;
     int m_alturaCap = 20;
+
+    bool m_ambEditors = false; // some measured cell has an editor
+    QHash<QPair<qsizetype, int>, EditorTaula *> m_editorsActius;
+    QList<EditorTaula *> m_editorsLliures;
+    bool m_colocant = false;
 
     QTableView *m_vista;
     ModelTaulaSimple *m_model;
