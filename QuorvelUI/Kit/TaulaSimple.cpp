@@ -407,6 +407,7 @@ public:
             // Chips over an editor are warnings or tags; the kit's chip
             // draws both (orange for a coloured one).
             auto *e = new Etiqueta(m_t->entorn(), x.text, x.color.isValid(), this);
+            e->setObjectName(QStringLiteral("xip"));
             e->setToolTip(x.ajuda);
             e->setAccessibleName(x.text);
             e->setAccessibleDescription(x.ajuda);
