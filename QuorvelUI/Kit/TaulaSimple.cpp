@@ -352,14 +352,6 @@ public:
             m_l->insertWidget(0, linia, 1);
             QObject::connect(
                 linia, &QLineEdit::textEdited, this, [this](const QString &text) { m_t->editorEditat(this, text); });
-            boto = new QToolButton(this);
-            boto->setAutoRaise(true);
-            boto->setPopupMode(QToolButton::InstantPopup);
-            boto->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-            boto->setFocusPolicy(Qt::NoFocus);
-            auto *menu = new QMenu(boto);
-            boto->setMenu(menu);
-            m_l->insertWidget(1, boto);
         }
         if (m == M::llista && !llista) {
             llista = new QComboBox(this);
@@ -370,10 +362,10 @@ public:
         }
         if (casella)
             casella->setVisible(m == M::casella);
-        if (linia) {
+        if (linia)
             linia->setVisible(m == M::linia);
+        if (boto)
             boto->setVisible(false);
-        }
         if (llista)
             llista->setVisible(m == M::llista);
         if (m != M::linia)
@@ -382,6 +374,18 @@ public:
 
     void posaMenu(const QStringList &entrades, const QString &ajuda, const QColor &tinta)
     {
+        if (!boto && entrades.isEmpty())
+            return;
+        if (!boto) {
+            // Built for the first row that has a menu: most rows have none.
+            boto = new QToolButton(this);
+            boto->setAutoRaise(true);
+            boto->setPopupMode(QToolButton::InstantPopup);
+            boto->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+            boto->setFocusPolicy(Qt::NoFocus);
+            boto->setMenu(new QMenu(boto));
+            m_l->insertWidget(1, boto);
+        }
         boto->setVisible(!entrades.isEmpty());
         if (entrades == m_entrades)
             return;

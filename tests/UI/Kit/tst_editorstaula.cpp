@@ -220,7 +220,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&p.t));
         QSignalSpy spy(&p.t, &TaulaSimple::menuEditorCela);
         QToolButton *sense = p.editor<QToolButton>(3, 1);
-        QVERIFY(sense && !sense->isVisible());
+        QVERIFY(!sense || !sense->isVisible());
         QToolButton *boto = p.editor<QToolButton>(4, 1);
         QVERIFY(boto && boto->isVisible());
         QCOMPARE(boto->toolTip(), QStringLiteral("Substitueix per…"));

@@ -212,7 +212,8 @@ private slots:
         QCOMPARE(f.at(1).f.name, abans.at(1).f.name);
         QCOMPARE(f.at(1).f.assetType, abans.at(1).f.assetType);
         QCOMPARE(f.at(2), abans.at(2));
-        QVERIFY(!v->taula()->editorA(0, ImportaView::colTicker)->findChild<QToolButton *>()->isVisible());
+        QToolButton *sense = v->taula()->editorA(0, ImportaView::colTicker)->findChild<QToolButton *>();
+        QVERIFY(!sense || !sense->isVisible());
     }
 
     // Escape closes the sheet with every edit discarded; nothing is sent.
