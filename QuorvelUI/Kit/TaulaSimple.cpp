@@ -7,6 +7,7 @@
 #include "Kit/LletraXifres.h"
 #include "Kit/PaletaWidgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -680,6 +681,9 @@ void TaulaSimple::mesuraContingut()
                 m_ambLogo = m_ambLogo || !x.logo.isEmpty() || !x.inicial.isEmpty();
                 m_ambEditors = m_ambEditors || x.editor.has_value();
             }
+    // Tab moves between the editors rather than the view's current cell.
+    if (m_ambEditors)
+        m_vista->setTabKeyNavigation(false);
     const int abans = m_alturaContingut;
     // Rows as high as their tallest cell: the lines of text, a logo, a
     // sparkline that fills its cell.
@@ -1617,6 +1621,10 @@ void TaulaSimple::colocaEditors()
         if (EditorTaula *e = abans.take({l.fila, l.c}))
             m_editorsActius.insert({l.fila, l.c}, e);
     for (EditorTaula *e : std::as_const(abans)) {
+        // A field being typed in that leaves the screen gives its focus to
+        // the table, never to another row's field.
+        if (const QWidget *f = QApplication::focusWidget(); f && e->isAncestorOf(f))
+            m_vista->setFocus();
         e->fila = -1;
         m_editorsLliures.append(e);
     }
@@ -1655,6 +1663,22 @@ void TaulaSimple::colocaEditors()
     for (EditorTaula *e : std::as_const(m_editorsLliures))
         if (!e->isHidden())
             e->hide();
+    // Tab goes along the row, then to the next row shown, whatever order the
+    // widgets were made in.
+    QWidget *anterior = nullptr;
+    for (const Lloc &l : std::as_const(llocs)) {
+        EditorTaula *e = m_editorsActius.value({l.fila, l.c}, nullptr);
+        QWidget *w = !e ? nullptr
+            : e->casella && e->casella->isVisibleTo(e) ? static_cast<QWidget *>(e->casella)
+            : e->linia && e->linia->isVisibleTo(e)     ? static_cast<QWidget *>(e->linia)
+            : e->llista && e->llista->isVisibleTo(e)   ? static_cast<QWidget *>(e->llista)
+                                                       : nullptr;
+        if (!w)
+            continue;
+        if (anterior)
+            QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
     m_colocant = false;
 }
 

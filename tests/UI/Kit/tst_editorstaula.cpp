@@ -10,6 +10,7 @@
 #include "Kit/FormatsKit.h"
 #include "Kit/TaulaSimple.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -187,6 +188,33 @@ private slots:
             if (i != fila)
                 QCOMPARE(p.files.at(i).nom, abans.at(i).nom);
         QCOMPARE(p.t.filesVistes().at(1), fila);
+    }
+
+    // Tab follows the rows as shown (after a sort too); a field being typed
+    // in that scrolls away leaves no other row's field with the focus.
+    void tabIFocus()
+    {
+        Propietari p(300);
+        QVERIFY(QTest::qWaitForWindowExposed(&p.t));
+        p.t.clicaCapcalera(1); // descending: row 299 first
+        const qsizetype primera = p.t.filesVistes().at(0), segona = p.t.filesVistes().at(1);
+        QLineEdit *l = p.editor<QLineEdit>(primera, 1);
+        l->setFocus();
+        QTRY_VERIFY(l->hasFocus());
+        QTest::keyClick(l, Qt::Key_Tab);
+        QTRY_VERIFY(p.editor<QComboBox>(primera, 2)->hasFocus());
+        QTest::keyClick(p.editor<QComboBox>(primera, 2), Qt::Key_Tab);
+        QTRY_VERIFY(p.editor<QCheckBox>(segona, 0)->hasFocus());
+        p.t.vista()->verticalScrollBar()->setValue(p.t.vista()->verticalScrollBar()->maximum());
+        QVERIFY(!p.t.editorA(segona, 0));
+        const QWidget *f = QApplication::focusWidget();
+        QVERIFY(f);
+        for (qsizetype i = 0; i < p.files.size(); ++i)
+            for (int c = 0; c < 3; ++c)
+                if (QWidget *e = p.t.editorA(i, c))
+                    QVERIFY2(!e->isAncestorOf(f), qPrintable(QStringLiteral("row %1").arg(i)));
+        QTest::keyClicks(const_cast<QWidget *>(f), QStringLiteral("zz"));
+        QCOMPARE(p.edicions, 0);
     }
 
     // A value off the list shows no entry and is not written back when the
