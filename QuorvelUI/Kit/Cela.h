@@ -119,6 +119,9 @@ struct Cela {
     // shows the cell's chips after it, as small widgets with their hover
     // texts.
     std::optional<EditorCela> editor;
+    // The text in the monospaced face (codes read character by character,
+    // such as an ISIN).
+    bool monospai = false;
 
     bool operator==(const Cela &) const = default;
 };

@@ -1055,14 +1055,14 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     if (c.fons.isValid() && c.fons.alpha() > 0)
         r.adjust(marcFons, 0, -marcFons, 0);
 
-    const QFont lt = lletraCela(c.pes, co.numerica);
+    const QFont lt = lletraText(c, co.numerica);
     const QFontMetricsF fm(lt);
     const bool ambLogo = !c.logo.isEmpty() || !c.inicial.isEmpty();
     const bool ambSimbol = !c.simbol.isEmpty();
     auto ample = [this](const QString &t, int clau, const QFont &f) {
         return t.isEmpty() ? 0.0 : textFix(t, clau, f).size().width();
     };
-    double wText = ample(c.text, clauLletra(c.pes, co.numerica), lt);
+    double wText = ample(c.text, clauText(c, co.numerica), lt);
     const QFont ln = lletraCela(QFont::Normal, co.numerica);
     double wNota = ample(c.nota, clauLletra(QFont::Normal, co.numerica), ln);
     const double wSegona = ample(c.segona, clauSegona, m_lletraSegona);
@@ -1239,7 +1239,7 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         p.drawRoundedRect(d.cela.adjusted(0, -2, 0, 2), 4, 4);
     }
     if (c.ajusta) {
-        p.setFont(lletraCela(c.pes, numerica));
+        p.setFont(lletraText(c, numerica));
         p.setPen(c.color.isValid() ? c.color : c.tenue ? pal.tenue : pal.tinta);
         p.drawText(d.text, int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter), c.text);
         return;
@@ -1305,8 +1305,8 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         p.drawText(QPointF(r.left(), r.top() + QFontMetricsF(f).ascent()), mostrat);
     };
     if (!d.textMostrat.isEmpty()) {
-        QFont f = lletraCela(c.pes, numerica);
-        int clau = clauLletra(c.pes, numerica);
+        QFont f = lletraText(c, numerica);
+        int clau = clauText(c, numerica);
         if (d.escalaText < 1 || c.enllac.isValid()) {
             f.setPointSizeF(f.pointSizeF() * d.escalaText);
             f.setUnderline(c.enllac.isValid());
@@ -1521,6 +1521,23 @@ QFont TaulaSimple::lletraCela(QFont::Weight pes, bool numerica) const
     if (it == m_lletres.constEnd())
         it = m_lletres.insert(clau, numerica ? lletraXifres(entorn(), 13, pes) : lletra(13, pes));
     return it.value();
+}
+
+QFont TaulaSimple::lletraText(const Cela &c, bool numerica) const
+{
+    if (!c.monospai)
+        return lletraCela(c.pes, numerica);
+    const int clau = clauText(c, numerica);
+    auto it = m_lletres.constFind(clau);
+    if (it == m_lletres.constEnd())
+        it = m_lletres.insert(clau, lletra(13, c.pes, DissenyLletra::monospai));
+    return it.value();
+}
+
+int TaulaSimple::clauText(const Cela &c, bool numerica) const
+{
+    // The monospaced faces after every key of the cells' own fonts.
+    return c.monospai ? 100000 + int(c.pes) : clauLletra(c.pes, numerica);
 }
 
 QFont TaulaSimple::lletraSegona() const

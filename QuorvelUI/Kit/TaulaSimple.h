@@ -115,6 +115,8 @@ public:
     // changes; number columns take the bundled face with equal-width digits.
     QFont lletraCela(QFont::Weight pes, bool numerica = false) const;
     QFont lletraSegona() const; // second lines: 11 points
+    // A cell's own text font: the cells' font, or the monospaced face.
+    QFont lletraText(const Cela &c, bool numerica) const;
     // The layout of a cell of the view (row of the view, column), as painted.
     DisposicioCela disposicio(int filaVista, int col) const;
     // The hover text at a point of the rows' viewport: a chip's or an
@@ -212,6 +214,7 @@ private:
     void editorEditat(EditorTaula *e, const QVariant &valor);
     void editorMenu(EditorTaula *e, int entrada);
     int alturaEditor() const;
+    int clauText(const Cela &c, bool numerica) const;
 
     QList<Columna> m_columnes;
     qsizetype m_n = 0;

@@ -194,6 +194,7 @@ Cela ImportaView::cel(qsizetype fila, int col) const
         break;
     case colIsin:
         c.text = f.isin;
+        c.monospai = true;
         break;
     case colQuantitat:
         ed.dolenta = e->triada && e->quantitatDolenta();
