@@ -54,15 +54,18 @@ PropostaImport proposta()
     p.llindarPols = 1;
     p.files = {fila(0, "Iberdrola", "IBE", "ES0144580Y14", 300, 11.2, "EUR", "myinvestor", "accio"),
         fila(1, "Banco Santander", "SAN.MC", "ES0113900J37", 1200, 3.41, "EUR", "MyInvestor", "accio"),
-        fila(2, "Vanguard Global Stock", "0P0000YXJO.F", "IE00B03HCZ61", 84.512, 41.87, "EUR", "Fons", "fons"),
-        fila(3, "iShares Core MSCI World", "IWDA.AS", "IE00B4L5Y983", std::nullopt, 78.1, "EUR", "MyInvestor", "etf"),
+        fila(
+            2, "Vanguard Global Stock", "0P0000YXJO.F", "IE00B03HCZ61", 84.512, 41.87, "EUR", "Fons", "fons"),
+        fila(3, "iShares Core MSCI World", "IWDA.AS", "IE00B4L5Y983", std::nullopt, 78.1, "EUR", "MyInvestor",
+            "etf"),
         fila(4, "Apple", "AAPL", "US0378331005", 15, 142.3, "USD", "Interactive", "accio"),
         fila(5, "Inditex", "ITX.MC", "ES0148396007", 60, 28.9, "EUR", "MyInvestor", "accio"),
         fila(6, "Bitcoin", "BTC-EUR", "", 0.0421, 38210, "EUR", "Kraken", "cripto"),
         fila(7, "Repsol", "REP.MC", "ES0173516115", 250, 13.05, "EUR", "MyInvestor", "accio")};
     p.files[0].proposat = true;
-    p.files[0].suggeriments = {Suggeriment{QStringLiteral("IBE.MC"), QStringLiteral("Iberdrola"), QStringLiteral("accio")},
-        Suggeriment{QStringLiteral("IBDRY"), QStringLiteral("Iberdrola ADR"), std::nullopt}};
+    p.files[0].suggeriments
+        = {Suggeriment{QStringLiteral("IBE.MC"), QStringLiteral("Iberdrola"), QStringLiteral("accio")},
+            Suggeriment{QStringLiteral("IBDRY"), QStringLiteral("Iberdrola ADR"), std::nullopt}};
     return p;
 }
 
@@ -130,17 +133,20 @@ int main(int argc, char **argv)
     for (const Op &o : {Op{"2023-01-10", "compra", 10, 100, 5}, Op{"2023-06-01", "compra", 10, 120, 5},
              Op{"2024-03-01", "venda", 15, 130, 5}, Op{"2024-09-02", "venda", 5, 90, {}},
              Op{"2024-10-15", "compra", 5, 92, {}}, Op{"2024-12-10", "dividend", 5, 2.5, {}}})
-        if (!afegeix(api, PeticioMoviment{*ibe, QString::fromLatin1(o.data), QString::fromLatin1(o.tipus), o.q, o.preu,
-                              QStringLiteral("EUR"), {}, o.comissio, {}}))
+        if (!afegeix(api,
+                PeticioMoviment{*ibe, QString::fromLatin1(o.data), QString::fromLatin1(o.tipus), o.q, o.preu,
+                    QStringLiteral("EUR"), {}, o.comissio, {}}))
             return 4;
 
     for (const bool fosc : {false, true}) {
         Entorn entorn;
         aplicaTema(entorn, fosc);
 
-        ImportaView v(api, proposta(), {QStringLiteral("MyInvestor"), QStringLiteral("Interactive"), QStringLiteral("Kraken")},
-            {QStringLiteral("accio"), QStringLiteral("etf"), QStringLiteral("fons"), QStringLiteral("cripto")}, {},
-            &entorn);
+        ImportaView v(api, proposta(),
+            {QStringLiteral("MyInvestor"), QStringLiteral("Interactive"), QStringLiteral("Kraken")},
+            {QStringLiteral("accio"), QStringLiteral("etf"), QStringLiteral("fons"),
+                QStringLiteral("cripto")},
+            {}, &entorn);
         v.resize(1240, 560);
         v.show();
         espera(300);
@@ -174,7 +180,8 @@ int main(int argc, char **argv)
             MovimentsView m(api, id, nav, &entorn);
             m.resize(1200, 860);
             m.show();
-            if (!fins([&] { return m.carregador()->estat().esDades() && !m.carregador()->refrescant(); }, 15000))
+            if (!fins([&] { return m.carregador()->estat().esDades() && !m.carregador()->refrescant(); },
+                    15000))
                 return 5;
             espera(400);
             m.grab().save(QStringLiteral("%1/%2-%3.png").arg(carpeta, QString::fromLatin1(nom), sufix(fosc)));

@@ -80,14 +80,16 @@ ImportaView::ImportaView(QuorvelAPI &api, const PropostaImport &proposta, const 
         titol->setObjectName(QStringLiteral("titol"));
         c->addWidget(titol);
         c->addWidget(new Pista(entorn,
-            ::tr("Res no s'ha desat encara. El ticker ha de ser el de Yahoo i el preu mitjà, el de compra."), this));
+            ::tr("Res no s'ha desat encara. El ticker ha de ser el de Yahoo i el preu mitjà, el de compra."),
+            this));
         if (proposta.petits >= 1) {
             const double llindar = proposta.llindarPols.value_or(0);
             const QString text = std::isfinite(llindar)
                 ? formataPreu(llindar, decimalsDeLlista(llindar), QLocale::system())
                 : QStringLiteral("·");
             auto *p = new Pista(entorn,
-                ::tr("%d saldos petits (menys de %@ €) no es proposen; els que ja tens a la cartera no es toquen. El "
+                ::tr("%d saldos petits (menys de %@ €) no es proposen; els que ja tens a la cartera no es "
+                     "toquen. El "
                      "llindar es canvia a Configuració.",
                     proposta.petits, text),
                 this);
@@ -97,9 +99,11 @@ ImportaView::ImportaView(QuorvelAPI &api, const PropostaImport &proposta, const 
         m_taula = new TaulaSimple(entorn, this);
         m_taula->setObjectName(QStringLiteral("taula"));
         m_taula->setPadVertical(5);
-        m_taula->setColumnes({columna("", 20.0), columna(perTraduir("Títol"), std::nullopt), columna(perTraduir("Plataforma"), 120.0),
-            columna(perTraduir("Ticker Yahoo"), 130.0), columna(perTraduir("ISIN"), 110.0), columna(perTraduir("Quantitat"), 80.0),
-            columna(perTraduir("Preu mitjà"), 80.0), columna(perTraduir("Divisa"), 50.0), columna(perTraduir("Tipus"), 120.0), columna(perTraduir("Tok."), 30.0)});
+        m_taula->setColumnes({columna("", 20.0), columna(perTraduir("Títol"), std::nullopt),
+            columna(perTraduir("Plataforma"), 120.0), columna(perTraduir("Ticker Yahoo"), 130.0),
+            columna(perTraduir("ISIN"), 110.0), columna(perTraduir("Quantitat"), 80.0),
+            columna(perTraduir("Preu mitjà"), 80.0), columna(perTraduir("Divisa"), 50.0),
+            columna(perTraduir("Tipus"), 120.0), columna(perTraduir("Tok."), 30.0)});
         m_taula->setValor([this](qsizetype f, int col) { return valor(f, col); });
         m_taula->setFiles(n, [this](qsizetype f, int col) { return cel(f, col); });
         connect(m_taula, &TaulaSimple::editaCela, this, &ImportaView::edita);
@@ -175,7 +179,8 @@ Cela ImportaView::cel(qsizetype fila, int col) const
         break;
     case colTitol:
         if (e->revisa())
-            c.xips.append(XipCela{::tr("revisa"), EstilKit::taronja(), ajudaRevisa(*e), false, QFont::Normal});
+            c.xips.append(
+                XipCela{::tr("revisa"), EstilKit::taronja(), ajudaRevisa(*e), false, QFont::Normal});
         linia(f.name, ::tr("Títol"), false);
         break;
     case colPlataforma:
@@ -330,7 +335,9 @@ void ImportaView::desa()
             desades = co_await api->importaCartera(std::move(p), clau);
         } catch (const APIError &e) {
             caducada = e.cas() == APIError::Cas::notAuthenticated;
-            error = e.cas() == APIError::Cas::server ? e.text() : caducada ? ::tr("Sessió caducada") : textAmable(e);
+            error = e.cas() == APIError::Cas::server ? e.text()
+                : caducada                           ? ::tr("Sessió caducada")
+                                                     : textAmable(e);
         } catch (const std::exception &e) {
             error = textAmable(e);
         }

@@ -30,8 +30,18 @@ public:
         const QStringList &assetTypes, std::function<void(qint64)> onFet, const Entorn *entorn,
         QWidget *parent = nullptr);
 
-    enum Columna { colTriada, colTitol, colPlataforma, colTicker, colIsin, colQuantitat, colPreu, colDivisa,
-        colTipus, colTokenitzat };
+    enum Columna {
+        colTriada,
+        colTitol,
+        colPlataforma,
+        colTicker,
+        colIsin,
+        colQuantitat,
+        colPreu,
+        colDivisa,
+        colTipus,
+        colTokenitzat
+    };
 
     const Carteres::RevisioImport &revisio() const { return m_revisio; }
     TaulaSimple *taula() const { return m_taula; }

@@ -46,7 +46,8 @@ struct Propietari {
     explicit Propietari(qsizetype n)
     {
         for (qsizetype i = 0; i < n; ++i)
-            files.append(Fila{true, QStringLiteral("fila %1").arg(i, 4, 10, QLatin1Char('0')), int(i % 3), {}});
+            files.append(
+                Fila{true, QStringLiteral("fila %1").arg(i, 4, 10, QLatin1Char('0')), int(i % 3), {}});
         t.setColumnes({Columna{QString(), 20.0, Alineacio::inici, false, {}},
             Columna{QStringLiteral("Nom"), std::nullopt, Alineacio::inici, false, {}},
             Columna{QStringLiteral("Tipus"), 120.0, Alineacio::inici, false, {}}});
@@ -83,7 +84,8 @@ struct Propietari {
                 e.ajudaMenu = QStringLiteral("Substitueix per…");
                 e.dolenta = x.dolenta;
                 if (!x.xip.isEmpty())
-                    cela.xips.append(XipCela{x.xip, EstilKit::taronja(), QStringLiteral("llegit: X"), false, {}});
+                    cela.xips.append(
+                        XipCela{x.xip, EstilKit::taronja(), QStringLiteral("llegit: X"), false, {}});
             } else {
                 e.mena = EditorCela::Mena::llista;
                 e.opcions = tipus;
@@ -279,7 +281,8 @@ private slots:
             for (int y = 0; y < img.height(); ++y)
                 for (int x = 0; x < img.width(); ++x) {
                     const QColor c = img.pixelColor(x, y);
-                    n += qAbs(c.red() - Color::baixa().red()) < 40 && qAbs(c.green() - Color::baixa().green()) < 40
+                    n += qAbs(c.red() - Color::baixa().red()) < 40
+                        && qAbs(c.green() - Color::baixa().green()) < 40
                         && qAbs(c.blue() - Color::baixa().blue()) < 40;
                 }
             return n;

@@ -24,7 +24,8 @@
 
 namespace {
 
-FilaProposada fila(qint64 id, const QString &nom, const QString &ticker, std::optional<double> q, const QString &plataforma)
+FilaProposada fila(
+    qint64 id, const QString &nom, const QString &ticker, std::optional<double> q, const QString &plataforma)
 {
     FilaProposada f;
     f.id = id;
@@ -43,8 +44,9 @@ PropostaImport proposta()
     p.files = {fila(0, QStringLiteral("Bravo"), QStringLiteral("BRV"), 3, QStringLiteral("degiro")),
         fila(1, QStringLiteral("Alfa"), QStringLiteral("IBE"), 5, QStringLiteral("Kraken")),
         fila(2, QStringLiteral("Charlie"), QStringLiteral("IBE"), 7, QStringLiteral("DeGiro"))};
-    p.files[1].suggeriments = {Suggeriment{QStringLiteral("ibe.mc"), QStringLiteral("Iberdrola"), QStringLiteral("accio")},
-        Suggeriment{QStringLiteral("IBDRY"), QStringLiteral("Iberdrola ADR"), std::nullopt}};
+    p.files[1].suggeriments
+        = {Suggeriment{QStringLiteral("ibe.mc"), QStringLiteral("Iberdrola"), QStringLiteral("accio")},
+            Suggeriment{QStringLiteral("IBDRY"), QStringLiteral("Iberdrola ADR"), std::nullopt}};
     p.files[1].proposat = true;
     return p;
 }
@@ -68,9 +70,10 @@ class TestImportaView : public QObject {
 
     std::unique_ptr<ImportaView> obre(const PropostaImport &p = proposta())
     {
-        auto v = std::make_unique<ImportaView>(*m_s.api, p, QStringList{QStringLiteral("DEGIRO"), QStringLiteral("IBKR")},
-            QStringList{QStringLiteral("accio"), QStringLiteral("etf")}, [this](qint64 n) { m_fets.append(n); },
-            &m_entorn);
+        auto v = std::make_unique<ImportaView>(
+            *m_s.api, p, QStringList{QStringLiteral("DEGIRO"), QStringLiteral("IBKR")},
+            QStringList{QStringLiteral("accio"), QStringLiteral("etf")},
+            [this](qint64 n) { m_fets.append(n); }, &m_entorn);
         v->resize(1200, 600);
         v->show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(v.get())); }();
@@ -122,7 +125,8 @@ private slots:
         const Cela revisada = v->taula()->celes()(1, ImportaView::colTitol);
         QCOMPARE(revisada.xips.size(), 1);
         QCOMPARE(revisada.xips.first().text, QStringLiteral("revisa"));
-        QVERIFY2(revisada.xips.first().ajuda.contains(QStringLiteral("Kraken")), qPrintable(revisada.xips.first().ajuda));
+        QVERIFY2(revisada.xips.first().ajuda.contains(QStringLiteral("Kraken")),
+            qPrintable(revisada.xips.first().ajuda));
         QVERIFY(v->taula()->celes()(0, ImportaView::colTitol).xips.isEmpty());
         QVERIFY(v->taula()->editorA(1, ImportaView::colTitol)->findChild<QWidget *>(QStringLiteral("xip")));
         // A row left out is dimmed and no longer counted.
@@ -160,12 +164,18 @@ private slots:
         QTest::addColumn<QString>("preu");
         QTest::addColumn<bool>("triada");
         QTest::addColumn<bool>("pot");
-        QTest::newRow("decimal amb coma") << "1,5" << "" << true << true;
-        QTest::newRow("quantitat buida") << "" << "2" << true << false;
-        QTest::newRow("lletres") << "abc" << "2" << true << false;
-        QTest::newRow("amb milers") << "1.000,5" << "2" << true << false;
-        QTest::newRow("preu il·legible") << "3" << "x" << true << false;
-        QTest::newRow("fila descartada") << "abc" << "x" << false << true;
+        QTest::newRow("decimal amb coma") << "1,5"
+                                          << "" << true << true;
+        QTest::newRow("quantitat buida") << ""
+                                         << "2" << true << false;
+        QTest::newRow("lletres") << "abc"
+                                 << "2" << true << false;
+        QTest::newRow("amb milers") << "1.000,5"
+                                    << "2" << true << false;
+        QTest::newRow("preu il·legible") << "3"
+                                         << "x" << true << false;
+        QTest::newRow("fila descartada") << "abc"
+                                         << "x" << false << true;
     }
     void numerosIlegibles()
     {
@@ -237,7 +247,8 @@ private slots:
     {
         PropostaImport p;
         p.font = QStringLiteral("Broker");
-        p.files = {fila(0, QStringLiteral("Única"), QStringLiteral("UNQ%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000), 2,
+        p.files = {fila(0, QStringLiteral("Única"),
+            QStringLiteral("UNQ%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000), 2,
             QStringLiteral("ibkr"))};
         auto v = obre(p);
         const qsizetype abans = desades();
@@ -281,12 +292,15 @@ private slots:
         int avisos = 0;
         v->setSessioCaducada([&] { ++avisos; });
         if (caducada)
-            m_s.servidor.forcaEstat(QStringLiteral("api/cartera-importa"), 401, R"({"error":"x"})", "application/json", 1);
+            m_s.servidor.forcaEstat(
+                QStringLiteral("api/cartera-importa"), 401, R"({"error":"x"})", "application/json", 1);
         else
-            m_s.servidor.forcaErrorAccio(QStringLiteral("api/cartera-importa"), QStringLiteral("No es pot desar."), 1);
+            m_s.servidor.forcaErrorAccio(
+                QStringLiteral("api/cartera-importa"), QStringLiteral("No es pot desar."), 1);
         v->botoDesa()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!v->ocupat(), 20000);
-        QCOMPARE(v->error(), caducada ? QStringLiteral("Sessió caducada") : QStringLiteral("No es pot desar."));
+        QCOMPARE(
+            v->error(), caducada ? QStringLiteral("Sessió caducada") : QStringLiteral("No es pot desar."));
         QCOMPARE(avisos, caducada ? 1 : 0);
         QVERIFY(v->isVisible());
         QVERIFY(m_fets.isEmpty());
@@ -303,7 +317,8 @@ private slots:
         QTest::addColumn<QString>("titol");
         QTest::newRow("captura") << "captura" << qint64(0) << false << "1 posicions llegides de la captura";
         QTest::newRow("sense font") << "" << qint64(3) << false << "1 posicions llegides de la captura";
-        QTest::newRow("broker") << "Trade Republic" << qint64(0) << false << "1 posicions llegides de Trade Republic";
+        QTest::newRow("broker") << "Trade Republic" << qint64(0) << false
+                                << "1 posicions llegides de Trade Republic";
         QTest::newRow("buida") << "Kraken" << qint64(0) << true << "";
     }
     void capcalera()
@@ -326,7 +341,8 @@ private slots:
         auto *h = v->findChild<TextKit *>(QStringLiteral("petits"));
         QCOMPARE(bool(h), petits > 0);
         if (h)
-            QVERIFY2(h->text().startsWith(QStringLiteral("3 saldos petits (menys de 1.50 €)")), qPrintable(h->text()));
+            QVERIFY2(h->text().startsWith(QStringLiteral("3 saldos petits (menys de 1.50 €)")),
+                qPrintable(h->text()));
     }
 };
 
