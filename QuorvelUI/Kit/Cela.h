@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -46,6 +47,28 @@ struct BotoCela {
     bool activa = true; // a disabled button is drawn faint and ignores clicks
     bool ambMenu = false;
     bool operator==(const BotoCela &) const = default;
+};
+
+// An editor laid over a cell (tables whose rows the user corrects before
+// saving them). The table keeps a widget only for the cells on screen and
+// reuses them while scrolling; an edit is reported with the row's position
+// in the caller's list, never with its place on screen.
+struct EditorCela {
+    enum class Mena { casella, linia, llista };
+    Mena mena = Mena::linia;
+    QString text; // linia: the text shown
+    bool marcada = false; // casella: checked
+    QStringList opcions; // llista: the entries, in order
+    int actual = -1; // llista: the entry shown; -1: the value is off the list
+    QString placeholder; // linia: shown while empty
+    bool dreta = false; // linia: the text aligned right
+    bool dolenta = false; // marked: a value that cannot be saved as it stands
+    // linia: a borderless chevron after the field opens a menu of these
+    // entries ("replace by…"); empty: no menu.
+    QStringList menu;
+    QString ajudaMenu; // the menu button's hover text and accessible name
+    QString accessible; // what a screen reader says of the field
+    bool operator==(const EditorCela &) const = default;
 };
 
 struct Cela {
@@ -92,6 +115,13 @@ struct Cela {
     // The whole cell drawn at this opacity (a row that counts for less, such
     // as a deferred loss); 1: opaque.
     double opacitat = 1;
+    // An editor over the cell instead of its painted text; a line editor
+    // shows the cell's chips after it, as small widgets with their hover
+    // texts.
+    std::optional<EditorCela> editor;
+    // The text in the monospaced face (codes read character by character,
+    // such as an ISIN).
+    bool monospai = false;
 
     bool operator==(const Cela &) const = default;
 };

@@ -1,16 +1,24 @@
 #include "Kit/TaulaSimple.h"
 
+#include "Kit/Blocs.h"
 #include "Kit/CarregadorLogos.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/LletraXifres.h"
 #include "Kit/PaletaWidgets.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -173,6 +181,11 @@ public:
             return;
         }
         const Cela c = m_t->m_cel(fila, col);
+        if (c.editor) {
+            // Its widget lies over the cell and shows it.
+            p->restore();
+            return;
+        }
         if (c.opacitat < 1)
             p->setOpacity(std::max(0.0, c.opacitat));
         m_t->pintaCela(*p, c, m_t->disposa(c, m_t->caixaCela(opt.rect, col), col), col);
@@ -278,6 +291,164 @@ private:
     TaulaSimple *m_t;
 };
 
+
+// ---- editors over cells: widgets for the cells on screen only ----
+
+namespace {
+// A line field that can be marked: a value that cannot be saved gets a
+// border in the fall colour.
+class LiniaMarcable : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool dolenta = false;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QLineEdit::paintEvent(e);
+        if (!dolenta)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Color::baixa(), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+    }
+};
+} // namespace
+
+class EditorTaula : public QWidget {
+public:
+    EditorTaula(TaulaSimple *t, QWidget *pare)
+        : QWidget(pare)
+        , m_t(t)
+    {
+        m_l = new QHBoxLayout(this);
+        m_l->setContentsMargins(0, 0, 0, 0);
+        m_l->setSpacing(2);
+    }
+
+    qsizetype fila = -1;
+    int col = -1;
+    std::optional<EditorCela::Mena> mena;
+    QCheckBox *casella = nullptr;
+    LiniaMarcable *linia = nullptr;
+    QToolButton *boto = nullptr;
+    QComboBox *llista = nullptr;
+
+    // Builds the pieces of a kind once; the widget keeps them for reuse.
+    void posaMena(EditorCela::Mena m)
+    {
+        if (mena == m)
+            return;
+        mena = m;
+        using M = EditorCela::Mena;
+        if (m == M::casella && !casella) {
+            casella = new QCheckBox(this);
+            m_l->addWidget(casella, 0, Qt::AlignLeft | Qt::AlignVCenter);
+            QObject::connect(casella, &QCheckBox::clicked, this, [this](bool si) { m_t->editorEditat(this, si); });
+        }
+        if (m == M::linia && !linia) {
+            linia = new LiniaMarcable(this);
+            m_l->insertWidget(0, linia, 1);
+            QObject::connect(
+                linia, &QLineEdit::textEdited, this, [this](const QString &text) { m_t->editorEditat(this, text); });
+        }
+        if (m == M::llista && !llista) {
+            llista = new QComboBox(this);
+            m_l->addWidget(llista, 1);
+            // Written back only when the user picks: a value off the list
+            // stays as it is until then.
+            QObject::connect(llista, &QComboBox::activated, this, [this](int i) { m_t->editorEditat(this, i); });
+        }
+        if (casella)
+            casella->setVisible(m == M::casella);
+        if (linia)
+            linia->setVisible(m == M::linia);
+        if (boto)
+            boto->setVisible(false);
+        if (llista)
+            llista->setVisible(m == M::llista);
+        if (m != M::linia)
+            posaXips({});
+    }
+
+    void posaMenu(const QStringList &entrades, const QString &ajuda, const QColor &tinta)
+    {
+        if (!boto && entrades.isEmpty())
+            return;
+        if (!boto) {
+            // Built for the first row that has a menu: most rows have none.
+            boto = new QToolButton(this);
+            boto->setAutoRaise(true);
+            boto->setPopupMode(QToolButton::InstantPopup);
+            boto->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+            boto->setFocusPolicy(Qt::NoFocus);
+            boto->setMenu(new QMenu(boto));
+            m_l->insertWidget(1, boto);
+        }
+        boto->setVisible(!entrades.isEmpty());
+        if (entrades == m_entrades)
+            return;
+        m_entrades = entrades;
+        QMenu *menu = boto->menu();
+        menu->clear();
+        for (int i = 0; i < entrades.size(); ++i)
+            QObject::connect(menu->addAction(entrades.at(i)), &QAction::triggered, this,
+                [this, i] { m_t->editorMenu(this, i); });
+        boto->setIcon(m_t->iconaDe(QStringLiteral("chevron.down"), tinta));
+        boto->setToolTip(ajuda);
+        boto->setAccessibleName(ajuda);
+    }
+
+    void posaXips(const QList<XipCela> &xips)
+    {
+        if (xips == m_xipsCela)
+            return;
+        m_xipsCela = xips;
+        qDeleteAll(m_xips);
+        m_xips.clear();
+        for (const XipCela &x : xips) {
+            // Chips over an editor are warnings or tags; the kit's chip
+            // draws both (orange for a coloured one).
+            auto *e = new Etiqueta(m_t->entorn(), x.text, x.color.isValid(), this);
+            e->setObjectName(QStringLiteral("xip"));
+            e->setToolTip(x.ajuda);
+            e->setAccessibleName(x.text);
+            e->setAccessibleDescription(x.ajuda);
+            m_l->addSpacing(0);
+            m_l->addWidget(e, 0, Qt::AlignVCenter);
+            m_xips.append(e);
+        }
+    }
+    const QList<Etiqueta *> &xips() const { return m_xips; }
+
+    void posaOpacitat(double o, bool forca = false)
+    {
+        if (o == m_opacitat && !forca)
+            return;
+        m_opacitat = o;
+        // The fields on the theme's own surfaces (the table's rows are
+        // transparent); a dimmed row dims their texts.
+        QPalette q = paletaQt(m_t->paleta());
+        if (o < 1)
+            for (auto rol : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::PlaceholderText}) {
+                QColor c = q.color(rol);
+                c.setAlphaF(c.alphaF() * float(std::max(0.0, o)));
+                q.setColor(rol, c);
+            }
+        setPalette(q);
+    }
+
+private:
+    TaulaSimple *m_t;
+    QHBoxLayout *m_l;
+    QStringList m_entrades;
+    QList<XipCela> m_xipsCela;
+    QList<Etiqueta *> m_xips;
+    double m_opacitat = 1;
+};
+
 // ---- the table ----
 
 TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
@@ -312,6 +483,9 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
     // The view reports the click of a cell; where in the cell it fell comes
     // from the release the event filter saw just before.
     connect(m_vista, &QTableView::clicked, this, [this](const QModelIndex &) { clicaCela(m_posClic); });
+    // Editors follow the rows on screen.
+    connect(m_vista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocaEditors(); });
+    connect(m_vista->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocaEditors(); });
     m_logos.setMaxCost(16 * 1024 * 1024);
     // A few screens of rows' texts, in every font.
     m_textos.setMaxCost(4000);
@@ -324,6 +498,8 @@ TaulaSimple::~TaulaSimple()
     // The view and its header read this table's rows and columns: they go
     // before the members they read.
     m_vista->viewport()->removeEventFilter(this);
+    m_editorsActius.clear();
+    m_editorsLliures.clear();
     delete m_vista;
     m_vista = nullptr;
 }
@@ -493,6 +669,7 @@ void TaulaSimple::mesuraContingut()
     m_ambLogo = false;
     bool tresLinies = false, espurnaAlta = false;
     m_ajusta = false;
+    m_ambEditors = false;
     if (m_cel)
         for (qsizetype f = 0; f < std::min(m_n, filesMesurades); ++f)
             for (int c = 0; c < m_columnes.size(); ++c) {
@@ -502,13 +679,17 @@ void TaulaSimple::mesuraContingut()
                 tresLinies = tresLinies || !x.tercera.isEmpty();
                 espurnaAlta = espurnaAlta || (x.espurnaOmple && !x.espurna.isEmpty());
                 m_ambLogo = m_ambLogo || !x.logo.isEmpty() || !x.inicial.isEmpty();
+                m_ambEditors = m_ambEditors || x.editor.has_value();
             }
+    // Tab moves between the editors rather than the view's current cell.
+    if (m_ambEditors)
+        m_vista->setTabKeyNavigation(false);
     const int abans = m_alturaContingut;
     // Rows as high as their tallest cell: the lines of text, a logo, a
     // sparkline that fills its cell.
     const int linies = tresLinies ? 2 : m_duesLinies ? 1 : 0;
     m_alturaContingut = std::max({m_alturaLletra + linies * m_alturaSegona, m_ambLogo ? int(std::ceil(midaLogo)) : 0,
-        espurnaAlta ? int(altEspurnaOmple) : 0});
+        espurnaAlta ? int(altEspurnaOmple) : 0, m_ambEditors ? alturaEditor() : 0});
     if (m_alturaContingut != abans) {
         m_vista->verticalHeader()->setDefaultSectionSize(alturaFila());
         ajustaCaps();
@@ -562,6 +743,7 @@ void TaulaSimple::ajustaAmples()
         m_vista->setColumnWidth(i, int(std::floor(a.amples.at(i) + gap)));
     }
     ajustaFilesAjustades();
+    colocaEditors();
 }
 
 int TaulaSimple::alturaFilaVista(int filaVista) const
@@ -873,14 +1055,14 @@ DisposicioCela TaulaSimple::disposa(const Cela &c, const QRectF &caixa, int col)
     if (c.fons.isValid() && c.fons.alpha() > 0)
         r.adjust(marcFons, 0, -marcFons, 0);
 
-    const QFont lt = lletraCela(c.pes, co.numerica);
+    const QFont lt = lletraText(c, co.numerica);
     const QFontMetricsF fm(lt);
     const bool ambLogo = !c.logo.isEmpty() || !c.inicial.isEmpty();
     const bool ambSimbol = !c.simbol.isEmpty();
     auto ample = [this](const QString &t, int clau, const QFont &f) {
         return t.isEmpty() ? 0.0 : textFix(t, clau, f).size().width();
     };
-    double wText = ample(c.text, clauLletra(c.pes, co.numerica), lt);
+    double wText = ample(c.text, clauText(c, co.numerica), lt);
     const QFont ln = lletraCela(QFont::Normal, co.numerica);
     double wNota = ample(c.nota, clauLletra(QFont::Normal, co.numerica), ln);
     const double wSegona = ample(c.segona, clauSegona, m_lletraSegona);
@@ -1057,7 +1239,7 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         p.drawRoundedRect(d.cela.adjusted(0, -2, 0, 2), 4, 4);
     }
     if (c.ajusta) {
-        p.setFont(lletraCela(c.pes, numerica));
+        p.setFont(lletraText(c, numerica));
         p.setPen(c.color.isValid() ? c.color : c.tenue ? pal.tenue : pal.tinta);
         p.drawText(d.text, int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter), c.text);
         return;
@@ -1123,8 +1305,8 @@ void TaulaSimple::pintaCela(QPainter &p, const Cela &c, const DisposicioCela &d,
         p.drawText(QPointF(r.left(), r.top() + QFontMetricsF(f).ascent()), mostrat);
     };
     if (!d.textMostrat.isEmpty()) {
-        QFont f = lletraCela(c.pes, numerica);
-        int clau = clauLletra(c.pes, numerica);
+        QFont f = lletraText(c, numerica);
+        int clau = clauText(c, numerica);
         if (d.escalaText < 1 || c.enllac.isValid()) {
             f.setPointSizeF(f.pointSizeF() * d.escalaText);
             f.setUnderline(c.enllac.isValid());
@@ -1341,6 +1523,23 @@ QFont TaulaSimple::lletraCela(QFont::Weight pes, bool numerica) const
     return it.value();
 }
 
+QFont TaulaSimple::lletraText(const Cela &c, bool numerica) const
+{
+    if (!c.monospai)
+        return lletraCela(c.pes, numerica);
+    const int clau = clauText(c, numerica);
+    auto it = m_lletres.constFind(clau);
+    if (it == m_lletres.constEnd())
+        it = m_lletres.insert(clau, lletra(13, c.pes, DissenyLletra::monospai));
+    return it.value();
+}
+
+int TaulaSimple::clauText(const Cela &c, bool numerica) const
+{
+    // The monospaced faces after every key of the cells' own fonts.
+    return c.monospai ? 100000 + int(c.pes) : clauLletra(c.pes, numerica);
+}
+
 QFont TaulaSimple::lletraSegona() const
 {
     return m_lletraSegona;
@@ -1370,5 +1569,225 @@ void TaulaSimple::entornCanviat()
     ajustaAmples();
     ajustaAltura();
     WidgetKit::entornCanviat();
+    for (EditorTaula *e : std::as_const(m_editorsLliures))
+        e->mena.reset(); // laid out afresh with the new fonts when reused
+    for (EditorTaula *e : std::as_const(m_editorsActius)) {
+        e->setFont(lletraCela(QFont::Normal));
+        e->posaOpacitat(1, true);
+    }
+    refrescaEditors();
     m_vista->viewport()->update();
+}
+
+// ---- editors ----
+
+int TaulaSimple::alturaEditor() const
+{
+    return m_alturaLletra + 8;
+}
+
+QWidget *TaulaSimple::editorA(qsizetype fila, int col) const
+{
+    return m_editorsActius.value({fila, col}, nullptr);
+}
+
+void TaulaSimple::colocaEditors()
+{
+    if (m_colocant || !m_vista)
+        return;
+    if (!m_ambEditors || !m_cel) {
+        if (m_editorsActius.isEmpty())
+            return;
+    }
+    m_colocant = true;
+    QHash<QPair<qsizetype, int>, EditorTaula *> abans = std::move(m_editorsActius);
+    m_editorsActius.clear();
+    QWidget *vp = m_vista->viewport();
+    const int n = m_model->rowCount();
+    struct Lloc {
+        int r;
+        qsizetype fila;
+        int c;
+        Cela cela;
+    };
+    QList<Lloc> llocs;
+    if (m_ambEditors && m_cel && n > 0 && vp->height() > 0) {
+        int primera = m_vista->rowAt(0);
+        int darrera = m_vista->rowAt(vp->height() - 1);
+        if (primera < 0)
+            primera = 0;
+        if (darrera < 0)
+            darrera = n - 1;
+        for (int r = primera; r <= darrera; ++r) {
+            const qsizetype fila = filaDeVista(r);
+            if (fila < 0)
+                continue;
+            for (int c = 0; c < m_columnes.size(); ++c) {
+                if (m_vista->isColumnHidden(c))
+                    continue;
+                Cela x = m_cel(fila, c);
+                if (x.editor)
+                    llocs.append(Lloc{r, fila, c, std::move(x)});
+            }
+        }
+    }
+    // A cell that stays on screen keeps its widget (and the focus and
+    // selection of a field being typed in); the widgets of cells that left
+    // serve the cells that came.
+    for (const Lloc &l : std::as_const(llocs))
+        if (EditorTaula *e = abans.take({l.fila, l.c}))
+            m_editorsActius.insert({l.fila, l.c}, e);
+    for (EditorTaula *e : std::as_const(abans)) {
+        // A field being typed in that leaves the screen gives its focus to
+        // the table, never to another row's field.
+        if (const QWidget *f = QApplication::focusWidget(); f && e->isAncestorOf(f))
+            m_vista->setFocus();
+        e->fila = -1;
+        m_editorsLliures.append(e);
+    }
+    abans.clear();
+    const int alt = alturaEditor();
+    for (const Lloc &l : std::as_const(llocs)) {
+        const QPair<qsizetype, int> clau{l.fila, l.c};
+        EditorTaula *e = m_editorsActius.value(clau, nullptr);
+        if (!e) {
+            // Prefer a free widget already built for this kind.
+            for (qsizetype i = m_editorsLliures.size() - 1; i >= 0; --i)
+                if (m_editorsLliures.at(i)->mena == l.cela.editor->mena) {
+                    e = m_editorsLliures.takeAt(i);
+                    break;
+                }
+            if (!e && !m_editorsLliures.isEmpty())
+                e = m_editorsLliures.takeLast();
+            if (!e) {
+                e = new EditorTaula(this, vp);
+                e->setFont(lletraCela(QFont::Normal));
+                e->posaOpacitat(1, true);
+            }
+            m_editorsActius.insert(clau, e);
+        }
+        e->fila = l.fila;
+        e->col = l.c;
+        const QRectF caixa = caixaCela(m_vista->visualRect(m_model->index(l.r, l.c)), l.c);
+        const int y = int(std::round(caixa.center().y() - alt / 2.0));
+        const QRect g(int(caixa.left()), y, int(caixa.width()), alt);
+        if (e->geometry() != g)
+            e->setGeometry(g);
+        sincronitza(e, l.cela);
+        if (e->isHidden())
+            e->show();
+    }
+    for (EditorTaula *e : std::as_const(m_editorsLliures))
+        if (!e->isHidden())
+            e->hide();
+    // Tab goes along the row, then to the next row shown, whatever order the
+    // widgets were made in.
+    QWidget *anterior = nullptr;
+    for (const Lloc &l : std::as_const(llocs)) {
+        EditorTaula *e = m_editorsActius.value({l.fila, l.c}, nullptr);
+        QWidget *w = !e ? nullptr
+            : e->casella && e->casella->isVisibleTo(e) ? static_cast<QWidget *>(e->casella)
+            : e->linia && e->linia->isVisibleTo(e)     ? static_cast<QWidget *>(e->linia)
+            : e->llista && e->llista->isVisibleTo(e)   ? static_cast<QWidget *>(e->llista)
+                                                       : nullptr;
+        if (!w)
+            continue;
+        if (anterior)
+            QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+    m_colocant = false;
+}
+
+void TaulaSimple::sincronitza(EditorTaula *e, const Cela &c)
+{
+    const EditorCela &d = *c.editor;
+    using M = EditorCela::Mena;
+    e->posaMena(d.mena);
+    e->posaOpacitat(c.opacitat);
+    switch (d.mena) {
+    case M::casella:
+        if (e->casella->isChecked() != d.marcada) {
+            QSignalBlocker b(e->casella);
+            e->casella->setChecked(d.marcada);
+        }
+        e->casella->setAccessibleName(d.accessible);
+        break;
+    case M::linia: {
+        LiniaMarcable *l = static_cast<LiniaMarcable *>(e->linia);
+        if (l->text() != d.text) {
+            // The text the owner keeps (say, upper-cased) replaces what was
+            // typed; the cursor stays where it was.
+            const int cursor = l->cursorPosition();
+            QSignalBlocker b(l);
+            l->setText(d.text);
+            l->setCursorPosition(std::min(cursor, int(d.text.size())));
+        }
+        if (l->placeholderText() != d.placeholder)
+            l->setPlaceholderText(d.placeholder);
+        const Qt::Alignment al = d.dreta ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        if (l->alignment() != al)
+            l->setAlignment(al);
+        if (l->dolenta != d.dolenta) {
+            l->dolenta = d.dolenta;
+            l->update();
+        }
+        l->setAccessibleName(d.accessible.isEmpty() ? d.placeholder : d.accessible);
+        e->posaMenu(d.menu, d.ajudaMenu, paleta().tenue);
+        e->posaXips(c.xips);
+        break;
+    }
+    case M::llista: {
+        QComboBox *b = e->llista;
+        QSignalBlocker bl(b);
+        QStringList ara;
+        ara.reserve(b->count());
+        for (int i = 0; i < b->count(); ++i)
+            ara.append(b->itemText(i));
+        if (ara != d.opcions) {
+            b->clear();
+            b->addItems(d.opcions);
+        }
+        // A value off the list shows no entry rather than a wrong one.
+        const int i = d.actual >= 0 && d.actual < d.opcions.size() ? d.actual : -1;
+        if (b->currentIndex() != i)
+            b->setCurrentIndex(i);
+        b->setAccessibleName(d.accessible);
+        break;
+    }
+    }
+}
+
+void TaulaSimple::refrescaEditors()
+{
+    if (!m_cel)
+        return;
+    for (auto it = m_editorsActius.cbegin(); it != m_editorsActius.cend(); ++it) {
+        if (it.key().first >= m_n)
+            continue;
+        const Cela c = m_cel(it.key().first, it.key().second);
+        if (c.editor)
+            sincronitza(it.value(), c);
+    }
+    m_vista->viewport()->update();
+}
+
+void TaulaSimple::editorEditat(EditorTaula *e, const QVariant &valor)
+{
+    if (e->fila < 0)
+        return;
+    QPointer<TaulaSimple> viu(this);
+    Q_EMIT editaCela(e->fila, e->col, valor);
+    if (viu)
+        refrescaEditors();
+}
+
+void TaulaSimple::editorMenu(EditorTaula *e, int entrada)
+{
+    if (e->fila < 0)
+        return;
+    QPointer<TaulaSimple> viu(this);
+    Q_EMIT menuEditorCela(e->fila, e->col, entrada);
+    if (viu)
+        refrescaEditors();
 }

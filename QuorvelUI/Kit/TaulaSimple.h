@@ -40,6 +40,7 @@ class QTableView;
 class ModelTaulaSimple;
 class CapcaleraTaula;
 class CarregadorLogos;
+class EditorTaula;
 
 // Where the pieces of one cell lie, in the view's coordinates, and the
 // texts as drawn (cut to fit).
@@ -114,6 +115,8 @@ public:
     // changes; number columns take the bundled face with equal-width digits.
     QFont lletraCela(QFont::Weight pes, bool numerica = false) const;
     QFont lletraSegona() const; // second lines: 11 points
+    // A cell's own text font: the cells' font, or the monospaced face.
+    QFont lletraText(const Cela &c, bool numerica) const;
     // The layout of a cell of the view (row of the view, column), as painted.
     DisposicioCela disposicio(int filaVista, int col) const;
     // The hover text at a point of the rows' viewport: a chip's or an
@@ -132,6 +135,14 @@ public:
     QTableView *vista() const { return m_vista; }
     QSize sizeHint() const override;
 
+    // The editors now over the cells (EditorCela): one widget per cell on
+    // screen, by the caller's row and the column; none for rows off screen.
+    QWidget *editorA(qsizetype fila, int col) const;
+    qsizetype nombreEditors() const { return m_editorsActius.size(); }
+    // Shows the cells' current values in the editors on screen (after the
+    // owner changed rows without a new list).
+    void refrescaEditors();
+
 Q_SIGNALS:
     // A click on a cell marked clicable (the caller's row, the column).
     void celaClicada(qsizetype fila, int col);
@@ -143,6 +154,12 @@ Q_SIGNALS:
     // Cela::botons); `menu` when its menu was asked for, to be shown at
     // `global`.
     void botoCela(qsizetype fila, int col, int boto, bool menu, QPoint global);
+    // An edit in a cell's editor, by the user only: the text of a line
+    // (QString), a check box (bool) or the entry picked from a list (int).
+    // The editors on screen show the cells again afterwards.
+    void editaCela(qsizetype fila, int col, const QVariant &valor);
+    // An entry `entrada` picked from a line editor's menu.
+    void menuEditorCela(qsizetype fila, int col, int entrada);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -153,6 +170,7 @@ private:
     friend class ModelTaulaSimple;
     friend class DelegatTaula;
     friend class CapcaleraTaula;
+    friend class EditorTaula;
     ReglesTaula::OrdreLocal::Config config() const;
     void reordena();
     void ajustaAmples();
@@ -189,6 +207,14 @@ private:
     };
     std::optional<BotoTrobat> botoA(QPoint p) const;
     void actualitzaCursor(QPoint p);
+    // Lays the editors over the cells on screen, reusing the widgets of the
+    // cells that stay and those that left.
+    void colocaEditors();
+    void sincronitza(EditorTaula *e, const Cela &c);
+    void editorEditat(EditorTaula *e, const QVariant &valor);
+    void editorMenu(EditorTaula *e, int entrada);
+    int alturaEditor() const;
+    int clauText(const Cela &c, bool numerica) const;
 
     QList<Columna> m_columnes;
     qsizetype m_n = 0;
@@ -232,6 +258,11 @@ private:
     QList<qsizetype> m_mapa;
     QFont m_lletraCap;
     int m_alturaCap = 20;
+
+    bool m_ambEditors = false; // some measured cell has an editor
+    QHash<QPair<qsizetype, int>, EditorTaula *> m_editorsActius;
+    QList<EditorTaula *> m_editorsLliures;
+    bool m_colocant = false;
 
     QTableView *m_vista;
     ModelTaulaSimple *m_model;

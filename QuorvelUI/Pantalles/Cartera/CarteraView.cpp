@@ -9,7 +9,7 @@
 #include "Pantalles/Cartera/CarteresView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DialegsCartera.h"
-#include "Pantalles/Configuracio/ImportaView.h"
+#include "Pantalles/Carteres/ImportaView.h"
 #include "Pantalles/Cartera/FormulariPosicio.h"
 #include "Pantalles/TextosCartera.h"
 
@@ -310,8 +310,14 @@ QCoro::Task<void> CarteraView::correProposta(Operacio operacio)
             if (v)
                 v->recarrega();
         },
-        this);
+        m_entorn, this);
     r->setObjectName(QStringLiteral("importaView"));
+    // A save refused for an expired session ends it in the window as well.
+    NavegacioClosa *nav = &m_navegacio;
+    r->setSessioCaducada([nav] {
+        if (nav->onSessioCaducada)
+            nav->onSessioCaducada();
+    });
     obreDialeg(r);
 }
 

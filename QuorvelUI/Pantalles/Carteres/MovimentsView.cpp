@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -255,7 +257,13 @@ QWidget *MovimentsView::taula(const PantallaMoviments &r)
     t->setObjectName(QStringLiteral("operacions"));
     t->setAlCompletAlContingut(true);
     t->setPadVertical(5);
-    t->setColumnes({col(::tr("Data"), 84), col(::tr("Tipus"), 130), col(::tr("Quantitat"), 90, true),
+    // A day "yyyy-MM-dd" whole in the cells' font, whatever the text size.
+    const QFontMetricsF fm(t->lletraCela(QFont::Normal));
+    double xifra = 0;
+    for (char d = '0'; d <= '9'; ++d)
+        xifra = std::max(xifra, fm.horizontalAdvance(QLatin1Char(d)));
+    const double ampleDia = std::max(84.0, std::ceil(8 * xifra + 2 * fm.horizontalAdvance(QLatin1Char('-')) + 2));
+    t->setColumnes({col(::tr("Data"), ampleDia), col(::tr("Tipus"), 130), col(::tr("Quantitat"), 90, true),
         col(::tr("Preu"), 90, true), col(::tr("Divisa"), 50), col(::tr("Canvi del dia"), 90, true),
         col(::tr("Comissió"), 70, true), col(::tr("Nota"), std::nullopt), col(QString(), 20)});
     const QList<Moviment> files = r.moviments;

@@ -15,7 +15,7 @@
 #include "Kit/Xips.h"
 #include "Pantalles/Configuracio/ClausConnectorView.h"
 #include "Pantalles/Configuracio/ContingutConfiguracio.h"
-#include "Pantalles/Configuracio/ImportaView.h"
+#include "Pantalles/Carteres/ImportaView.h"
 #include "Pantalles/Configuracio/SeccioCompte.h"
 
 #include <QSettings>
@@ -206,7 +206,13 @@ void ConfiguracioView::obreImportacio(const PropostaImport &p)
             if (viu)
                 viu->m_carregador->recarrega();
         },
-        this);
+        m_entorn, this);
     full->setObjectName(QStringLiteral("importacio"));
+    full->setAttribute(Qt::WA_DeleteOnClose);
+    NavegacioClosa *nav = &m_navegacio;
+    full->setSessioCaducada([nav] {
+        if (nav->onSessioCaducada)
+            nav->onSessioCaducada();
+    });
     full->open();
 }

@@ -559,6 +559,28 @@ private Q_SLOTS:
         QCOMPARE(t.disposicio(2, 1).text.width(), ample);
     }
 
+    // A code shown in the monospaced face lays out letters and digits of the
+    // same count at one width, in a text column.
+    void textMonospai()
+    {
+        TaulaSimple t(nullptr);
+        t.setColumnes({col("ISIN", 200)});
+        const QStringList codis{QStringLiteral("IIIIIIIIIIII"), QStringLiteral("MMMMMMMMMMMM"), QStringLiteral("US0378331005")};
+        t.setFiles(3, [&](qsizetype f, int) {
+            Cela c = text(codis.at(f));
+            c.monospai = true;
+            return c;
+        });
+        t.resize(400, 200);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        const double ample = t.disposicio(0, 0).text.width();
+        QVERIFY(ample > 0);
+        QCOMPARE(t.disposicio(1, 0).text.width(), ample);
+        QCOMPARE(t.disposicio(2, 0).text.width(), ample);
+        QVERIFY(t.lletraText(text(QStringLiteral("x")), false) == t.lletraCela(QFont::Normal));
+    }
+
     // Logos load through the loader once per reference however often the
     // rows are painted; a failed one keeps its initial.
     void logos()

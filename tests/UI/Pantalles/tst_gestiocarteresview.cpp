@@ -22,7 +22,7 @@
 #include "Pantalles/Cartera/EstatBuitCartera.h"
 #include "Pantalles/Cartera/MenusCartera.h"
 #include "Pantalles/Cartera/PestanyesCartera.h"
-#include "Pantalles/Configuracio/ImportaView.h"
+#include "Pantalles/Carteres/ImportaView.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
