@@ -9,6 +9,7 @@
 #include "Directe/ExchangeFeed.h"
 #include "Directe/RecalculCartera.h"
 #include "Fluxos/SimuladorYahoo.h"
+#include "Kit/CarregadorLogos.h"
 #include "Kit/Entorn.h"
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -399,6 +401,58 @@ private Q_SLOTS:
                     esperat = f.plataforma() == plataforma ? f.ticker : QString();
         }
         QCOMPARE(*m_nav.valorObert(), esperat.toUpper());
+    }
+
+    // A card draws its logo once the shared loader has it, the initial
+    // until then and when it fails.
+    void logoDeTargeta_data()
+    {
+        QTest::addColumn<bool>("carrega");
+        QTest::newRow("carregat") << true;
+        QTest::newRow("fallit") << false;
+    }
+    void logoDeTargeta()
+    {
+        QFETCH(bool, carrega);
+        QImage vermella(64, 64, QImage::Format_ARGB32);
+        vermella.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        vermella.save(&b, "PNG");
+        CarregadorLogos &c = CarregadorLogos::shared();
+        const QUrl base = c.base();
+        c.setBase(QUrl(QStringLiteral("https://127.0.0.1:9")));
+        c.setDescarrega([png, carrega](QUrl, bool) -> QCoro::Task<std::optional<QByteArray>> {
+            co_return carrega ? std::optional<QByteArray>(png) : std::nullopt;
+        });
+        GraellaTargetes g(&m_entorn, 240, 10, false);
+        TargetaPintadaCartera t;
+        t.clau = QStringLiteral("1");
+        t.logo = carrega ? QStringLiteral("/static/logo/vermell.png") : QStringLiteral("/static/logo/cap.png");
+        t.inicial = QStringLiteral("V");
+        t.titol = QStringLiteral("Vermella");
+        t.clicable = true;
+        const int abans = c.baixades();
+        g.setTargetes({t});
+        g.resize(300, 300);
+        g.show();
+        const QRectF r = g.rectDe(0);
+        // The logo sits at the card's top left corner, 22 points across.
+        const QPoint centre = (r.topLeft() + QPointF(14 + 11, 14 + 11)).toPoint();
+        const auto vermell = [&] {
+            const QColor px = g.grab().toImage().pixelColor(centre);
+            return px.red() > 200 && px.green() < 60 && px.blue() < 60;
+        };
+        if (carrega)
+            QTRY_VERIFY(vermell());
+        else {
+            QTRY_VERIFY(c.baixades() > abans);
+            QCoreApplication::processEvents();
+            QVERIFY(!vermell());
+        }
+        c.setDescarrega({});
+        c.setBase(base);
     }
 };
 
