@@ -766,9 +766,12 @@ void DrawingCanvasView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     pintaFotograma(p);
-    // The bar follows its drawing through pans and zooms.
+    // The bar follows its drawing through pans and zooms, and an alert's
+    // box its line.
     if (m_figures->seleccionada())
         programaBarraRapida();
+    if (m_quadreTriat)
+        segueixQuadreTriat();
 }
 
 void DrawingCanvasView::update()

@@ -121,6 +121,10 @@ public:
     QList<AvisPreu> avisosPintats() const;
     // The box of an existing alert, while it is open.
     QWidget *quadreAvisTriat() const { return m_quadreTriat; }
+    // Where the open alert's box points, in the canvas: the x it was opened
+    // at and the line's height under transform `t`, held inside the plot;
+    // none when no such box is open or its alert is gone.
+    std::optional<QPointF> ancoraQuadreAvis(const ChartTransform &t) const;
     // The centre of the "+" button that creates an alert, while it shows.
     std::optional<QPointF> centreBotoAlarma() const;
     // The backend client a trend-line drawing's alert goes through.
@@ -143,6 +147,9 @@ private:
     std::optional<double> yBoto() const;
     QPointer<QWidget> m_quadreTriat;
     qint64 m_idTriat = 0; // the alert of the open box
+    double m_xTriat = 0; // where along the plot it was opened
+    QPoint m_ancoraTriat; // where the box pointed when last placed
+    void segueixQuadreTriat();
     bool premAvis(QPointF pos, bool eix);
     bool mouAvisAgafat(QPointF pos);
     bool deixaAvis(QPointF pos);

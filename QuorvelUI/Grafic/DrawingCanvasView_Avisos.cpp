@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -136,11 +137,40 @@ void DrawingCanvasView::obreQuadreTriat(const AvisPreu &a, QPoint on)
     });
     m_quadreTriat = marc;
     m_idTriat = a.id;
+    m_xTriat = mapFromGlobal(on).x();
+    const auto ancora = ancoraQuadreAvis(transformActual());
+    m_ancoraTriat = ancora ? ancora->toPoint() : mapFromGlobal(on);
     // The line is drawn thicker while its box is open.
     connect(marc, &QObject::destroyed, this, [this] { update(); });
     marc->adjustSize();
     marc->move(on);
     marc->show();
+}
+
+std::optional<QPointF> DrawingCanvasView::ancoraQuadreAvis(const ChartTransform &t) const
+{
+    const double W = ampleSubfinestra(), H = alcadaSubfinestra();
+    if (!m_quadreTriat || W <= 0 || H <= 0)
+        return std::nullopt;
+    for (const AvisPreu &a : m_avisos)
+        if (a.id == m_idTriat) {
+            const double y = t.y(a.preu);
+            if (!std::isfinite(y))
+                return std::nullopt;
+            return QPointF(m_xTriat, std::clamp(y, 0.0, H));
+        }
+    return std::nullopt;
+}
+
+void DrawingCanvasView::segueixQuadreTriat()
+{
+    // The box points at its line: when the prices scroll or rescale under
+    // it, it moves with the line instead of pointing at empty chart.
+    const auto ancora = ancoraQuadreAvis(transformActual());
+    if (!ancora || ancora->toPoint() == m_ancoraTriat)
+        return;
+    m_quadreTriat->move(m_quadreTriat->pos() + ancora->toPoint() - m_ancoraTriat);
+    m_ancoraTriat = ancora->toPoint();
 }
 
 std::optional<double> DrawingCanvasView::yBoto() const

@@ -75,15 +75,6 @@ AjustosIndicadorView::AjustosIndicadorView(Vincle<Indicador> indicador, TemaApli
     setObjectName(QStringLiteral("ajustosIndicador"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(360);
-    const bool clar = m_tema.fonsClar;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorsCrom::fonsPopover(m_tema));
-    pal.setColor(QPalette::WindowText, ColorsCrom::tinta(clar));
-    pal.setColor(QPalette::Text, ColorsCrom::tinta(clar));
-    pal.setColor(QPalette::ButtonText, ColorsCrom::tinta(clar));
-    pal.setColor(QPalette::Base, clar ? QColor(255, 255, 255) : QColor(0x16, 0x1a, 0x22));
-    pal.setColor(QPalette::Button, clar ? QColor(0xf3, 0xf4, 0xf6) : QColor(0x1c, 0x21, 0x2b));
-    setPalette(pal);
     setAutoFillBackground(true);
 
     auto *arrel = new QVBoxLayout(this);
@@ -97,9 +88,6 @@ AjustosIndicadorView::AjustosIndicadorView(Vincle<Indicador> indicador, TemaApli
     m_treu->setObjectName(QStringLiteral("treu"));
     // Removal must never be what Return does.
     m_treu->setAutoDefault(false);
-    QPalette vermell = m_treu->palette();
-    vermell.setColor(QPalette::ButtonText, clar ? QColor(0xc6, 0x28, 0x28) : QColor(0xef, 0x53, 0x50));
-    m_treu->setPalette(vermell);
     connect(m_treu, &QPushButton::clicked, this, [this] {
         if (m_onTreu)
             m_onTreu();
@@ -113,7 +101,33 @@ AjustosIndicadorView::AjustosIndicadorView(Vincle<Indicador> indicador, TemaApli
     botons->addStretch(1);
     botons->addWidget(m_fet);
     arrel->addLayout(botons);
+    pintaColors();
     refes();
+}
+
+void AjustosIndicadorView::setTema(TemaAplicada tema, PaletaIndicadors paleta)
+{
+    m_tema = std::move(tema);
+    m_paleta = std::move(paleta);
+    pintaColors();
+    // The body's captions and swatches take their colours when built.
+    refes();
+}
+
+void AjustosIndicadorView::pintaColors()
+{
+    const bool clar = m_tema.fonsClar;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorsCrom::fonsPopover(m_tema));
+    pal.setColor(QPalette::WindowText, ColorsCrom::tinta(clar));
+    pal.setColor(QPalette::Text, ColorsCrom::tinta(clar));
+    pal.setColor(QPalette::ButtonText, ColorsCrom::tinta(clar));
+    pal.setColor(QPalette::Base, clar ? QColor(255, 255, 255) : QColor(0x16, 0x1a, 0x22));
+    pal.setColor(QPalette::Button, clar ? QColor(0xf3, 0xf4, 0xf6) : QColor(0x1c, 0x21, 0x2b));
+    setPalette(pal);
+    QPalette vermell = m_treu->palette();
+    vermell.setColor(QPalette::ButtonText, clar ? QColor(0xc6, 0x28, 0x28) : QColor(0xef, 0x53, 0x50));
+    m_treu->setPalette(vermell);
 }
 
 Indicador AjustosIndicadorView::indicador() const

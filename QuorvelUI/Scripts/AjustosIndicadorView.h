@@ -33,6 +33,8 @@ public:
     AjustosIndicadorView(Vincle<Indicador> indicador, TemaAplicada tema, PaletaIndicadors paleta,
         Resultat resultat, std::function<void()> onTreu, QWidget *parent = nullptr);
 
+    // The chart's theme changed while the sheet is open.
+    void setTema(TemaAplicada tema, PaletaIndicadors paleta);
     // The current instance, as the binding reads it.
     Indicador indicador() const;
     QLabel *titol() const { return m_titol; }
@@ -45,6 +47,7 @@ public:
 
 private:
     void refes();
+    void pintaColors();
     void escriu(const Indicador &nou);
     QWidget *filaInput(const ResultatPine::Input &input);
     QLabel *caption(const QString &text);

@@ -4,6 +4,7 @@
 #include "Indicadors/CatalegIndicadors.h"
 #include "Indicadors/EdicioIndicador.h"
 #include "Kit/BotoBarra.h"
+#include "Kit/EtiquetaElidida.h"
 #include "Kit/LletraXifres.h"
 #include "Kit/Paleta.h"
 #include "Scripts/PecesScripts.h"
@@ -32,9 +33,10 @@ QFont lletraDe(double punts, QFont::Weight pes = QFont::Normal)
     return f;
 }
 
-QLabel *etiqueta(const QString &text, const QColor &c, const QFont &f, QWidget *pare = nullptr)
+template <typename L = QLabel>
+L *etiqueta(const QString &text, const QColor &c, const QFont &f, QWidget *pare = nullptr)
 {
-    auto *l = new QLabel(text, pare);
+    auto *l = new L(text, pare);
     l->setTextFormat(Qt::PlainText);
     l->setFont(f);
     QPalette p = l->palette();
@@ -345,8 +347,7 @@ void IndicadorsPickerView::refesLlista()
             fila->setMinimumWidth(10);
             fila->afegeix(etiqueta(
                 d.sobrePreu ? d.curt : d.curt + QStringLiteral(" ·"), tinta, lletraDe(11, QFont::Bold)));
-            auto *nom = etiqueta(::tr(d.nom), tenue, lletraDe(11));
-            nom->setMinimumWidth(1);
+            auto *nom = etiqueta<EtiquetaElidida>(::tr(d.nom), tenue, lletraDe(11));
             fila->afegeix(nom, 1);
             fila->setAccessibleName(d.curt);
             const QString clau = d.clau;
@@ -430,8 +431,8 @@ QWidget *IndicadorsPickerView::filaScript(const ScriptUsuari &s)
     fila->setSpacing(5);
     auto *afegeix = new FilaBoto(clar, w);
     afegeix->setObjectName(QStringLiteral("afegeix"));
-    auto *nom = etiqueta(s.nom, ColorsCrom::tinta(clar), lletraDe(11, QFont::Bold));
-    nom->setMinimumWidth(1);
+    auto *nom = etiqueta<EtiquetaElidida>(s.nom, ColorsCrom::tinta(clar), lletraDe(11, QFont::Bold));
+    nom->setObjectName(QStringLiteral("nom"));
     afegeix->afegeix(nom, 1);
     afegeix->setAccessibleName(s.nom);
     connect(afegeix, &QAbstractButton::clicked, this, [this, s] {

@@ -78,6 +78,9 @@ FilaBoto::FilaBoto(bool clar, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // A button does not shrink below its text by default; a row does, and
+    // its long name then ends in an ellipsis instead of widening the list.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void FilaBoto::afegeix(QWidget *w, int estira)

@@ -156,6 +156,9 @@ void TerminalView::segueixIndicadorEnAjust()
         this);
     full->setAttribute(Qt::WA_DeleteOnClose);
     m_ajustosIndicador = full;
+    connect(&m_estat, &CarregaGrafic::temaCanviat, full, [this, full] {
+        full->setTema(temaAplicada(), IndicadorsTerminal::paleta(temaAplicada()));
+    });
     connect(full, &QDialog::finished, this, [this, full] {
         if (m_ajustosIndicador == full)
             setIndicadorEnAjust(std::nullopt);

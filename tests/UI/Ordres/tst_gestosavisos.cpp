@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr qint64 H = 3600;
@@ -130,6 +133,46 @@ private Q_SLOTS:
             c.setAvisos({});
             QTRY_VERIFY(!c.quadreAvisTriat());
         }
+    }
+
+    // An open box keeps pointing at its line when the price range under it
+    // changes (here a zoom that refits the prices), and stays inside the plot
+    // when the line leaves it.
+    void quadreSegueixLinia()
+    {
+        DrawingCanvasView c;
+        c.resize(870, 524);
+        OpcionsGrafic o;
+        o.indicadors.clear();
+        c.setOpcions(o);
+        QList<Candle> pujada; // prices rising, so that a zoom refits them
+        for (qsizetype k = 0; k < 1000; ++k) {
+            const double b = 100 + double(k) * 0.1;
+            pujada << Candle{H * (1000 + k), b, b + 2, b - 2, b + 1, 10};
+        }
+        c.setSerie(pujada);
+        c.setAttribute(Qt::WA_DontShowOnScreen);
+        c.show();
+        const double preu = c.transformActual().price(250);
+        c.setAvisos({avis(9, preu)});
+        envia(&c, QEvent::MouseButtonPress, QPointF(400, 250));
+        envia(&c, QEvent::MouseButtonRelease, QPointF(400, 250));
+        QWidget *quadre = c.quadreAvisTriat();
+        QVERIFY(quadre);
+        const QPoint lloc0 = quadre->pos();
+        const QPoint ancora0 = c.ancoraQuadreAvis(c.transformActual())->toPoint();
+        QCOMPARE(ancora0, QPoint(400, 250));
+
+        // Zoomed in on the last candles, whose prices are another range.
+        for (int i = 0; i < 12; ++i)
+            c.gestioScroll(0, 10, 800);
+        c.repaint();
+        const double y = c.transformActual().y(preu);
+        QVERIFY(std::abs(y - 250) > 5);
+        const double dins = std::clamp(y, 0.0, c.alcadaSubfinestra());
+        QCOMPARE(c.ancoraQuadreAvis(c.transformActual())->toPoint(), QPointF(400, dins).toPoint());
+        QTRY_COMPARE(quadre->pos(), lloc0 + QPointF(400, dins).toPoint() - ancora0);
+        quadre->close();
     }
 
     // The "+" button on a 300 x 128 plot; an alert line at y = 64 (price 64).

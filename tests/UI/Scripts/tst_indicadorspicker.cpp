@@ -3,6 +3,7 @@
 
 #include "Indicadors/CatalegIndicadors.h"
 #include "Kit/BotoBarra.h"
+#include "Kit/EtiquetaElidida.h"
 #include "Scripts/IndicadorsPickerView.h"
 
 #include <QAbstractButton>
@@ -182,6 +183,28 @@ private Q_SLOTS:
 
     // The search filters scripts and catalogue, never the chart's chips,
     // and survives closing.
+    // A name longer than its row ends in "…" and keeps the whole name as
+    // its tooltip; a short one is shown whole, without a tooltip.
+    void nomsLlargs()
+    {
+        Prova p({});
+        const QString llarg = QStringLiteral("Tendència amb senyals de creuament i filtre de volum %1").arg(
+            QString(40, QLatin1Char('x')));
+        p.picker.setScripts({{QStringLiteral("s1"), QStringLiteral("Curt"), QString()},
+            {QStringLiteral("s2"), llarg, QString()}});
+        p.picker.obre();
+        QTRY_VERIFY(p.fill<QWidget>(QStringLiteral("script:s2")));
+        auto *curt = p.fill<QWidget>(QStringLiteral("script:s1"))->findChild<EtiquetaElidida *>(QStringLiteral("nom"));
+        auto *nom = p.fill<QWidget>(QStringLiteral("script:s2"))->findChild<EtiquetaElidida *>(QStringLiteral("nom"));
+        QVERIFY(curt && nom);
+        QTRY_VERIFY(nom->width() > 0);
+        QVERIFY(nom->width() < nom->fontMetrics().horizontalAdvance(llarg));
+        QVERIFY2(nom->textMostrat().endsWith(QStringLiteral("…")), qPrintable(nom->textMostrat()));
+        QCOMPARE(nom->toolTip(), llarg);
+        QCOMPARE(curt->textMostrat(), QStringLiteral("Curt"));
+        QVERIFY(curt->toolTip().isEmpty());
+    }
+
     void cerca()
     {
         Prova p({ind("i1", "sma")});

@@ -134,6 +134,13 @@ private Q_SLOTS:
         QTest::mouseClick(full->gruix()->button(2), Qt::LeftButton);
         QCOMPARE(t->estat()->opcions().indicadors[abans + 1].gruix, 2);
         QCOMPARE(desades.last()[abans + 1].gruix, 2);
+        // The chart's theme changing under the open sheet recolours it.
+        const bool clar = t->temaAplicada().fonsClar;
+        const QColor fons = full->palette().color(QPalette::Window);
+        t->estat()->setTema(clar ? TemaLlenc::fosc() : TemaLlenc::clar());
+        QCOMPARE(t->temaAplicada().fonsClar, !clar);
+        QVERIFY(full->palette().color(QPalette::Window) != fons);
+        QCOMPARE(full->gruix()->checkedId(), 2);
         QTest::mouseClick(full->botoFet(), Qt::LeftButton);
         QTRY_VERIFY(!t->indicadorEnAjust());
 
