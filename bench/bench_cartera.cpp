@@ -12,7 +12,11 @@
 // - the movements tab with 5,000 operations: first show (goal 50 ms) and a
 //   sort click (10 ms);
 // - the all-portfolios sheet of 200 portfolios: open until its cards are
-//   drawn (goal 100 ms), and a drop shown (16 ms).
+//   drawn (goal 100 ms), and a drop shown (16 ms);
+// - one scroll step of the table layout at 2,000 positions, repainted
+//   (a frame: goal 16 ms);
+// - the main thread's share over 30 s of live prices at 10 batches a
+//   second, 500 positions (counter `quota`, goal well under 1).
 
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
@@ -34,11 +38,14 @@
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -212,6 +219,50 @@ void BM_OrdenaClic(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OrdenaClic)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_Desplaca(benchmark::State &state)
+{
+    const PantallaCartera d = registre(2000);
+    Pantalla s(QStringLiteral("taula"), d);
+    QScrollBar *b = s.area->verticalScrollBar();
+    int pas = 0;
+    for (auto _ : state) {
+        // Down a step at a time, back to the top at the end.
+        b->setValue((pas += 120) > b->maximum() ? (pas = 0) : pas);
+        QCoreApplication::processEvents();
+        s.pinta(1);
+    }
+}
+BENCHMARK(BM_Desplaca)->Unit(benchmark::kMillisecond);
+
+void BM_Directe30s(benchmark::State &state)
+{
+    const PantallaCartera d = registre(500);
+    Pantalla s(QString::fromLatin1(vistes[state.range(0)]), d);
+    QList<PantallaCartera> lots;
+    for (int k = 0; k < 8; ++k)
+        lots.append(RecalculCartera::ambDirecte(d, tics(d, 0.001 * (k + 1))));
+    // The main thread's own CPU time: other processes on the machine do
+    // not count against the screen.
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + t.tv_nsec / 1e9;
+    };
+    double segons = 0;
+    for (auto _ : state) {
+        const double inici = cpu();
+        // 30 s of 10 batches a second: the repricing, the widgets updated
+        // and the window's repaint of what changed.
+        for (int k = 0; k < 300; ++k) {
+            s.c->actualitza(lots.at(k % lots.size()));
+            QCoreApplication::processEvents();
+        }
+        segons += cpu() - inici;
+    }
+    state.counters["quota"] = segons / (30.0 * double(state.iterations()));
+}
+BENCHMARK(BM_Directe30s)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MovimentsPrimera(benchmark::State &state)
 {

@@ -81,9 +81,64 @@ template <typename T> struct Tolerant {
 template <typename T, typename = void>
 struct Descodificador; // specialised below and by records through T::descodifica
 
-template <typename T> T descodifica(const QJsonValue &v, const QString &cami = {})
+// Where a value sits in the reply. Decoding keeps one step per key or row
+// on the stack, each pointing at its parent; the text ("$.rows[3].p") is
+// written only when an error needs it, so reading valid data costs nothing.
+// A step must not outlive its parent: build steps as locals of the decoding
+// call, never keep them. A path given as text is held by value.
+class Cami {
+public:
+    Cami() = default;
+    explicit Cami(QString text)
+        : m_text(std::move(text))
+    {
+    }
+    Cami(const Cami &pare, const char *clau)
+        : m_pare(&pare)
+        , m_clau(clau)
+        , m_tipus(Tipus::Clau)
+    {
+    }
+    Cami(const Cami &pare, QString clau)
+        : m_pare(&pare)
+        , m_text(std::move(clau))
+        , m_tipus(Tipus::ClauText)
+    {
+    }
+    Cami(const Cami &pare, qsizetype index)
+        : m_pare(&pare)
+        , m_index(index)
+        , m_tipus(Tipus::Index)
+    {
+    }
+    Cami(const Cami &pare, int index)
+        : Cami(pare, qsizetype(index))
+    {
+    }
+
+    QString text() const;
+    // Decoders written against a text path still take a Cami.
+    operator QString() const { return text(); }
+
+private:
+    enum class Tipus : unsigned char { Text, Clau, ClauText, Index };
+    void escriu(QString &sortida) const;
+
+    const Cami *m_pare = nullptr;
+    const char *m_clau = nullptr;
+    QString m_text;
+    qsizetype m_index = 0;
+    Tipus m_tipus = Tipus::Text;
+};
+
+template <typename T> T descodifica(const QJsonValue &v, const Cami &cami)
 {
     return Descodificador<T>::llegeix(v, cami);
+}
+
+template <typename T> T descodifica(const QJsonValue &v, const QString &cami = {})
+{
+    return Descodificador<T>::llegeix(v, Cami(cami));
 }
 
 // Parses a whole reply body and decodes it as T.
@@ -95,30 +150,34 @@ template <typename T> T descodificaJson(const QByteArray &cos)
         throw ErrorDescodificacio(
             QStringLiteral("$"), QStringLiteral("JSON no vàlid: %1").arg(e.errorString()));
     const QJsonValue v = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    return descodifica<T>(v, QStringLiteral("$"));
+    return descodifica<T>(v, Cami(QStringLiteral("$")));
 }
 
 // Reads the keys of one JSON object, carrying the path for error texts.
 class Lector {
 public:
     Lector(const QJsonValue &v, QString cami = QStringLiteral("$"));
+    Lector(const QJsonValue &v, const Cami &cami);
 
     const QJsonObject &objecte() const { return m_obj; }
-    const QString &cami() const { return m_cami; }
+    QString cami() const { return m_cami.text(); }
+    // The path as steps, for readers that write a key's path only on error.
+    const Cami &posicio() const { return m_cami; }
     bool conte(const char *clau) const { return m_obj.contains(QLatin1String(clau)); }
     // Present and not null.
     bool teValor(const char *clau) const;
     QJsonValue valor(const char *clau) const { return m_obj.value(QLatin1String(clau)); }
-    QString camiDe(const char *clau) const { return m_cami + QLatin1Char('.') + QLatin1String(clau); }
+    QString camiDe(const char *clau) const { return Cami(m_cami, clau).text(); }
 
     template <typename T> T requerit(const char *clau) const
     {
         const QJsonValue v = valor(clau);
+        const Cami c(m_cami, clau);
         if (v.isUndefined())
-            throw ErrorDescodificacio(camiDe(clau), QStringLiteral("falta la clau"));
+            throw ErrorDescodificacio(c.text(), QStringLiteral("falta la clau"));
         if (v.isNull())
-            throw ErrorDescodificacio(camiDe(clau), QStringLiteral("valor nul"));
-        return descodifica<T>(v, camiDe(clau));
+            throw ErrorDescodificacio(c.text(), QStringLiteral("valor nul"));
+        return descodifica<T>(v, c);
     }
 
     template <typename T> std::optional<T> opcional(const char *clau) const
@@ -126,7 +185,7 @@ public:
         const QJsonValue v = valor(clau);
         if (v.isUndefined() || v.isNull())
             return std::nullopt;
-        return descodifica<T>(v, camiDe(clau));
+        return descodifica<T>(v, Cami(m_cami, clau));
     }
 
     template <typename T> T o(const char *clau, T perDefecte) const
@@ -153,15 +212,16 @@ public:
 
 private:
     QJsonObject m_obj;
-    QString m_cami;
+    Cami m_cami;
 };
 
 // ---- decoders of plain values ----
 
 [[noreturn]] void errorTipus(const QString &cami, const char *esperat, const QJsonValue &v);
+[[noreturn]] void errorTipus(const Cami &cami, const char *esperat, const QJsonValue &v);
 
 template <> struct Descodificador<QString> {
-    static QString llegeix(const QJsonValue &v, const QString &cami)
+    static QString llegeix(const QJsonValue &v, const Cami &cami)
     {
         if (!v.isString())
             errorTipus(cami, "text", v);
@@ -170,7 +230,7 @@ template <> struct Descodificador<QString> {
 };
 
 template <> struct Descodificador<bool> {
-    static bool llegeix(const QJsonValue &v, const QString &cami)
+    static bool llegeix(const QJsonValue &v, const Cami &cami)
     {
         if (!v.isBool())
             errorTipus(cami, "booleà", v);
@@ -179,7 +239,7 @@ template <> struct Descodificador<bool> {
 };
 
 template <> struct Descodificador<double> {
-    static double llegeix(const QJsonValue &v, const QString &cami)
+    static double llegeix(const QJsonValue &v, const Cami &cami)
     {
         if (!v.isDouble())
             errorTipus(cami, "nombre", v);
@@ -191,7 +251,7 @@ template <> struct Descodificador<double> {
 // Whole numbers that JSON carries exactly beyond 2^53 keep every digit.
 template <typename I>
 struct Descodificador<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
-    static I llegeix(const QJsonValue &v, const QString &cami)
+    static I llegeix(const QJsonValue &v, const Cami &cami)
     {
         if (!v.isDouble())
             errorTipus(cami, "enter", v);
@@ -213,7 +273,7 @@ struct Descodificador<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same
 };
 
 template <typename T> struct Descodificador<QList<T>> {
-    static QList<T> llegeix(const QJsonValue &v, const QString &cami)
+    static QList<T> llegeix(const QJsonValue &v, const Cami &cami)
     {
         if (!v.isArray())
             errorTipus(cami, "llista", v);
@@ -221,14 +281,13 @@ template <typename T> struct Descodificador<QList<T>> {
         QList<T> r;
         r.reserve(a.size());
         for (qsizetype i = 0; i < a.size(); ++i)
-            r.append(
-                descodifica<T>(a.at(i), cami + QLatin1Char('[') + QString::number(i) + QLatin1Char(']')));
+            r.append(descodifica<T>(a.at(i), Cami(cami, i)));
         return r;
     }
 };
 
 template <typename T> struct Descodificador<std::optional<T>> {
-    static std::optional<T> llegeix(const QJsonValue &v, const QString &cami)
+    static std::optional<T> llegeix(const QJsonValue &v, const Cami &cami)
     {
         if (v.isNull() || v.isUndefined())
             return std::nullopt;
@@ -237,20 +296,23 @@ template <typename T> struct Descodificador<std::optional<T>> {
 };
 
 template <typename T> struct Descodificador<QMap<QString, T>> {
-    static QMap<QString, T> llegeix(const QJsonValue &v, const QString &cami)
+    static QMap<QString, T> llegeix(const QJsonValue &v, const Cami &cami)
     {
         if (!v.isObject())
             errorTipus(cami, "objecte", v);
         const QJsonObject o = v.toObject();
         QMap<QString, T> r;
         for (auto it = o.begin(); it != o.end(); ++it)
-            r.insert(it.key(), descodifica<T>(it.value(), cami + QLatin1Char('.') + it.key()));
+        {
+            QString clau = it.key();
+            r.insert(clau, descodifica<T>(it.value(), Cami(cami, clau)));
+        }
         return r;
     }
 };
 
 template <typename T> struct Descodificador<QHash<QString, T>> {
-    static QHash<QString, T> llegeix(const QJsonValue &v, const QString &cami)
+    static QHash<QString, T> llegeix(const QJsonValue &v, const Cami &cami)
     {
         const auto m = Descodificador<QMap<QString, T>>::llegeix(v, cami);
         QHash<QString, T> r;
@@ -261,11 +323,11 @@ template <typename T> struct Descodificador<QHash<QString, T>> {
 };
 
 template <> struct Descodificador<QJsonValue> {
-    static QJsonValue llegeix(const QJsonValue &v, const QString &) { return v; }
+    static QJsonValue llegeix(const QJsonValue &v, const Cami &) { return v; }
 };
 
 template <> struct Descodificador<QJsonObject> {
-    static QJsonObject llegeix(const QJsonValue &v, const QString &cami)
+    static QJsonObject llegeix(const QJsonValue &v, const Cami &cami)
     {
         if (!v.isObject())
             errorTipus(cami, "objecte", v);
@@ -274,7 +336,7 @@ template <> struct Descodificador<QJsonObject> {
 };
 
 template <typename T> struct Descodificador<Tolerant<T>> {
-    static Tolerant<T> llegeix(const QJsonValue &v, const QString &cami)
+    static Tolerant<T> llegeix(const QJsonValue &v, const Cami &cami)
     {
         try {
             return {descodifica<T>(v, cami)};
@@ -299,7 +361,7 @@ template <typename T> QList<T> llegides(const QList<Tolerant<T>> &files)
 // Records: any type with a static `descodifica(const Lector &)`.
 template <typename T>
 struct Descodificador<T, std::void_t<decltype(T::descodifica(std::declval<const Lector &>()))>> {
-    static T llegeix(const QJsonValue &v, const QString &cami) { return T::descodifica(Lector(v, cami)); }
+    static T llegeix(const QJsonValue &v, const Cami &cami) { return T::descodifica(Lector(v, cami)); }
 };
 
 template <typename T> QList<T> Lector::llistaTolerant(const char *clau) const
@@ -307,15 +369,15 @@ template <typename T> QList<T> Lector::llistaTolerant(const char *clau) const
     const QJsonValue v = valor(clau);
     if (v.isUndefined() || v.isNull())
         return {};
+    const Cami llista(m_cami, clau);
     if (!v.isArray())
-        errorTipus(camiDe(clau), "llista", v);
+        errorTipus(llista, "llista", v);
     const QJsonArray a = v.toArray();
     QList<T> r;
     r.reserve(a.size());
     for (qsizetype i = 0; i < a.size(); ++i) {
         // an unreadable row is dropped without trace
-        auto fila = descodifica<Tolerant<T>>(
-            a.at(i), camiDe(clau) + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
+        auto fila = descodifica<Tolerant<T>>(a.at(i), Cami(llista, i));
         if (fila.valor)
             r.append(std::move(*fila.valor));
     }

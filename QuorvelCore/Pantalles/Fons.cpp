@@ -36,10 +36,10 @@ std::optional<QList<double>> puntsDe(const Lector &l, const char *clau)
 // of a value is written only when it is wrong.
 struct Rapid {
     QJsonObject o;
-    QString cami;
+    Cami cami;
 
     QJsonValue v(const char *clau) const { return o.value(QLatin1String(clau)); }
-    QString camiDe(const char *clau) const { return cami + QLatin1Char('.') + QLatin1String(clau); }
+    QString camiDe(const char *clau) const { return Cami(cami, clau).text(); }
     std::optional<double> num(const char *clau) const
     {
         const QJsonValue x = v(clau);
@@ -93,7 +93,7 @@ template <typename T> std::optional<T> opcionalUtf8(const Lector &l, const char 
     const QJsonValue v = l.objecte().value(k);
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
-    return descodifica<T>(v, l.cami() + QLatin1Char('.') + k);
+    return descodifica<T>(v, Cami(l.posicio(), k));
 }
 
 // A text that defaults to `perDefecte` when missing or null.
@@ -119,7 +119,7 @@ bool espaiOTab(QChar c)
 
 Metriques Metriques::descodifica(const Lector &l)
 {
-    const Rapid r{l.objecte(), l.cami()};
+    const Rapid r{l.objecte(), l.posicio()};
     return r.metriques();
 }
 
@@ -137,7 +137,7 @@ FilaFons FilaFons::descodifica(const Lector &l)
 {
     // Thousands of rows per record: the keys are read straight from the
     // object, and a path is written only for an error.
-    const Rapid r{l.objecte(), l.cami()};
+    const Rapid r{l.objecte(), l.posicio()};
     FilaFons f;
     const QJsonValue id = r.v("id");
     if (!id.isUndefined() && !id.isNull())
@@ -149,7 +149,7 @@ FilaFons FilaFons::descodifica(const Lector &l)
     f.punts = puntsDe(l, "punts");
     const QJsonValue m = r.v("m");
     if (m.isObject())
-        f.m = Rapid{m.toObject(), l.camiDe("m")}.metriques();
+        f.m = Rapid{m.toObject(), Cami(l.posicio(), "m")}.metriques();
     else if (!m.isUndefined() && !m.isNull())
         errorTipus(l.camiDe("m"), "objecte", m);
     f.score = r.num("score");

@@ -2,6 +2,7 @@
 
 #include "Kit/Blocs.h"
 #include "Kit/CarregadorLogos.h"
+#include "Kit/LogoRodo.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/LletraXifres.h"
@@ -1483,22 +1484,8 @@ const QImage *TaulaSimple::logoDe(const QString &ref) const
             co_return;
         }
         // Kept at twice the drawn size (sharp at a device pixel ratio of
-        // 2), centred and cut round once, so that painting a row only
-        // draws an image.
-        const int costat = int(std::ceil(midaLogo * 2));
-        const QImage escalada = img.scaled(costat, costat, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        auto *rodona = new QImage(costat, costat, QImage::Format_ARGB32_Premultiplied);
-        rodona->fill(Qt::transparent);
-        {
-            QPainter p(rodona);
-            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-            QPainterPath cercle;
-            cercle.addEllipse(QRectF(0, 0, costat, costat));
-            p.setClipPath(cercle);
-            p.drawImage(
-                QPointF((costat - escalada.width()) / 2.0, (costat - escalada.height()) / 2.0), escalada);
-        }
-        rodona->setDevicePixelRatio(2);
+        // 2), so that painting a row only draws an image.
+        auto *rodona = new QImage(logoRodo(img, int(std::ceil(midaLogo * 2))));
         t->m_logos.insert(ref, rodona, int(rodona->sizeInBytes()));
         t->m_vista->viewport()->update();
     };

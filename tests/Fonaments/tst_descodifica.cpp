@@ -31,6 +31,59 @@ struct RegistreAmbForats {
         return {l.requerit<QList<Tolerant<Fila>>>("files")};
     }
 };
+// Two texts sent as an array, read by a decoder written against a text path.
+struct Parell {
+    QString a;
+    QString b;
+};
+// A record that reads a sub-object through a reader of its own and writes
+// its own errors with the reader's path.
+struct Propi {
+    qint64 z = 0;
+    static Propi descodifica(const Lector &l)
+    {
+        if (!l.teValor("z"))
+            throw ErrorDescodificacio(l.cami(), QStringLiteral("sense z"));
+        const qint64 z = l.requerit<qint64>("z");
+        if (z == 0)
+            throw ErrorDescodificacio(l.camiDe("z"), QStringLiteral("zero"));
+        return {z};
+    }
+};
+struct Arbre {
+    static Arbre descodifica(const Lector &l)
+    {
+        l.opcional<QList<Fila>>("rows");
+        l.opcional<QList<QList<int>>>("matriu");
+        l.opcional<QMap<QString, QList<qint64>>>("mapa");
+        l.opcional<QHash<QString, Fila>>("hash");
+        l.opcional<Fila>("opt");
+        l.llistaTolerant<Fila>("tol");
+        l.opcional<QList<Tolerant<Fila>>>("forats");
+        l.opcional<Parell>("parell");
+        l.opcional<QMap<QString, QList<Parell>>>("parells");
+        l.opcional<QList<Propi>>("propis");
+        if (l.teValor("sub")) {
+            const Lector sub(l.valor("sub"), l.camiDe("sub"));
+            sub.requerit<Fila>("fila");
+        }
+        return {};
+    }
+};
+} // namespace
+
+template <> struct Descodificador<Parell> {
+    static Parell llegeix(const QJsonValue &v, const QString &cami)
+    {
+        if (!v.isArray())
+            errorTipus(cami, "llista", v);
+        const QJsonArray a = v.toArray();
+        return {descodifica<QString>(a.at(0), cami + QStringLiteral("[0]")),
+            descodifica<QString>(a.at(1), cami + QStringLiteral("[1]"))};
+    }
+};
+
+namespace {
 struct Enters {
     qint64 gran = 0;
     int petit = 0;
@@ -267,14 +320,83 @@ private Q_SLOTS:
         QCOMPARE(d.preu, std::optional<double>(10));
         QVERIFY(!d.canvi);
     }
+    void camiDeLError_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("cami");
+        QTest::addColumn<QString>("descripcio");
+        const QString nombrePerText = QStringLiteral("s'esperava text i hi ha nombre");
+        QTest::newRow("fila d'una llista") << QByteArray(
+            R"({"rows":[{"nom":"a","preu":1},{"nom":"b","preu":2},{"nom":"c","preu":3},{"nom":"d","p":1}]})")
+                                           << "$.rows[3].preu" << "falta la clau";
+        QTest::newRow("fila que no és objecte")
+            << QByteArray(R"({"rows":[5]})") << "$.rows[0]" << "s'esperava objecte i hi ha nombre";
+        QTest::newRow("llista de llistes")
+            << QByteArray(R"({"matriu":[[1,2],[3,"x"]]})") << "$.matriu[1][1]" << "s'esperava enter i hi ha text";
+        QTest::newRow("llista dins un mapa")
+            << QByteArray(R"({"mapa":{"a":[1],"b":[2,null]}})") << "$.mapa.b[1]" << "s'esperava enter i hi ha nul";
+        QTest::newRow("clau no ASCII d'un mapa")
+            << QByteArray(R"({"mapa":{"excés":[1.5]}})") << "$.mapa.excés[0]" << "s'esperava enter i hi ha nombre";
+        QTest::newRow("registre dins un hash")
+            << QByteArray(R"({"hash":{"k":{"nom":"a","preu":null}}})") << "$.hash.k.preu" << "valor nul";
+        QTest::newRow("registre opcional")
+            << QByteArray(R"({"opt":{"nom":"x","preu":null}})") << "$.opt.preu" << "valor nul";
+        QTest::newRow("llista tolerant que no és llista")
+            << QByteArray(R"({"tol":{"a":1}})") << "$.tol" << "s'esperava llista i hi ha objecte";
+        QTest::newRow("files embolcallades que no són llista")
+            << QByteArray(R"({"forats":"x"})") << "$.forats" << "s'esperava llista i hi ha text";
+        QTest::newRow("descodificador amb camí de text")
+            << QByteArray(R"({"parell":["a",5]})") << "$.parell[1]" << nombrePerText;
+        QTest::newRow("descodificador amb camí de text, dins mapa i llista")
+            << QByteArray(R"({"parells":{"k":[["a","b"],["c",1]]}})") << "$.parells.k[1][1]" << nombrePerText;
+        QTest::newRow("error propi amb camiDe")
+            << QByteArray(R"({"propis":[{"z":1},{"z":0}]})") << "$.propis[1].z" << "zero";
+        QTest::newRow("error propi amb cami")
+            << QByteArray(R"({"propis":[{"z":1},{"z":2},{}]})") << "$.propis[2]" << "sense z";
+        QTest::newRow("lector d'un subobjecte")
+            << QByteArray(R"({"sub":{"fila":{"nom":1,"preu":1}}})") << "$.sub.fila.nom" << nombrePerText;
+        QTest::newRow("subobjecte que no és objecte")
+            << QByteArray(R"({"sub":[]})") << "$.sub" << "s'esperava objecte i hi ha llista";
+    }
     void camiDeLError()
     {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, cami);
+        QFETCH(QString, descripcio);
+        try {
+            descodificaJson<Arbre>(json);
+            QFAIL("s'esperava un error");
+        } catch (const ErrorDescodificacio &e) {
+            QCOMPARE(e.cami(), cami);
+            QCOMPARE(e.descripcio(), descripcio);
+            QCOMPARE(QString::fromUtf8(e.what()), cami + QStringLiteral(": ") + descripcio);
+        }
+    }
+    // Paths below a given root, and without one.
+    void camiDesDeLArrel()
+    {
+        const QJsonArray files = QJsonDocument::fromJson(R"([{"nom":"a","preu":1},{"nom":"b","preu":true}])").array();
         try {
             descodificaJson<QList<Fila>>(R"([{"nom":"a","preu":1},{"nom":"b","preu":true}])");
             QFAIL("s'esperava un error");
         } catch (const ErrorDescodificacio &e) {
             QCOMPARE(e.cami(), QStringLiteral("$[1].preu"));
         }
+        try {
+            descodifica<QList<Fila>>(QJsonValue(files));
+            QFAIL("s'esperava un error");
+        } catch (const ErrorDescodificacio &e) {
+            QCOMPARE(e.cami(), QStringLiteral("[1].preu"));
+        }
+        try {
+            descodifica<QList<Fila>>(QJsonValue(files), QStringLiteral("resposta"));
+            QFAIL("s'esperava un error");
+        } catch (const ErrorDescodificacio &e) {
+            QCOMPARE(e.cami(), QStringLiteral("resposta[1].preu"));
+        }
+        const Lector l(QJsonObject{{"x", 1}}, QStringLiteral("$.a[2]"));
+        QCOMPARE(l.cami(), QStringLiteral("$.a[2]"));
+        QCOMPARE(l.camiDe("x"), QStringLiteral("$.a[2].x"));
     }
 };
 

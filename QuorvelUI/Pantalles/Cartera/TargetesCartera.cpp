@@ -5,6 +5,8 @@
 #include "Fonaments/Idioma.h"
 #include "Fonaments/Moneda.h"
 #include "Kit/Blocs.h"
+#include "Kit/CarregadorLogos.h"
+#include "Kit/LogoRodo.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/GraellaAdaptable.h"
 #include "Kit/Xips.h"
@@ -47,8 +49,16 @@ QColor tintaO(const QColor &c, const Paleta &p)
     return c.isValid() ? c : p.tinta;
 }
 
-void pintaLogo(QPainter &p, const QRectF &r, const QString &inicial, const Paleta &pal, QFont f)
+void pintaLogo(
+    QPainter &p, const QRectF &r, const QImage &logo, const QString &inicial, const Paleta &pal, QFont f)
 {
+    if (!logo.isNull()) {
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(r, logo);
+        p.restore();
+        return;
+    }
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(EstilKit::ambOpacitat(pal.tenue, 0.15));
@@ -391,12 +401,48 @@ void GraellaTargetes::mouseReleaseEvent(QMouseEvent *e)
     }
 }
 
+QImage GraellaTargetes::logoDe(const QString &ref) const
+{
+    if (ref.isEmpty())
+        return {};
+    if (auto it = m_logos.constFind(ref); it != m_logos.constEnd())
+        return it.value();
+    if (m_logosFallits.contains(ref) || m_logosDemanats.contains(ref))
+        return {};
+    m_logosDemanats.insert(ref);
+    // The shared loader keeps what it fetched, as for the tables' logos: a
+    // card and a row of the same position fetch it once.
+    auto tasca = [](QPointer<GraellaTargetes> g, CarregadorLogos *c, QString ref) -> QCoro::Task<void> {
+        const QImage img = co_await c->imatge(ref);
+        if (!g)
+            co_return;
+        g->m_logosDemanats.remove(ref);
+        if (img.isNull()) {
+            g->m_logosFallits.insert(ref);
+            co_return;
+        }
+        // Twice the largest drawn size: sharp at a device pixel ratio of 2.
+        g->m_logos.insert(ref, logoRodo(img, int(std::ceil(22 * escala(g->entorn()) * 2))));
+        g->update();
+    };
+    tasca(QPointer<GraellaTargetes>(const_cast<GraellaTargetes *>(this)), &CarregadorLogos::shared(), ref);
+    return m_logos.value(ref); // a loader that answers at once
+}
+
 void GraellaTargetes::keyPressEvent(QKeyEvent *e)
 {
     if (m_targetes.isEmpty())
         return WidgetKit::keyPressEvent(e);
     const int c = std::max(1, columnes());
-    qsizetype i = m_actual < 0 ? 0 : m_actual;
+    const bool flecha = e->key() == Qt::Key_Right || e->key() == Qt::Key_Left || e->key() == Qt::Key_Down
+        || e->key() == Qt::Key_Up;
+    if (m_actual < 0 && flecha) {
+        // The first arrow lands on the first card, whichever way it points.
+        m_actual = 0;
+        update();
+        return;
+    }
+    qsizetype i = m_actual;
     switch (e->key()) {
     case Qt::Key_Right:
         i = std::min(i + 1, m_targetes.size() - 1);
@@ -452,7 +498,7 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const Q
     if (t.mena == TargetaPintadaCartera::Mena::efectiu) {
         const double x0 = r.left() + 12, y0 = r.top() + 10;
         const double l = 20 * s;
-        pintaLogo(p, QRectF(x0, y0, l, l), t.inicial, pal, lletra(13));
+        pintaLogo(p, QRectF(x0, y0, l, l), logoDe(t.logo), t.inicial, pal, lletra(13));
         const QFont fv = lletra(16, QFont::DemiBold);
         const double wv = QFontMetricsF(fv).horizontalAdvance(t.valor);
         textLinia(p, QRectF(x0 + l + 8, y0 - 2, wv + 2, l + 4), t.valor, fv, pal.tinta);
@@ -467,7 +513,7 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const Q
     double y = r.top() + 14 * s;
     // Header: logo, title, badge.
     const double l = 22 * s;
-    pintaLogo(p, QRectF(x0, y, l, l), t.inicial, pal, lletra(13));
+    pintaLogo(p, QRectF(x0, y, l, l), logoDe(t.logo), t.inicial, pal, lletra(13));
     double dreta = x0 + w;
     if (!t.insignia.isEmpty()) {
         const QFont fi = lletra(13, QFont::DemiBold);

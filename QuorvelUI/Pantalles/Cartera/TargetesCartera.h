@@ -9,7 +9,10 @@
 #include "Kit/EstilKit.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QSet>
 #include <QPointer>
 
 #include <functional>
@@ -78,12 +81,17 @@ protected:
 
 private:
     void pinta(QPainter &p, const TargetaPintadaCartera &t, const QRectF &r, bool focus) const;
+    // The card's logo cut round, once loaded; null while it loads or when
+    // it cannot (the initial is drawn instead).
+    QImage logoDe(const QString &ref) const;
     QList<QRectF> rectsXips(const TargetaPintadaCartera &t, const QRectF &r) const;
 
     QList<TargetaPintadaCartera> m_targetes;
     double m_minim, m_espai;
     bool m_efectiu;
     qsizetype m_actual = -1;
+    mutable QHash<QString, QImage> m_logos;
+    mutable QSet<QString> m_logosDemanats, m_logosFallits;
 };
 
 class TargetesCartera : public DisposicioCartera {

@@ -9,6 +9,7 @@
 #include "Directe/ExchangeFeed.h"
 #include "Directe/RecalculCartera.h"
 #include "Fluxos/SimuladorYahoo.h"
+#include "Kit/CarregadorLogos.h"
 #include "Kit/Entorn.h"
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
@@ -16,8 +17,11 @@
 #include "Pantalles/Cartera/FormulariPosicio.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
+#include "Pantalles/Cartera/TargetesCartera.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QBuffer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -306,6 +310,149 @@ private Q_SLOTS:
         const QList<qsizetype> vistes = t->posicions()->filesVistes();
         QVERIFY(d.rows.at(vistes.first()).objectiu.has_value());
         QVERIFY(!d.rows.at(vistes.last()).objectiu && !d.rows.at(vistes.last()).stop);
+    }
+
+    // Every layout opens a row from the keyboard: arrows move the current
+    // row or card, Return opens it as a click would.
+    void teclat_data()
+    {
+        QTest::addColumn<QString>("vista");
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<QList<int>>("tecles");
+        QTest::addColumn<bool>("terminal"); // futures open the terminal, positions their sheet
+        const QList<int> avall{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return};
+        QTest::newRow("taula de posicions") << "taula" << "posicions" << avall << false;
+        QTest::newRow("taula de futurs") << "taula" << "futurs" << avall << true;
+        // The first card is the platform's summary, which opens nothing: the
+        // first arrow lands on it, the next one on the first position.
+        QTest::newRow("targetes") << "targetes" << "graella"
+                                  << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Return} << false;
+        QTest::newRow("targetes, anada i tornada")
+            << "targetes" << "graella"
+            << QList<int>{Qt::Key_Left, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Enter}
+            << false;
+        QTest::newRow("columnes") << "columnes" << "columna" << avall << false;
+    }
+    void teclat()
+    {
+        QFETCH(QString, vista);
+        QFETCH(QString, on);
+        QFETCH(QList<int>, tecles);
+        QFETCH(bool, terminal);
+        QSettings().setValue(QStringLiteral("cartera.vista"), vista);
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        const PantallaCartera &d = v->contingut()->repricat();
+        m_nav.setValorObert(std::nullopt);
+        m_nav.setSimbolDemanat(std::nullopt);
+        QWidget *w = nullptr;
+        TaulaSimple *taula = nullptr;
+        GraellaTargetes *graella = nullptr;
+        QString plataforma;
+        if (auto *t = qobject_cast<TaulaCartera *>(v->contingut()->disposicio())) {
+            taula = on == QStringLiteral("futurs") ? t->futurs() : t->posicions();
+            w = taula->findChild<QAbstractItemView *>();
+        } else if (auto *t = qobject_cast<TargetesCartera *>(v->contingut()->disposicio())) {
+            plataforma = t->seccions().value(0);
+            graella = t->graella(plataforma);
+            w = graella;
+        } else if (auto *t = qobject_cast<ColumnesCartera *>(v->contingut()->disposicio())) {
+            plataforma = t->columnes().value(0);
+            // The column's body is the widget of that column that takes focus.
+            for (QWidget *x : t->findChildren<QWidget *>())
+                if (x->focusPolicy() == Qt::StrongFocus && x->isVisible()
+                    && QByteArray(x->metaObject()->className()) == "WidgetKit") {
+                    w = x;
+                    break;
+                }
+        }
+        QVERIFY(w);
+        QVERIFY(w->focusPolicy() & Qt::TabFocus);
+        w->activateWindow();
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        for (int k : tecles)
+            QTest::keyClick(w, Qt::Key(k));
+        if (terminal) {
+            QTRY_VERIFY(m_nav.simbolDemanat().has_value());
+            const PosicioCalaix &p = qobject_cast<TaulaCartera *>(v->contingut()->disposicio())
+                                         ->filesFuturs()
+                                         .at(taula->filaActual())
+                                         .x.posicio;
+            QCOMPARE(*m_nav.simbolDemanat(), p.grafic.isEmpty() ? p.simbol : p.grafic);
+            return;
+        }
+        QTRY_VERIFY(m_nav.valorObert().has_value());
+        QString esperat;
+        if (taula) {
+            // The arrows moved off the first row and back: the second row shown is open.
+            QVERIFY(taula->filaActual() >= 0);
+            esperat = d.rows.at(taula->filaActual()).ticker;
+        } else if (graella) {
+            QCOMPARE(graella->actual(), 1);
+            QVERIFY(graella->targetes().at(1).clicable);
+            for (const FilaCartera &f : d.rows)
+                if (QString::number(f.id) == graella->targetes().at(1).clau)
+                    esperat = f.ticker;
+        } else {
+            // The first position of the column.
+            for (const FilaCartera &f : d.rows)
+                if (f.ticker.toUpper() == *m_nav.valorObert())
+                    esperat = f.plataforma() == plataforma ? f.ticker : QString();
+        }
+        QCOMPARE(*m_nav.valorObert(), esperat.toUpper());
+    }
+
+    // A card draws its logo once the shared loader has it, the initial
+    // until then and when it fails.
+    void logoDeTargeta_data()
+    {
+        QTest::addColumn<bool>("carrega");
+        QTest::newRow("carregat") << true;
+        QTest::newRow("fallit") << false;
+    }
+    void logoDeTargeta()
+    {
+        QFETCH(bool, carrega);
+        QImage vermella(64, 64, QImage::Format_ARGB32);
+        vermella.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        vermella.save(&b, "PNG");
+        CarregadorLogos &c = CarregadorLogos::shared();
+        const QUrl base = c.base();
+        c.setBase(QUrl(QStringLiteral("https://127.0.0.1:9")));
+        c.setDescarrega([png, carrega](QUrl, bool) -> QCoro::Task<std::optional<QByteArray>> {
+            co_return carrega ? std::optional<QByteArray>(png) : std::nullopt;
+        });
+        GraellaTargetes g(&m_entorn, 240, 10, false);
+        TargetaPintadaCartera t;
+        t.clau = QStringLiteral("1");
+        t.logo = carrega ? QStringLiteral("/static/logo/vermell.png") : QStringLiteral("/static/logo/cap.png");
+        t.inicial = QStringLiteral("V");
+        t.titol = QStringLiteral("Vermella");
+        t.clicable = true;
+        const int abans = c.baixades();
+        g.setTargetes({t});
+        g.resize(300, 300);
+        g.show();
+        const QRectF r = g.rectDe(0);
+        // The logo sits at the card's top left corner, 22 points across.
+        const QPoint centre = (r.topLeft() + QPointF(14 + 11, 14 + 11)).toPoint();
+        const auto vermell = [&] {
+            const QColor px = g.grab().toImage().pixelColor(centre);
+            return px.red() > 200 && px.green() < 60 && px.blue() < 60;
+        };
+        if (carrega)
+            QTRY_VERIFY(vermell());
+        else {
+            QTRY_VERIFY(c.baixades() > abans);
+            QCoreApplication::processEvents();
+            QVERIFY(!vermell());
+        }
+        c.setDescarrega({});
+        c.setBase(base);
     }
 };
 
