@@ -259,6 +259,21 @@ void BM_capaPa(benchmark::State &state)
         frame();
     }
 }
+// The frame's clear alone, as BM_capaPa does it before the layer: the part
+// of those figures that is not the layer's.
+void BM_capaPaBuit(benchmark::State &state)
+{
+    const int dpr = int(state.range(0));
+    QImage img(QSize(1600 * dpr, 900 * dpr), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRectF(0, 0, 1600, 900), Qt::white);
+    }
+}
+BENCHMARK(BM_capaPaBuit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1);
+
 BENCHMARK(BM_capaPa)
     ->Args({20000, 1})
     ->Args({20000, 2})
