@@ -13,9 +13,11 @@
 // on a chart with the three demo scripts running in the real engine:
 // prices applied and script runs a second, the main thread's busy share,
 // its longest stall (wall, and its own CPU inside it) and stalls over a
-// 60 Hz frame. BM_inundacio/0: prices inside one bar (scripts rerun on the
-// terminal's own throttle); /1: a new bar every second (every new bar asks
-// for a run). QUORVEL_INUNDACIO_S sets the seconds (default 10).
+// 60 Hz frame. The prices reach the candle list as the terminal writes it
+// (at most once a second, at once on a new bar). BM_inundacio/0: prices
+// inside one bar (scripts rerun on the terminal's own throttle); /1: a new
+// bar every second (every new bar asks for a run). QUORVEL_INUNDACIO_S sets
+// the seconds (default 10).
 
 #include "Fonaments/Rellotge.h"
 #include "Grafic/CapaScripts.h"
@@ -26,6 +28,7 @@
 #include "ScriptsDemo.h"
 #include "Terminal/EstatScripts.h"
 #include "Terminal/IndicadorsTerminal.h"
+#include "Terminal/TerminalGrafic.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -453,8 +456,12 @@ void BM_inundacio(benchmark::State &state)
         return;
     }
     // The prices: every tick of a 1 ms timer applies as many as are due
-    // since the start, so that a late tick catches up.
+    // since the start, so that a late tick catches up. They move the live
+    // candle; the candle list is written as the terminal writes it: at once
+    // when a new bar starts, else at most every TerminalGrafic::pausaDesatMs.
     qint64 preus = 0;
+    qint64 desat = 0;
+    Candle viva = c.last();
     QElapsedTimer rellotge;
     QTimer tic;
     tic.setTimerType(Qt::PreciseTimer);
@@ -462,18 +469,24 @@ void BM_inundacio(benchmark::State &state)
         const qint64 deguts = rellotge.elapsed();
         if (preus >= deguts)
             return;
+        bool novaBarra = false;
         for (; preus < deguts; ++preus) {
-            Candle &d = c.last();
-            d.close = 100 + 5 * std::sin(double(preus) / 300.0);
-            d.high = std::max(d.high, d.close);
-            d.low = std::min(d.low, d.close);
-            d.volume += 1;
+            if (barresNoves && preus > 0 && preus % 1000 == 0) {
+                c.last() = viva;
+                viva = Candle{viva.time + 60, viva.close, viva.close, viva.close, viva.close, 0};
+                c.append(viva);
+                novaBarra = true;
+            }
+            viva.close = 100 + 5 * std::sin(double(preus) / 300.0);
+            viva.high = std::max(viva.high, viva.close);
+            viva.low = std::min(viva.low, viva.close);
+            viva.volume += 1;
         }
-        if (barresNoves && preus / 1000 != (preus - 1) / 1000) {
-            const Candle &u = c.constLast();
-            c.append(Candle{u.time + 60, u.close, u.close, u.close, u.close, 1});
+        if (novaBarra || deguts - desat >= TerminalGrafic::pausaDesatMs) {
+            desat = deguts;
+            c.last() = viva;
+            t.espelmesCanviades();
         }
-        t.espelmesCanviades();
     });
     // A heartbeat: its longest gap is the longest stall; this thread's CPU
     // over that gap tells work done here from time given to others.
@@ -498,6 +511,7 @@ void BM_inundacio(benchmark::State &state)
         execucions = 0;
         cpuCapa = 0;
         preus = 0;
+        desat = 0;
         const double cpu0 = cpuFil();
         QElapsedTimer paret;
         paret.start();
