@@ -6,23 +6,52 @@
 // Goals: key to painted viewport median <= 2 ms, worst <= 8 ms over 500
 // keys; open <= 60 ms; check plus trial <= 250 ms; layer pan <= 3 ms at
 // pixel ratio 1, <= 5 ms at 2, flat from 20,000 to 200,000 bars.
+//
+// Also what a script result costs the main thread, from the engine's answer
+// to the layer fed and painted (the three demo scripts over 5,000 bars; the
+// engine's answers made beforehand), and a flood of 1,000 prices a second
+// on a chart with the three demo scripts running in the real engine:
+// prices applied and script runs a second, the main thread's busy share,
+// its longest stall (wall, and its own CPU inside it) and stalls over a
+// 60 Hz frame. The prices reach the candle list as the terminal writes it
+// (at most once a second, at once on a new bar). BM_inundacio/0: prices
+// inside one bar (scripts rerun on the terminal's own throttle); /1: a new
+// bar every second (every new bar asks for a run). QUORVEL_INUNDACIO_S sets
+// the seconds (default 10).
 
+#include "Fonaments/Rellotge.h"
 #include "Grafic/CapaScripts.h"
+#include "Grafic/IndicadorsLlenc.h"
 #include "Indicadors/MotorPine.h"
+#include "Indicadors/PresentacioIndicador.h"
 #include "Scripts/EditorScriptView.h"
+#include "ScriptsDemo.h"
+#include "Terminal/EstatScripts.h"
+#include "Terminal/IndicadorsTerminal.h"
+#include "Terminal/TerminalGrafic.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QPromise>
+#include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+
+#include <time.h>
 
 namespace {
 
@@ -233,6 +262,21 @@ void BM_capaPa(benchmark::State &state)
         frame();
     }
 }
+// The frame's clear alone, as BM_capaPa does it before the layer: the part
+// of those figures that is not the layer's.
+void BM_capaPaBuit(benchmark::State &state)
+{
+    const int dpr = int(state.range(0));
+    QImage img(QSize(1600 * dpr, 900 * dpr), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRectF(0, 0, 1600, 900), Qt::white);
+    }
+}
+BENCHMARK(BM_capaPaBuit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1);
+
 BENCHMARK(BM_capaPa)
     ->Args({20000, 1})
     ->Args({20000, 2})
@@ -240,6 +284,258 @@ BENCHMARK(BM_capaPa)
     ->Args({200000, 2})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
+
+
+// This thread's CPU time, in seconds.
+double cpuFil()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Runs the event loop for `ms`, or until `fet` holds.
+void corre(int ms, const std::function<bool()> &fet = {})
+{
+    QEventLoop bucle;
+    QTimer prou;
+    prou.setSingleShot(true);
+    QObject::connect(&prou, &QTimer::timeout, &bucle, &QEventLoop::quit);
+    prou.start(ms);
+    QTimer mira;
+    if (fet) {
+        QObject::connect(&mira, &QTimer::timeout, &bucle, [&] {
+            if (fet())
+                bucle.quit();
+        });
+        mira.start(1);
+    }
+    bucle.exec();
+}
+
+// The demo account's three scripts, as the terminal holds them, and one
+// indicator on the chart for each.
+struct ScriptsDemoAlGrafic {
+    QList<ScriptUsuari> scripts;
+    QList<Indicador> indicadors;
+    ScriptsDemoAlGrafic()
+    {
+        int n = 0;
+        for (const QJsonValue &v : scriptsDemo()) {
+            const QJsonObject o = v.toObject();
+            ScriptUsuari s{QStringLiteral("u%1").arg(++n), o.value(QStringLiteral("nom")).toString(),
+                o.value(QStringLiteral("codi")).toString()};
+            scripts << s;
+            indicadors << Indicador(QStringLiteral("i%1").arg(n), s.clau());
+        }
+    }
+};
+
+// What the terminal does with a published result: the layer gets the
+// results, the list and the theme; the canvas gets the lines; the layer is
+// painted over a 1600x900 pane.
+struct PantallaCapa {
+    CapaScripts capa;
+    QImage img{QSize(1600, 900), QImage::Format_ARGB32_Premultiplied};
+    QList<IndicadorLlenc> llenc;
+    void alimenta(IndicadorsTerminal &t)
+    {
+        EstatScripts *e = t.scriptsUsuari();
+        capa.setResultats(e->resultats(), e->versio());
+        capa.setIndicadors(t.indicadors());
+        capa.setFonsClar(false);
+    }
+    void linies(IndicadorsTerminal &t)
+    {
+        llenc = indicadorsPerAlLlenc(t.indicadors(), t.calculats(),
+            paletaIndicadors(false, "#000000", "#00ff00", "#ff0000", "#d6dae2"));
+    }
+    void pinta(const QList<Candle> &c)
+    {
+        const qsizetype n = c.size();
+        const ViewportZoom v{double(c[n - 201].time), double(c[n - 1].time)};
+        const ChartTransform tr(
+            c.mid(n - 201), QSizeF(1600, 900), RangPreu{80, 120}, v, EscalaPreu::normal, std::nullopt);
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(img.rect(), Qt::black);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        capa.pinta(p, tr, c, QSizeF(1600, 900));
+    }
+};
+
+// From the engine's answer to the layer painted, on the main thread: the
+// run's continuation, the publication, the terminal's recompute of the
+// script lines, the layer and canvas fed, one layer paint. The engine's
+// answers are ready before the timing starts.
+void BM_resultatACapa(benchmark::State &state)
+{
+    const ScriptsDemoAlGrafic demo;
+    QList<Candle> c = espelmes(5000);
+    QMap<QString, ResultatPine> respostes;
+    {
+        MotorPine motor(MotorPine::fontsPerDefecte());
+        for (const ScriptUsuari &s : demo.scripts) {
+            const ResultatPine r
+                = motor.executa(s.codi, c, {}, QStringLiteral("1"), QStringLiteral("X"), true).result();
+            if (r.errors) {
+                state.SkipWithError(r.errors->first().text.toUtf8().constData());
+                return;
+            }
+            respostes.insert(s.codi, r);
+        }
+    }
+    RellotgeManual rellotge(1'700'000'000'000);
+    IndicadorsTerminal t(QStringList(), nullptr);
+    t.setRellotge(&rellotge);
+    t.scriptsUsuari()->setExecuta([&](const QString &codi, const QList<Candle> &, const auto &, const QString &,
+                                      const QString &, bool) {
+        QPromise<ResultatPine> p;
+        p.start();
+        p.addResult(respostes.value(codi));
+        p.finish();
+        return p.future();
+    });
+    t.setEspelmes(&c);
+    t.selecciona(QStringLiteral("X"), QStringLiteral("1m"));
+    t.scriptsUsuari()->setScripts(demo.scripts);
+    t.carregaIndicadors(demo.indicadors);
+    PantallaCapa pantalla;
+    int publicats = 0;
+    QObject::connect(t.scriptsUsuari(), &EstatScripts::versioCanviada, [&] {
+        ++publicats;
+        pantalla.alimenta(t);
+        pantalla.pinta(c);
+    });
+    QObject::connect(&t, &IndicadorsTerminal::calculatsCanviats, [&] { pantalla.linies(t); });
+    const auto unResultat = [&] {
+        const int abans = publicats;
+        t.programaScripts();
+        rellotge.avanca(EstatScripts::pausaMs);
+        for (int i = 0; i < 100 && publicats == abans; ++i)
+            QCoreApplication::processEvents();
+        return publicats > abans;
+    };
+    if (!unResultat()) {
+        state.SkipWithError("no result published");
+        return;
+    }
+    for (auto _ : state)
+        if (!unResultat()) {
+            state.SkipWithError("no result published");
+            return;
+        }
+    state.counters["scripts"] = double(demo.scripts.size());
+}
+BENCHMARK(BM_resultatACapa)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_inundacio(benchmark::State &state)
+{
+    const bool barresNoves = state.range(0) != 0;
+    const ScriptsDemoAlGrafic demo;
+    QList<Candle> c = espelmes(5000);
+    IndicadorsTerminal t; // the real engine, on its own thread
+    t.setEspelmes(&c);
+    t.selecciona(QStringLiteral("X"), QStringLiteral("1m"));
+    t.scriptsUsuari()->setScripts(demo.scripts);
+    t.carregaIndicadors(demo.indicadors);
+    PantallaCapa pantalla;
+    int execucions = 0;
+    double cpuCapa = 0;
+    QObject::connect(t.scriptsUsuari(), &EstatScripts::versioCanviada, [&] {
+        const double cpu0 = cpuFil();
+        ++execucions;
+        pantalla.alimenta(t);
+        pantalla.pinta(c);
+        cpuCapa = std::max(cpuCapa, cpuFil() - cpu0);
+    });
+    QObject::connect(&t, &IndicadorsTerminal::calculatsCanviats, [&] { pantalla.linies(t); });
+    corre(30000, [&] { return execucions > 0; });
+    if (execucions == 0) {
+        state.SkipWithError("the scripts never ran");
+        return;
+    }
+    // The prices: every tick of a 1 ms timer applies as many as are due
+    // since the start, so that a late tick catches up. They move the live
+    // candle; the candle list is written as the terminal writes it: at once
+    // when a new bar starts, else at most every TerminalGrafic::pausaDesatMs.
+    qint64 preus = 0;
+    qint64 desat = 0;
+    Candle viva = c.last();
+    QElapsedTimer rellotge;
+    QTimer tic;
+    tic.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tic, &QTimer::timeout, [&] {
+        const qint64 deguts = rellotge.elapsed();
+        if (preus >= deguts)
+            return;
+        bool novaBarra = false;
+        for (; preus < deguts; ++preus) {
+            if (barresNoves && preus > 0 && preus % 1000 == 0) {
+                c.last() = viva;
+                viva = Candle{viva.time + 60, viva.close, viva.close, viva.close, viva.close, 0};
+                c.append(viva);
+                novaBarra = true;
+            }
+            viva.close = 100 + 5 * std::sin(double(preus) / 300.0);
+            viva.high = std::max(viva.high, viva.close);
+            viva.low = std::min(viva.low, viva.close);
+            viva.volume += 1;
+        }
+        if (novaBarra || deguts - desat >= TerminalGrafic::pausaDesatMs) {
+            desat = deguts;
+            c.last() = viva;
+            t.espelmesCanviades();
+        }
+    });
+    // A heartbeat: its longest gap is the longest stall; this thread's CPU
+    // over that gap tells work done here from time given to others.
+    QElapsedTimer cor;
+    double parada = 0, paradaCpu = 0, cpuBatec = 0;
+    int parades = 0;
+    QTimer batec;
+    batec.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&batec, &QTimer::timeout, [&] {
+        const double ms = double(cor.nsecsElapsed()) / 1e6;
+        const double cpu = cpuFil();
+        parada = std::max(parada, ms);
+        paradaCpu = std::max(paradaCpu, 1000 * (cpu - cpuBatec));
+        parades += ms > 16.7 ? 1 : 0;
+        cpuBatec = cpu;
+        cor.restart();
+    });
+    const int segons = qEnvironmentVariableIsSet("QUORVEL_INUNDACIO_S")
+        ? std::max(1, qEnvironmentVariableIntValue("QUORVEL_INUNDACIO_S"))
+        : 10;
+    for (auto _ : state) {
+        execucions = 0;
+        cpuCapa = 0;
+        preus = 0;
+        desat = 0;
+        const double cpu0 = cpuFil();
+        QElapsedTimer paret;
+        paret.start();
+        rellotge.start();
+        tic.start(1);
+        cor.start();
+        parada = paradaCpu = 0;
+        parades = 0;
+        cpuBatec = cpuFil();
+        batec.start(1);
+        corre(segons * 1000);
+        tic.stop();
+        batec.stop();
+        const double s = double(paret.nsecsElapsed()) / 1e9;
+        state.counters["preus_per_s"] = double(preus) / s;
+        state.counters["execucions_per_s"] = execucions / s;
+        state.counters["principal_pct"] = 100 * (cpuFil() - cpu0) / s;
+        state.counters["parada_max_ms"] = parada;
+        state.counters["parada_cpu_max_ms"] = paradaCpu;
+        state.counters["parades_16ms"] = parades;
+        state.counters["capa_cpu_max_ms"] = 1000 * cpuCapa;
+    }
+}
+BENCHMARK(BM_inundacio)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

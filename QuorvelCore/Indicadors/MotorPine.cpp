@@ -272,12 +272,19 @@ private:
         for (qsizetype i = 0; i < r.plots->size() && i + 1 < binaris.size(); ++i) {
             if (!binaris[i + 1])
                 continue;
-            const QList<double> v = doubles(*binaris[i + 1]);
+            // Read straight from the engine's bytes into the values, each
+            // written in place: no list of doubles in between, no appends.
+            const QByteArray &b = *binaris[i + 1];
+            const qsizetype n = b.size() / qsizetype(sizeof(double));
             QList<std::optional<double>> &valors = (*r.plots)[i].valors;
-            valors.clear();
-            valors.reserve(v.size());
-            for (const double x : v)
-                valors.append(std::isnan(x) ? std::nullopt : std::optional<double>(x));
+            valors.resize(n);
+            std::optional<double> *d = valors.data();
+            const char *font = b.constData();
+            for (qsizetype k = 0; k < n; ++k) {
+                double x;
+                std::memcpy(&x, font + k * qsizetype(sizeof(double)), sizeof(double));
+                d[k] = std::isnan(x) ? std::nullopt : std::optional<double>(x);
+            }
         }
     }
 

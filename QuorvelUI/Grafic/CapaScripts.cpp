@@ -3,6 +3,7 @@
 #include "Figures/FontsLlenc.h"
 #include "Fonaments/Formatadors.h"
 #include "Indicadors/GeometriaScripts.h"
+#include "Kit/OmpleEnBandes.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -218,12 +219,14 @@ void CapaScripts::pintaResultat(
             capes[capa].second.append(QRectF(*x - w / 2, 0, w, H));
         }
         // Upright bands: the plain span fill, not the smoothing rasteriser,
-        // which cost the pane several times over.
+        // which cost the pane several times over; and split in rows short
+        // enough to stay off the raster engine's thread pool.
         p.save();
         p.setRenderHint(QPainter::Antialiasing, false);
+        const int banda = altBandaSenseFils(p);
         for (const auto &[color, rects] : std::as_const(capes))
             for (const QRectF &rc : rects)
-                p.fillRect(rc, color);
+                ompleEnBandes(p, rc, color, banda);
         p.restore();
     }
 
@@ -248,7 +251,7 @@ void CapaScripts::pintaResultat(
         if (const auto f = colorDeScript(c.fons)) {
             // An upright fill takes the plain span path.
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.fillRect(rect, *f);
+            ompleEnBandes(p, rect, *f, altBandaSenseFils(p));
             p.setRenderHint(QPainter::Antialiasing, true);
         }
         if (const auto v = colorDeScript(c.vora); v && (!c.gruix || *c.gruix > 0)) {
@@ -364,7 +367,7 @@ void CapaScripts::taulaEnCau(QPainter &p, const ResultatPine::Taula &tb, QSizeF 
         it = m_taules.insert(&tb, c);
     }
     if (!it->imatge.isNull())
-        p.drawImage(it->origen, it->imatge);
+        dibuixaEnBandes(p, it->origen, it->imatge);
 }
 
 void CapaScripts::marques(QPainter &p, const QList<Marca> &m, const ChartTransform &t, QSizeF mida)

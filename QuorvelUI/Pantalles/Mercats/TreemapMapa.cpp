@@ -4,6 +4,7 @@
 #include "Fonaments/Idioma.h"
 #include "Fonaments/Moneda.h"
 #include "Kit/LletraXifres.h"
+#include "Kit/OmpleEnBandes.h"
 #include "Mercats/ColorsMapa.h"
 
 #include <QDateTime>
@@ -39,29 +40,6 @@ QRect pixels(const QRectF &r)
 {
     return QRect(
         QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
-}
-
-// Rows of device pixels one fill may cover before the raster engine hands
-// it to its thread pool: for boxes that size the hand-over costs more than
-// the fill, and under load far more.
-constexpr int filesSenseFils = 95;
-
-// The logical rows of one band for a pixel ratio, 0 when the ratio is not
-// whole (band edges would fall between device rows).
-int altBanda(qreal ratio)
-{
-    const int r = qRound(ratio);
-    return r >= 1 && qFuzzyCompare(ratio, qreal(r)) ? filesSenseFils / r : 0;
-}
-
-void ompleEnBandes(QPainter &p, const QRect &r, const QColor &color, int banda)
-{
-    if (banda <= 0 || r.height() <= banda) {
-        p.fillRect(r, color);
-        return;
-    }
-    for (int y = r.top(); y <= r.bottom(); y += banda)
-        p.fillRect(QRect(r.left(), y, r.width(), std::min(banda, r.bottom() + 1 - y)), color);
 }
 
 QColor colorDe(const RGB &c)
@@ -340,7 +318,7 @@ void TreemapMapa::pintaBase(QPainter &p, const QRectF &zona) const
     // No clip path: clipping every box to the rounded corners costs more
     // than the boxes. The corners are painted over at the end instead.
     p.setRenderHint(QPainter::Antialiasing, false);
-    const int banda = altBanda(p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    const int banda = altBandaSenseFils(p);
     p.fillRect(zona, fonsMapa);
     const QFont capSector = [] {
         QFont f = lletraMapa(13, QFont::DemiBold);
@@ -361,16 +339,7 @@ void TreemapMapa::pintaBase(QPainter &p, const QRectF &zona) const
         if (c.tipus == QLatin1String("sector")) {
             // A light veil over the whole sector, in bands on whole rows.
             const QColor vel = amb(Qt::white, 0.03);
-            if (banda <= 0 || r.height() <= banda) {
-                p.fillRect(r, vel);
-            } else {
-                double y = r.top();
-                while (y < r.bottom()) {
-                    const double fi = std::min(r.bottom(), std::floor(y) + banda);
-                    p.fillRect(QRectF(r.left(), y, r.width(), fi - y), vel);
-                    y = fi;
-                }
-            }
+            ompleEnBandes(p, r, vel, banda);
             const QString nom = c.name.value_or(QString()).toUpper();
             const QString pct = QStringLiteral("  ") + formataPct(c.change, 1, true, QLocale());
             const double a1 = QFontMetricsF(capSector).horizontalAdvance(nom);
@@ -405,7 +374,7 @@ void TreemapMapa::pintaBase(QPainter &p, const QRectF &zona) const
 void TreemapMapa::pintaFlaixos(QPainter &p, double ara, const QRectF &zona) const
 {
     p.setRenderHint(QPainter::Antialiasing, false);
-    const int banda = altBanda(p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    const int banda = altBandaSenseFils(p);
     for (auto f = m_flaixos.begin(); f != m_flaixos.end(); ++f) {
         const auto k = m_perTiquer.constFind(f.key());
         if (k == m_perTiquer.constEnd() || !m_rects[*k].intersects(zona))
@@ -468,7 +437,7 @@ void TreemapMapa::pinta(QPainter &p, QSizeF mida, double ara, const QRectF &zona
         // The image is opaque: a plain copy.
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const QRect z = zona.toAlignedRect();
-        const int banda = altBanda(ratio);
+        const int banda = altBandaSenseFils(ratio);
         const QRect dins = z & QRect(QPoint(0, 0), (QSizeF(base.size()) / ratio).toSize());
         if (banda <= 0 || zona != QRectF(z)) {
             p.drawImage(zona, base, QRectF(zona.topLeft() * ratio, zona.size() * ratio));
