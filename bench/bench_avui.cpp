@@ -11,6 +11,7 @@
 //   shortens it): goal at most 4 updates a second and the main thread at
 //   most 10 % busy.
 
+#include "BucleBench.h"
 #include "Avui/ReglesAvui.h"
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
@@ -200,13 +201,6 @@ void BM_PublicacioInici(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PublicacioInici)->Unit(benchmark::kMillisecond);
-
-double cpuFil()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 void BM_InundacioInici(benchmark::State &state)
 {

@@ -11,6 +11,7 @@
 //   wall clock: on a loaded machine it counts the time the process was not
 //   scheduled), and the panel's longest single piece of work.
 
+#include "BucleBench.h"
 #include "Fonaments/Descodifica.h"
 #include "Llistes/GrupSimbols.h"
 #include "Llistes/ModelLlista.h"
@@ -180,13 +181,6 @@ void BM_DescodificaLlista(benchmark::State &state)
     state.counters["bytes"] = double(cos.size());
 }
 BENCHMARK(BM_DescodificaLlista)->Unit(benchmark::kMicrosecond);
-
-double cpuFil()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The panel's paints and the publications it takes.
 struct Mesura {

@@ -13,6 +13,7 @@
 // time this thread spent within it), the flash clock stopped 0.7 s after the
 // last move.
 
+#include "BucleBench.h"
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
 #include "Fluxos/ConjuntFluxos.h"
@@ -218,13 +219,6 @@ void BM_ColorMapa(benchmark::State &state)
 }
 BENCHMARK(BM_ColorMapa)->Unit(benchmark::kNanosecond);
 
-double cpuFil()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 double araUnix()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
@@ -241,24 +235,6 @@ public:
         return QObject::eventFilter(o, e);
     }
 };
-
-void corre(int ms, const std::function<bool()> &fi = {})
-{
-    QEventLoop bucle;
-    QTimer prou;
-    prou.setSingleShot(true);
-    QObject::connect(&prou, &QTimer::timeout, &bucle, &QEventLoop::quit);
-    prou.start(ms);
-    QTimer mira;
-    if (fi) {
-        QObject::connect(&mira, &QTimer::timeout, &bucle, [&] {
-            if (fi())
-                bucle.quit();
-        });
-        mira.start(1);
-    }
-    bucle.exec();
-}
 
 void BM_Inundacio(benchmark::State &state)
 {

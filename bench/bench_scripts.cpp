@@ -19,6 +19,7 @@
 // bar every second (every new bar asks for a run). QUORVEL_INUNDACIO_S sets
 // the seconds (default 10).
 
+#include "BucleBench.h"
 #include "Fonaments/Rellotge.h"
 #include "Grafic/CapaScripts.h"
 #include "Grafic/IndicadorsLlenc.h"
@@ -285,33 +286,6 @@ BENCHMARK(BM_capaPa)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 
-
-// This thread's CPU time, in seconds.
-double cpuFil()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Runs the event loop for `ms`, or until `fet` holds.
-void corre(int ms, const std::function<bool()> &fet = {})
-{
-    QEventLoop bucle;
-    QTimer prou;
-    prou.setSingleShot(true);
-    QObject::connect(&prou, &QTimer::timeout, &bucle, &QEventLoop::quit);
-    prou.start(ms);
-    QTimer mira;
-    if (fet) {
-        QObject::connect(&mira, &QTimer::timeout, &bucle, [&] {
-            if (fet())
-                bucle.quit();
-        });
-        mira.start(1);
-    }
-    bucle.exec();
-}
 
 // The demo account's three scripts, as the terminal holds them, and one
 // indicator on the chart for each.

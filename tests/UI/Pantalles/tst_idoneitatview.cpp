@@ -458,8 +458,9 @@ private Q_SLOTS:
         const DetallRisc &d = *c->registre().d;
         QVERIFY(!d.implicats.isEmpty());
         double suma = 0;
+        // An unpriced position has no value and adds nothing.
         for (const FilaCartera &f : d.implicats)
-            suma += *f.value;
+            suma += f.value.value_or(0);
         QCOMPARE(qRound(*d.valor * 100), qRound(suma * 100));
         QVERIFY(qAbs(*d.pes - *d.valor / *d.total * 100) < 0.01); // amounts come rounded to cents
         QVERIFY(c->findChild<GraficLinia *>(QStringLiteral("grafic")));
