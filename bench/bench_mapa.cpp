@@ -284,25 +284,7 @@ void BM_Inundacio(benchmark::State &state)
         for (const Flaix &f : v.flaixos())
             ultimFlaix = std::max(ultimFlaix, f.quan);
     });
-    // A heartbeat on the main thread: its longest gap is the longest stall.
-    // The thread's own CPU time over the gap tells work done here from time
-    // the loaded machine gave to other processes.
-    QElapsedTimer cor;
-    double parada = 0;
-    double paradaCpu = 0;
-    int parades = 0;
-    double cpuBatec = 0;
-    QTimer batec;
-    batec.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&batec, &QTimer::timeout, c, [&] {
-        const double ms = double(cor.nsecsElapsed()) / 1e6;
-        const double cpu = cpuFil();
-        parada = std::max(parada, ms);
-        paradaCpu = std::max(paradaCpu, 1000 * (cpu - cpuBatec));
-        parades += ms > 16.7 ? 1 : 0;
-        cpuBatec = cpu;
-        cor.restart();
-    });
+    Batec batec;
     QHash<QString, double> refs;
     for (const Caixa &x : sp500().caixes)
         if (x.ticker && x.ref)
@@ -320,21 +302,14 @@ void BM_Inundacio(benchmark::State &state)
         const double cpu0 = cpuFil();
         QElapsedTimer paret;
         paret.start();
-        cor.start();
-        parada = 0;
-        paradaCpu = 0;
-        parades = 0;
-        cpuBatec = cpuFil();
-        batec.start(1);
+        batec.inicia();
         corre(segons * 1000);
         const double s = double(paret.nsecsElapsed()) / 1e9;
         const double cpu = cpuFil() - cpu0;
-        batec.stop();
+        batec.atura();
         state.counters["publicacions_per_s"] = publicacions / s;
         state.counters["repintats_per_s"] = pintades.n / s;
-        state.counters["parada_max_ms"] = parada;
-        state.counters["parada_cpu_max_ms"] = paradaCpu;
-        state.counters["parades_16ms"] = parades;
+        batec.escriu(state);
         state.counters["principal_pct"] = 100 * cpu / s;
         state.counters["tiquers"] = double(v.directe().tics().size());
         // The stream stops; the flash clock must follow.

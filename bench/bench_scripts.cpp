@@ -462,22 +462,7 @@ void BM_inundacio(benchmark::State &state)
             t.espelmesCanviades();
         }
     });
-    // A heartbeat: its longest gap is the longest stall; this thread's CPU
-    // over that gap tells work done here from time given to others.
-    QElapsedTimer cor;
-    double parada = 0, paradaCpu = 0, cpuBatec = 0;
-    int parades = 0;
-    QTimer batec;
-    batec.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&batec, &QTimer::timeout, [&] {
-        const double ms = double(cor.nsecsElapsed()) / 1e6;
-        const double cpu = cpuFil();
-        parada = std::max(parada, ms);
-        paradaCpu = std::max(paradaCpu, 1000 * (cpu - cpuBatec));
-        parades += ms > 16.7 ? 1 : 0;
-        cpuBatec = cpu;
-        cor.restart();
-    });
+    Batec batec;
     const int segons = qEnvironmentVariableIsSet("QUORVEL_INUNDACIO_S")
         ? std::max(1, qEnvironmentVariableIntValue("QUORVEL_INUNDACIO_S"))
         : 10;
@@ -491,21 +476,15 @@ void BM_inundacio(benchmark::State &state)
         paret.start();
         rellotge.start();
         tic.start(1);
-        cor.start();
-        parada = paradaCpu = 0;
-        parades = 0;
-        cpuBatec = cpuFil();
-        batec.start(1);
+        batec.inicia();
         corre(segons * 1000);
         tic.stop();
-        batec.stop();
+        batec.atura();
         const double s = double(paret.nsecsElapsed()) / 1e9;
         state.counters["preus_per_s"] = double(preus) / s;
         state.counters["execucions_per_s"] = execucions / s;
         state.counters["principal_pct"] = 100 * (cpuFil() - cpu0) / s;
-        state.counters["parada_max_ms"] = parada;
-        state.counters["parada_cpu_max_ms"] = paradaCpu;
-        state.counters["parades_16ms"] = parades;
+        batec.escriu(state);
         state.counters["capa_cpu_max_ms"] = 1000 * cpuCapa;
     }
 }
