@@ -1,22 +1,13 @@
 #include "Pantalles/BlocsFitxa.h"
 
 #include "Fonaments/Formatadors.h"
+#include "Pantalles/PartTolerant.h"
 
 #include <QJsonArray>
 
 #include <cmath>
 
 namespace {
-
-// A part that stands on its own: absent, null or unreadable gives none.
-template <typename T> std::optional<T> part(const Lector &l, const char *clau)
-{
-    try {
-        return l.opcional<T>(clau);
-    } catch (const ErrorDescodificacio &) {
-        return std::nullopt;
-    }
-}
 
 // Named weights sent as [name, weight] pairs. Not a list of lists fails the
 // holder; a pair that does not read (other length, a name that is neither
@@ -130,12 +121,12 @@ DadesCnmv DadesCnmv::descodifica(const Lector &l)
     d.comDipositari = l.opcional<double>("com_dipositari");
     d.comSubscripcio = l.opcional<double>("com_subscripcio");
     d.comReemborsament = l.opcional<double>("com_reemborsament");
-    d.posicio = part<PosicioCnmv>(l, "posicio");
-    d.rend = part<RendCnmv>(l, "rend");
+    d.posicio = partTolerant<PosicioCnmv>(l, "posicio");
+    d.rend = partTolerant<RendCnmv>(l, "rend");
     d.trimestres = l.llistaTolerant<TrimestreCnmv>("trimestres");
-    d.cartera = part<CarteraCnmv>(l, "cartera");
+    d.cartera = partTolerant<CarteraCnmv>(l, "cartera");
     d.classesGermanes = l.llistaTolerant<ClasseCnmv>("classes_germanes");
-    d.costCategoria = part<CostCategoriaCnmv>(l, "cost_categoria");
+    d.costCategoria = partTolerant<CostCategoriaCnmv>(l, "cost_categoria");
     return d;
 }
 

@@ -1,6 +1,7 @@
 #include "Pantalles/FonsFitxa.h"
 
 #include "Fonaments/Idioma.h"
+#include "Pantalles/PartTolerant.h"
 
 #include <QJsonArray>
 #include <QUrl>
@@ -15,16 +16,6 @@
 #include <memory>
 
 namespace {
-
-// A part whose failure only leaves it absent.
-template <typename T> std::optional<T> part(const Lector &l, const char *clau)
-{
-    try {
-        return l.opcional<T>(clau);
-    } catch (const ErrorDescodificacio &) {
-        return std::nullopt;
-    }
-}
 
 // Numbers with the nulls left out; anything else that is not a number fails.
 QList<double> nombres(const Lector &l, const char *clau)
@@ -225,17 +216,17 @@ PantallaFonsFitxa PantallaFonsFitxa::descodifica(const Lector &l)
     p.pdfs = l.llistaTolerant<PdfFons>("pdfs");
     p.actiu = l.o<bool>("actiu", false);
     p.graficCru = l.opcional<SerieTemporal>("grafic_cru");
-    p.graficRefCru = part<SerieTemporal>(l, "grafic_ref_cru");
+    p.graficRefCru = partTolerant<SerieTemporal>(l, "grafic_ref_cru");
     p.espurnaPunts = nombres(l, "espurna_punts");
     p.anellaPosicionsCrua = l.llistaTolerant<TrosAnella>("anella_posicions_crua");
     p.anellaSectorsCrua = l.llistaTolerant<TrosAnella>("anella_sectors_crua");
-    p.cnmv = part<DadesCnmv>(l, "cnmv");
+    p.cnmv = partTolerant<DadesCnmv>(l, "cnmv");
     if (p.cnmv && p.cnmv->gestora.isEmpty())
         p.cnmv.reset();
-    p.vsRef = part<VsReferencia>(l, "vs_ref");
+    p.vsRef = partTolerant<VsReferencia>(l, "vs_ref");
     p.nomReferencia = l.o<QString>("nom_referencia", {});
     p.moneda = l.o<Moneda>("moneda", Moneda::eur);
-    p.cost = part<CostFons>(l, "cost");
+    p.cost = partTolerant<CostFons>(l, "cost");
     return p;
 }
 
