@@ -2,7 +2,8 @@
 // - repricing alone (rows, totals, three groupings, every platform's
 //   summary), 20 platforms, 80 % of rows ticked: goal 0.2 ms at 500 rows,
 //   2 ms at 5,000;
-// - decoding 2,000 rows and 5,000 movements (goal 25 ms);
+// - decoding 2,000 rows and 5,000 movements (goal 25 ms), and the strict
+//   decoder alone on the same bytes;
 // - one batch of ticks in each layout, 500 positions on 12 platforms at
 //   1600 × 900: repricing, the widgets updated, the window's repaint of what
 //   changed (goal 4 ms; 8 ms at DPR 2, run with QT_SCALE_FACTOR=2), and a full
@@ -100,6 +101,17 @@ void BM_Descodifica(benchmark::State &state)
         benchmark::DoNotOptimize(descodificaJson<PantallaCartera>(cos));
 }
 BENCHMARK(BM_Descodifica)->Unit(benchmark::kMillisecond);
+
+// The strict decoder alone (a QJsonDocument and the records' own readers):
+// what the reply cost before the fast reading, and what an irregular reply
+// still costs.
+void BM_DescodificaEstricta(benchmark::State &state)
+{
+    const QByteArray cos = json(2000, 5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PantallaCarteraJson::estricta(cos));
+}
+BENCHMARK(BM_DescodificaEstricta)->Unit(benchmark::kMillisecond);
 
 // The JSON parse alone, the floor under the decoding.
 void BM_AnalitzaJson(benchmark::State &state)
