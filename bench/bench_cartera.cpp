@@ -22,6 +22,7 @@
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
 #include "Directe/RecalculCartera.h"
+#include "Fonaments/LectorJsonRapid.h"
 #include "Kit/Entorn.h"
 #include "Kit/TaulaSimple.h"
 #include "PantallaCarteraLocal.h"
@@ -121,6 +122,18 @@ void BM_AnalitzaJson(benchmark::State &state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(cos));
 }
 BENCHMARK(BM_AnalitzaJson)->Unit(benchmark::kMillisecond);
+
+// The pull reader checking the whole reply without reading values: the
+// floor under the fast decoding.
+void BM_SaltaJson(benchmark::State &state)
+{
+    const QByteArray cos = json(2000, 5000);
+    for (auto _ : state) {
+        LectorJsonRapid r(cos);
+        benchmark::DoNotOptimize(r.salta());
+    }
+}
+BENCHMARK(BM_SaltaJson)->Unit(benchmark::kMillisecond);
 
 // A screen with no backend: the content is built from a record directly.
 struct Pantalla {

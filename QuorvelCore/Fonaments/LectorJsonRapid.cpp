@@ -4,17 +4,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-bool esBlanc(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
 
 bool esDigit(char c)
 {
@@ -51,6 +47,24 @@ void afegeixUtf8(QByteArray &s, char32_t cp)
     }
 }
 
+// A whole number in JSON form, if it fits 64 bits.
+bool enterDe(const char *inici, const char *fi, qint64 &n)
+{
+    const char *p = inici;
+    const bool negatiu = *p == '-';
+    if (negatiu)
+        ++p;
+    if (fi - p <= 18) { // cannot overflow
+        qint64 v = 0;
+        for (; p < fi; ++p)
+            v = v * 10 + (*p - '0');
+        n = negatiu ? -v : v;
+        return true;
+    }
+    const auto r = std::from_chars(inici, fi, n);
+    return r.ec == std::errc() && r.ptr == fi;
+}
+
 // Code points that decoders treat each their own way: left to the strict path.
 bool noCaracter(char32_t cp)
 {
@@ -66,20 +80,6 @@ LectorJsonRapid::LectorJsonRapid(QByteArrayView bytes)
 {
     if (!m_p) // an empty view may have no data
         m_inici = m_p = m_fi = "";
-}
-
-void LectorJsonRapid::blancs()
-{
-    while (m_p < m_fi && esBlanc(*m_p))
-        ++m_p;
-}
-
-char LectorJsonRapid::mira()
-{
-    blancs();
-    if (m_p >= m_fi)
-        abandona();
-    return *m_p;
 }
 
 void LectorJsonRapid::espera(char c)
@@ -358,6 +358,27 @@ QString LectorJsonRapid::text()
     return QString::fromUtf8(m_tmp);
 }
 
+QString LectorJsonRapid::textRepetit()
+{
+    if (mira() != '"')
+        abandona();
+    const char *inici = nullptr;
+    const char *fi = nullptr;
+    if (!escaneja(inici, fi, &m_tmp))
+        return QString::fromUtf8(m_tmp);
+    const qsizetype n = fi - inici;
+    if (n > 32)
+        return QString::fromLatin1(inici, n);
+    quint32 h = 2166136261u;
+    for (const char *p = inici; p < fi; ++p)
+        h = (h ^ quint8(*p)) * 16777619u;
+    QString &desat = m_repetits[(h ^ (h >> 16)) % m_repetits.size()];
+    const QLatin1StringView llegit(inici, n);
+    if (desat.size() != n || desat != llegit)
+        desat = llegit;
+    return desat;
+}
+
 bool LectorJsonRapid::boolea()
 {
     const char c = mira();
@@ -424,8 +445,7 @@ double LectorJsonRapid::nombre()
         // QJsonDocument keeps a whole number that fits 64 bits as an
         // integer: its double is the integer's (so "-0" is 0).
         qint64 n = 0;
-        const auto r = std::from_chars(m_p, fi, n);
-        if (r.ec != std::errc() || r.ptr != fi)
+        if (!enterDe(m_p, fi, n))
             abandona();
         m_p = fi;
         return double(n);
@@ -456,8 +476,7 @@ qint64 LectorJsonRapid::enter()
     if (!enter || fi - m_p > 16) // at most 15 digits and a sign: exact as a double
         abandona();
     qint64 n = 0;
-    const auto r = std::from_chars(m_p, fi, n);
-    if (r.ec != std::errc() || r.ptr != fi || n > 999'999'999'999'999LL || n < -999'999'999'999'999LL)
+    if (!enterDe(m_p, fi, n) || n > 999'999'999'999'999LL || n < -999'999'999'999'999LL)
         abandona();
     m_p = fi;
     return n;
@@ -501,9 +520,18 @@ void LectorJsonRapid::saltaValor()
     case 'n':
         llegeixLiteral("null", 4);
         return;
-    default:
-        nombre(); // checks the number as it would be read
+    default: {
+        // Without an exponent and this short, a number can neither overflow
+        // nor underflow: its form is all there is to check.
+        bool enter = false;
+        bool nonzero = false;
+        const char *fi = numero(enter, nonzero);
+        if (fi - m_p <= 300 && std::find(m_p, fi, 'e') == fi && std::find(m_p, fi, 'E') == fi)
+            m_p = fi;
+        else
+            nombre();
         return;
+    }
     }
 }
 

@@ -28,6 +28,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <array>
+
 class LectorJsonRapid {
 public:
     // The bytes leave the subset this reader takes: decode them the strict way.
@@ -59,6 +61,10 @@ public:
     bool seguentDeLlista();
 
     QString text();
+    // A text that many values repeat (a currency, a kind): equal short
+    // texts read one after another share one QString, an allocation saved
+    // per value.
+    QString textRepetit();
     bool boolea();
     // Any number, as QJsonValue::toDouble gives it.
     double nombre();
@@ -81,8 +87,23 @@ public:
 
 private:
     [[noreturn]] static void abandona() { throw Abandona{}; }
-    void blancs();
-    char mira(); // the next byte after blanks; abandons at the end
+    static bool esBlanc(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    void blancs()
+    {
+        while (m_p < m_fi && esBlanc(*m_p))
+            ++m_p;
+    }
+    // The next byte after blanks; abandons at the end. Compact replies have
+    // no blanks: that case stays inline.
+    char mira()
+    {
+        if (m_p < m_fi && !esBlanc(*m_p)) [[likely]]
+            return *m_p;
+        blancs();
+        if (m_p >= m_fi)
+            abandona();
+        return *m_p;
+    }
     void espera(char c);
     void entra();
     void llegeixLiteral(const char *lit, int n);
@@ -98,4 +119,5 @@ private:
     const char *m_fi;
     int m_profunditat = 0;
     QByteArray m_tmp;
+    std::array<QString, 64> m_repetits;
 };

@@ -1,5 +1,5 @@
 // The portfolio reply read without a QJsonDocument for its large lists (the
-// position rows and the operations): a large portfolio's reply runs to
+// position rows, the operations and the returns per position): a large portfolio's reply runs to
 // megabytes, and the tree alone took longer than the whole decoding may.
 // The small parts keep the strict decoders. Anything off the common shape
 // gives up and the strict decoder reads the same bytes, so results and
@@ -67,6 +67,13 @@ std::optional<QString> textOpcional(LJ &r)
     return r.text();
 }
 
+std::optional<QString> repetitOpcional(LJ &r)
+{
+    if (r.nul())
+        return std::nullopt;
+    return r.textRepetit();
+}
+
 std::optional<double> nombreOpcional(LJ &r)
 {
     if (r.nul())
@@ -110,7 +117,7 @@ FilaCartera fila(LJ &r, Claus<32> &claus, const Cami &cami)
                 f.id = r.enter();
                 break;
             case 1:
-                f.platform = textOpcional(r);
+                f.platform = repetitOpcional(r);
                 break;
             case 2:
                 f.ticker = r.text();
@@ -125,10 +132,10 @@ FilaCartera fila(LJ &r, Claus<32> &claus, const Cami &cami)
                 f.avgPrice = nombreOpcional(r);
                 break;
             case 6:
-                f.currency = textOpcional(r);
+                f.currency = repetitOpcional(r);
                 break;
             case 7:
-                f.assetType = textOpcional(r);
+                f.assetType = repetitOpcional(r);
                 break;
             case 8:
                 f.tokenized = booleaOpcional(r);
@@ -167,7 +174,7 @@ FilaCartera fila(LJ &r, Claus<32> &claus, const Cami &cami)
                 f.logo = textOpcional(r);
                 break;
             case 20:
-                f.inicial = textOpcional(r);
+                f.inicial = repetitOpcional(r);
                 break;
             case 21:
                 f.esMoneda = booleaOpcional(r);
@@ -179,13 +186,13 @@ FilaCartera fila(LJ &r, Claus<32> &claus, const Cami &cami)
                 f.isin = textOpcional(r);
                 break;
             case 24:
-                f.costCurrency = textOpcional(r);
+                f.costCurrency = repetitOpcional(r);
                 break;
             case 25:
-                f.currencyDesada = textOpcional(r);
+                f.currencyDesada = repetitOpcional(r);
                 break;
             case 26:
-                f.origen = textOpcional(r);
+                f.origen = repetitOpcional(r);
                 break;
             case 27:
                 if (r.nul()) {
@@ -201,7 +208,7 @@ FilaCartera fila(LJ &r, Claus<32> &claus, const Cami &cami)
                 }
                 break;
             case 28:
-                f.avgCurrency = textOpcional(r);
+                f.avgCurrency = repetitOpcional(r);
                 break;
             case 29:
                 f.objectiu = nombreOpcional(r);
@@ -255,10 +262,10 @@ OperacioCartera operacio(LJ &r, Claus<10> &claus)
                 o.data = r.text();
                 break;
             case 5:
-                o.tipus = r.text();
+                o.tipus = r.textRepetit();
                 break;
             case 6:
-                o.tipusNom = r.text();
+                o.tipusNom = r.textRepetit();
                 break;
             case 7:
                 o.quantitat = nombreOpcional(r);
@@ -267,7 +274,7 @@ OperacioCartera operacio(LJ &r, Claus<10> &claus)
                 o.preu = nombreOpcional(r);
                 break;
             case 9:
-                o.moneda = textOpcional(r);
+                o.moneda = repetitOpcional(r);
                 break;
             }
         } while (r.seguentDeObjecte());
@@ -275,6 +282,72 @@ OperacioCartera operacio(LJ &r, Claus<10> &claus)
         if (!vistes.te(i))
             abandona();
     return o;
+}
+
+const std::array<const char *, 8> nomsRendiment
+    = {"id", "ticker", "nom", "pnl", "pnl_pct", "logo", "inicial", "moneda"};
+
+RendimentPosicio rendiment(LJ &r, Claus<8> &claus)
+{
+    RendimentPosicio o;
+    Vistes vistes;
+    r.obreObjecte();
+    if (!r.tancaObjecte())
+        do {
+            const int i = claus.index(r.clau());
+            if (i < 0) {
+                r.salta();
+                continue;
+            }
+            vistes.marca(i);
+            switch (i) {
+            case 0:
+                if (r.nul())
+                    o.id.reset();
+                else
+                    o.id = r.enter();
+                break;
+            case 1:
+                o.ticker = r.text();
+                break;
+            case 2:
+                o.nom = r.text();
+                break;
+            case 3:
+                o.pnl = r.nombre();
+                break;
+            case 4:
+                o.pnlPct = nombreOpcional(r);
+                break;
+            case 5:
+                o.logo = textOpcional(r);
+                break;
+            case 6:
+                o.inicial = repetitOpcional(r);
+                break;
+            case 7:
+                o.monedaCru = booleaOpcional(r);
+                break;
+            }
+        } while (r.seguentDeObjecte());
+    for (int i : {1, 2, 3})
+        if (!vistes.te(i))
+            abandona();
+    return o;
+}
+
+// An optional list of Tolerant records, each read by `llegeix`.
+template <typename T, typename F> std::optional<QList<Tolerant<T>>> llistaOpcional(LJ &r, F llegeix)
+{
+    if (r.nul())
+        return std::nullopt;
+    QList<Tolerant<T>> l;
+    r.obreLlista();
+    if (!r.tancaLlista())
+        do
+            l.append({llegeix(r)});
+        while (r.seguentDeLlista());
+    return l;
 }
 
 enum ClauArrel {
@@ -372,18 +445,13 @@ PantallaCartera rapida(const QByteArray &cos)
                         p.rows.append(fila(r, clausFila, Cami(cami, p.rows.size())));
                     while (r.seguentDeLlista());
             } else if (k == kOperacions) {
-                if (r.nul()) {
-                    parts.bytes[k] = QByteArrayView("null");
-                    continue;
-                }
                 Claus<10> clausOperacio(nomsOperacio);
-                QList<Tolerant<OperacioCartera>> ops;
-                r.obreLlista();
-                if (!r.tancaLlista())
-                    do
-                        ops.append({operacio(r, clausOperacio)});
-                    while (r.seguentDeLlista());
-                p.operacionsCrues = std::move(ops);
+                p.operacionsCrues
+                    = llistaOpcional<OperacioCartera>(r, [&](LJ &r) { return operacio(r, clausOperacio); });
+            } else if (k == kRendimentPosicions) {
+                Claus<8> clausRendiment(nomsRendiment);
+                p.rendimentCru = llistaOpcional<RendimentPosicio>(
+                    r, [&](LJ &r) { return rendiment(r, clausRendiment); });
             } else {
                 parts.bytes[k] = r.salta();
             }
@@ -414,7 +482,6 @@ PantallaCartera rapida(const QByteArray &cos)
     p.monedersCrus = parts.opcional<QList<Tolerant<Moneder>>>(kMoneders);
     p.directeCru = parts.opcional<QHash<QString, QString>>(kDirecte);
     p.distribucioCrua = parts.opcional<DistribucioCartera>(kDistribucio);
-    p.rendimentCru = parts.opcional<QList<Tolerant<RendimentPosicio>>>(kRendimentPosicions);
     p.realitzat = parts.opcional<Realitzat>(kRealitzat);
     p.futursCrus = parts.opcional<QList<Tolerant<GrupFutursCartera>>>(kFuturs);
     return p;
