@@ -126,6 +126,8 @@ private Q_SLOTS:
     void respostaSintetica();
     void irregulars_data();
     void irregulars();
+    void mutacions_data();
+    void mutacions();
 };
 
 void TstPantallaCarteraRapida::respostaDelServidor_data()
@@ -305,6 +307,41 @@ void TstPantallaCarteraRapida::irregulars()
     QCOMPARE(pel.p.has_value(), estricte.p.has_value());
     if (pel.p)
         comparaRegistres(*pel.p, *estricte.p);
+}
+
+void TstPantallaCarteraRapida::mutacions_data()
+{
+    QTest::addColumn<QByteArray>("insereix");
+    QTest::addColumn<bool>("substitueix");
+    QTest::newRow("delete") << QByteArray() << true;
+    for (const char *c : {"\"", "\\", ",", "}", "]", "0", "-", "e", ".", " ", "\x01", "\xC3", "\xA9"}) {
+        QTest::addRow("replace by %s", c) << QByteArray(c) << true;
+        QTest::addRow("insert %s", c) << QByteArray(c) << false;
+    }
+}
+
+// Every byte of a reply deleted, replaced or preceded by another: whatever
+// the fast reading makes of it, the entry point answers as the strict
+// decoder does.
+void TstPantallaCarteraRapida::mutacions()
+{
+    QFETCH(QByteArray, insereix);
+    QFETCH(bool, substitueix);
+    const QByteArray b = amb({{"ETIQUETA", R"(S\u00e9ries \ud83d\ude00 é)"}, {"QUANT", "-1.5e2"}});
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        QByteArray cos = b;
+        if (substitueix)
+            cos.replace(i, 1, insereix);
+        else
+            cos.insert(i, insereix);
+        const Resultat estricte = resultat([&] { return PantallaCarteraJson::estricta(cos); });
+        const Resultat pel = resultat([&] { return descodificaJson<PantallaCartera>(cos); });
+        const QByteArray on = "at " + QByteArray::number(i) + ": " + cos.mid(qMax(0, int(i) - 20), 40);
+        QVERIFY2(pel.cami == estricte.cami && pel.descripcio == estricte.descripcio, on.constData());
+        QVERIFY2(pel.p.has_value() == estricte.p.has_value(), on.constData());
+        if (pel.p)
+            QVERIFY2(*pel.p == *estricte.p, on.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstPantallaCarteraRapida)
