@@ -407,6 +407,8 @@ struct Parts {
     }
 };
 
+// The generic descodificaJson's body, which the specialisation below
+// replaces for this record: same parse, same error texts.
 PantallaCartera estricta(const QByteArray &cos)
 {
     QJsonParseError e{};

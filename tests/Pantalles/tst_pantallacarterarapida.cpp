@@ -74,12 +74,14 @@ void comparaRegistres(const PantallaCartera &a, const PantallaCartera &b)
     QVERIFY(a == b);
 }
 
-// A small well-formed reply; the cases change its marked pieces.
+// A small well-formed reply; the cases change its marked places.
 const char *const base
     = R"({"rows":FILES,"total":TOTAL,"by_platform":[],"by_type":[],"by_currency":[],)"
       R"("alerts":[],"grafs":{"series":{},"guanys_crus":[],"composicio_crua":[],)"
       R"("per_tipus_crua":[],"rendiment":{}},"rend":{"buit":true},"cartera_id":7,)"
-      R"("carteres":[],"moneda":{"codi":"EUR","simbol":"€"},"EXTRA":1,"operacions":OPERACIONS})";
+      R"("carteres":[],"moneda":{"codi":"EUR","simbol":"€"},"EXTRA":1,"operacions":OPERACIONS,)"
+      R"("rendiment_posicions":[{"id":null,"ticker":"BBB","nom":"A","pnl":-5,"pnl_pct":null,)"
+      R"("moneda":false,"inicial":"A"},{"id":3,"ticker":"EUR","nom":"Euro","pnl":0,"moneda":true}]})";
 
 const char *const files
     = R"([{"id":1,"platform":"Degiro","ticker":"AAA","label":"ETIQUETA","quantity":QUANT,)"
@@ -88,7 +90,7 @@ const char *const files
 const char *const operacions = R"([{"id":IDOP,"posicio":1,"ticker":"AAA","nom":"NOM","data":"2026-01-02",)"
                                R"("tipus":"compra","tipus_nom":"Compra","quantitat":2,"preu":9}])";
 
-// The base with its marked pieces changed: a change of FILES or OPERACIONS
+// The base with its marked places changed: a change of FILES or OPERACIONS
 // replaces the whole list, the others apply inside the lists too.
 QByteArray amb(std::initializer_list<std::pair<const char *, QByteArray>> canvis)
 {
@@ -273,6 +275,11 @@ void TstPantallaCarteraRapida::irregulars_data()
     QTest::newRow("tolerant row missing a key") << amb({{"\"data\":\"2026-01-02\",", ""}}) << false << false;
     QTest::newRow("tolerant row not an object")
         << amb({{"\"operacions\":[", "\"operacions\":[\"x\","}}) << false << false;
+    QTest::newRow("wrong type in a returns row") << amb({{"\"pnl\":-5", "\"pnl\":\"-5\""}}) << false << false;
+    QTest::newRow("returns row without pnl") << amb({{"\"pnl\":0,", ""}}) << false << false;
+    QTest::newRow("returns null") << amb(
+        {{"\"rendiment_posicions\":[", "\"rendiment_posicions\":null,\"x\":["}})
+                                  << true << false;
     QTest::newRow("bad order dropped") << amb({{"ORDRES", "[{\"simbol\":1},{}]"}}) << true << false;
     QTest::newRow("orders not a list") << amb({{"ORDRES", "{}"}}) << false << true;
     QTest::newRow("point not a number") << amb({{"PUNTS", "[1,\"x\"]"}}) << false << true;
