@@ -270,6 +270,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        double *const df = dif.data();
         const double *x = p.tancaments();
         const double ih = inversPonderada(h), in = inversPonderada(n), ir = inversPonderada(r);
         // Both averages have values from n - 1 on (h never exceeds n), so
@@ -279,11 +283,11 @@ public:
             const double b = st.llarga.pas(x, i, n, in);
             const qsizetype j = i - (n - 1);
             if (j < 0) {
-                o[0][i] = senseValor;
+                o0[i] = senseValor;
                 continue;
             }
-            dif[size_t(i)] = 2 * a - b;
-            o[0][i] = st.final.pas(dif.data() + (n - 1), j, r, ir);
+            df[i] = 2 * a - b;
+            o0[i] = st.final.pas(df + (n - 1), j, r, ir);
         }
         e = st;
     }
@@ -323,19 +327,24 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
+        const double kb = k;
+        const bool nomesDv = nomesDesviacio;
         const double inv = invers(n);
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             const double m = st.s.pas(x, i, n, inv);
             const double dv = st.dv.pas(x, i, n, m, inv);
-            if (nomesDesviacio) {
-                o[0][i] = dv;
+            if (nomesDv) {
+                o0[i] = dv;
                 continue;
             }
             const bool hi = hiHa(m) && hiHa(dv);
-            o[0][i] = hi ? dv * k + m : senseValor;
-            o[1][i] = hi ? m : senseValor;
-            o[2][i] = hi ? m - dv * k : senseValor;
+            o0[i] = hi ? dv * kb + m : senseValor;
+            o1[i] = hi ? m : senseValor;
+            o2[i] = hi ? m - dv * kb : senseValor;
         }
         e = st;
     }
@@ -360,6 +369,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
+        const double fa = f;
         const FactorsWilder fw(n);
         const double *x = p.tancaments();
         const double *tr = p.rangs();
@@ -368,9 +381,9 @@ public:
             const double m = st.m.pasEma(x[i], i, n, k);
             const double a = st.a.pasWilder(tr[i], i, n, fw);
             const bool hi = hiHa(m) && hiHa(a);
-            o[0][i] = hi ? a * f + m : senseValor;
-            o[1][i] = hi ? m : senseValor;
-            o[2][i] = hi ? m - a * f : senseValor;
+            o0[i] = hi ? a * fa + m : senseValor;
+            o1[i] = hi ? m : senseValor;
+            o2[i] = hi ? m - a * fa : senseValor;
         }
         e = st;
     }
@@ -547,12 +560,16 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1];
+        const double amunt = 1 + f, avall = 1 - f;
         const double inv = invers(n);
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             const double m = st.s.pas(x, i, n, inv);
-            o[0][i] = m * (1 + f);
-            o[1][i] = m * (1 - f);
+            o0[i] = m * amunt;
+            o1[i] = m * avall;
         }
         e = st;
     }
@@ -574,6 +591,9 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
         const double *t = pr.tipics(), *v = pr.volums();
         const qint64 *dia = pr.dies();
         for (qsizetype i = des; i < fins; ++i) {
@@ -584,7 +604,7 @@ public:
                 st.p = t[i] * v[i];
                 st.v = v[i];
             }
-            o[0][i] = st.v != 0 ? st.p / st.v : senseValor;
+            o0[i] = st.v != 0 ? st.p / st.v : senseValor;
         }
         e = st;
     }
@@ -609,20 +629,24 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        const double fa = f;
         const FactorsWilder fw(n);
         const double *tr = p.rangs(), *mid = p.medians(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             const double a = st.a.pasWilder(tr[i], i, n, fw);
             if (!hiHa(a)) {
-                o[0][i] = senseValor;
+                o0[i] = senseValor;
                 continue;
             }
-            const double bu = mid[i] + a * f, bl = mid[i] - a * f;
+            const double bu = mid[i] + a * fa, bl = mid[i] - a * fa;
             if (!st.comencat) {
                 st.comencat = true;
                 st.fu = bu;
                 st.fl = bl;
-                o[0][i] = bl;
+                o0[i] = bl;
                 continue;
             }
             const double fu0 = st.fu, fl0 = st.fl, c0 = c[i - 1];
@@ -630,7 +654,7 @@ public:
             st.fu = tria((bu < fu0) | (c0 > fu0), bu, fu0);
             st.fl = tria((bl > fl0) | (c0 < fl0), bl, fl0);
             st.amunt = (c[i] > fu0) | (st.amunt & !(c[i] < fl0));
-            o[0][i] = tria(st.amunt, st.fl, st.fu);
+            o0[i] = tria(st.amunt, st.fl, st.fu);
         }
         e = st;
     }
@@ -655,10 +679,14 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        const double s = this->s, x = this->x;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             if (i == 0) {
-                o[0][i] = senseValor;
+                o0[i] = senseValor;
                 continue;
             }
             if (i == 1) {
@@ -701,7 +729,7 @@ public:
                 }
             }
             st.sar = v;
-            o[0][i] = v;
+            o0[i] = v;
         }
         e = st;
     }
@@ -766,6 +794,9 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
         const double *x = p.tancaments();
         const double kf = kEma(curt), ks = kEma(llarg), kg = kEma(senyal);
         // The MACD line has values from the longer window on, without gaps.
@@ -774,14 +805,14 @@ public:
             const double f = st.f.pasEma(x[i], i, curt, kf);
             const double s = st.s.pasEma(x[i], i, llarg, ks);
             if (i < inici) {
-                o[0][i] = o[1][i] = o[2][i] = senseValor;
+                o0[i] = o1[i] = o2[i] = senseValor;
                 continue;
             }
             const double m = f - s;
             const double g = st.senyal.pasEma(m, i - inici, senyal, kg);
-            o[0][i] = m;
-            o[1][i] = g;
-            o[2][i] = hiHa(g) ? m - g : senseValor;
+            o0[i] = m;
+            o1[i] = g;
+            o2[i] = hiHa(g) ? m - g : senseValor;
         }
         e = st;
     }
@@ -1000,12 +1031,15 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
         const double *x = p.medians();
         const double ic = invers(curt), il = invers(llarg);
         for (qsizetype i = des; i < fins; ++i) {
             const double a = st.curta.pas(x, i, curt, ic);
             const double b = st.llarga.pas(x, i, llarg, il);
-            o[0][i] = hiHa(a) && hiHa(b) ? a - b : senseValor;
+            o0[i] = hiHa(a) && hiHa(b) ? a - b : senseValor;
         }
         e = st;
     }
@@ -1028,6 +1062,9 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
         const FactorsWilder fw(n);
         const double *tr = p.rangs(), *h = p.maxims(), *l = p.minims();
         for (qsizetype i = des; i < fins; ++i) {
@@ -1049,9 +1086,9 @@ public:
                 dx = std::abs(di1 - di2) / (di1 + di2) * 100;
             if (st.inici < 0 && hiHa(dx))
                 st.inici = i;
-            o[0][i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n, fw) : senseValor;
-            o[1][i] = di1;
-            o[2][i] = di2;
+            o0[i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n, fw) : senseValor;
+            o1[i] = di1;
+            o2[i] = di2;
         }
         e = st;
     }
@@ -1078,17 +1115,21 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        double *const ps = pos.data(), *const ng = neg.data();
         const double *t = p.tipics(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
             const double f = t[i] * v[i];
             // Bar 0 compares with itself: neither up nor down.
             const double a = t[i > 0 ? i - 1 : 0];
-            pos[size_t(i)] = nomesSi(t[i] > a, f);
-            neg[size_t(i)] = nomesSi(t[i] < a, f);
-            const double sp = st.pos.pas(pos.data(), i, n);
-            const double sn = st.neg.pas(neg.data(), i, n);
+            ps[i] = nomesSi(t[i] > a, f);
+            ng[i] = nomesSi(t[i] < a, f);
+            const double sp = st.pos.pas(ps, i, n);
+            const double sn = st.neg.pas(ng, i, n);
             // 100 - 100/(1 + sp/sn) with one division instead of two.
-            o[0][i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 * sp / (sp + sn);
+            o0[i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 * sp / (sp + sn);
         }
         e = st;
     }
@@ -1112,13 +1153,17 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        double *const mf = mfv.data();
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
             const double r = h[i] - l[i];
-            mfv[size_t(i)] = r != 0 ? ((c[i] - l[i]) - (h[i] - c[i])) / r * v[i] : 0.0;
-            const double sm = st.mfv.pas(mfv.data(), i, n);
+            mf[i] = r != 0 ? ((c[i] - l[i]) - (h[i] - c[i])) / r * v[i] : 0.0;
+            const double sm = st.mfv.pas(mf, i, n);
             const double sv = st.v.pas(v, i, n);
-            o[0][i] = i < n - 1 ? senseValor : sv == 0 ? 0.0 : sm / sv;
+            o0[i] = i < n - 1 ? senseValor : sv == 0 ? 0.0 : sm / sv;
         }
         e = st;
     }
