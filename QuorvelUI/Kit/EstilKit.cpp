@@ -171,9 +171,14 @@ void TextKit::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    // Live figures change their text many times a second; a text of the
+    // same size (equal-width digits) asks for no new layout, which would
+    // otherwise run up through every parent layout of the screen.
+    const QSize abans = sizeHint(), minimAbans = minimumSizeHint();
     m_text = text;
     setAccessibleName(text);
-    updateGeometry();
+    if (m_multilinia || sizeHint() != abans || minimumSizeHint() != minimAbans)
+        updateGeometry();
     update();
 }
 
