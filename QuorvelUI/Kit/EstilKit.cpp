@@ -174,10 +174,12 @@ void TextKit::setText(const QString &text)
     // Live figures change their text many times a second; a text of the
     // same size (equal-width digits) asks for no new layout, which would
     // otherwise run up through every parent layout of the screen.
-    const QSize abans = sizeHint(), minimAbans = minimumSizeHint();
+    // Both size hints of a one-line text follow its advance alone.
+    const QFontMetrics fm(font());
+    const int abans = m_multilinia ? 0 : fm.horizontalAdvance(mostrat());
     m_text = text;
     setAccessibleName(text);
-    if (m_multilinia || sizeHint() != abans || minimumSizeHint() != minimAbans)
+    if (m_multilinia || fm.horizontalAdvance(mostrat()) != abans)
         updateGeometry();
     update();
 }
