@@ -9,13 +9,14 @@
 //   changed (goal 4 ms; 8 ms at DPR 2, run with QT_SCALE_FACTOR=2), and a full
 //   repaint of the visible area at DPR 1 and 2;
 // - first show and layout switch at 500 and 2,000 positions (goal 100 ms);
-// - an unchanged refresh (goal 2 ms) and a sort click in the table (10 ms);
+// - an unchanged refresh (goal 2 ms) and a sort click in the table with the
+//   window's repaint (10 ms);
 // - the movements tab with 5,000 operations: first show (goal 50 ms) and a
 //   sort click (10 ms);
 // - the all-portfolios sheet of 200 portfolios: open until its cards are
 //   drawn (goal 100 ms), and a drop shown (16 ms);
-// - one scroll step of the table layout at 2,000 positions, repainted
-//   (a frame: goal 16 ms);
+// - one scroll step of the table layout at 2,000 positions, repainted by
+//   the window (a frame: goal 8 ms);
 // - the main thread's share over 30 s of live prices at 10 batches a
 //   second, 500 positions (counter `quota`, goal well under 1);
 // - the same with real streams (`BM_Inundacio`): every symbol ticking ten
@@ -248,7 +249,9 @@ void BM_OrdenaClic(benchmark::State &state)
     auto *t = qobject_cast<TaulaCartera *>(s.c->disposicio());
     for (auto _ : state) {
         t->posicions()->clicaCapcalera(8);
-        s.pinta(1);
+        // The window repaints what the click changed, as on screen (a full
+        // repaint of the visible area is BM_PintaTot).
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_OrdenaClic)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -262,8 +265,8 @@ void BM_Desplaca(benchmark::State &state)
     for (auto _ : state) {
         // Down a step at a time, back to the top at the end.
         b->setValue((pas += 120) > b->maximum() ? (pas = 0) : pas);
+        // The window's own repaint of the scroll, as on screen.
         QCoreApplication::processEvents();
-        s.pinta(1);
     }
 }
 BENCHMARK(BM_Desplaca)->Unit(benchmark::kMillisecond);
@@ -491,6 +494,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the application starts: large figures through the glyph cache.
+    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"))
+        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "160");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationName(QStringLiteral("QuorvelBench"));
