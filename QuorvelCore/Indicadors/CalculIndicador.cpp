@@ -63,6 +63,32 @@ const double *PreusVeles::columna(Col c) const
         }
         return m_col[c].data();
     }
+    if (c == Tipic || c == Mitja || c == Rang) {
+        // The three derived columns together, in one pass over the close,
+        // high and low instead of three: the kinds that read one of them
+        // (VWAP, SuperTrend, ATR, Keltner, ADX, CCI, MFI, AO) are mostly on
+        // a chart together.
+        const double *h = columna(Maxim), *l = columna(Minim), *t = columna(Tanca);
+        for (Col k : {Tipic, Mitja, Rang}) {
+            m_col[k].resize(size_t(m_n));
+            m_fet[k] = true;
+        }
+        double *tp = m_col[Tipic].data(), *md = m_col[Mitja].data(), *rg = m_col[Rang].data();
+        // The first bar's range has no previous close; the loop after it
+        // then has no test.
+        if (m_n > 0) {
+            tp[0] = (h[0] + l[0] + t[0]) / 3;
+            md[0] = (h[0] + l[0]) * 0.5;
+            rg[0] = h[0] - l[0];
+        }
+        for (qsizetype i = 1; i < m_n; ++i) {
+            tp[i] = (h[i] + l[i] + t[i]) / 3;
+            md[i] = (h[i] + l[i]) * 0.5;
+            const double a = t[i - 1];
+            rg[i] = std::max({h[i] - l[i], std::abs(h[i] - a), std::abs(l[i] - a)});
+        }
+        return m_col[c].data();
+    }
     m_col[c].resize(size_t(m_n));
     omple(c, 0);
     m_fet[c] = true;
@@ -124,9 +150,20 @@ void PreusVeles::omple(Col c, qsizetype des) const
 const qint64 *PreusVeles::dies() const
 {
     if (!m_diesFets) {
+        // Read with the volumes, in one pass over the candles: the one kind
+        // that reads the days (VWAP) reads the volumes too.
         m_dies.resize(size_t(m_n));
-        for (qsizetype i = 0; i < m_n; ++i)
-            m_dies[size_t(i)] = diaUtc(m_c[i].time);
+        const bool ambVolums = !m_fet[Volum];
+        if (ambVolums)
+            m_col[Volum].resize(size_t(m_n));
+        qint64 *d = m_dies.data();
+        double *o = m_col[Volum].data();
+        for (qsizetype i = 0; i < m_n; ++i) {
+            d[i] = diaUtc(m_c[i].time);
+            if (ambVolums)
+                o[i] = m_c[i].volume > 0 ? m_c[i].volume : 0.0;
+        }
+        m_fet[Volum] = true;
         m_diesFets = true;
     }
     return m_dies.data();
@@ -594,8 +631,8 @@ public:
         // Outputs and factors in locals: a store to an output could, for
         // the compiler, change them, and it would read them again each step.
         double *const o0 = o[0];
+        const qint64 *dia = pr.dies(); // first: it makes the volumes in the same pass
         const double *t = pr.tipics(), *v = pr.volums();
-        const qint64 *dia = pr.dies();
         for (qsizetype i = des; i < fins; ++i) {
             if (i > 0 && dia[i] == dia[i - 1]) {
                 st.p = t[i] * v[i] + st.p;
