@@ -159,6 +159,15 @@ private Q_SLOTS:
             QTest::addRow("%s zero multiplicadors", n.constData())
                 << k << Params{{q("n"), 5}, {q("k"), 0}, {q("mult"), 0}, {q("pct"), 0}, {q("pas"), 0.5}}
                 << 60;
+            // Gaps of 30x and flat stretches. Not for the kinds whose value
+            // on a flat window is rounding read through a ratio or a root
+            // (the deviation, the bands, the stochastic RSI), nor for the
+            // CCI, which reads a flat window as 0 where the plain formula
+            // reads its own rounding (cciFinestres holds it to that).
+            if (!QStringList{q("desviacio"), q("bollinger"), q("stochrsi"), q("cci")}.contains(k)) {
+                QTest::addRow("%s salts", n.constData()) << k << Params{} << -3000;
+                QTest::addRow("%s salts 200", n.constData()) << k << finestres(200) << -3000;
+            }
             QTest::addRow("%s poques", n.constData()) << k << Params{} << 7;
             QTest::addRow("%s cap", n.constData()) << k << Params{} << 0;
         }
@@ -168,7 +177,8 @@ private Q_SLOTS:
         QFETCH(QString, clau);
         QFETCH(Params, params);
         QFETCH(int, veles);
-        const QList<Candle> c = velesDeProva(veles, 11);
+        // A negative count: that many candles with 30x gaps and flat stretches.
+        const QList<Candle> c = veles < 0 ? ambSaltsIPlans(-veles) : velesDeProva(veles, 11);
         const ResultatIndicador r = calculaIndicador(clau, params, c);
         const Referencia e = referencia(clau, params, c);
         QCOMPARE(r.keys(), e.keys());
