@@ -442,6 +442,35 @@ private Q_SLOTS:
         QCOMPARE(viu.actualitzaUltima(veles), nou.calcula(veles));
     }
 
+    // One window's extremes by levels (short windows) or stepped (long
+    // ones) over a long history: Donchian's lines and Williams %R exactly
+    // as from the window's highest high and lowest low taken one by one.
+    void unaFinestraLlarga_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QList<Candle>>("veles");
+        const QList<std::pair<const char *, QList<Candle>>> dades{
+            {"passeig", velesDeProva(9000, 6)}, {"salts i plans", ambSaltsIPlans(9000)}};
+        for (const auto &[nom, c] : dades)
+            for (qint64 n : {1, 2, 3, 14, 63, 64, 65, 200, 2047, 2049})
+                QTest::addRow("%s %lld", nom, n) << n << c;
+    }
+    void unaFinestraLlarga()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QList<Candle>, veles);
+        const Params p{{q("n"), double(n)}};
+        const Extrems e = extrems(veles, n);
+        const ResultatIndicador d = calculaDonchian(veles, p);
+        QCOMPARE(d[q("alta")], e.alta);
+        QCOMPARE(d[q("baixa")], e.baixa);
+        const ResultatIndicador w = calculaWilliams(veles, p);
+        for (qsizetype i = n - 1; i < veles.size(); ++i) {
+            const double a = e.alta.cru(i), b = e.baixa.cru(i);
+            QCOMPARE(w[q("r")].cru(i), a == b ? -50.0 : (a - veles[i].close) / (a - b) * (-100));
+        }
+    }
+
     void volums()
     {
         QList<Candle> sense = velesDeProva(40, 6);
