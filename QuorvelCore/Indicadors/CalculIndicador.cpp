@@ -547,15 +547,19 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // Stepped: with its three outputs to write, the levels cost more
+        // than they save here (measured 3.6 against 4.7 ms a million).
         auto st = e;
         const double *h = p.maxims(), *l = p.minims();
-        double *o0 = o[0], *o1 = o[1], *o2 = o[2];
-        camina(st, h, l, des, fins, {n}, cap, [&](qsizetype i, const double *a, const double *b) {
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
             const bool hi = i >= n - 1;
-            o0[i] = hi ? a[0] : senseValor;
-            o1[i] = hi ? (a[0] + b[0]) * 0.5 : senseValor;
-            o2[i] = hi ? b[0] : senseValor;
-        });
+            o0[i] = hi ? a : senseValor;
+            o1[i] = hi ? (a + b) * 0.5 : senseValor;
+            o2[i] = hi ? b : senseValor;
+        }
         e = st;
     }
     qint64 n;
@@ -949,12 +953,15 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // Stepped: the levels measured no faster here.
         auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
-        double *o0 = o[0];
-        camina(st, h, l, des, fins, {n}, cap, [&](qsizetype i, const double *a, const double *b) {
-            o0[i] = i < n - 1 ? senseValor : a[0] == b[0] ? -50.0 : (a[0] - c[i]) / (a[0] - b[0]) * (-100);
-        });
+        double *const o0 = o[0];
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+            o0[i] = i < n - 1 ? senseValor : a == b ? -50.0 : (a - c[i]) / (a - b) * (-100);
+        }
         e = st;
     }
     qint64 n;

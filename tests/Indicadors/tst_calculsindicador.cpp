@@ -442,9 +442,10 @@ private Q_SLOTS:
         QCOMPARE(viu.actualitzaUltima(veles), nou.calcula(veles));
     }
 
-    // One window's extremes by levels (short windows) or stepped (long
-    // ones) over a long history: Donchian's lines and Williams %R exactly
-    // as from the window's highest high and lowest low taken one by one.
+    // One window's extremes over a long history, by levels (the stochastic
+    // up to 64 candles) or stepped: Donchian's lines, Williams %R and the
+    // stochastic as from the window's highest high and lowest low taken
+    // one by one.
     void unaFinestraLlarga_data()
     {
         QTest::addColumn<qint64>("n");
@@ -464,6 +465,17 @@ private Q_SLOTS:
         const ResultatIndicador d = calculaDonchian(veles, p);
         QCOMPARE(d[q("alta")], e.alta);
         QCOMPARE(d[q("baixa")], e.baixa);
+        // The stochastic's %K over one candle is its raw value, up to the
+        // rounding of its running sum.
+        const Serie k = calculaEstocastic(veles, {{q("n"), double(n)}, {q("k"), 1}})[q("k")];
+        const Serie cru = estocasticCru(veles, n);
+        QCOMPARE(k.size(), cru.size());
+        for (qsizetype i = 0; i < k.size(); ++i) {
+            QCOMPARE(k.teValor(i), cru.teValor(i));
+            if (k.teValor(i))
+                QVERIFY2(std::abs(k.cru(i) - cru.cru(i)) < 1e-9 * std::max(1.0, std::abs(cru.cru(i))),
+                    qPrintable(QString::number(i)));
+        }
         const ResultatIndicador w = calculaWilliams(veles, p);
         for (qsizetype i = n - 1; i < veles.size(); ++i) {
             const double a = e.alta.cru(i), b = e.baixa.cru(i);
