@@ -6,6 +6,7 @@
 #include "Fonaments/Idioma.h"
 #include "Grafic/Llenc.h"
 #include "Grafic/Marcs.h"
+#include "Grafic/PiramideEspelmes.h"
 #include "Grafic/Rendiment.h"
 #include "Fonaments/Tic.h"
 
@@ -188,10 +189,13 @@ QColor sobre(const QColor &c, const QColor &fons)
 }
 
 void pintaColumnes(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const TemaLlenc &tema, double x0,
-    double pas, int n)
+    double pas, int n, const PiramideEspelmes *piramide, qsizetype primer)
 {
     static thread_local ColumnesLlenc col;
-    agregaPerColumnes(col, c.constData(), c.size(), x0, pas, n);
+    if (piramide)
+        agregaPerColumnes(col, c.constData(), c.size(), x0, pas, n, *piramide, primer);
+    else
+        agregaPerColumnes(col, c.constData(), c.size(), x0, pas, n);
     Rectangles r(p);
     const QColor cosPuja = tema.colorEstreta(true), cosBaixa = tema.colorEstreta(false);
     // Wicks first, then bodies, as two passes over the columns.
@@ -269,7 +273,8 @@ void pintaCandeles(QPainter &p, const QList<Candle> &c, const ChartTransform &t,
 
 void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t,
     const QList<double> &marquesPreu, const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema,
-    bool reixaH, bool reixaV, TipusGrafic tipus, RastreSerie *rastre)
+    bool reixaH, bool reixaV, TipusGrafic tipus, RastreSerie *rastre, const PiramideEspelmes *piramide,
+    qsizetype primer)
 {
     if (rastre) {
         rastre->xAnterior.reset();
@@ -307,7 +312,7 @@ void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform
         pintaLinia(p, serie, t, x0, pas, tipus == TipusGrafic::area, rastre);
     } else if (perColumnes) {
         p.setRenderHint(QPainter::Antialiasing, false);
-        pintaColumnes(p, serie, t, tema, x0, pas, columnes);
+        pintaColumnes(p, serie, t, tema, x0, pas, columnes, piramide, primer);
     } else if (tipus == TipusGrafic::barres) {
         p.setRenderHint(QPainter::Antialiasing, false);
         pintaBarres(p, serie, t, tema, x0, pas);
