@@ -582,7 +582,11 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
                 return r;
             };
             qsizetype k = inici(0, 0.0);
-            qsizetype primerAnterior = -1;
+            qsizetype primerAnterior = -1, fiAnterior = -1;
+            // Whether the previous column holds a missing value after its
+            // first value: known from its own summary unless it also has
+            // some before it.
+            bool foratsDespres = false, dubte = false;
             for (int c = 0; c < columnes && k < N; ++c) {
                 const qsizetype fi = inici(k, double(c) + 1);
                 if (fi > k) {
@@ -591,9 +595,19 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
                         const qsizetype primerAqui = qsizetype(r.primer) - primer;
                         tancaColumna();
                         // A missing value since the previous column's first
-                        // breaks the line before this one.
-                        if (columna >= 0 && resum(primerAnterior + 1, primerAqui).forats)
-                            enTram = false;
+                        // breaks the line before this one: after it in its
+                        // column, in the columns between (which hold no
+                        // value), or before this column's first.
+                        if (columna >= 0) {
+                            bool talla = foratsDespres || fiAnterior < k || primerAqui > k;
+                            if (!talla && dubte)
+                                talla = resum(primerAnterior + 1, fiAnterior).forats;
+                            if (talla)
+                                enTram = false;
+                        }
+                        foratsDespres = r.forats && primerAqui == k;
+                        dubte = r.forats && primerAqui > k;
+                        fiAnterior = fi;
                         columna = c;
                         cMin = r.min;
                         cMax = r.max;
