@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using ReglesTaula::Clic;
 using ReglesTaula::OrdreLocal;
@@ -189,7 +190,20 @@ public:
         }
         if (c.opacitat < 1)
             p->setOpacity(std::max(0.0, c.opacitat));
-        m_t->pintaCela(*p, c, m_t->disposa(c, m_t->caixaCela(opt.rect, col), col), col);
+        const DisposicioCela d = m_t->disposa(c, m_t->caixaCela(opt.rect, col), col);
+        m_t->pintaCela(*p, c, d, col);
+        if (const auto &f = m_t->m_focus; f && f->col == col && m_t->m_vista->hasFocus()
+            && i.row() == m_t->m_vista->currentIndex().row()) {
+            const QList<QRectF> &peces = f->boto ? d.botons : d.accions;
+            if (f->peca >= 0 && f->peca < peces.size()) {
+                // The keyboard's cursor over one action of the row.
+                p->setOpacity(1);
+                p->setRenderHint(QPainter::Antialiasing);
+                p->setPen(QPen(EstilKit::accent(), 1.5));
+                p->setBrush(Qt::NoBrush);
+                p->drawRoundedRect(peces.at(f->peca).adjusted(-3, -1, 3, 1), 4, 4);
+            }
+        }
         p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
@@ -484,6 +498,8 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
     // The view reports the click of a cell; where in the cell it fell comes
     // from the release the event filter saw just before.
     connect(m_vista, &QTableView::clicked, this, [this](const QModelIndex &) { clicaCela(m_posClic); });
+    // Another current row: the keyboard's cursor is back on the row itself.
+    connect(m_vista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { m_focus.reset(); });
     // Editors follow the rows on screen.
     connect(m_vista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocaEditors(); });
     connect(m_vista->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocaEditors(); });
@@ -527,6 +543,71 @@ void TaulaSimple::setFiles(qsizetype n, CelFn cel)
     m_cel = std::move(cel);
     mesuraContingut();
     reordena();
+}
+
+void TaulaSimple::refrescaFiles(qsizetype n, CelFn cel)
+{
+    // Captions, wrapping rows and editors lay rows out by their content:
+    // those take the whole way.
+    if (n != m_n || !m_cel || !m_caps.isEmpty() || m_ajusta || m_ambEditors
+        || m_model->rowCount() != m_vista->verticalHeader()->count()) {
+        setFiles(n, std::move(cel));
+        return;
+    }
+    m_cel = std::move(cel);
+    if (!m_alClicarCapcalera && m_valor && m_ordre.col() && *m_ordre.col() < m_columnes.size()) {
+        const int col = *m_ordre.col();
+        QList<ValorOrdre> claus;
+        claus.reserve(m_n);
+        for (qsizetype i = 0; i < m_n; ++i)
+            claus.append(m_valor(i, col));
+        m_vistes = ordenaPosicionsFiles(claus, m_ordre.desc());
+    }
+    // Only the cells on screen are read; those that differ from what was
+    // painted (or were never compared) are repainted, each alone.
+    const auto [primera, darrera] = filesVisibles();
+    QHash<QPair<int, int>, Cela> ara;
+    QRegion brut;
+    for (int r = primera; r <= darrera; ++r) {
+        const qsizetype fila = filaDeVista(r);
+        if (fila < 0)
+            continue;
+        for (int c = 0; c < m_columnes.size(); ++c) {
+            if (m_vista->isColumnHidden(c))
+                continue;
+            Cela x = m_cel(fila, c);
+            const auto it = m_pintades.constFind({r, c});
+            if (it == m_pintades.constEnd() || !(*it == x))
+                brut += m_vista->visualRect(m_model->index(r, c));
+            ara.insert({r, c}, std::move(x));
+        }
+    }
+    m_pintades = std::move(ara);
+    if (!brut.isEmpty())
+        m_vista->viewport()->update(brut);
+}
+
+std::pair<int, int> TaulaSimple::filesVisibles() const
+{
+    const QRect vis = m_vista->viewport()->visibleRegion().boundingRect();
+    const int n = m_model->rowCount();
+    if (vis.isEmpty() || n == 0)
+        return {0, -1};
+    int a = m_vista->rowAt(vis.top());
+    int b = m_vista->rowAt(vis.bottom());
+    if (a < 0)
+        a = 0;
+    if (b < 0)
+        b = n - 1;
+    return {a, b};
+}
+
+void TaulaSimple::repintaFila(int filaVista)
+{
+    if (filaVista < 0 || filaVista >= m_model->rowCount())
+        return;
+    QWidget *vp = m_vista->viewport();
+    vp->update(QRect(0, m_vista->rowViewportPosition(filaVista), vp->width(), m_vista->rowHeight(filaVista)));
 }
 
 void TaulaSimple::setCarregador(CarregadorLogos *c)
@@ -726,7 +807,20 @@ void TaulaSimple::reordena()
         for (; k < m_caps.size(); ++k)
             m_mapa.append(-1 - k);
     }
-    m_model->reinicia();
+    // The same number of rows and columns without captions: the view keeps
+    // its sections and current row and only repaints its rows; a reset
+    // would also lay out both headers again.
+    // Captions and wrapping rows give rows their own heights: those (and
+    // the first list after them) take the reset.
+    const bool mateixes = m_caps.isEmpty() && !m_ajusta && m_mapaAbans == 0
+        && m_vista->verticalHeader()->count() == m_model->rowCount()
+        && m_vista->horizontalHeader()->count() == m_model->columnCount();
+    m_mapaAbans = m_mapa.isEmpty() && !m_ajusta ? 0 : 1; // rows of their own heights
+    m_pintades.clear();
+    if (mateixes)
+        m_vista->viewport()->update();
+    else
+        m_model->reinicia();
     ajustaCaps();
     m_capcalera->setVisible(ambCapcalera());
     ajustaAmples();
@@ -834,15 +928,87 @@ QSize TaulaSimple::sizeHint() const
 void TaulaSimple::setTeclat(bool si)
 {
     m_teclat = si;
+    m_focus.reset();
     m_vista->setFocusPolicy(si ? Qt::StrongFocus : Qt::NoFocus);
     if (si) {
         m_vista->installEventFilter(this);
+        // Tab walks the current row's actions, then leaves the table: never
+        // from cell to cell.
+        m_vista->setTabKeyNavigation(false);
         // The tint spans the row: the whole viewport follows the current row.
         connect(m_vista->selectionModel(), &QItemSelectionModel::currentChanged, m_vista->viewport(),
             qOverload<>(&QWidget::update), Qt::UniqueConnection);
     }
     else
         m_vista->removeEventFilter(this);
+}
+
+bool TaulaSimple::mouFocus(bool endavant)
+{
+    const int r = m_vista->currentIndex().row();
+    const qsizetype fila = filaDeVista(r);
+    if (fila < 0 || !m_cel) {
+        m_focus.reset();
+        return false;
+    }
+    // The row's enabled actions and buttons, in the order they are drawn.
+    QList<FocusCela> parades;
+    for (int c = 0; c < m_columnes.size(); ++c) {
+        if (m_vista->isColumnHidden(c))
+            continue;
+        const Cela x = m_cel(fila, c);
+        if (x.ajusta || x.editor)
+            continue;
+        for (int k = 0; k < x.accions.size(); ++k)
+            if (x.accions.at(k).activa)
+                parades.append({c, k, false});
+        for (int k = 0; k < x.botons.size(); ++k)
+            if (x.botons.at(k).activa)
+                parades.append({c, k, true});
+    }
+    auto abans = [](const FocusCela &a, const FocusCela &b) {
+        return std::tuple(a.col, a.boto, a.peca) < std::tuple(b.col, b.boto, b.peca);
+    };
+    std::optional<FocusCela> nou;
+    if (endavant) {
+        for (const FocusCela &f : std::as_const(parades))
+            if (!m_focus || abans(*m_focus, f)) {
+                nou = f;
+                break;
+            }
+    } else if (m_focus) {
+        for (qsizetype i = parades.size() - 1; i >= 0; --i)
+            if (abans(parades.at(i), *m_focus)) {
+                nou = parades.at(i);
+                break;
+            }
+    }
+    // Backwards from the first action the cursor is back on the row, which
+    // still holds the focus.
+    const bool queda = nou || (!endavant && m_focus);
+    m_focus = nou;
+    repintaFila(r);
+    return queda;
+}
+
+void TaulaSimple::runFocus()
+{
+    const int r = m_vista->currentIndex().row();
+    const qsizetype fila = filaDeVista(r);
+    if (!m_focus || fila < 0 || !m_cel)
+        return;
+    const FocusCela f = *m_focus;
+    const Cela x = m_cel(fila, f.col);
+    if (f.boto) {
+        if (f.peca >= x.botons.size() || !x.botons.at(f.peca).activa)
+            return;
+        const DisposicioCela d = disposicio(r, f.col);
+        const QPoint on = f.peca < d.botons.size() ? d.botons.at(f.peca).bottomLeft().toPoint() : QPoint();
+        Q_EMIT botoCela(fila, f.col, f.peca, false, m_vista->viewport()->mapToGlobal(on + QPoint(0, 4)));
+        return;
+    }
+    if (f.peca < x.accions.size() && x.accions.at(f.peca).activa)
+        Q_EMIT accioCela(fila, f.col, f.peca);
 }
 
 qsizetype TaulaSimple::filaActual() const
@@ -856,7 +1022,19 @@ bool TaulaSimple::eventFilter(QObject *o, QEvent *e)
     if (m_vista && o == m_vista && m_teclat) {
         // The arrows move the current row (the view does it); Return opens it.
         if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent *>(e)->key();
+            const auto *ke = static_cast<QKeyEvent *>(e);
+            const int k = ke->key();
+            const bool lliure = !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (lliure && (k == Qt::Key_Tab || k == Qt::Key_Backtab)) {
+                const bool endavant = k == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
+                // Past the row's last action (or back from the row) the
+                // view passes the focus on, as Tab does elsewhere.
+                return mouFocus(endavant);
+            }
+            if (m_focus && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space)) {
+                runFocus();
+                return true;
+            }
             if ((k == Qt::Key_Return || k == Qt::Key_Enter) && m_alClicar) {
                 if (const qsizetype f = filaActual(); f >= 0)
                     m_alClicar(f);
@@ -865,6 +1043,15 @@ bool TaulaSimple::eventFilter(QObject *o, QEvent *e)
         } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
             if (e->type() == QEvent::FocusIn && !m_vista->currentIndex().isValid() && m_model->rowCount() > 0)
                 m_vista->setCurrentIndex(m_model->index(capDeFila(0) >= 0 && m_model->rowCount() > 1 ? 1 : 0, 0));
+            if (e->type() == QEvent::FocusIn) {
+                // Come back into with Shift+Tab: on the row's last action.
+                m_focus.reset();
+                if (static_cast<QFocusEvent *>(e)->reason() == Qt::BacktabFocusReason) {
+                    constexpr int fi = std::numeric_limits<int>::max();
+                    m_focus = FocusCela{fi, fi, true}; // after every stop
+                    mouFocus(false);
+                }
+            }
             m_vista->viewport()->update();
         }
         return WidgetKit::eventFilter(o, e);

@@ -79,6 +79,11 @@ public:
     // The rows: how many, and how each cell shows. Keeps the local sort.
     void setFiles(qsizetype n, CelFn cel);
     const CelFn &celes() const { return m_cel; }
+    // The same rows with new values (live prices): the local order is kept
+    // and applied again, the rows keep their height, the current row stays,
+    // and only the cells on screen whose content changed are repainted. A
+    // different number of rows is a new list (setFiles).
+    void refrescaFiles(qsizetype n, CelFn cel);
     // Local order.
     void setValor(ValorFn valor);
     // Server order.
@@ -95,6 +100,18 @@ public:
     void setTeclat(bool si);
     // The current row's position in the caller's list, or -1.
     qsizetype filaActual() const;
+    // With the keyboard on, Tab goes from the current row to its enabled
+    // actions and buttons, cell by cell, then out of the table; Shift+Tab
+    // goes back; Space or Return runs the one under the cursor. The arrows
+    // move the row and leave the actions. `peca` is the action's position in
+    // Cela::accions, or the button's in Cela::botons.
+    struct FocusCela {
+        int col = -1;
+        int peca = -1;
+        bool boto = false;
+        bool operator==(const FocusCela &) const = default;
+    };
+    std::optional<FocusCela> focusCela() const { return m_focus; }
     // Grows to show every row instead of scrolling (mini tables).
     void setAlCompletAlContingut(bool b);
     // Group captions, by position in the rows shown; none: no groups. Rows
@@ -215,6 +232,15 @@ private:
     void editorMenu(EditorTaula *e, int entrada);
     int alturaEditor() const;
     int clauText(const Cela &c, bool numerica) const;
+    // Moves the cursor over the current row's actions; false when it leaves
+    // the row's last (or, backwards, returns to the row itself and then
+    // leaves it).
+    bool mouFocus(bool endavant);
+    void runFocus();
+    // The view rows now on screen (the viewport's visible part, which a
+    // table grown to its content inside a scrolling screen clips).
+    std::pair<int, int> filesVisibles() const;
+    void repintaFila(int filaVista);
 
     QList<Columna> m_columnes;
     qsizetype m_n = 0;
@@ -263,6 +289,12 @@ private:
     QHash<QPair<qsizetype, int>, EditorTaula *> m_editorsActius;
     QList<EditorTaula *> m_editorsLliures;
     bool m_colocant = false;
+
+    std::optional<FocusCela> m_focus;
+    // The cells as last painted, by view row and column: a refresh repaints
+    // only the cells on screen that differ.
+    mutable QHash<QPair<int, int>, Cela> m_pintades;
+    qsizetype m_mapaAbans = 0; // view rows of captions and rows at the last reset
 
     QTableView *m_vista;
     ModelTaulaSimple *m_model;

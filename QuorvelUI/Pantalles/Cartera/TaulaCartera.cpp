@@ -153,7 +153,10 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
     const Moneda m = d.moneda;
     const bool ocupat = m_v.ocupat();
     m_posicions->setVisible(!d.rows.isEmpty());
-    m_posicions->setFiles(d.rows.size(), [this, m, ocupat](qsizetype i, int c) {
+    // Every batch of prices comes here: with the same rows the tables keep
+    // their order, current row and keyboard cursor and repaint only the
+    // cells whose text changed.
+    m_posicions->refrescaFiles(d.rows.size(), [this, m, ocupat](qsizetype i, int c) {
         const FilaCartera &f = m_d.rows.at(i);
         Cela x;
         switch (c) {
@@ -245,7 +248,7 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
         for (const QString &n : TextosCartera::plataformes(d))
             m_resums.append(d.resum(n));
     m_seccioPlataformes->setVisible(!d.rows.isEmpty());
-    m_plataformes->setFiles(m_resums.size(), [this, m](qsizetype i, int c) {
+    m_plataformes->refrescaFiles(m_resums.size(), [this, m](qsizetype i, int c) {
         const ResumPlataforma &r = m_resums.at(i);
         const std::optional<double> pct = r.pnlPct();
         Cela x;
@@ -295,7 +298,7 @@ bool TaulaCartera::mostra(const PantallaCartera &d)
     m_seccioFuturs->setVisible(!grups.isEmpty());
     m_capFuturs->setVisible(!m_filesFuturs.isEmpty());
     m_futurs->setVisible(!m_filesFuturs.isEmpty());
-    m_futurs->setFiles(m_filesFuturs.size(), [this, m](qsizetype i, int c) {
+    m_futurs->refrescaFiles(m_filesFuturs.size(), [this, m](qsizetype i, int c) {
         const FuturCartera &x = m_filesFuturs.at(i).x;
         const GrupFutursCartera &g = m_filesFuturs.at(i).g;
         const PosicioCalaix &p = x.posicio;

@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -665,6 +666,50 @@ private Q_SLOTS:
         QTest::keyClick(amb, Qt::Key_Space);
         QVERIFY(m_nav.riscObert().has_value());
         m_nav.setRiscObert(std::nullopt);
+    }
+
+    // Tab from a positions row goes through its links: "transactions"
+    // opens the row's ledger, "edit" is skipped on a row kept by its
+    // transactions, "delete" asks for confirmation; then out of the table.
+    void tabulaAccions()
+    {
+        QSettings().setValue(QStringLiteral("cartera.vista"), QStringLiteral("taula"));
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        auto *t = qobject_cast<TaulaCartera *>(v->contingut()->disposicio());
+        QVERIFY(t);
+        TaulaSimple *taula = t->posicions();
+        QWidget *w = taula->vista();
+        w->activateWindow();
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        // Down to the first row kept by its transactions, if any.
+        const PantallaCartera &d = v->contingut()->repricat();
+        for (qsizetype i = 0; i < d.rows.size(); ++i) {
+            const qsizetype f = taula->filaActual();
+            QVERIFY(f >= 0);
+            if (d.rows.at(f).origen.value_or(QString()) == QLatin1String("moviments"))
+                break;
+            QTest::keyClick(w, Qt::Key_Down);
+        }
+        const qsizetype f = taula->filaActual();
+        const bool deMoviments = d.rows.at(f).origen.value_or(QString()) == QLatin1String("moviments");
+        m_nav.setMovimentsObert(std::nullopt);
+        m_nav.setValorObert(std::nullopt);
+        using FocusCela = TaulaSimple::FocusCela;
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(taula->focusCela(), std::optional<FocusCela>(FocusCela{12, 0, false}));
+        QTest::keyClick(w, Qt::Key_Space);
+        QCOMPARE(m_nav.movimentsObert(), std::optional<qint64>(d.rows.at(f).id));
+        m_nav.setMovimentsObert(std::nullopt);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(taula->focusCela(), std::optional<FocusCela>(FocusCela{12, deMoviments ? 2 : 1, false}));
+        if (!deMoviments)
+            QTest::keyClick(w, Qt::Key_Tab);
+        QCOMPARE(taula->focusCela(), std::optional<FocusCela>(FocusCela{12, 2, false}));
+        QTest::keyClick(w, Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(v->dialeg()));
+        QVERIFY(!m_nav.valorObert()); // the link ran, not the row
     }
 
     // A card draws its logo once the shared loader has it, the initial
