@@ -122,13 +122,18 @@ void textLinia(QPainter &p, const QRectF &r, const QString &t, const QFont &f, c
     p.drawText(r, a, QFontMetricsF(f).elidedText(t, Qt::ElideRight, r.width()));
 }
 
-// The figures of a position card that live prices move.
-void posaXifres(TargetaPintadaCartera &t, const FilaCartera &r, const Moneda &m, double pesMax)
+// The figures of a position card that live prices move; `abans`, the row
+// the card showed, spares the texts of figures that did not move.
+void posaXifres(TargetaPintadaCartera &t, const FilaCartera &r, const Moneda &m, double pesMax,
+    const FilaCartera *abans = nullptr)
 {
-    t.valor = diners0(r.value, m);
-    t.guany = diners0(r.pnl, m) + QStringLiteral(" · ") + pct1(r.pnlPct, true);
-    t.colorGuany = colorSigne(r.pnl);
-    t.peu = ::tr("Pes") + QLatin1Char(' ') + pct1(r.weight, false);
+    if (!abans || abans->value != r.value || abans->pnl != r.pnl || abans->pnlPct != r.pnlPct) {
+        t.valor = diners0(r.value, m);
+        t.guany = diners0(r.pnl, m) + QStringLiteral(" · ") + pct1(r.pnlPct, true);
+        t.colorGuany = colorSigne(r.pnl);
+    }
+    if (!abans || abans->weight != r.weight)
+        t.peu = ::tr("Pes") + QLatin1Char(' ') + pct1(r.weight, false);
     t.barra = pesMax > 0 ? r.weight.value_or(0) / pesMax : 0.0;
 }
 
@@ -737,7 +742,9 @@ QString TargetesCartera::estructura(const PantallaCartera &d) const
     QString s;
     for (const QString &p : plataformes(d)) {
         s += p + QLatin1Char('|') + QString::number(efectiuDe(d, p).isEmpty()) + QLatin1Char('|');
-        s += QString::number(posicionsDe(d, p, QStringLiteral("valor")).isEmpty()) + QLatin1Char('|');
+        const bool cap = std::none_of(d.rows.cbegin(), d.rows.cend(),
+            [&](const FilaCartera &f) { return !f.esEfectiu() && f.esDe(p); });
+        s += QString::number(cap) + QLatin1Char('|');
         for (const GrupFutursCartera &g : futursDe(d, p))
             s += g.id + QString::number(g.llegint) + g.error + g.avis + QLatin1Char(';');
         s += QLatin1Char('\n');
@@ -867,7 +874,7 @@ bool TargetesCartera::mostra(const PantallaCartera &d)
             if (fila != m_filaDe.constEnd() && feta != m_fetes.constEnd() && *fila < anterior.rows.size()
                 && mateixaTargeta(anterior.rows.at(*fila), r)) {
                 TargetaPintadaCartera t = *feta;
-                posaXifres(t, r, d.moneda, pesMax);
+                posaXifres(t, r, d.moneda, pesMax, &anterior.rows.at(*fila));
                 return t;
             }
         }
