@@ -495,6 +495,9 @@ private Q_SLOTS:
         const PantallaCartera nou = RecalculCartera::ambDirecte(d, tics);
         QVERIFY(nou.total != d.total);
 
+        // Whatever layout the first show still had pending runs before counting.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         ComptaRelligats relligats(c);
         c->actualitza(nou);
         QTRY_VERIFY(iguals());
