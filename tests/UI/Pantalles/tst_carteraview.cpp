@@ -519,6 +519,19 @@ private Q_SLOTS:
                 }
             QVERIFY(trobada);
         }
+
+        // A name that changes with the figures: the card kept from the last
+        // batch is not reused for it.
+        PantallaCartera reanomenat = nou;
+        reanomenat.rows[k].label = QStringLiteral("Nom nou");
+        c->actualitza(reanomenat);
+        QTRY_VERIFY(iguals());
+        if (auto *t = qobject_cast<TargetesCartera *>(c->disposicio())) {
+            bool trobada = false;
+            for (const TargetaPintadaCartera &tg : t->graella(plataforma)->targetes())
+                trobada = trobada || (tg.clau == QString::number(f.id) && tg.titol == QStringLiteral("Nom nou"));
+            QVERIFY(trobada);
+        }
     }
 
     // Tab goes through a grid's focus stops (cards that open something,
