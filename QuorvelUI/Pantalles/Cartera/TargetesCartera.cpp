@@ -636,9 +636,11 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const Q
     if (t.mena == TargetaPintadaCartera::Mena::resum)
         p.fillPath(forma, EstilKit::ambOpacitat(EstilKit::accent(), 0.07));
     if (focus && xip < 0) {
-        p.setPen(QPen(EstilKit::accent(), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(forma);
+        // Inside the card's edge, all of its width visible.
+        const double radi = m_efectiu ? 7 : 11;
+        QPainterPath anell;
+        anell.addRoundedRect(r.adjusted(1, 1, -1, -1), radi, radi);
+        p.strokePath(anell, QPen(EstilKit::accent(), 2));
     }
     if (t.mena == TargetaPintadaCartera::Mena::efectiu) {
         const double x0 = r.left() + 12, y0 = r.top() + 10;
