@@ -12,6 +12,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Large live figures (28 points at a device pixel ratio of 2 are over
+    // 64 pixels) would skip the glyph cache and be filled as outlines on
+    // every repaint; their few glyphs cost little memory once cached.
+    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"))
+        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "160");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));

@@ -12,6 +12,7 @@
 //   most 10 % busy.
 
 #include "BucleBench.h"
+#include "FluxosEnFil.h"
 #include "Avui/ReglesAvui.h"
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
@@ -22,7 +23,6 @@
 #include "Pantalles/Avui/MapaCartera.h"
 #include "Pantalles/Inici/ContingutInici.h"
 #include "Pantalles/Inici/IniciView.h"
-#include "Fluxos/ConjuntFluxos.h"
 
 #include <QApplication>
 #include <QImage>
@@ -206,19 +206,9 @@ void BM_InundacioInici(benchmark::State &state)
 {
     // The stream runs on its own thread, as the backend would be elsewhere:
     // only the client's work counts on this one.
-    QThread fil;
-    fil.start();
-    QObject context;
-    context.moveToThread(&fil);
-    ConjuntFluxos *fluxos = nullptr;
-    QMetaObject::invokeMethod(
-        &context,
-        [&] {
-            fluxos = new ConjuntFluxos;
-            fluxos->escolta();
-            fluxos->setPeriode(std::chrono::milliseconds(20)); // 50 ticks a second per symbol
-        },
-        Qt::BlockingQueuedConnection);
+    FluxosEnFil fluxos([](ConjuntFluxos &f) {
+        f.setPeriode(std::chrono::milliseconds(20)); // 50 ticks a second per symbol
+    });
     QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9")), nam());
     NavegacioClosa nav;
     Entorn entorn;
@@ -284,10 +274,6 @@ void BM_InundacioInici(benchmark::State &state)
     }
     v.directe().atura();
     delete c;
-    QMetaObject::invokeMethod(
-        &context, [&] { delete fluxos; }, Qt::BlockingQueuedConnection);
-    fil.quit();
-    fil.wait();
 }
 BENCHMARK(BM_InundacioInici)->Iterations(1)->Unit(benchmark::kMillisecond);
 

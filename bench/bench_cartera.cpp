@@ -2,7 +2,8 @@
 // - repricing alone (rows, totals, three groupings, every platform's
 //   summary), 20 platforms, 80 % of rows ticked: goal 0.2 ms at 500 rows,
 //   2 ms at 5,000;
-// - decoding 2,000 rows and 5,000 movements (goal 25 ms);
+// - decoding 2,000 rows and 5,000 movements (goal 25 ms), and the strict
+//   decoder alone on the same bytes;
 // - one batch of ticks in each layout, 500 positions on 12 platforms at
 //   1600 × 900: repricing, the widgets updated, the window's repaint of what
 //   changed (goal 4 ms; 8 ms at DPR 2, run with QT_SCALE_FACTOR=2), and a full
@@ -17,11 +18,20 @@
 // - one scroll step of the table layout at 2,000 positions, repainted by
 //   the window (a frame: goal 8 ms);
 // - the main thread's share over 30 s of live prices at 10 batches a
-//   second, 500 positions (counter `quota`, goal well under 1).
+//   second, 500 positions (counter `quota`, goal well under 1);
+// - the same with real streams (`BM_Inundacio`): every symbol ticking ten
+//   times a second from the stock-stream simulator on its own thread, so
+//   the decoding counts too. Goal: the main thread busy at most 5 % of the
+//   time, the screen's own updates and repaints at most 2 %.
+//   QUORVEL_INUNDACIO_S sets the length (30 s by default).
+
+#include "BucleBench.h"
+#include "FluxosEnFil.h"
 
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
 #include "Directe/RecalculCartera.h"
+#include "Fonaments/LectorJsonRapid.h"
 #include "Kit/Entorn.h"
 #include "Kit/TaulaSimple.h"
 #include "PantallaCarteraLocal.h"
@@ -102,6 +112,17 @@ void BM_Descodifica(benchmark::State &state)
 }
 BENCHMARK(BM_Descodifica)->Unit(benchmark::kMillisecond);
 
+// The strict decoder alone (a QJsonDocument and the records' own readers):
+// what the reply cost before the fast reading, and what an irregular reply
+// still costs.
+void BM_DescodificaEstricta(benchmark::State &state)
+{
+    const QByteArray cos = json(2000, 5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PantallaCarteraJson::estricta(cos));
+}
+BENCHMARK(BM_DescodificaEstricta)->Unit(benchmark::kMillisecond);
+
 // The JSON parse alone, the floor under the decoding.
 void BM_AnalitzaJson(benchmark::State &state)
 {
@@ -110,6 +131,18 @@ void BM_AnalitzaJson(benchmark::State &state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(cos));
 }
 BENCHMARK(BM_AnalitzaJson)->Unit(benchmark::kMillisecond);
+
+// The pull reader checking the whole reply without reading values: the
+// floor under the fast decoding.
+void BM_SaltaJson(benchmark::State &state)
+{
+    const QByteArray cos = json(2000, 5000);
+    for (auto _ : state) {
+        LectorJsonRapid r(cos);
+        benchmark::DoNotOptimize(r.salta());
+    }
+}
+BENCHMARK(BM_SaltaJson)->Unit(benchmark::kMillisecond);
 
 // A screen with no backend: the content is built from a record directly.
 struct Pantalla {
@@ -372,12 +405,98 @@ void BM_FullDeixa(benchmark::State &state)
 }
 BENCHMARK(BM_FullDeixa)->Unit(benchmark::kMillisecond);
 
+// The screen's own share: the repricing on each published batch and the
+// window's repaints, timed where they run.
+class AreaMesurada : public QScrollArea {
+public:
+    double segons = 0;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::UpdateRequest)
+            return QScrollArea::event(e);
+        const double t0 = cpuFil();
+        const bool r = QScrollArea::event(e);
+        segons += cpuFil() - t0;
+        return r;
+    }
+};
+
+void BM_Inundacio(benchmark::State &state)
+{
+    FluxosEnFil fluxos(
+        [](ConjuntFluxos &f) { f.yahoo().setPeriode(std::chrono::milliseconds(100)); }); // 10 a second
+    const PantallaCartera d = registre(500);
+    QHash<QString, QString> parells = d.directe();
+    // Synthetic tickers the catalogue does not know: the simulator moves
+    // them at every frame, whatever the markets' hours.
+    for (const FilaCartera &f : d.rows)
+        parells.insert(f.ticker, f.ticker);
+    QSettings().setValue(QStringLiteral("cartera.vista"), QString::fromLatin1(vistes[state.range(0)]));
+    QSettings().setValue(QStringLiteral("cartera.pestanya"), QStringLiteral("posicions"));
+    QNetworkAccessManager nam;
+    QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9")), &nam);
+    NavegacioClosa nav;
+    Entorn entorn;
+    CarteraView v(api, nav, &entorn, nullptr, fluxos->config());
+    AreaMesurada area;
+    area.setWidgetResizable(true);
+    auto *c = new ContingutCartera(v, d, [] {});
+    area.setWidget(c);
+    area.resize(1600, 900);
+    area.show();
+    // Timed around the content's own handler, which was connected first.
+    double segonsRepricia = 0, t0 = 0;
+    int publicacions = 0;
+    QObject::disconnect(&v.directe(), &DirecteVM::ticsCanviat, c, nullptr);
+    QObject::connect(&v.directe(), &DirecteVM::ticsCanviat, &area, [&] { t0 = cpuFil(); });
+    QObject::connect(&v.directe(), &DirecteVM::ticsCanviat, c, [c] { c->repricia(); });
+    QObject::connect(&v.directe(), &DirecteVM::ticsCanviat, &area, [&] {
+        segonsRepricia += cpuFil() - t0;
+        ++publicacions;
+    });
+    Batec batec;
+    v.directe().segueix(parells, FontDirecte::yahoo, {}, HorariDirecte::mixt);
+    const int segons = qEnvironmentVariableIsSet("QUORVEL_INUNDACIO_S")
+        ? std::max(1, qEnvironmentVariableIntValue("QUORVEL_INUNDACIO_S"))
+        : 30;
+    for (auto _ : state) {
+        corre(15000, [&] { return v.directe().tics().size() >= parells.size(); });
+        corre(1000);
+        publicacions = 0;
+        segonsRepricia = 0;
+        area.segons = 0;
+        const double cpu0 = cpuFil();
+        QElapsedTimer paret;
+        paret.start();
+        corre(segons * 1000);
+        const double s = double(paret.nsecsElapsed()) / 1e9;
+        const double cpu = cpuFil() - cpu0;
+        state.counters["principal_pct"] = 100 * cpu / s;
+        state.counters["pantalla_pct"] = 100 * (segonsRepricia + area.segons) / s;
+        state.counters["publicacions_per_s"] = publicacions / s;
+        state.counters["simbols"] = double(v.directe().tics().size());
+        // The heartbeat's own thousand wake-ups a second would count as
+        // the thread's work: the stalls are found in a run of their own.
+        batec.inicia();
+        corre(std::min(segons, 10) * 1000);
+        batec.atura();
+        batec.escriu(state);
+    }
+    v.directe().atura();
+}
+BENCHMARK(BM_Inundacio)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the application starts: large figures through the glyph cache.
+    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"))
+        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "160");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationName(QStringLiteral("QuorvelBench"));

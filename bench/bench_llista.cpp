@@ -12,6 +12,7 @@
 //   scheduled), and the panel's longest single piece of work.
 
 #include "BucleBench.h"
+#include "FluxosEnFil.h"
 #include "Fonaments/Descodifica.h"
 #include "Llistes/GrupSimbols.h"
 #include "Llistes/ModelLlista.h"
@@ -33,7 +34,6 @@
 #include <QTimer>
 
 #include "Directe/PreusViusLlista.h"
-#include "Fluxos/ConjuntFluxos.h"
 #include "Mercats.h"
 
 #include <benchmark/benchmark.h>
@@ -204,19 +204,7 @@ struct Mesura {
 
 void BM_Inundacio(benchmark::State &state)
 {
-    QThread fil;
-    fil.start();
-    QObject context;
-    context.moveToThread(&fil);
-    ConjuntFluxos *fluxos = nullptr;
-    QMetaObject::invokeMethod(
-        &context,
-        [&] {
-            fluxos = new ConjuntFluxos;
-            fluxos->escolta();
-            fluxos->setPeriode(std::chrono::milliseconds(20));
-        },
-        Qt::BlockingQueuedConnection);
+    FluxosEnFil fluxos([](ConjuntFluxos &f) { f.setPeriode(std::chrono::milliseconds(20)); });
     // Tickers the catalogue does not know: the simulator moves their
     // prices at every frame, whatever the markets' hours.
     QList<GrupSimbols> grups{{QStringLiteral("Flux"), true, {}}};
@@ -334,10 +322,6 @@ void BM_Inundacio(benchmark::State &state)
         state.counters["preus"] = double(viu->preus().size());
     }
     vp->removeEventFilter(&final);
-    QMetaObject::invokeMethod(
-        &context, [&] { delete fluxos; }, Qt::BlockingQueuedConnection);
-    fil.quit();
-    fil.wait();
 }
 BENCHMARK(BM_Inundacio)->Iterations(1)->Unit(benchmark::kMillisecond);
 

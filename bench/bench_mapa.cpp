@@ -14,9 +14,9 @@
 // last move.
 
 #include "BucleBench.h"
+#include "FluxosEnFil.h"
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
-#include "Fluxos/ConjuntFluxos.h"
 #include "Kit/Entorn.h"
 #include "Mercats/ColorsMapa.h"
 #include "Mercats/ReglesMapa.h"
@@ -240,27 +240,17 @@ void BM_Inundacio(benchmark::State &state)
 {
     // The stream runs on its own thread, as the backend would be elsewhere:
     // only the client's work counts on this one.
-    QThread fil;
-    fil.start();
-    QObject context;
-    context.moveToThread(&fil);
-    ConjuntFluxos *fluxos = nullptr;
     // The prices' clock runs a second of a trading day per real
     // millisecond, so that every frame moves every ticker.
     const double obertura
         = double(QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc()).toSecsSinceEpoch());
-    QMetaObject::invokeMethod(
-        &context,
-        [&] {
-            fluxos = new ConjuntFluxos;
-            fluxos->escolta();
-            auto rellotge = std::make_shared<QElapsedTimer>();
-            rellotge->start();
-            fluxos->yahoo().setRellotge(
-                [obertura, rellotge] { return obertura + double(rellotge->nsecsElapsed()) / 1e6; });
-            fluxos->yahoo().setPeriode(std::chrono::milliseconds(5)); // 200 frames a second
-        },
-        Qt::BlockingQueuedConnection);
+    FluxosEnFil fluxos([obertura](ConjuntFluxos &f) {
+        auto rellotge = std::make_shared<QElapsedTimer>();
+        rellotge->start();
+        f.yahoo().setRellotge(
+            [obertura, rellotge] { return obertura + double(rellotge->nsecsElapsed()) / 1e6; });
+        f.yahoo().setPeriode(std::chrono::milliseconds(5)); // 200 frames a second
+    });
     static QNetworkAccessManager nam;
     QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9")), &nam);
     NavegacioClosa nav;
@@ -313,9 +303,7 @@ void BM_Inundacio(benchmark::State &state)
         state.counters["principal_pct"] = 100 * cpu / s;
         state.counters["tiquers"] = double(v.directe().tics().size());
         // The stream stops; the flash clock must follow.
-        QMetaObject::invokeMethod(
-            &context, [&] { fluxos->yahoo().setPeriode(std::chrono::milliseconds(0)); },
-            Qt::BlockingQueuedConnection);
+        fluxos.aFil([&] { fluxos->yahoo().setPeriode(std::chrono::milliseconds(0)); });
         double aturat = 0;
         corre(5000, [&] {
             if (t->animant())
@@ -327,10 +315,6 @@ void BM_Inundacio(benchmark::State &state)
     }
     v.directe().atura();
     delete c;
-    QMetaObject::invokeMethod(
-        &context, [&] { delete fluxos; }, Qt::BlockingQueuedConnection);
-    fil.quit();
-    fil.wait();
 }
 BENCHMARK(BM_Inundacio)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "Client/Xarxa.h"
 #include "Closca/NavegacioClosa.h"
 #include "Fluxos/ConjuntFluxos.h"
+#include "Kit/CarregadorLogos.h"
 #include "Kit/Entorn.h"
 #include "Kit/PantallaBase.h"
 #include "Pantalles/Cartera/CarteraView.h"
@@ -37,6 +38,10 @@ int main(int argc, char **argv)
     if (const int e = sessio.inicia(true))
         return e;
     QuorvelAPI &api = *sessio.api;
+    // As the application does at start: logo paths resolve against the
+    // stand-in, and its logo route wants the demo session's cookie.
+    CarregadorLogos::shared().setBase(sessio.servidor.adreca());
+    CarregadorLogos::shared().setSessio(&sessio.nam);
     ConjuntFluxos &fluxos = sessio.fluxos;
     NavegacioClosa nav;
     for (const bool fosc : {false, true}) {

@@ -79,6 +79,7 @@ TotalsCartera totalsCartera(const QList<FilaCartera> &files)
 QList<Agrupacio> agrupa(const QList<FilaCartera> &files, std::optional<QString> FilaCartera::*clau)
 {
     static const QString guio(QChar(0x2014));
+    constexpr qsizetype poquesGrups = 8;
     QList<Agrupacio> grups;
     QHash<QString, qsizetype> index;
     double s = 0;
@@ -88,12 +89,29 @@ QList<Agrupacio> agrupa(const QList<FilaCartera> &files, std::optional<QString> 
         s += *f.value;
         const std::optional<QString> &k = f.*clau;
         const QString &nom = k && !k->isEmpty() ? *k : guio;
-        auto it = index.constFind(nom);
-        if (it == index.constEnd()) {
-            it = index.insert(nom, grups.size());
+        // A few groups (types, currencies) are found faster by comparing
+        // names than by hashing one per row; many (platforms) by the hash.
+        qsizetype on = -1;
+        if (grups.size() <= poquesGrups) {
+            for (qsizetype j = 0; j < grups.size(); ++j)
+                if (grups.at(j).name == nom) {
+                    on = j;
+                    break;
+                }
+        } else {
+            if (index.isEmpty())
+                for (qsizetype j = 0; j < grups.size(); ++j)
+                    index.insert(grups.at(j).name, j);
+            if (const auto it = index.constFind(nom); it != index.constEnd())
+                on = *it;
+        }
+        if (on < 0) {
+            on = grups.size();
+            if (!index.isEmpty())
+                index.insert(nom, on);
             grups.append(Agrupacio{nom, 0.0, 0.0, 0.0});
         }
-        Agrupacio &g = grups[*it];
+        Agrupacio &g = grups[on];
         *g.value += *f.value;
         *g.pnl += f.pnl.value_or(0);
     }

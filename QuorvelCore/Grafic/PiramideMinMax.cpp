@@ -164,26 +164,50 @@ PiramideMinMax::Resum PiramideMinMax::resum(std::size_t a, std::size_t b) const
     }
     escaneja(a, l * bloc, r);
     r.forats = r.forats || blocs.forats;
+    // The first and last finite values are usually the range's own ends;
+    // the blocks are searched for them only when those are holes.
+    const bool darrerAlFinal = std::isfinite(m_v[b - 1]);
     if (primerNode >= 0) {
         r.min = std::min(r.min, blocs.min);
         r.max = std::max(r.max, blocs.max);
         if (r.primer < 0)
             r.primer = extremDins(nivellPrimer, std::size_t(primerNode), true);
-        r.darrer = extremDins(nivellDarrer, std::size_t(darrerNode), false);
+        if (!darrerAlFinal)
+            r.darrer = extremDins(nivellDarrer, std::size_t(darrerNode), false);
     }
     escaneja(h * bloc, b, r);
+    if (darrerAlFinal)
+        r.darrer = std::ptrdiff_t(b - 1);
     return r;
 }
 
 std::ptrdiff_t primeraDeColumna(double x0, double pas, std::ptrdiff_t n, std::ptrdiff_t desDe, double columna)
 {
-    std::ptrdiff_t k = std::max<std::ptrdiff_t>(0, desDe), fi = n;
-    while (k < fi) {
-        const std::ptrdiff_t m = k + (fi - k) / 2;
-        if (std::trunc(x0 + double(m) * pas) >= columna)
+    const std::ptrdiff_t inici = std::max<std::ptrdiff_t>(0, desDe);
+    if (inici >= n)
+        return std::max(inici, n);
+    const auto dins = [&](std::ptrdiff_t k) { return std::trunc(x0 + double(k) * pas) >= columna; };
+    // Estimated from the placement, then settled on the exact expression
+    // (x grows with k): a few steps instead of a bisection per column.
+    const double estimat = std::ceil((columna - (columna > 0 ? 0.0 : 1.0) - x0) / pas);
+    std::ptrdiff_t k = inici;
+    if (std::isfinite(estimat))
+        k = std::ptrdiff_t(std::clamp(estimat, double(inici), double(n)));
+    std::ptrdiff_t pas1 = 0;
+    while (k > inici && dins(k - 1) && ++pas1 < 8)
+        --k;
+    while (k < n && !dins(k) && ++pas1 < 16)
+        ++k;
+    if (pas1 < 16 && (k == inici || !dins(k - 1)) && (k == n || dins(k)))
+        return k;
+    // The estimate was far off (extreme placements): bisection.
+    std::ptrdiff_t lo = inici, fi = n;
+    while (lo < fi) {
+        const std::ptrdiff_t m = lo + (fi - lo) / 2;
+        if (dins(m))
             fi = m;
         else
-            k = m + 1;
+            lo = m + 1;
     }
-    return k;
+    return lo;
 }

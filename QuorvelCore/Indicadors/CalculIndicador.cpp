@@ -270,6 +270,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        double *const df = dif.data();
         const double *x = p.tancaments();
         const double ih = inversPonderada(h), in = inversPonderada(n), ir = inversPonderada(r);
         // Both averages have values from n - 1 on (h never exceeds n), so
@@ -279,11 +283,11 @@ public:
             const double b = st.llarga.pas(x, i, n, in);
             const qsizetype j = i - (n - 1);
             if (j < 0) {
-                o[0][i] = senseValor;
+                o0[i] = senseValor;
                 continue;
             }
-            dif[size_t(i)] = 2 * a - b;
-            o[0][i] = st.final.pas(dif.data() + (n - 1), j, r, ir);
+            df[i] = 2 * a - b;
+            o0[i] = st.final.pas(df + (n - 1), j, r, ir);
         }
         e = st;
     }
@@ -323,19 +327,24 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
+        const double kb = k;
+        const bool nomesDv = nomesDesviacio;
         const double inv = invers(n);
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             const double m = st.s.pas(x, i, n, inv);
             const double dv = st.dv.pas(x, i, n, m, inv);
-            if (nomesDesviacio) {
-                o[0][i] = dv;
+            if (nomesDv) {
+                o0[i] = dv;
                 continue;
             }
             const bool hi = hiHa(m) && hiHa(dv);
-            o[0][i] = hi ? dv * k + m : senseValor;
-            o[1][i] = hi ? m : senseValor;
-            o[2][i] = hi ? m - dv * k : senseValor;
+            o0[i] = hi ? dv * kb + m : senseValor;
+            o1[i] = hi ? m : senseValor;
+            o2[i] = hi ? m - dv * kb : senseValor;
         }
         e = st;
     }
@@ -360,6 +369,10 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
+        const double fa = f;
         const FactorsWilder fw(n);
         const double *x = p.tancaments();
         const double *tr = p.rangs();
@@ -368,9 +381,9 @@ public:
             const double m = st.m.pasEma(x[i], i, n, k);
             const double a = st.a.pasWilder(tr[i], i, n, fw);
             const bool hi = hiHa(m) && hiHa(a);
-            o[0][i] = hi ? a * f + m : senseValor;
-            o[1][i] = hi ? m : senseValor;
-            o[2][i] = hi ? m - a * f : senseValor;
+            o0[i] = hi ? a * fa + m : senseValor;
+            o1[i] = hi ? m : senseValor;
+            o2[i] = hi ? m - a * fa : senseValor;
         }
         e = st;
     }
@@ -393,9 +406,98 @@ public:
     using MenaAmb<EstatExtrems<N, Extra>>::MenaAmb;
 
 protected:
+    using Estat = EstatExtrems<N, Extra>;
+
+    // Walks [des, fins): prepara(a, b) makes candles [a, b) of whatever the
+    // extremes are taken of (a kind that makes that series itself), then
+    // cos(i, alt, baix) takes the highest of h and the lowest of l over
+    // window w[j] ending at i as alt[j] and baix[j]. A long walk takes the
+    // extremes by levels, piece by piece, up to the block before the last
+    // one of each window; from there ExtremMobil steps, so that the state
+    // saved before the last candle is the one a live tick goes on from.
+    // Both give the same values (an extreme is exact whatever the order).
+    template <class Prepara, class Cos>
+    void camina(Estat &st, const double *h, const double *l, qsizetype des, qsizetype fins, const qint64 (&w)[N],
+        Prepara &&prepara, Cos &&cos)
+    {
+        qsizetype pasAPas = des;
+        const qint64 wMax = *std::max_element(w, w + N);
+        // One window alone steps: the levels pay when several windows share them.
+        if (N > 1 && wMax <= ExtremsPerNivells<true>::finestraMaxima) {
+            pasAPas = fins;
+            for (qint64 n : w)
+                pasAPas = std::min(pasAPas, qsizetype(((fins - 1) / n) * n - n));
+            if (pasAPas - des < 256)
+                pasAPas = des;
+        }
+        if (pasAPas > des) {
+            // The windows ascending, each with its place in the pieces.
+            const qsizetype peca = std::max<qsizetype>(2048, 2 * wMax);
+            int ordre[N];
+            for (int j = 0; j < N; ++j)
+                ordre[j] = j;
+            std::sort(ordre, ordre + N, [&](int x, int y) { return w[x] < w[y]; });
+            qint64 ws[N];
+            double *pa[N], *pb[N];
+            for (int k = 0; k < N; ++k) {
+                const int j = ordre[k];
+                ws[k] = w[j];
+                if (qsizetype(pecaAlt[j].size()) < peca) {
+                    pecaAlt[j].resize(size_t(peca));
+                    pecaBaix[j].resize(size_t(peca));
+                }
+                pa[k] = pecaAlt[j].data();
+                pb[k] = pecaBaix[j].data();
+            }
+            for (qsizetype a = des; a < pasAPas; a += peca) {
+                const qsizetype b = std::min(a + peca, pasAPas);
+                prepara(a, b);
+                nivAlt.fes(h, a, b, ws, N, pa);
+                nivBaix.fes(l, a, b, ws, N, pb);
+                for (qsizetype i = a; i < b; ++i) {
+                    double x[N], y[N];
+                    for (int j = 0; j < N; ++j) {
+                        x[j] = pecaAlt[j][size_t(i - a)];
+                        y[j] = pecaBaix[j][size_t(i - a)];
+                    }
+                    cos(i, x, y);
+                }
+            }
+            // Each window's steps from the start of the block before the
+            // one that holds the first candle stepped: ExtremMobil reads the
+            // suffixes of the previous block, made at its end. (The values
+            // of that first block, read before, are thrown away.)
+            for (int j = 0; j < N; ++j) {
+                const qint64 n = w[j];
+                cuaAlt[j].resize(std::max(cuaAlt[j].size(), size_t(n)));
+                cuaBaix[j].resize(std::max(cuaBaix[j].size(), size_t(n)));
+                for (qsizetype i = std::max<qsizetype>(0, (pasAPas / n) * n - n); i < pasAPas; ++i) {
+                    st.alt[j].pas(cuaAlt[j], h, i, n);
+                    st.baix[j].pas(cuaBaix[j], l, i, n);
+                }
+            }
+        }
+        for (qsizetype i = pasAPas; i < fins; ++i) {
+            prepara(i, i + 1);
+            double x[N], y[N];
+            for (int j = 0; j < N; ++j) {
+                x[j] = st.alt[j].pas(cuaAlt[j], h, i, w[j]);
+                y[j] = st.baix[j].pas(cuaBaix[j], l, i, w[j]);
+            }
+            cos(i, x, y);
+        }
+    }
+
     std::vector<double> cuaAlt[N];
     std::vector<double> cuaBaix[N];
+
+private:
+    ExtremsPerNivells<true> nivAlt;
+    ExtremsPerNivells<false> nivBaix;
+    std::vector<double> pecaAlt[N], pecaBaix[N];
 };
+
+inline void cap(qsizetype, qsizetype) { }
 
 class Donchian : public AmbExtrems<1> {
 public:
@@ -408,14 +510,13 @@ public:
     {
         auto st = e;
         const double *h = p.maxims(), *l = p.minims();
-        for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
-            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+        double *o0 = o[0], *o1 = o[1], *o2 = o[2];
+        camina(st, h, l, des, fins, {n}, cap, [&](qsizetype i, const double *a, const double *b) {
             const bool hi = i >= n - 1;
-            o[0][i] = hi ? a : senseValor;
-            o[1][i] = hi ? (a + b) * 0.5 : senseValor;
-            o[2][i] = hi ? b : senseValor;
-        }
+            o0[i] = hi ? a[0] : senseValor;
+            o1[i] = hi ? (a[0] + b[0]) * 0.5 : senseValor;
+            o2[i] = hi ? b[0] : senseValor;
+        });
         e = st;
     }
     qint64 n;
@@ -432,18 +533,16 @@ public:
     {
         auto st = e;
         const double *h = p.maxims(), *l = p.minims();
-        for (qsizetype i = des; i < fins; ++i) {
+        double *o0 = o[0], *o1 = o[1], *o2 = o[2], *o3 = o[3];
+        camina(st, h, l, des, fins, w, cap, [&](qsizetype i, const double *a, const double *b) {
             double mig[3];
-            for (int j = 0; j < 3; ++j) {
-                const double a = st.alt[j].pas(cuaAlt[j], h, i, w[j]);
-                const double b = st.baix[j].pas(cuaBaix[j], l, i, w[j]);
-                mig[j] = i >= w[j] - 1 ? (a + b) * 0.5 : senseValor;
-            }
-            o[0][i] = mig[0];
-            o[1][i] = mig[1];
-            o[2][i] = hiHa(mig[0]) && hiHa(mig[1]) ? (mig[0] + mig[1]) * 0.5 : senseValor;
-            o[3][i] = mig[2];
-        }
+            for (int j = 0; j < 3; ++j)
+                mig[j] = i >= w[j] - 1 ? (a[j] + b[j]) * 0.5 : senseValor;
+            o0[i] = mig[0];
+            o1[i] = mig[1];
+            o2[i] = hiHa(mig[0]) && hiHa(mig[1]) ? (mig[0] + mig[1]) * 0.5 : senseValor;
+            o3[i] = mig[2];
+        });
         e = st;
     }
     qint64 w[3];
@@ -461,12 +560,16 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1];
+        const double amunt = 1 + f, avall = 1 - f;
         const double inv = invers(n);
         const double *x = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             const double m = st.s.pas(x, i, n, inv);
-            o[0][i] = m * (1 + f);
-            o[1][i] = m * (1 - f);
+            o0[i] = m * amunt;
+            o1[i] = m * avall;
         }
         e = st;
     }
@@ -488,6 +591,9 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
         const double *t = pr.tipics(), *v = pr.volums();
         const qint64 *dia = pr.dies();
         for (qsizetype i = des; i < fins; ++i) {
@@ -498,7 +604,7 @@ public:
                 st.p = t[i] * v[i];
                 st.v = v[i];
             }
-            o[0][i] = st.v != 0 ? st.p / st.v : senseValor;
+            o0[i] = st.v != 0 ? st.p / st.v : senseValor;
         }
         e = st;
     }
@@ -523,20 +629,24 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        const double fa = f;
         const FactorsWilder fw(n);
         const double *tr = p.rangs(), *mid = p.medians(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             const double a = st.a.pasWilder(tr[i], i, n, fw);
             if (!hiHa(a)) {
-                o[0][i] = senseValor;
+                o0[i] = senseValor;
                 continue;
             }
-            const double bu = mid[i] + a * f, bl = mid[i] - a * f;
+            const double bu = mid[i] + a * fa, bl = mid[i] - a * fa;
             if (!st.comencat) {
                 st.comencat = true;
                 st.fu = bu;
                 st.fl = bl;
-                o[0][i] = bl;
+                o0[i] = bl;
                 continue;
             }
             const double fu0 = st.fu, fl0 = st.fl, c0 = c[i - 1];
@@ -544,7 +654,7 @@ public:
             st.fu = tria((bu < fu0) | (c0 > fu0), bu, fu0);
             st.fl = tria((bl > fl0) | (c0 < fl0), bl, fl0);
             st.amunt = (c[i] > fu0) | (st.amunt & !(c[i] < fl0));
-            o[0][i] = tria(st.amunt, st.fl, st.fu);
+            o0[i] = tria(st.amunt, st.fl, st.fu);
         }
         e = st;
     }
@@ -569,10 +679,14 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        const double s = this->s, x = this->x;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
         for (qsizetype i = des; i < fins; ++i) {
             if (i == 0) {
-                o[0][i] = senseValor;
+                o0[i] = senseValor;
                 continue;
             }
             if (i == 1) {
@@ -582,10 +696,14 @@ public:
                 st.af = s;
             }
             const qsizetype g = std::min<qsizetype>(i, 2);
+            // The two earlier lows (highs) are compared off the chain that
+            // runs from one SAR to the next, which then waits on one
+            // comparison instead of two.
+            const double lAnt = std::min(l[i - 1], l[i - g]), hAnt = std::max(h[i - 1], h[i - g]);
             const double cand = (st.ep - st.sar) * st.af + st.sar;
             double v;
             if (st.amunt) {
-                const double r = std::min({cand, l[i - 1], l[i - g]});
+                const double r = std::min(cand, lAnt);
                 if (r > l[i]) {
                     v = std::max(h[i], st.ep);
                     st.amunt = false;
@@ -598,7 +716,7 @@ public:
                     st.ep = std::max(h[i], st.ep);
                 }
             } else {
-                const double r = std::max({cand, h[i - 1], h[i - g]});
+                const double r = std::max(cand, hAnt);
                 if (h[i] > r) {
                     v = std::min(l[i], st.ep);
                     st.amunt = true;
@@ -611,7 +729,7 @@ public:
                 }
             }
             st.sar = v;
-            o[0][i] = v;
+            o0[i] = v;
         }
         e = st;
     }
@@ -676,6 +794,9 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
         const double *x = p.tancaments();
         const double kf = kEma(curt), ks = kEma(llarg), kg = kEma(senyal);
         // The MACD line has values from the longer window on, without gaps.
@@ -684,14 +805,14 @@ public:
             const double f = st.f.pasEma(x[i], i, curt, kf);
             const double s = st.s.pasEma(x[i], i, llarg, ks);
             if (i < inici) {
-                o[0][i] = o[1][i] = o[2][i] = senseValor;
+                o0[i] = o1[i] = o2[i] = senseValor;
                 continue;
             }
             const double m = f - s;
             const double g = st.senyal.pasEma(m, i - inici, senyal, kg);
-            o[0][i] = m;
-            o[1][i] = g;
-            o[2][i] = hiHa(g) ? m - g : senseValor;
+            o0[i] = m;
+            o1[i] = g;
+            o2[i] = hiHa(g) ? m - g : senseValor;
         }
         e = st;
     }
@@ -727,18 +848,17 @@ public:
         // still; none of them has a gap after its start.
         const qsizetype ik = n - 1, id = ik + kn - 1;
         const double ik_ = invers(kn), id_ = invers(dn);
-        for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
-            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+        double *o0 = o[0], *o1 = o[1], *r = cru.data();
+        camina(st, h, l, des, fins, {n}, cap, [&](qsizetype i, const double *a, const double *b) {
             if (i < ik) {
-                o[0][i] = o[1][i] = senseValor;
-                continue;
+                o0[i] = o1[i] = senseValor;
+                return;
             }
-            cru[size_t(i)] = estocastic(c[i], a, b);
-            const double k = st.x.k.pas(cru.data() + ik, i - ik, kn, ik_);
-            o[0][i] = k;
-            o[1][i] = i >= id ? st.x.d.pas(o[0] + id, i - id, dn, id_) : senseValor;
-        }
+            r[i] = estocastic(c[i], a[0], b[0]);
+            const double k = st.x.k.pas(r + ik, i - ik, kn, ik_);
+            o0[i] = k;
+            o1[i] = i >= id ? st.x.d.pas(o0 + id, i - id, dn, id_) : senseValor;
+        });
         e = st;
     }
     qint64 n, kn, dn;
@@ -765,16 +885,16 @@ public:
         const FactorsWilder fw(n);
         const double *c = p.tancaments();
         double *r = rsi.data();
-        for (qsizetype i = des; i < fins; ++i) {
-            r[i] = pasRsi(st.x.rsi, c, i, n, fw);
-            if (!hiHa(r[i]))
-                ++st.x.buits;
-            if (i >= n && !hiHa(r[i - n]))
-                --st.x.buits;
-            const double a = st.alt[0].pas(cuaAlt[0], r, i, n);
-            const double b = st.baix[0].pas(cuaBaix[0], r, i, n);
-            o[0][i] = (i >= n && st.x.buits == 0) ? estocastic(r[i], a, b) : senseValor;
-        }
+        double *o0 = o[0];
+        // The RSI of a piece first, then its extremes.
+        const auto fesRsi = [&](qsizetype a, qsizetype b) {
+            for (qsizetype i = a; i < b; ++i)
+                r[i] = pasRsi(st.x.rsi, c, i, n, fw);
+        };
+        camina(st, r, r, des, fins, {n}, fesRsi, [&](qsizetype i, const double *a, const double *b) {
+            st.x.buits += qint64(!hiHa(r[i])) - qint64(i >= n && !hiHa(r[i - n]));
+            o0[i] = (i >= n && st.x.buits == 0) ? estocastic(r[i], a[0], b[0]) : senseValor;
+        });
         e = st;
     }
     qint64 n;
@@ -792,11 +912,10 @@ public:
     {
         auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
-        for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
-            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
-            o[0][i] = i < n - 1 ? senseValor : a == b ? -50.0 : (a - c[i]) / (a - b) * (-100);
-        }
+        double *o0 = o[0];
+        camina(st, h, l, des, fins, {n}, cap, [&](qsizetype i, const double *a, const double *b) {
+            o0[i] = i < n - 1 ? senseValor : a[0] == b[0] ? -50.0 : (a[0] - c[i]) / (a[0] - b[0]) * (-100);
+        });
         e = st;
     }
     qint64 n;
@@ -912,12 +1031,15 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
         const double *x = p.medians();
         const double ic = invers(curt), il = invers(llarg);
         for (qsizetype i = des; i < fins; ++i) {
             const double a = st.curta.pas(x, i, curt, ic);
             const double b = st.llarga.pas(x, i, llarg, il);
-            o[0][i] = hiHa(a) && hiHa(b) ? a - b : senseValor;
+            o0[i] = hiHa(a) && hiHa(b) ? a - b : senseValor;
         }
         e = st;
     }
@@ -940,6 +1062,9 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
         const FactorsWilder fw(n);
         const double *tr = p.rangs(), *h = p.maxims(), *l = p.minims();
         for (qsizetype i = des; i < fins; ++i) {
@@ -961,9 +1086,9 @@ public:
                 dx = std::abs(di1 - di2) / (di1 + di2) * 100;
             if (st.inici < 0 && hiHa(dx))
                 st.inici = i;
-            o[0][i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n, fw) : senseValor;
-            o[1][i] = di1;
-            o[2][i] = di2;
+            o0[i] = st.inici >= 0 ? st.adx.pasWilder(hiHa(dx) ? dx : 0.0, i - st.inici, n, fw) : senseValor;
+            o1[i] = di1;
+            o2[i] = di2;
         }
         e = st;
     }
@@ -990,17 +1115,21 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        double *const ps = pos.data(), *const ng = neg.data();
         const double *t = p.tipics(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
             const double f = t[i] * v[i];
             // Bar 0 compares with itself: neither up nor down.
             const double a = t[i > 0 ? i - 1 : 0];
-            pos[size_t(i)] = nomesSi(t[i] > a, f);
-            neg[size_t(i)] = nomesSi(t[i] < a, f);
-            const double sp = st.pos.pas(pos.data(), i, n);
-            const double sn = st.neg.pas(neg.data(), i, n);
+            ps[i] = nomesSi(t[i] > a, f);
+            ng[i] = nomesSi(t[i] < a, f);
+            const double sp = st.pos.pas(ps, i, n);
+            const double sn = st.neg.pas(ng, i, n);
             // 100 - 100/(1 + sp/sn) with one division instead of two.
-            o[0][i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 * sp / (sp + sn);
+            o0[i] = i < n ? senseValor : sn == 0 ? 100.0 : 100 * sp / (sp + sn);
         }
         e = st;
     }
@@ -1024,13 +1153,17 @@ public:
     {
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
+        // Outputs and factors in locals: a store to an output could, for
+        // the compiler, change them, and it would read them again each step.
+        double *const o0 = o[0];
+        double *const mf = mfv.data();
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments(), *v = p.volums();
         for (qsizetype i = des; i < fins; ++i) {
             const double r = h[i] - l[i];
-            mfv[size_t(i)] = r != 0 ? ((c[i] - l[i]) - (h[i] - c[i])) / r * v[i] : 0.0;
-            const double sm = st.mfv.pas(mfv.data(), i, n);
+            mf[i] = r != 0 ? ((c[i] - l[i]) - (h[i] - c[i])) / r * v[i] : 0.0;
+            const double sm = st.mfv.pas(mf, i, n);
             const double sv = st.v.pas(v, i, n);
-            o[0][i] = i < n - 1 ? senseValor : sv == 0 ? 0.0 : sm / sv;
+            o0[i] = i < n - 1 ? senseValor : sv == 0 ? 0.0 : sm / sv;
         }
         e = st;
     }
@@ -1062,8 +1195,9 @@ public:
         double acum = st.v;
         for (; i < fins; ++i) {
             // Adding 0 for an unchanged close keeps the loop free of
-            // branches a random walk would mispredict half the time.
-            acum += v[i] * (double(c[i] > c[i - 1]) - double(c[i] < c[i - 1]));
+            // branches a random walk would mispredict half the time (the
+            // compiler made v x (up - down) into one; the masks it cannot).
+            acum += nomesSi(c[i] > c[i - 1], v[i]) - nomesSi(c[i] < c[i - 1], v[i]);
             r[i] = acum;
         }
         st.v = acum;

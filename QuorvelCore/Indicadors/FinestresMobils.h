@@ -16,9 +16,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <bit>
 #include <cmath>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace finestres {
 
@@ -251,6 +254,81 @@ template <bool Maxim> struct ExtremMobil {
         return j == 0 ? cap : millor(cua[size_t(j)], cap);
     }
     static double millor(double a, double b) { return Maxim ? (b > a ? b : a) : (b < a ? b : a); }
+};
+
+// o[t] = ExtremMobil::millor(a[t], b[t]) for t < m, two at a time where
+// the processor has the instruction.
+template <bool Maxim> inline void millors(const double *a, const double *b, double *o, qsizetype m)
+{
+    qsizetype t = 0;
+#if defined(__SSE2__)
+    for (; t + 4 <= m; t += 4) {
+        const __m128d x0 = _mm_loadu_pd(a + t), y0 = _mm_loadu_pd(b + t);
+        const __m128d x1 = _mm_loadu_pd(a + t + 2), y1 = _mm_loadu_pd(b + t + 2);
+        // max(y, x) is y where y > x, else x: the order millor keeps.
+        _mm_storeu_pd(o + t, Maxim ? _mm_max_pd(y0, x0) : _mm_min_pd(y0, x0));
+        _mm_storeu_pd(o + t + 2, Maxim ? _mm_max_pd(y1, x1) : _mm_min_pd(y1, x1));
+    }
+#endif
+    for (; t < m; ++t)
+        o[t] = ExtremMobil<Maxim>::millor(a[t], b[t]);
+}
+
+// The extremes of several windows of one series over a stretch of a walk,
+// by doubling: level k holds the extreme of the 2^k values ending at each
+// index, made from level k - 1 by one comparison a value with no chain from
+// one value to the next, so that the processor takes them two or four at a
+// time; a window of n, 2^k <= n < 2^(k + 1), is the extreme of two
+// overlapping level-k values. About log2(n) + 1 comparisons a value and
+// window, each far cheaper than a step of ExtremMobil. The stretch is
+// handled by the caller in pieces of a few thousand, so that the levels
+// stay in the cache. Made for whole recomputations; a live tick steps
+// ExtremMobil, whose state the caller keeps.
+template <bool Maxim> class ExtremsPerNivells {
+public:
+    // The longest window worth it: beyond, the levels and the values read
+    // before the stretch cost more than stepping.
+    static constexpr qint64 finestraMaxima = 4096;
+
+    // w[0 .. nw) ascending. o[j][i - a] = the extreme of the window of
+    // w[j] ending at i, for i in [a, b) from w[j] - 1 on; NaN before.
+    void fes(const double *x, qsizetype a, qsizetype b, const qint64 *w, int nw, double *const *o)
+    {
+        const qsizetype lo = std::max<qsizetype>(0, a - qsizetype(w[nw - 1] - 1));
+        const qsizetype m = b - lo;
+        if (qsizetype(m_p.size()) < m) {
+            m_p.resize(size_t(m));
+            m_q.resize(size_t(m));
+        }
+        // niv[t]: the extreme of the p values ending at lo + t (of fewer
+        // for t < p - 1, which no window read below reaches).
+        const double *niv = x + lo;
+        double *lliure = m_p.data(), *altre = m_q.data();
+        qsizetype p = 1;
+        int j = 0;
+        for (;;) {
+            for (; j < nw && w[j] < 2 * p; ++j) {
+                const qsizetype n = qsizetype(w[j]);
+                const qsizetype i0 = std::clamp<qsizetype>(n - 1, a, b);
+                std::fill(o[j], o[j] + (i0 - a), senseValor);
+                // The window [i - n + 1, i] is [i - n + 1, i - n + p] and
+                // [i - p + 1, i], which meet or overlap since n < 2p.
+                const double *nou = niv + (i0 - lo);
+                millors<Maxim>(nou - (n - p), nou, o[j] + (i0 - a), b - i0);
+            }
+            if (j == nw)
+                return;
+            std::copy(niv, niv + std::min(p, m), lliure);
+            if (m > p)
+                millors<Maxim>(niv, niv + p, lliure + p, m - p);
+            niv = lliure;
+            std::swap(lliure, altre);
+            p *= 2;
+        }
+    }
+
+private:
+    std::vector<double> m_p, m_q;
 };
 
 // Sum of |x_j - m| over the window of n ending at i, for an m that moves

@@ -286,3 +286,15 @@ struct PantallaCartera {
     // The totals of one platform ("—" names the rows without one).
     ResumPlataforma resum(const QString &plataforma) const;
 };
+
+// A large portfolio's reply (megabytes of rows and operations) is read by a
+// pull reader straight into the records; any reply off the common shape is
+// decoded by the strict decoder, with its result or error text.
+template <> PantallaCartera descodificaJson<PantallaCartera>(const QByteArray &cos);
+
+namespace PantallaCarteraJson {
+// The fast reading alone: empty when it gave the reply up.
+std::optional<PantallaCartera> rapida(const QByteArray &cos);
+// The strict decoder alone.
+PantallaCartera estricta(const QByteArray &cos);
+} // namespace PantallaCarteraJson

@@ -171,9 +171,16 @@ void TextKit::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    // Live figures change their text many times a second; a text of the
+    // same size (equal-width digits) asks for no new layout, which would
+    // otherwise run up through every parent layout of the screen.
+    // Both size hints of a one-line text follow its advance alone.
+    const QFontMetrics fm(font());
+    const int abans = m_multilinia ? 0 : fm.horizontalAdvance(mostrat());
     m_text = text;
     setAccessibleName(text);
-    updateGeometry();
+    if (m_multilinia || fm.horizontalAdvance(mostrat()) != abans)
+        updateGeometry();
     update();
 }
 

@@ -6,6 +6,7 @@
 #include "Kit/FormatsKit.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +39,37 @@ Xip::Xip(const Entorn *entorn, const QString &nom, bool actiu, std::function<voi
     });
 }
 
+namespace {
+
+// Space and Return run a warning chip's action, as they press a button.
+class TeclesXip : public QObject {
+public:
+    TeclesXip(QWidget *xip, std::function<void()> accio)
+        : QObject(xip)
+        , m_accio(std::move(accio))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(e)->key();
+            if (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) {
+                m_accio();
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            static_cast<QWidget *>(o)->update(); // the focus ring
+        return false;
+    }
+
+private:
+    std::function<void()> m_accio;
+};
+
+} // namespace
+
 XipAvis::XipAvis(const Entorn *entorn, const QString &text, const QColor &color, const QString &ajuda,
     std::function<void()> accio, QWidget *parent)
     : WidgetKit(entorn, parent)
@@ -47,8 +79,12 @@ XipAvis::XipAvis(const Entorn *entorn, const QString &text, const QColor &color,
 {
     setToolTip(ajuda.isEmpty() ? text : ajuda);
     setAccessibleName(text);
-    if (m_accio)
+    if (m_accio) {
         setCursor(Qt::PointingHandCursor);
+        // A chip with an action is a button: Tab reaches it.
+        setFocusPolicy(Qt::StrongFocus);
+        installEventFilter(new TeclesXip(this, m_accio));
+    }
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
@@ -72,6 +108,12 @@ void XipAvis::paintEvent(QPaintEvent *)
     p.setPen(QPen(EstilKit::ambOpacitat(m_color, 0.35), 1));
     p.setBrush(EstilKit::ambOpacitat(m_color, 0.11));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    if (hasFocus()) {
+        const QRectF a = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(EstilKit::accent(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(a, a.height() / 2, a.height() / 2);
+    }
     p.setPen(m_color);
     const QFont f = lletra(14, QFont::Medium);
     p.setFont(f);

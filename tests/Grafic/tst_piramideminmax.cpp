@@ -144,6 +144,50 @@ private Q_SLOTS:
         const std::vector<double> zeroNegatiu{1, NaN, -0.0, 3};
         QCOMPARE(p.primeraDiferencia(zeroNegatiu.data(), zeroNegatiu.size()), std::size_t(2));
     }
+
+    // The first bar of each column equals a plain search for the first bar
+    // whose truncated x reaches the column, from any starting bar, on
+    // placements that put bars many per column, one per column, sparsely,
+    // left of the pane and at awkward fractions.
+    void primeraDeColumna_data()
+    {
+        QTest::addColumn<double>("x0");
+        QTest::addColumn<double>("pas");
+        QTest::addColumn<int>("n");
+        QTest::newRow("moltes per columna") << 0.25 << 1500.0 / 1'000'000 << 1'000'000;
+        QTest::newRow("una per columna") << 0.5 << 1.0 << 3'000;
+        QTest::newRow("esparses") << 3.0 << 7.3 << 400;
+        QTest::newRow("comença a l'esquerra") << -812.4 << 0.013 << 200'000;
+        QTest::newRow("fraccions justes") << 0.0 << 0.1 << 100'000;
+        QTest::newRow("just abans de zero") << -0.999999 << 1.0 / 3 << 10'000;
+        QTest::newRow("pas minúscul") << 0.0 << 1e-300 << 10'000;
+    }
+    void primeraDeColumna()
+    {
+        QFETCH(double, x0);
+        QFETCH(double, pas);
+        QFETCH(int, n);
+        const auto cerca = [&](std::ptrdiff_t desDe, double c) {
+            std::ptrdiff_t k = std::max<std::ptrdiff_t>(0, desDe);
+            while (k < n && !(std::trunc(x0 + double(k) * pas) >= c))
+                ++k;
+            return k;
+        };
+        std::mt19937_64 g{std::uint64_t(n)};
+        std::uniform_int_distribution<std::ptrdiff_t> bar(0, n + 2);
+        std::ptrdiff_t k = 0;
+        // Column after column, as a frame walks them, then random starts.
+        for (int c = 0; c < 1600 && k < n; ++c) {
+            const std::ptrdiff_t fi = ::primeraDeColumna(x0, pas, n, k, double(c) + 1);
+            QCOMPARE(fi, cerca(k, double(c) + 1));
+            k = fi;
+        }
+        for (int i = 0; i < 300; ++i) {
+            const std::ptrdiff_t desDe = bar(g);
+            const double c = double(std::uniform_int_distribution<int>(-3, 2000)(g));
+            QCOMPARE(::primeraDeColumna(x0, pas, n, desDe, c), cerca(desDe, c));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPiramideMinMax)

@@ -387,6 +387,51 @@ private Q_SLOTS:
         QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
+    // Several windows' extremes are taken by levels over a long history, in
+    // pieces, and stepped near its end: every line exactly as the window's
+    // highest high and lowest low taken one by one, windows in any order,
+    // and a live tick after such a walk exactly as a whole computation.
+    void ichimokuLlarg_data()
+    {
+        QTest::addColumn<QList<qint64>>("w");
+        QTest::addColumn<QList<Candle>>("veles");
+        const QList<std::pair<const char *, QList<Candle>>> dades{
+            {"passeig", velesDeProva(12000, 4)}, {"salts i plans", ambSaltsIPlans(12000)}};
+        const QList<QList<qint64>> ws{{9, 26, 52}, {52, 9, 26}, {1, 2, 3}, {100, 200, 200}, {4096, 2048, 3},
+            {5000, 9, 26}, {1, 1, 1}, {3000, 2999, 3001}};
+        for (const auto &[nom, c] : dades)
+            for (const QList<qint64> &w : ws)
+                QTest::addRow("%s %lld %lld %lld", nom, w[0], w[1], w[2]) << w << c;
+    }
+    void ichimokuLlarg()
+    {
+        QFETCH(QList<qint64>, w);
+        QFETCH(QList<Candle>, veles);
+        const Params p{{q("curt"), double(w[0])}, {q("mig"), double(w[1])}, {q("llarg"), double(w[2])}};
+        CalculIndicador viu(q("ichimoku"), p);
+        const ResultatIndicador r = viu.calcula(veles);
+        const auto mig = [&](qint64 n) {
+            const Extrems e = extrems(veles, n);
+            Serie s(veles.size());
+            for (qsizetype i = n - 1; i < veles.size(); ++i)
+                s.dades()[i] = (e.alta.cru(i) + e.baixa.cru(i)) * 0.5;
+            return s;
+        };
+        const Serie tenkan = mig(w[0]), kijun = mig(w[1]);
+        QCOMPARE(r[q("tenkan")], tenkan);
+        QCOMPARE(r[q("kijun")], kijun);
+        QCOMPARE(r[q("spanB")], mig(w[2]));
+        Serie a(veles.size());
+        for (qsizetype i = 0; i < veles.size(); ++i)
+            if (tenkan.teValor(i) && kijun.teValor(i))
+                a.dades()[i] = (tenkan.cru(i) + kijun.cru(i)) * 0.5;
+        QCOMPARE(r[q("spanA")], a);
+        veles.last().high += 7;
+        veles.last().low -= 9;
+        CalculIndicador nou(q("ichimoku"), p);
+        QCOMPARE(viu.actualitzaUltima(veles), nou.calcula(veles));
+    }
+
     void volums()
     {
         QList<Candle> sense = velesDeProva(40, 6);

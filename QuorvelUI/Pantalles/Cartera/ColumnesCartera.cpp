@@ -5,6 +5,8 @@
 #include "Fonaments/Idioma.h"
 #include "Fonaments/Moneda.h"
 #include "Kit/Blocs.h"
+#include "Kit/CarregadorLogos.h"
+#include "Kit/LogoRodo.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/Xips.h"
 #include "Pantalles/Cartera/CarteraView.h"
@@ -17,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -61,8 +64,26 @@ public:
     void setElements(const PantallaCartera *d, QList<ElementColumna> el, double valorPlataforma)
     {
         m_d = d;
+        bool mateixos = el.size() == m_el.size();
+        for (qsizetype i = 0; mateixos && i < el.size(); ++i)
+            mateixos = el.at(i).mena == m_el.at(i).mena && el.at(i).alt == m_el.at(i).alt;
         m_el = std::move(el);
         m_valorPlataforma = valorPlataforma;
+        QStringList firmes;
+        firmes.reserve(m_el.size());
+        for (const ElementColumna &e : std::as_const(m_el))
+            firmes.append(firma(e));
+        if (mateixos) {
+            // Live figures: repaint only the rows whose drawing changed.
+            for (qsizetype i = 0; i < m_el.size(); ++i)
+                if (firmes.at(i) != m_firmes.at(i))
+                    update(rectDe(i).toAlignedRect().adjusted(-2, -2, 2, 2));
+            m_firmes = std::move(firmes);
+            return;
+        }
+        m_firmes = std::move(firmes);
+        if (m_actual >= m_el.size())
+            m_actual = -1;
         double h = 8;
         for (const ElementColumna &e : m_el)
             h += e.alt + 6;
@@ -73,11 +94,111 @@ public:
         }
         update();
     }
+    qsizetype actual() const { return m_actual; }
     const QList<ElementColumna> &elements() const { return m_el; }
     int alturaContingut() const { return m_alt; }
     std::function<void(const ElementColumna &)> alClicar;
 
 protected:
+    // What an element's drawing depends on, as text: equal texts, equal pixels.
+    QString firma(const ElementColumna &e) const
+    {
+        const QLocale loc;
+        const QChar sep(0x1f);
+        switch (e.mena) {
+        case ElementColumna::Mena::posicio: {
+            const FilaCartera &f = m_d->rows.at(e.fila);
+            const double part = m_valorPlataforma > 0 ? f.value.value_or(0) / m_valorPlataforma : 0;
+            // The share bar to a quarter of a pixel.
+            const int barra = int(std::lround(std::clamp(part, 0.0, 1.0) * (width() - 40) * 4));
+            return QStringList{f.nom(), f.ticker, f.logo.value_or(QString()), f.inicial.value_or(QString()),
+                formataDiners(f.value, m_d->moneda, 0, loc), formataPct(f.pnlPct, 1, true, loc),
+                colorSigne(f.pnl).name(), QString::number(barra)}
+                .join(sep);
+        }
+        case ElementColumna::Mena::efectiu: {
+            const FilaCartera &f = m_d->rows.at(e.fila);
+            return QStringList{f.logo.value_or(QString()), f.inicial.value_or(QString()),
+                formataDiners(f.value, m_d->moneda, 0, loc), formataPct(f.weight, 1, false, loc),
+                f.currency.value_or(QString()), textPreu(f.quantity.value_or(0))}
+                .join(sep);
+        }
+        case ElementColumna::Mena::futur: {
+            const FuturCartera &x = e.futur;
+            const auto pf = pctFutur(x);
+            return QStringList{x.posicio.simbol, x.logo.value_or(QString()), x.inicial, textCostat(x.posicio),
+                formataDiners(x.resultatEur, m_d->moneda, 0, loc), colorSigne(x.resultatEur).name(),
+                pf ? formataPct(pf->first, 1, true, loc) : QString(), colorSigne(x.posicio.resultat).name(),
+                pastillaNivell(QStringLiteral("TP"), x.posicio.objectiu, {}).text,
+                pastillaNivell(QStringLiteral("SL"), x.posicio.stop, {}).text}
+                .join(sep);
+        }
+        default:
+            return e.text;
+        }
+    }
+    // The row's logo cut round, once loaded; null while it loads or when it
+    // cannot (the initial is drawn instead).
+    QImage logoDe(const QString &ref)
+    {
+        if (ref.isEmpty())
+            return {};
+        if (auto it = m_logos.constFind(ref); it != m_logos.constEnd())
+            return it.value();
+        if (m_logosDemanats.contains(ref))
+            return {};
+        m_logosDemanats.insert(ref);
+        // Through the shared loader: the cards and tables of the same
+        // positions fetch each logo once.
+        auto tasca = [](QPointer<CosColumna> c, CarregadorLogos *l, QString ref) -> QCoro::Task<void> {
+            const QImage img = co_await l->imatge(ref);
+            if (!c || img.isNull())
+                co_return;
+            c->m_logos.insert(ref, logoRodo(img, int(std::ceil(22 * escala(c->entorn()) * 2))));
+            c->update();
+        };
+        tasca(QPointer<CosColumna>(this), &CarregadorLogos::shared(), ref);
+        return m_logos.value(ref);
+    }
+    static bool clicable(const ElementColumna &e)
+    {
+        return e.mena == ElementColumna::Mena::posicio || e.mena == ElementColumna::Mena::futur;
+    }
+    // Tab and Shift+Tab go through the rows that open something, then
+    // leave the column.
+    bool focusNextPrevChild(bool seguent) override
+    {
+        if (hasFocus()) {
+            for (qsizetype i = m_actual + (seguent ? 1 : -1); i >= 0 && i < m_el.size(); i += seguent ? 1 : -1)
+                if (clicable(m_el.at(i))) {
+                    m_actual = i;
+                    update();
+                    return true;
+                }
+        }
+        return WidgetKit::focusNextPrevChild(seguent);
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        const bool endavant = e->reason() == Qt::TabFocusReason;
+        if (endavant || e->reason() == Qt::BacktabFocusReason) {
+            m_actual = -1;
+            for (qsizetype k = 0; k < m_el.size(); ++k) {
+                const qsizetype i = endavant ? k : m_el.size() - 1 - k;
+                if (clicable(m_el.at(i))) {
+                    m_actual = i;
+                    break;
+                }
+            }
+        }
+        WidgetKit::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        WidgetKit::focusOutEvent(e);
+        update();
+    }
     QRectF rectDe(qsizetype i) const
     {
         double y = 8;
@@ -142,7 +263,8 @@ protected:
             k = std::min(k + 1, clicables.size() - 1);
         else if (e->key() == Qt::Key_Up)
             k = std::max<qsizetype>(k - 1, 0);
-        else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_actual >= 0 && alClicar) {
+        else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)
+            && m_actual >= 0 && alClicar) {
             alClicar(m_el.at(m_actual));
             return;
         } else
@@ -190,7 +312,14 @@ protected:
             }
             const double x0 = r.left() + 12, w = r.width() - 24;
             const double l = 22 * s;
-            const auto logo = [&](double y, const QString &ini) {
+            const auto logo = [&](double y, const QString &ini, const QString &ref) {
+                if (const QImage img = logoDe(ref); !img.isNull()) {
+                    p.save();
+                    p.setRenderHint(QPainter::SmoothPixmapTransform);
+                    p.drawImage(QRectF(x0, y, l, l), img);
+                    p.restore();
+                    return;
+                }
                 p.setPen(Qt::NoPen);
                 p.setBrush(EstilKit::ambOpacitat(pal.tenue, 0.15));
                 p.drawEllipse(QRectF(x0, y, l, l));
@@ -200,7 +329,7 @@ protected:
             if (e.mena == ElementColumna::Mena::posicio) {
                 const FilaCartera &f = m_d->rows.at(e.fila);
                 const double y = r.top() + 9 * s;
-                logo(y, f.inicial ? *f.inicial : f.ticker.left(1));
+                logo(y, f.inicial ? *f.inicial : f.ticker.left(1), f.logo.value_or(QString()));
                 const QString v = formataDiners(f.value, m_d->moneda, 0, loc);
                 const QString pc = formataPct(f.pnlPct, 1, true, loc);
                 const QFont fv = lletra(16, QFont::DemiBold);
@@ -226,7 +355,7 @@ protected:
             } else if (e.mena == ElementColumna::Mena::efectiu) {
                 const FilaCartera &f = m_d->rows.at(e.fila);
                 const double y = r.center().y() - l / 2;
-                logo(y, f.inicial.value_or(QString()));
+                logo(y, f.inicial.value_or(QString()), f.logo.value_or(QString()));
                 const QString wtext = formataPct(f.weight, 1, false, loc);
                 const double ww = QFontMetricsF(lletra(14)).horizontalAdvance(wtext);
                 const double xt = x0 + l + 10;
@@ -243,7 +372,7 @@ protected:
                 const FuturCartera &x = e.futur;
                 const PosicioCalaix &pc = x.posicio;
                 const double y = r.top() + 9 * s;
-                logo(y, x.inicial);
+                logo(y, x.inicial, x.logo.value_or(QString()));
                 const QString v = (x.resultatEur > 0 ? QStringLiteral("+") : QString())
                     + formataDiners(x.resultatEur, m_d->moneda, 0, loc);
                 const QFont fv = lletra(16, QFont::DemiBold);
@@ -287,6 +416,9 @@ private:
     double m_valorPlataforma = 0;
     int m_alt = -1;
     qsizetype m_actual = -1;
+    QStringList m_firmes;
+    QHash<QString, QImage> m_logos;
+    QSet<QString> m_logosDemanats;
 };
 
 namespace {

@@ -122,6 +122,16 @@ void textLinia(QPainter &p, const QRectF &r, const QString &t, const QFont &f, c
     p.drawText(r, a, QFontMetricsF(f).elidedText(t, Qt::ElideRight, r.width()));
 }
 
+// The figures of a position card that live prices move.
+void posaXifres(TargetaPintadaCartera &t, const FilaCartera &r, const Moneda &m, double pesMax)
+{
+    t.valor = diners0(r.value, m);
+    t.guany = diners0(r.pnl, m) + QStringLiteral(" · ") + pct1(r.pnlPct, true);
+    t.colorGuany = colorSigne(r.pnl);
+    t.peu = ::tr("Pes") + QLatin1Char(' ') + pct1(r.weight, false);
+    t.barra = pesMax > 0 ? r.weight.value_or(0) / pesMax : 0.0;
+}
+
 TargetaPintadaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, double pesMax)
 {
     TargetaPintadaCartera t;
@@ -135,9 +145,7 @@ TargetaPintadaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, doub
     t.clicable = true;
     t.linia = textPreu(r.quantity.value_or(0)) + QStringLiteral(" · ")
         + ::tr("preu mitjà %@", textPreu(r.avgPrice.value_or(0)) + QLatin1Char(' ') + r.monedaPreuMitja());
-    t.valor = diners0(r.value, m);
-    t.guany = diners0(r.pnl, m) + QStringLiteral(" · ") + pct1(r.pnlPct, true);
-    t.colorGuany = colorSigne(r.pnl);
+    posaXifres(t, r, m, pesMax);
     if (const auto p = r.punts(); p && p->size() >= 2) {
         t.espurna = *p;
         t.puja = !(p->last() < p->first());
@@ -157,9 +165,17 @@ TargetaPintadaCartera targetaPosicio(const FilaCartera &r, const Moneda &m, doub
         t.nivells.append(pastillaNivell(QStringLiteral("TP"), r.objectiu, o));
     if (r.stop)
         t.nivells.append(pastillaNivell(QStringLiteral("SL"), r.stop, o));
-    t.peu = ::tr("Pes") + QLatin1Char(' ') + pct1(r.weight, false);
-    t.barra = pesMax > 0 ? r.weight.value_or(0) / pesMax : 0.0;
     return t;
+}
+
+// Whether two rows draw the same position card but for its live figures.
+bool mateixaTargeta(const FilaCartera &a, const FilaCartera &b)
+{
+    return a.id == b.id && a.ticker == b.ticker && a.label == b.label && a.quantity == b.quantity
+        && a.avgPrice == b.avgPrice && a.avgCurrency == b.avgCurrency && a.currency == b.currency
+        && a.tokenized == b.tokenized && a.stale == b.stale && a.missingPrice == b.missingPrice
+        && a.logo == b.logo && a.inicial == b.inicial && a.objectiu == b.objectiu && a.stop == b.stop
+        && a.puntsCrus == b.puntsCrus && a.ordresCrues == b.ordresCrues;
 }
 
 TargetaPintadaCartera targetaResum(const ResumPlataforma &r, const Moneda &m)
@@ -280,21 +296,56 @@ GraellaTargetes::GraellaTargetes(
 
 void GraellaTargetes::setTargetes(QList<TargetaPintadaCartera> t)
 {
-    if (t == m_targetes)
-        return;
     if (t.size() == m_targetes.size()) {
-        // Live figures: repaint only the cards that changed.
+        // Live figures: repaint only the lines of the cards that changed.
+        QRegion canvi;
         for (qsizetype i = 0; i < t.size(); ++i)
-            if (!(t.at(i) == m_targetes.at(i)))
-                update(rectDe(i).toAlignedRect().adjusted(-2, -2, 2, 2));
+            canvi += zonesCanviades(m_targetes.at(i), t.at(i), rectDe(i));
         m_targetes = std::move(t);
+        if (!canvi.isEmpty())
+            update(canvi);
         return;
     }
     m_targetes = std::move(t);
     if (m_actual >= m_targetes.size())
         m_actual = m_targetes.isEmpty() ? -1 : m_targetes.size() - 1;
+    m_xip = -1;
     updateGeometry();
     update();
+}
+
+QRegion GraellaTargetes::zonesCanviades(
+    const TargetaPintadaCartera &a, const TargetaPintadaCartera &b, const QRectF &r) const
+{
+    if (a == b)
+        return {};
+    const auto tota = [&] { return QRegion(r.toAlignedRect().adjusted(-2, -2, 2, 2)); };
+    if (m_efectiu || a.mena != b.mena || a.mena == TargetaPintadaCartera::Mena::efectiu)
+        return tota();
+    // The bands of a card, top to bottom, as pinta() lays them out.
+    const double s = escala(entorn());
+    const auto banda = [&](double desde, double fins) {
+        return QRegion(QRectF(r.left(), r.top() + desde * s, r.width(), (fins - desde) * s)
+                           .toAlignedRect()
+                           .adjusted(-2, 0, 2, 0));
+    };
+    QRegion z;
+    if (a.logo != b.logo || a.inicial != b.inicial || a.titol != b.titol || a.insignia != b.insignia
+        || a.colorInsignia != b.colorInsignia)
+        z += banda(-1, 40);
+    if (a.linia != b.linia)
+        z += banda(40, 58);
+    if (a.valor != b.valor || a.colorValor != b.colorValor || a.guany != b.guany || a.colorGuany != b.colorGuany)
+        z += banda(58, 116);
+    if (a.espurna != b.espurna || a.puja != b.puja || a.franja != b.franja)
+        z += banda(116, 154);
+    if (a.nivells != b.nivells)
+        z += banda(154, 180);
+    if (a.peu != b.peu || a.barra != b.barra)
+        z += QRegion(QRectF(r.left(), r.top() + 180 * s, r.width(), r.bottom() + 2 - (r.top() + 180 * s))
+                         .toAlignedRect()
+                         .adjusted(-2, 0, 2, 0));
+    return z;
 }
 
 double GraellaTargetes::alturaTargeta() const
@@ -439,7 +490,12 @@ void GraellaTargetes::keyPressEvent(QKeyEvent *e)
     if (m_actual < 0 && flecha) {
         // The first arrow lands on the first card, whichever way it points.
         m_actual = 0;
+        m_xip = -1;
         update();
+        return;
+    }
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        actua();
         return;
     }
     qsizetype i = m_actual;
@@ -456,16 +512,95 @@ void GraellaTargetes::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Up:
         i = i - c >= 0 ? i - c : i;
         break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_actual >= 0 && m_targetes.at(m_actual).clicable)
-            Q_EMIT clicada(m_actual);
-        return;
     default:
         return WidgetKit::keyPressEvent(e);
     }
+    // Arrows move between cards; the card itself takes the focus.
     m_actual = i;
+    m_xip = -1;
     update();
+}
+
+QList<GraellaTargetes::Parada> GraellaTargetes::parades() const
+{
+    QList<Parada> r;
+    for (qsizetype i = 0; i < m_targetes.size(); ++i) {
+        const TargetaPintadaCartera &t = m_targetes.at(i);
+        // A card that opens nothing (a summary, a cash tile) is no stop;
+        // neither is a chip with nothing to tell.
+        if (t.clicable)
+            r.append({i, -1});
+        for (qsizetype k = 0; k < t.nivells.size(); ++k)
+            if (!t.nivells.at(k).ajuda.isEmpty())
+                r.append({i, k});
+    }
+    return r;
+}
+
+void GraellaTargetes::vesA(Parada p)
+{
+    m_actual = p.first;
+    m_xip = p.second;
+    QToolTip::hideText();
+    update();
+}
+
+void GraellaTargetes::actua()
+{
+    if (m_actual < 0 || m_actual >= m_targetes.size())
+        return;
+    const TargetaPintadaCartera &t = m_targetes.at(m_actual);
+    if (m_xip >= 0 && m_xip < t.nivells.size()) {
+        // The chip's help, shown under it as a hover would.
+        const QRect r = rectsXips(t, rectDe(m_actual)).value(m_xip).toAlignedRect();
+        QToolTip::showText(mapToGlobal(r.bottomLeft() + QPoint(0, 4)),
+            Qt::convertFromPlainText(t.nivells.at(m_xip).ajuda, Qt::WhiteSpaceNormal), this, r);
+        return;
+    }
+    if (t.clicable)
+        Q_EMIT clicada(m_actual);
+}
+
+void GraellaTargetes::focusInEvent(QFocusEvent *e)
+{
+    const QList<Parada> ps = parades();
+    if (!ps.isEmpty() && e->reason() == Qt::TabFocusReason)
+        vesA(ps.first());
+    else if (!ps.isEmpty() && e->reason() == Qt::BacktabFocusReason)
+        vesA(ps.last());
+    WidgetKit::focusInEvent(e);
+    update();
+}
+
+void GraellaTargetes::focusOutEvent(QFocusEvent *e)
+{
+    WidgetKit::focusOutEvent(e);
+    update();
+}
+
+bool GraellaTargetes::focusNextPrevChild(bool seguent)
+{
+    if (hasFocus()) {
+        // The stops are in reading order: the next one after the focused
+        // card or chip, or the last one before it (the focused card need
+        // not be a stop itself: arrows reach every card).
+        const Parada ara{m_actual, m_xip};
+        const QList<Parada> ps = parades();
+        if (seguent) {
+            for (const Parada &p : ps)
+                if (ara < p) {
+                    vesA(p);
+                    return true;
+                }
+        } else {
+            for (qsizetype j = ps.size() - 1; j >= 0; --j)
+                if (ps.at(j) < ara) {
+                    vesA(ps.at(j));
+                    return true;
+                }
+        }
+    }
+    return WidgetKit::focusNextPrevChild(seguent);
 }
 
 void GraellaTargetes::paintEvent(QPaintEvent *e)
@@ -475,14 +610,19 @@ void GraellaTargetes::paintEvent(QPaintEvent *e)
     for (qsizetype i = 0; i < m_targetes.size(); ++i) {
         const QRectF r = rectDe(i);
         if (r.intersects(e->rect()))
-            pinta(p, m_targetes.at(i), r, hasFocus() && i == m_actual);
+            pinta(p, m_targetes.at(i), r, hasFocus() && i == m_actual, m_xip, e->region());
     }
 }
 
-void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const QRectF &r, bool focus) const
+void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const QRectF &r, bool focus,
+    qsizetype xip, const QRegion &regio) const
 {
     const Paleta &pal = paleta();
     const double s = escala(entorn());
+    // Only what the repaint reaches is drawn (a batch of ticks repaints a
+    // card's figures, not its header or sparkline); a few pixels spare for
+    // glyphs that reach out of their line.
+    const auto ve = [&](const QRectF &x) { return regio.intersects(x.toAlignedRect().adjusted(-3, -6, 3, 6)); };
     p.save();
     QPainterPath forma;
     forma.addRoundedRect(r, m_efectiu ? 8 : 12, m_efectiu ? 8 : 12);
@@ -490,7 +630,7 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const Q
     p.fillPath(forma, pal.panell);
     if (t.mena == TargetaPintadaCartera::Mena::resum)
         p.fillPath(forma, EstilKit::ambOpacitat(EstilKit::accent(), 0.07));
-    if (focus) {
+    if (focus && xip < 0) {
         p.setPen(QPen(EstilKit::accent(), 2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(forma);
@@ -513,9 +653,11 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const Q
     double y = r.top() + 14 * s;
     // Header: logo, title, badge.
     const double l = 22 * s;
-    pintaLogo(p, QRectF(x0, y, l, l), logoDe(t.logo), t.inicial, pal, lletra(13));
+    const bool cap = ve(QRectF(x0, y, w, l));
+    if (cap)
+        pintaLogo(p, QRectF(x0, y, l, l), logoDe(t.logo), t.inicial, pal, lletra(13));
     double dreta = x0 + w;
-    if (!t.insignia.isEmpty()) {
+    if (cap && !t.insignia.isEmpty()) {
         const QFont fi = lletra(13, QFont::DemiBold);
         const double wi = QFontMetricsF(fi).horizontalAdvance(t.insignia) + 12;
         const QRectF ri(dreta - wi, y + (l - 18 * s) / 2, wi, 18 * s);
@@ -525,34 +667,53 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const Q
         textLinia(p, ri, t.insignia, fi, t.colorInsignia, Qt::AlignCenter);
         dreta -= wi + 4;
     }
-    textLinia(
-        p, QRectF(x0 + l + 8, y, dreta - x0 - l - 8, l), t.titol, lletra(16, QFont::DemiBold), pal.tinta);
+    if (cap)
+        textLinia(
+            p, QRectF(x0 + l + 8, y, dreta - x0 - l - 8, l), t.titol, lletra(16, QFont::DemiBold), pal.tinta);
     y += 26 * s;
-    textLinia(
-        p, QRectF(x0, y, w, 18 * s), t.linia, lletra(14, QFont::Normal, DissenyLletra::monospai), pal.tenue);
+    if (ve(QRectF(x0, y, w, 18 * s)))
+        textLinia(p, QRectF(x0, y, w, 18 * s), t.linia, lletra(14, QFont::Normal, DissenyLletra::monospai),
+            pal.tenue);
     y += 18 * s;
-    p.setPen(tintaO(t.colorValor, pal));
-    EstilKit::textAjustat(p, QRectF(x0, y + 2, w, 34 * s), t.valor, lletra(28, QFont::DemiBold), 0.6,
-        Qt::AlignLeft | Qt::AlignVCenter);
+    if (ve(QRectF(x0, y + 2, w, 34 * s))) {
+        p.setPen(tintaO(t.colorValor, pal));
+        EstilKit::textAjustat(p, QRectF(x0, y + 2, w, 34 * s), t.valor, lletra(28, QFont::DemiBold), 0.6,
+            Qt::AlignLeft | Qt::AlignVCenter);
+    }
     y += 36 * s;
-    textLinia(p, QRectF(x0, y, w, 22 * s), t.guany, lletra(16), tintaO(t.colorGuany, pal));
+    if (ve(QRectF(x0, y, w, 22 * s)))
+        textLinia(p, QRectF(x0, y, w, 22 * s), t.guany, lletra(16), tintaO(t.colorGuany, pal));
     y += 22 * s;
-    if (!t.espurna.isEmpty())
-        pintaEspurna(p, QRectF(x0, y + 2 * s, w, 30 * s), t.espurna, t.puja, pal);
-    for (qsizetype k = 0; k < t.franja.size() && k < 2; ++k)
-        textLinia(p, QRectF(x0, y + k * 17 * s, w, 17 * s), t.franja.at(k), lletra(14), pal.tenue);
+    if (ve(QRectF(x0, y, w, 36 * s))) {
+        if (!t.espurna.isEmpty())
+            pintaEspurna(p, QRectF(x0, y + 2 * s, w, 30 * s), t.espurna, t.puja, pal);
+        for (qsizetype k = 0; k < t.franja.size() && k < 2; ++k)
+            textLinia(p, QRectF(x0, y + k * 17 * s, w, 17 * s), t.franja.at(k), lletra(14), pal.tenue);
+    }
     y += 38 * s;
     const QFont fx = lletra(13, QFont::DemiBold);
     double xx = x0;
-    for (const XipCela &c : t.nivells) {
+    const bool nivells = ve(QRectF(x0, y, w, 24 * s));
+    for (qsizetype k = 0; nivells && k < t.nivells.size(); ++k) {
+        const XipCela &c = t.nivells.at(k);
         if (xx > x0 + w)
             break;
-        xx += pintaXip(p, QPointF(xx, y), c, c.capsula ? fx : lletra(13), pal) + 4;
+        const double ample = pintaXip(p, QPointF(xx, y), c, c.capsula ? fx : lletra(13), pal);
+        if (focus && k == xip) {
+            // The focus ring of the chip that has the keyboard.
+            const QFontMetricsF fm(c.capsula ? fx : lletra(13));
+            const QRectF rx(xx - 1.5, y - 1.5, ample + 3, fm.height() + 5);
+            p.setPen(QPen(EstilKit::accent(), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(rx, c.capsula ? rx.height() / 2 : 5, c.capsula ? rx.height() / 2 : 5);
+        }
+        xx += ample + 4;
     }
     y += 26 * s;
-    textLinia(p, QRectF(x0, y, w, 18 * s), t.peu, lletra(14), pal.tenue);
+    if (ve(QRectF(x0, y, w, 18 * s)))
+        textLinia(p, QRectF(x0, y, w, 18 * s), t.peu, lletra(14), pal.tenue);
     y += 20 * s;
-    if (t.barra)
+    if (t.barra && ve(QRectF(x0, y, w, 6 * s)))
         pintaBarra(p, QRectF(x0, y, w, 6 * s), *t.barra, pal);
     p.restore();
 }
@@ -681,7 +842,7 @@ void TargetesCartera::construeix(const PantallaCartera &d)
 
 bool TargetesCartera::mostra(const PantallaCartera &d)
 {
-    m_d = d;
+    const PantallaCartera anterior = std::exchange(m_d, d);
     const QString est = estructura(d);
     if (est != m_estructura) {
         m_estructura = est;
@@ -691,12 +852,37 @@ bool TargetesCartera::mostra(const PantallaCartera &d)
     for (const FilaCartera &f : d.rows)
         if (f.weight)
             pesMax = std::max(pesMax, *f.weight);
+    // A batch of ticks moves only the figures: a card whose row is the same
+    // but for them keeps its texts, sparkline and chips.
+    QHash<qint64, TargetaPintadaCartera> fetes;
+    // Texts in another language, or amounts in another currency: all anew.
+    const QString idioma = Idioma::codi();
+    const bool mateixaMoneda = anterior.moneda == d.moneda && idioma == m_idiomaFetes;
+    m_idiomaFetes = idioma;
+    const auto targeta = [&](qsizetype i) {
+        const FilaCartera &r = d.rows.at(i);
+        if (mateixaMoneda) {
+            const auto fila = m_filaDe.constFind(r.id);
+            const auto feta = m_fetes.constFind(r.id);
+            if (fila != m_filaDe.constEnd() && feta != m_fetes.constEnd() && *fila < anterior.rows.size()
+                && mateixaTargeta(anterior.rows.at(*fila), r)) {
+                TargetaPintadaCartera t = *feta;
+                posaXifres(t, r, d.moneda, pesMax);
+                return t;
+            }
+        }
+        return targetaPosicio(r, d.moneda, pesMax);
+    };
+    QHash<qint64, qsizetype> filaDe;
     for (const QString &p : std::as_const(m_seccions)) {
         // The positions in record order.
         QList<TargetaPintadaCartera> ordenades{targetaResum(d.resum(p), d.moneda)};
         for (qsizetype i = 0; i < d.rows.size(); ++i)
-            if (!d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(p))
-                ordenades.append(targetaPosicio(d.rows.at(i), d.moneda, pesMax));
+            if (!d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(p)) {
+                ordenades.append(targeta(i));
+                fetes.insert(d.rows.at(i).id, ordenades.last());
+                filaDe.insert(d.rows.at(i).id, i);
+            }
         if (GraellaTargetes *g = m_graelles.value(p))
             g->setTargetes(ordenades);
         if (GraellaTargetes *g = m_graelles.value(p + QStringLiteral("|efectiu"))) {
@@ -713,5 +899,7 @@ bool TargetesCartera::mostra(const PantallaCartera &d)
                 g->setTargetes(c);
             }
     }
+    m_fetes = std::move(fetes);
+    m_filaDe = std::move(filaDe);
     return true;
 }

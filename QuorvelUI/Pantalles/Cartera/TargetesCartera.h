@@ -14,9 +14,11 @@
 #include <QList>
 #include <QSet>
 #include <QPointer>
+#include <QRegion>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QScrollArea;
 class QHBoxLayout;
@@ -50,7 +52,10 @@ struct TargetaPintadaCartera {
 };
 
 // A grid of painted cards: columns = max(1, ⌊(W + gap) / (min + gap)⌋).
-// Arrows move the focus, Return opens the focused card.
+// Arrows move the focus, Return opens the focused card. Tab and Shift+Tab
+// go through the grid's focus stops (the cards that open something and the
+// chips that have help to show) before leaving it; Space or Return acts on
+// the stop: opens the card, or shows the chip's help.
 class GraellaTargetes : public WidgetKit {
     Q_OBJECT
 public:
@@ -64,6 +69,8 @@ public:
     qsizetype targetaA(QPointF p) const;
     QString ajudaA(QPointF p) const;
     qsizetype actual() const { return m_actual; }
+    // The focused chip of the current card, or -1 for the card itself.
+    qsizetype xipActual() const { return m_xip; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
@@ -78,9 +85,20 @@ protected:
     bool event(QEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    bool focusNextPrevChild(bool seguent) override;
 
 private:
-    void pinta(QPainter &p, const TargetaPintadaCartera &t, const QRectF &r, bool focus) const;
+    // A focus stop: a card, and one of its chips or -1 for the card.
+    using Parada = std::pair<qsizetype, qsizetype>;
+    QList<Parada> parades() const;
+    void vesA(Parada p);
+    void actua();
+    void pinta(QPainter &p, const TargetaPintadaCartera &t, const QRectF &r, bool focus, qsizetype xip,
+        const QRegion &regio) const;
+    // What must be repainted of a card shown as `a` to show `b`.
+    QRegion zonesCanviades(const TargetaPintadaCartera &a, const TargetaPintadaCartera &b, const QRectF &r) const;
     // The card's logo cut round, once loaded; null while it loads or when
     // it cannot (the initial is drawn instead).
     QImage logoDe(const QString &ref) const;
@@ -90,6 +108,7 @@ private:
     double m_minim, m_espai;
     bool m_efectiu;
     qsizetype m_actual = -1;
+    qsizetype m_xip = -1;
     mutable QHash<QString, QImage> m_logos;
     mutable QSet<QString> m_logosDemanats, m_logosFallits;
 };
@@ -113,6 +132,10 @@ private:
     QStringList m_seccions;
     QHash<QString, GraellaTargetes *> m_graelles;
     QVBoxLayout *m_l;
+    // The position cards last shown and their rows in m_d, by row id.
+    QHash<qint64, TargetaPintadaCartera> m_fetes;
+    QHash<qint64, qsizetype> m_filaDe;
+    QString m_idiomaFetes;
 };
 
 // One platform's column body: its rows painted.

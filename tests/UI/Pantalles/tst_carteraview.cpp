@@ -8,9 +8,11 @@
 #include "Closca/NavegacioClosa.h"
 #include "Directe/ExchangeFeed.h"
 #include "Directe/RecalculCartera.h"
+#include "Fonaments/Moneda.h"
 #include "Fluxos/SimuladorYahoo.h"
 #include "Kit/CarregadorLogos.h"
 #include "Kit/Entorn.h"
+#include "Kit/EstilKit.h"
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
 #include "Pantalles/Cartera/CarteraView.h"
@@ -18,16 +20,23 @@
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DisposicionsCartera.h"
 #include "Pantalles/Cartera/TargetesCartera.h"
+#include "Pantalles/TextosCartera.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QBuffer>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -47,6 +56,32 @@ ConfigDirecte config(const SimuladorYahoo &sim)
     c.graciaTancament = 500ms;
     return c;
 }
+
+// Counts the layout passes asked for inside one widget.
+class ComptaRelligats : public QObject {
+public:
+    explicit ComptaRelligats(QWidget *dins)
+        : m_dins(dins)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ComptaRelligats() override { qApp->removeEventFilter(this); }
+    int n = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w == m_dins || m_dins->isAncestorOf(w))
+                ++n;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_dins;
+};
 
 } // namespace
 
@@ -402,6 +437,235 @@ private Q_SLOTS:
                     esperat = f.plataforma() == plataforma ? f.ticker : QString();
         }
         QCOMPARE(*m_nav.valorObert(), esperat.toUpper());
+    }
+
+    // One batch of ticks in the cards and the columns: no layout pass runs
+    // (the KPI figures keep their size), the repaint of what changed leaves
+    // on screen exactly what a full repaint draws, the changed card or row
+    // shows its new figure and the KPI its new total.
+    void lot_data()
+    {
+        QTest::addColumn<QString>("vista");
+        QTest::newRow("targetes") << "targetes";
+        QTest::newRow("columnes") << "columnes";
+    }
+    void lot()
+    {
+        QFETCH(QString, vista);
+        PantallaCartera d;
+        {
+            auto v = obre();
+            QTRY_VERIFY(v->contingut());
+            d = v->contingut()->registre();
+        }
+        QSettings().setValue(QStringLiteral("cartera.vista"), vista);
+        QSettings().setValue(QStringLiteral("cartera.pestanya"), QStringLiteral("posicions"));
+        // No backend and no stream: only the batches given here move figures.
+        QNetworkAccessManager nam;
+        QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9")), &nam);
+        CarteraView v(api, m_nav, &m_entorn);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto *c = new ContingutCartera(v, d, [] {});
+        area.setWidget(c);
+        area.resize(1600, 900);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        // What is on screen now against a full repaint of the same widgets.
+        const auto iguals = [&] {
+            QCoreApplication::processEvents();
+            const QImage pantalla = area.screen()->grabWindow(area.winId()).toImage().convertToFormat(
+                QImage::Format_RGB32);
+            const QImage fresc = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return !pantalla.isNull() && pantalla == fresc;
+        };
+        QTRY_VERIFY(iguals());
+
+        // The first position of the first platform moves 1 %.
+        const QString plataforma = d.rows.isEmpty() ? QString() : TextosCartera::plataformes(d).value(0);
+        qsizetype k = -1;
+        for (qsizetype i = 0; i < d.rows.size() && k < 0; ++i)
+            if (!d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(plataforma) && d.rows.at(i).price
+                && d.rows.at(i).quantity && d.rows.at(i).value)
+                k = i;
+        QVERIFY(k >= 0);
+        const FilaCartera &f = d.rows.at(k);
+        RecalculCartera::Tics tics;
+        tics.insert(f.ticker, Tic{f.ticker, *f.price * 1.01, 0.5, SessioTic::regular});
+        const PantallaCartera nou = RecalculCartera::ambDirecte(d, tics);
+        QVERIFY(nou.total != d.total);
+
+        ComptaRelligats relligats(c);
+        c->actualitza(nou);
+        QTRY_VERIFY(iguals());
+        QCOMPARE(relligats.n, 0);
+        // The KPI row's first value (the only figure with two decimals).
+        const QString total = formataDiners(nou.total, nou.moneda, 2, QLocale());
+        bool totalVist = false;
+        for (TextKit *t : c->findChildren<TextKit *>())
+            totalVist = totalVist || (t->text() == total && t->isVisible());
+        QVERIFY2(totalVist, qPrintable(total));
+        const QString valor = formataDiners(nou.rows.at(k).value, nou.moneda, 0, QLocale());
+        QVERIFY(valor != formataDiners(f.value, d.moneda, 0, QLocale()));
+        if (auto *t = qobject_cast<TargetesCartera *>(c->disposicio())) {
+            bool trobada = false;
+            for (const TargetaPintadaCartera &tg : t->graella(plataforma)->targetes())
+                if (tg.clau == QString::number(f.id)) {
+                    QCOMPARE(tg.valor, valor);
+                    trobada = true;
+                }
+            QVERIFY(trobada);
+        }
+    }
+
+    // Tab goes through a grid's focus stops (cards that open something,
+    // chips with help) in reading order and then leaves it; Shift+Tab comes
+    // back in at the last stop; Space or Return acts on the stop.
+    void tabulador_data()
+    {
+        QTest::addColumn<bool>("enrere"); // enter from the field after the grid
+        QTest::addColumn<QList<int>>("tecles");
+        QTest::addColumn<int>("targeta"); // the focused card, or -1: focus left the grid
+        QTest::addColumn<int>("xip");
+        QTest::addColumn<int>("oberta"); // card opened, -1 none
+        QTest::addColumn<QString>("ajuda"); // help shown, empty none
+        const int tab = Qt::Key_Tab, ret = Qt::Key_Return, esp = Qt::Key_Space;
+        // Cards: 0 summary (no stop), 1 with a plain chip and a TP chip with
+        // help, 2 not clickable with a chip with help, 3 clickable.
+        QTest::newRow("entra a la primera que obre") << false << QList<int>{} << 1 << -1 << -1 << QString();
+        QTest::newRow("el xip sense ajuda no és parada") << false << QList<int>{tab} << 1 << 1 << -1 << QString();
+        QTest::newRow("el xip d'una targeta que no obre")
+            << false << QList<int>{tab, tab} << 2 << 0 << -1 << QString();
+        QTest::newRow("última parada") << false << QList<int>{tab, tab, tab} << 3 << -1 << -1 << QString();
+        QTest::newRow("surt de la graella") << false << QList<int>{tab, tab, tab, tab} << -1 << -1 << -1 << QString();
+        QTest::newRow("Retorn obre") << false << QList<int>{ret} << 1 << -1 << 1 << QString();
+        QTest::newRow("Espai obre") << false << QList<int>{tab, tab, tab, esp} << 3 << -1 << 3 << QString();
+        QTest::newRow("Espai al xip en mostra l'ajuda")
+            << false << QList<int>{tab, esp} << 1 << 1 << -1 << QStringLiteral("Ordre TP a 120");
+        QTest::newRow("Maj+Tab entra per l'última") << true << QList<int>{} << 3 << -1 << -1 << QString();
+        QTest::newRow("Maj+Tab recula") << true << QList<int>{Qt::Key_Backtab, Qt::Key_Backtab} << 1 << 1 << -1
+                                        << QString();
+        QTest::newRow("les fletxes tornen a la targeta")
+            << false << QList<int>{tab, Qt::Key_Right, ret} << 2 << -1 << -1 << QString();
+    }
+    void tabulador()
+    {
+        QFETCH(bool, enrere);
+        QFETCH(QList<int>, tecles);
+        QFETCH(int, targeta);
+        QFETCH(int, xip);
+        QFETCH(int, oberta);
+        QFETCH(QString, ajuda);
+        QWidget finestra;
+        auto *l = new QVBoxLayout(&finestra);
+        auto *abans = new QLineEdit(&finestra);
+        auto *g = new GraellaTargetes(&m_entorn, 240, 10, false, &finestra);
+        auto *despres = new QLineEdit(&finestra);
+        l->addWidget(abans);
+        l->addWidget(g);
+        l->addWidget(despres);
+        const auto targetaDe = [](const QString &clau, bool clicable, QList<XipCela> xips) {
+            TargetaPintadaCartera t;
+            t.clau = clau;
+            t.titol = clau;
+            t.clicable = clicable;
+            t.nivells = std::move(xips);
+            return t;
+        };
+        g->setTargetes({targetaDe(QStringLiteral("resum"), false, {}),
+            targetaDe(QStringLiteral("a"), true,
+                {XipCela{QStringLiteral("tokenitzat"), {}, {}, false, QFont::Normal},
+                    XipCela{QStringLiteral("TP 120"), {}, QStringLiteral("Ordre TP a 120"), true, QFont::DemiBold}}),
+            targetaDe(QStringLiteral("b"), false,
+                {XipCela{QStringLiteral("sense font de preu"), {}, QStringLiteral("Sense preu"), false,
+                    QFont::Normal}}),
+            targetaDe(QStringLiteral("c"), true, {})});
+        finestra.resize(1100, 600);
+        finestra.show();
+        finestra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        QSignalSpy obertes(g, &GraellaTargetes::clicada);
+        QToolTip::hideText();
+        if (enrere) {
+            despres->setFocus();
+            QTest::keyClick(despres, Qt::Key_Backtab);
+        } else {
+            abans->setFocus();
+            QTest::keyClick(abans, Qt::Key_Tab);
+        }
+        QTRY_VERIFY(g->hasFocus());
+        for (int k : tecles)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
+        if (targeta < 0) {
+            QVERIFY(despres->hasFocus());
+        } else {
+            QVERIFY(g->hasFocus());
+            QCOMPARE(g->actual(), targeta);
+            QCOMPARE(g->xipActual(), xip);
+        }
+        QCOMPARE(obertes.size(), oberta < 0 ? 0 : 1);
+        if (oberta >= 0)
+            QCOMPARE(obertes.first().first().toLongLong(), oberta);
+        if (ajuda.isEmpty())
+            QVERIFY(!QToolTip::isVisible() || !QToolTip::text().contains(QStringLiteral("Ordre")));
+        else
+            QTRY_VERIFY(QToolTip::text().contains(ajuda));
+        QToolTip::hideText();
+    }
+
+    // In a column, Tab goes down the rows that open something and Return
+    // opens the one reached; an alert chip with an action takes the focus
+    // and Space runs it.
+    void tabuladorColumnaIAvisos()
+    {
+        QSettings().setValue(QStringLiteral("cartera.vista"), QStringLiteral("columnes"));
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        const PantallaCartera &d = v->contingut()->repricat();
+        auto *t = qobject_cast<ColumnesCartera *>(v->contingut()->disposicio());
+        QVERIFY(t);
+        const QString plataforma = t->columnes().value(0);
+        QWidget *cos = nullptr;
+        for (QWidget *x : t->findChildren<QWidget *>())
+            if (x->focusPolicy() == Qt::StrongFocus && x->isVisible()
+                && QByteArray(x->metaObject()->className()) == "WidgetKit") {
+                cos = x;
+                break;
+            }
+        QVERIFY(cos);
+        v->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v.get()));
+        const auto obertAmb = [&](const QList<int> &tecles) {
+            m_nav.setValorObert(std::nullopt);
+            cos->setFocus(Qt::TabFocusReason);
+            for (int k : tecles)
+                QTest::keyClick(cos, Qt::Key(k));
+            return m_nav.valorObert().value_or(QString());
+        };
+        const QString primera = obertAmb({Qt::Key_Return});
+        const QString segona = obertAmb({Qt::Key_Tab, Qt::Key_Return});
+        QVERIFY(!primera.isEmpty());
+        QVERIFY(!segona.isEmpty());
+        QVERIFY(primera != segona);
+        for (const QString &tq : {primera, segona}) {
+            bool deLaColumna = false;
+            for (const FilaCartera &f : d.rows)
+                deLaColumna = deLaColumna || (f.ticker.toUpper() == tq && f.plataforma() == plataforma);
+            QVERIFY2(deLaColumna, qPrintable(tq));
+        }
+
+        // The alert chips: those with an action are Tab stops.
+        XipAvis *amb = nullptr;
+        for (XipAvis *x : v->contingut()->avisos()->findChildren<XipAvis *>())
+            if (x->focusPolicy() & Qt::TabFocus)
+                amb = x;
+        QVERIFY(amb);
+        m_nav.setRiscObert(std::nullopt);
+        amb->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(amb->hasFocus());
+        QTest::keyClick(amb, Qt::Key_Space);
+        QVERIFY(m_nav.riscObert().has_value());
+        m_nav.setRiscObert(std::nullopt);
     }
 
     // Tab from a positions row goes through its links: "transactions"
