@@ -351,6 +351,10 @@ private slots:
             const Candle &c = veles.at(veles.size() - 1 - k);
             const FilaHistorial &f = h.files.at(k);
             QCOMPARE(f.dia, QDateTime::fromSecsSinceEpoch(c.time, QTimeZone::utc()).date().toString(Qt::ISODate));
+            // While the market is open the newest bar moves between the two
+            // requests: only the closed bars must agree to the cent.
+            if (k == 0)
+                continue;
             QCOMPARE(f.close, c.close);
             QCOMPARE(f.high, c.high);
         }
