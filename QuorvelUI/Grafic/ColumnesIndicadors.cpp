@@ -94,3 +94,20 @@ const PiramideMinMax *ColumnesIndicadors::piramide(const IndicadorLlenc &ind, co
     const auto it = m_piramides.constFind(clau(ind, l, part));
     return it == m_piramides.cend() ? nullptr : &*it;
 }
+
+void ColumnesIndicadors::invalida()
+{
+    m_alDia = false;
+    m_espelmesAlDia = false;
+}
+
+void ColumnesIndicadors::preparaEspelmes(const QList<Candle> &serie)
+{
+    if (m_espelmesAlDia)
+        return;
+    const double inici = Rendiment::actiu() ? Rendiment::ara() : 0;
+    m_piramideEspelmes.prepara(serie);
+    m_espelmesAlDia = true;
+    if (Rendiment::actiu())
+        Rendiment::registra(QStringLiteral("espelmes.piramide"), Rendiment::ara() - inici);
+}

@@ -8,6 +8,7 @@
 // changed (a live tick, a new bar) only the blocks above them are rebuilt.
 
 #include "Grafic/Candle.h"
+#include "Grafic/PiramideEspelmes.h"
 #include "Grafic/PiramideMinMax.h"
 
 #include <QHash>
@@ -19,8 +20,10 @@ struct LiniaIndicadorLlenc;
 
 class ColumnesIndicadors {
 public:
-    // The candles or the indicators changed.
-    void invalida() { m_alDia = false; }
+    // The candles changed (the lines' pyramids and the candles' own).
+    void invalida();
+    // Only the indicators changed.
+    void invalidaIndicadors() { m_alDia = false; }
     // Brings the pyramids up to date with `serie` and `ind`, when something
     // changed since the last call.
     void prepara(const QList<Candle> &serie, const QList<IndicadorLlenc> &ind);
@@ -33,8 +36,15 @@ public:
     const PiramideMinMax *piramide(const IndicadorLlenc &ind, const LiniaIndicadorLlenc &l, int part,
         const QList<Candle> &visibles, qsizetype primer) const;
 
+    // The candles' own pyramid, brought up to date with `serie` when the
+    // candles changed since the last call; none before the first call.
+    void preparaEspelmes(const QList<Candle> &serie);
+    const PiramideEspelmes *espelmes() const { return m_espelmesAlDia ? &m_piramideEspelmes : nullptr; }
+
 private:
     bool m_alDia = false;
+    bool m_espelmesAlDia = false;
+    PiramideEspelmes m_piramideEspelmes;
     qsizetype m_espelmes = 0;
     QHash<QString, PiramideMinMax> m_piramides;
 };

@@ -359,7 +359,7 @@ void DrawingCanvasView::setForaHores(const std::optional<ForaHores> &f)
 void DrawingCanvasView::setIndicadors(QList<IndicadorLlenc> ind)
 {
     m_indicadors = std::move(ind);
-    m_piramides.invalida();
+    m_piramides.invalidaIndicadors();
     colocaBotons();
     refesLlegendes();
     colocaLlegendes();
@@ -909,10 +909,20 @@ void DrawingCanvasView::pintaBase(QPainter &p)
     QList<Candle> aPintar = ambLaViva(f.visibles, viva);
     if (m_opcions.tipusGrafic == TipusGrafic::heikin)
         aPintar = heikinAshi(aPintar, serie(), 50);
+    // More candles than pixel columns: the candles' extremes and volumes are
+    // read per column from their pyramid, brought up to date once per change
+    // of the list (the live bar is painted over it).
+    const PiramideEspelmes *espelmes = nullptr;
+    if (f.visibles.size() > qsizetype(std::ceil(ample))) {
+        m_piramides.preparaEspelmes(serie());
+        espelmes = m_piramides.espelmes();
+    }
     p.save();
     p.setClipRect(QRectF(0, 0, ample, hPreu), Qt::IntersectClip);
+    // Heikin-Ashi bars are not the list's candles.
     pintaEspelmes(p, aPintar, t, f.marquesPreu, f.marquesTemps, m_tema, m_opcions.reixaH, m_opcions.reixaV,
-        m_opcions.tipusGrafic, &m_pintada.serie);
+        m_opcions.tipusGrafic, &m_pintada.serie, m_opcions.tipusGrafic == TipusGrafic::heikin ? nullptr : espelmes,
+        f.rang.primer);
     const bool amaga = m_amagaIndicadors;
     QList<const IndicadorLlenc *> sobre, propis;
     if (!amaga)
@@ -988,7 +998,10 @@ void DrawingCanvasView::pintaBase(QPainter &p)
     dp.tema = m_tema;
     dp.ampleEixPreus = Llenc::ampleEixPreus;
     if (f.panells.volum > 0) {
+        // Heikin-Ashi bars keep the candles' times and volumes.
         dp.serie = aPintar;
+        dp.espelmes = espelmes;
+        dp.primer = f.rang.primer;
         p.save();
         p.translate(0, y);
         p.setClipRect(QRectF(0, 0, W, f.panells.volum), Qt::IntersectClip);

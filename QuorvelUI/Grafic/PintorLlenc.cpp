@@ -6,6 +6,7 @@
 #include "Fonaments/Idioma.h"
 #include "Grafic/Llenc.h"
 #include "Grafic/Marcs.h"
+#include "Grafic/PiramideEspelmes.h"
 #include "Grafic/Rendiment.h"
 #include "Fonaments/Tic.h"
 
@@ -188,10 +189,13 @@ QColor sobre(const QColor &c, const QColor &fons)
 }
 
 void pintaColumnes(QPainter &p, const QList<Candle> &c, const ChartTransform &t, const TemaLlenc &tema, double x0,
-    double pas, int n)
+    double pas, int n, const PiramideEspelmes *piramide, qsizetype primer)
 {
     static thread_local ColumnesLlenc col;
-    agregaPerColumnes(col, c.constData(), c.size(), x0, pas, n);
+    if (piramide)
+        agregaPerColumnes(col, c.constData(), c.size(), x0, pas, n, *piramide, primer);
+    else
+        agregaPerColumnes(col, c.constData(), c.size(), x0, pas, n);
     Rectangles r(p);
     const QColor cosPuja = tema.colorEstreta(true), cosBaixa = tema.colorEstreta(false);
     // Wicks first, then bodies, as two passes over the columns.
@@ -269,7 +273,8 @@ void pintaCandeles(QPainter &p, const QList<Candle> &c, const ChartTransform &t,
 
 void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t,
     const QList<double> &marquesPreu, const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema,
-    bool reixaH, bool reixaV, TipusGrafic tipus, RastreSerie *rastre)
+    bool reixaH, bool reixaV, TipusGrafic tipus, RastreSerie *rastre, const PiramideEspelmes *piramide,
+    qsizetype primer)
 {
     if (rastre) {
         rastre->xAnterior.reset();
@@ -307,7 +312,7 @@ void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform
         pintaLinia(p, serie, t, x0, pas, tipus == TipusGrafic::area, rastre);
     } else if (perColumnes) {
         p.setRenderHint(QPainter::Antialiasing, false);
-        pintaColumnes(p, serie, t, tema, x0, pas, columnes);
+        pintaColumnes(p, serie, t, tema, x0, pas, columnes, piramide, primer);
     } else if (tipus == TipusGrafic::barres) {
         p.setRenderHint(QPainter::Antialiasing, false);
         pintaBarres(p, serie, t, tema, x0, pas);
@@ -577,7 +582,11 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
                 return r;
             };
             qsizetype k = inici(0, 0.0);
-            qsizetype primerAnterior = -1;
+            qsizetype primerAnterior = -1, fiAnterior = -1;
+            // Whether the previous column holds a missing value after its
+            // first value: known from its own summary unless it also has
+            // some before it.
+            bool foratsDespres = false, dubte = false;
             for (int c = 0; c < columnes && k < N; ++c) {
                 const qsizetype fi = inici(k, double(c) + 1);
                 if (fi > k) {
@@ -586,9 +595,19 @@ void pintaIndicador(QPainter &p, const IndicadorLlenc &ind, const QList<Candle> 
                         const qsizetype primerAqui = qsizetype(r.primer) - primer;
                         tancaColumna();
                         // A missing value since the previous column's first
-                        // breaks the line before this one.
-                        if (columna >= 0 && resum(primerAnterior + 1, primerAqui).forats)
-                            enTram = false;
+                        // breaks the line before this one: after it in its
+                        // column, in the columns between (which hold no
+                        // value), or before this column's first.
+                        if (columna >= 0) {
+                            bool talla = foratsDespres || fiAnterior < k || primerAqui > k;
+                            if (!talla && dubte)
+                                talla = resum(primerAnterior + 1, fiAnterior).forats;
+                            if (talla)
+                                enTram = false;
+                        }
+                        foratsDespres = r.forats && primerAqui == k;
+                        dubte = r.forats && primerAqui > k;
+                        fiAnterior = fi;
                         columna = c;
                         cMin = r.min;
                         cMax = r.max;

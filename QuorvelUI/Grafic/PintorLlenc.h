@@ -44,10 +44,15 @@ struct RastreSerie {
     double volumAnteriors = 0;
 };
 
-// Background, grid and the price series of the main pane.
+class PiramideEspelmes;
+// Background, grid and the price series of the main pane. With `piramide`,
+// kept over the candle list `serie` is painted from (from its candle
+// `primer` on; the last may be the live bar), a series longer than the pane
+// is wide reads its pixel columns from it (the same picture).
 void pintaEspelmes(QPainter &p, const QList<Candle> &serie, const ChartTransform &t,
     const QList<double> &marquesPreu, const QList<MarcaDeTemps> &marquesTemps, const TemaLlenc &tema,
-    bool reixaH, bool reixaV, TipusGrafic tipus, RastreSerie *rastre = nullptr);
+    bool reixaH, bool reixaV, TipusGrafic tipus, RastreSerie *rastre = nullptr,
+    const PiramideEspelmes *piramide = nullptr, qsizetype primer = 0);
 
 // Volume bars of a pane, the tallest at 90 % of its height, on an opaque
 // background. Volumes that are not finite or not positive draw no bar.

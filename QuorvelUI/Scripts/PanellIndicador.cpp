@@ -3,6 +3,7 @@
 #include "Figures/FontsLlenc.h"
 #include "Fonaments/Formatadors.h"
 #include "Grafic/ColumnesIndicadors.h"
+#include "Grafic/PiramideEspelmes.h"
 #include "Grafic/PiramideMinMax.h"
 #include "Grafic/Ticks.h"
 #include "Indicadors/PresentacioIndicador.h"
@@ -69,7 +70,8 @@ template <typename F> void perEspelma(const QList<Candle> &serie, const QList<qi
 
 } // namespace
 
-QList<ColumnaVolum> columnesDeVolum(const QList<Candle> &serie, const ChartTransform &t, int n)
+QList<ColumnaVolum> columnesDeVolum(const QList<Candle> &serie, const ChartTransform &t, int n,
+    const PiramideEspelmes *piramide, qsizetype primer)
 {
     QList<ColumnaVolum> r(std::max(0, n));
     if (t.viewportComprimit() && serie.size() > 1 && n > 0) {
@@ -81,14 +83,24 @@ QList<ColumnaVolum> columnesDeVolum(const QList<Candle> &serie, const ChartTrans
         if (x0 && std::isfinite(*x0) && pas > 0 && std::isfinite(pas)) {
             const qsizetype N = serie.size();
             const Candle *c = serie.constData();
+            if (piramide && !piramide->encaixa(c, N, primer))
+                piramide = nullptr;
             qsizetype k = primeraDeColumna(*x0, pas, N, 0, 0.0);
             for (int i = 0; i < n && k < N; ++i) {
                 const qsizetype fi = primeraDeColumna(*x0, pas, N, k, double(i) + 1);
                 if (fi > k) {
                     ColumnaVolum &col = r[i];
+                    // The running sums, but for the last bar's column: the
+                    // live bar is not in them.
+                    std::optional<double> suma;
+                    if (piramide && fi < N)
+                        suma = piramide->volum(size_t(primer + k), size_t(primer + fi));
                     double total = 0;
-                    for (qsizetype j = k; j < fi; ++j)
-                        total += volumDe(c[j]);
+                    if (suma)
+                        total = *suma;
+                    else
+                        for (qsizetype j = k; j < fi; ++j)
+                            total += volumDe(c[j]);
                     col.total = total;
                     col.amunt = c[fi - 1].close >= c[fi - 1].open;
                     col.hiHa = true;
@@ -214,7 +226,7 @@ void dibuixaVolum(QPainter &p, QSizeF mida, const Dades &d, double alfa, RastreS
     double altres = 0;
     bool darrera = false;
     if (perColumnes) {
-        columnes = columnesDeVolum(d.serie, t1, n);
+        columnes = columnesDeVolum(d.serie, t1, n, d.espelmes, d.primer);
         qsizetype iDarrera = -1;
         if (const auto x = t1.x(double(d.serie.constLast().time)); x && std::isfinite(*x)) {
             const double i = std::trunc(*x);

@@ -20,6 +20,8 @@
 class QPainter;
 class ColumnesIndicadors;
 
+class PiramideEspelmes;
+
 namespace PanellIndicador {
 
 // One pixel column of the volume pane.
@@ -31,7 +33,11 @@ struct ColumnaVolum {
 };
 
 // The candles of `serie` gathered into `n` pixel columns by their x.
-QList<ColumnaVolum> columnesDeVolum(const QList<Candle> &serie, const ChartTransform &t, int n);
+// With `piramide`, kept over the candle list `serie` is a part of (from its
+// candle `primer` on; the last may be the live bar), the columns' volumes on
+// a compressed axis are read from its running sums.
+QList<ColumnaVolum> columnesDeVolum(const QList<Candle> &serie, const ChartTransform &t, int n,
+    const PiramideEspelmes *piramide = nullptr, qsizetype primer = 0);
 
 // The value range of an oscillator over the candles of `serie`: its present
 // values, its guides, 0 when a line is a histogram, padded by 5 % (at
@@ -52,6 +58,8 @@ struct Dades {
     // of `serie` in the candle list they were prepared over.
     const ColumnesIndicadors *piramides = nullptr;
     qsizetype primer = 0;
+    // The candles' own pyramid, over the same list (for the volume pane).
+    const PiramideEspelmes *espelmes = nullptr;
 };
 
 // Background, separator, guides, lines and axis of an oscillator pane whose
