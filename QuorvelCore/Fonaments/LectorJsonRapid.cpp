@@ -158,6 +158,13 @@ QByteArrayView LectorJsonRapid::clau()
     return QByteArrayView(inici, fi - inici);
 }
 
+QString LectorJsonRapid::clauText()
+{
+    QString k = text();
+    espera(':');
+    return k;
+}
+
 bool LectorJsonRapid::seguentDeObjecte()
 {
     const char c = mira();

@@ -55,6 +55,9 @@ public:
     QByteArrayView clau();
     // After a member's value: ',' gives true, '}' false.
     bool seguentDeObjecte();
+    // The next key as text, escapes decoded, with its ':' (for maps keyed by
+    // data rather than by field names).
+    QString clauText();
 
     void obreLlista();
     bool tancaLlista();

@@ -63,6 +63,32 @@ const double *PreusVeles::columna(Col c) const
         }
         return m_col[c].data();
     }
+    if (c == Tipic || c == Mitja || c == Rang) {
+        // The three derived columns together, in one pass over the close,
+        // high and low instead of three: the kinds that read one of them
+        // (VWAP, SuperTrend, ATR, Keltner, ADX, CCI, MFI, AO) are mostly on
+        // a chart together.
+        const double *h = columna(Maxim), *l = columna(Minim), *t = columna(Tanca);
+        for (Col k : {Tipic, Mitja, Rang}) {
+            m_col[k].resize(size_t(m_n));
+            m_fet[k] = true;
+        }
+        double *tp = m_col[Tipic].data(), *md = m_col[Mitja].data(), *rg = m_col[Rang].data();
+        // The first bar's range has no previous close; the loop after it
+        // then has no test.
+        if (m_n > 0) {
+            tp[0] = (h[0] + l[0] + t[0]) / 3;
+            md[0] = (h[0] + l[0]) * 0.5;
+            rg[0] = h[0] - l[0];
+        }
+        for (qsizetype i = 1; i < m_n; ++i) {
+            tp[i] = (h[i] + l[i] + t[i]) / 3;
+            md[i] = (h[i] + l[i]) * 0.5;
+            const double a = t[i - 1];
+            rg[i] = std::max({h[i] - l[i], std::abs(h[i] - a), std::abs(l[i] - a)});
+        }
+        return m_col[c].data();
+    }
     m_col[c].resize(size_t(m_n));
     omple(c, 0);
     m_fet[c] = true;
@@ -124,9 +150,20 @@ void PreusVeles::omple(Col c, qsizetype des) const
 const qint64 *PreusVeles::dies() const
 {
     if (!m_diesFets) {
+        // Read with the volumes, in one pass over the candles: the one kind
+        // that reads the days (VWAP) reads the volumes too.
         m_dies.resize(size_t(m_n));
-        for (qsizetype i = 0; i < m_n; ++i)
-            m_dies[size_t(i)] = diaUtc(m_c[i].time);
+        const bool ambVolums = !m_fet[Volum];
+        if (ambVolums)
+            m_col[Volum].resize(size_t(m_n));
+        qint64 *d = m_dies.data();
+        double *o = m_col[Volum].data();
+        for (qsizetype i = 0; i < m_n; ++i) {
+            d[i] = diaUtc(m_c[i].time);
+            if (ambVolums)
+                o[i] = m_c[i].volume > 0 ? m_c[i].volume : 0.0;
+        }
+        m_fet[Volum] = true;
         m_diesFets = true;
     }
     return m_dies.data();
@@ -422,8 +459,10 @@ protected:
     {
         qsizetype pasAPas = des;
         const qint64 wMax = *std::max_element(w, w + N);
-        // One window alone steps: the levels pay when several windows share them.
-        if (N > 1 && wMax <= ExtremsPerNivells<true>::finestraMaxima) {
+        // Several windows share the levels; one window alone gains from
+        // them only while it needs few (measured: 14 and 20 faster by a
+        // quarter to a third, 200 slower by a tenth).
+        if (wMax <= (N > 1 ? ExtremsPerNivells<true>::finestraMaxima : 64)) {
             pasAPas = fins;
             for (qint64 n : w)
                 pasAPas = std::min(pasAPas, qsizetype(((fins - 1) / n) * n - n));
@@ -508,15 +547,19 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // Stepped: with its three outputs to write, the levels cost more
+        // than they save here (measured 3.6 against 4.7 ms a million).
         auto st = e;
         const double *h = p.maxims(), *l = p.minims();
-        double *o0 = o[0], *o1 = o[1], *o2 = o[2];
-        camina(st, h, l, des, fins, {n}, cap, [&](qsizetype i, const double *a, const double *b) {
+        double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
             const bool hi = i >= n - 1;
-            o0[i] = hi ? a[0] : senseValor;
-            o1[i] = hi ? (a[0] + b[0]) * 0.5 : senseValor;
-            o2[i] = hi ? b[0] : senseValor;
-        });
+            o0[i] = hi ? a : senseValor;
+            o1[i] = hi ? (a + b) * 0.5 : senseValor;
+            o2[i] = hi ? b : senseValor;
+        }
         e = st;
     }
     qint64 n;
@@ -594,8 +637,8 @@ public:
         // Outputs and factors in locals: a store to an output could, for
         // the compiler, change them, and it would read them again each step.
         double *const o0 = o[0];
+        const qint64 *dia = pr.dies(); // first: it makes the volumes in the same pass
         const double *t = pr.tipics(), *v = pr.volums();
-        const qint64 *dia = pr.dies();
         for (qsizetype i = des; i < fins; ++i) {
             if (i > 0 && dia[i] == dia[i - 1]) {
                 st.p = t[i] * v[i] + st.p;
@@ -910,12 +953,15 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
+        // Stepped: the levels measured no faster here.
         auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
-        double *o0 = o[0];
-        camina(st, h, l, des, fins, {n}, cap, [&](qsizetype i, const double *a, const double *b) {
-            o0[i] = i < n - 1 ? senseValor : a[0] == b[0] ? -50.0 : (a[0] - c[i]) / (a[0] - b[0]) * (-100);
-        });
+        double *const o0 = o[0];
+        for (qsizetype i = des; i < fins; ++i) {
+            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
+            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+            o0[i] = i < n - 1 ? senseValor : a == b ? -50.0 : (a - c[i]) / (a - b) * (-100);
+        }
         e = st;
     }
     qint64 n;

@@ -1,5 +1,6 @@
 // The portfolio reply read without a QJsonDocument for its large lists (the
-// position rows, the operations and the returns per position): a large portfolio's reply runs to
+// position rows, the operations, the returns per position, the chart
+// series and the live symbols): a large portfolio's reply runs to
 // megabytes, and the tree alone took longer than the whole decoding may.
 // The small parts keep the strict decoders. Anything off the common shape
 // gives up and the strict decoder reads the same bytes, so results and
@@ -7,6 +8,8 @@
 
 #include "Fonaments/LectorJsonRapid.h"
 #include "Pantalles/PantallaCartera.h"
+
+#include <QSet>
 
 #include <array>
 
@@ -350,6 +353,131 @@ template <typename T, typename F> std::optional<QList<Tolerant<T>>> llistaOpcion
     return l;
 }
 
+// A map keyed by data; `llegeix` takes each key with its value and says
+// whether the key was new: a repeated key is left to the strict path (there
+// the last one wins).
+template <typename F> void perCadaEntrada(LJ &r, F llegeix)
+{
+    r.obreObjecte();
+    if (!r.tancaObjecte())
+        do {
+            if (!llegeix(r.clauText()))
+                abandona();
+        } while (r.seguentDeObjecte());
+}
+
+// One value series: its days and its values, both required.
+SerieTemporal serie(LJ &r)
+{
+    SerieTemporal s;
+    Vistes vistes;
+    r.obreObjecte();
+    if (!r.tancaObjecte())
+        do {
+            const QByteArrayView k = r.clau();
+            if (k == QByteArrayView("dates")) {
+                vistes.marca(0);
+                r.obreLlista();
+                if (!r.tancaLlista())
+                    do
+                        s.dates.append(r.text());
+                    while (r.seguentDeLlista());
+            } else if (k == QByteArrayView("valors")) {
+                vistes.marca(1);
+                r.obreLlista();
+                if (!r.tancaLlista())
+                    do
+                        s.valors.append(nombreOpcional(r));
+                    while (r.seguentDeLlista());
+            } else {
+                r.salta();
+            }
+        } while (r.seguentDeObjecte());
+    if (!vistes.te(0) || !vistes.te(1))
+        abandona();
+    return s;
+}
+
+// The chart series by name; null series are left out, as the strict reader
+// does.
+QMap<QString, SerieTemporal> mapaSeries(LJ &r)
+{
+    QMap<QString, SerieTemporal> m;
+    if (r.nul())
+        return m;
+    QSet<QString> vistes;
+    perCadaEntrada(r, [&](QString k) {
+        if (vistes.contains(k))
+            return false;
+        vistes.insert(k);
+        if (!r.nul())
+            m.insert(std::move(k), serie(r));
+        return true;
+    });
+    return m;
+}
+
+SeriesCartera series(LJ &r)
+{
+    SeriesCartera s;
+    Vistes vistes;
+    r.obreObjecte();
+    if (!r.tancaObjecte())
+        do {
+            const QByteArrayView k = r.clau();
+            if (k == QByteArrayView("valor")) {
+                vistes.marca(0);
+                s.valor = mapaSeries(r);
+            } else if (k == QByteArrayView("comparativa")) {
+                vistes.marca(1);
+                s.comparativa = mapaSeries(r);
+            } else {
+                r.salta();
+            }
+        } while (r.seguentDeObjecte());
+    return s;
+}
+
+// The charts: the series read here, the small lists by their strict readers.
+GrafsCartera grafs(LJ &r, const Cami &cami)
+{
+    GrafsCartera g;
+    std::array<QByteArrayView, 5> parts{};
+    Vistes vistes;
+    static const std::array<const char *, 5> noms
+        = {"guanys_crus", "composicio_crua", "per_tipus_crua", "dies_reals", "rendiment"};
+    r.obreObjecte();
+    if (!r.tancaObjecte())
+        do {
+            const QByteArrayView k = r.clau();
+            if (k == QByteArrayView("series")) {
+                vistes.marca(5);
+                g.series = series(r);
+                continue;
+            }
+            int i = 0;
+            while (i < 5 && k != QByteArrayView(noms[size_t(i)]))
+                ++i;
+            if (i == 5) {
+                r.salta();
+                continue;
+            }
+            vistes.marca(i);
+            parts[size_t(i)] = r.salta();
+        } while (r.seguentDeObjecte());
+    const auto buida = [&](int i) { return !vistes.te(i) || parts[size_t(i)] == QByteArrayView("null"); };
+    if (!vistes.te(5) || buida(0) || buida(1) || buida(2) || buida(4))
+        abandona();
+    const auto qt = [&](int i) { return LJ::valorQt(parts[size_t(i)]); };
+    g.guanysLlista = descodifica<QList<Tolerant<GuanyPosicio>>>(qt(0), Cami(cami, noms[0]));
+    g.composicioLlista = descodifica<QList<Tolerant<TrosAnella>>>(qt(1), Cami(cami, noms[1]));
+    g.perTipusLlista = descodifica<QList<Tolerant<TrosAnella>>>(qt(2), Cami(cami, noms[2]));
+    if (!buida(3))
+        g.diesReals = descodifica<qint64>(qt(3), Cami(cami, noms[3]));
+    g.rendimentCru = descodifica<QMap<QString, std::optional<double>>>(qt(4), Cami(cami, noms[4]));
+    return g;
+}
+
 enum ClauArrel {
     kRows,
     kTotal,
@@ -407,6 +535,8 @@ struct Parts {
     }
 };
 
+// The generic descodificaJson's body, which the specialisation below
+// replaces for this record: same parse, same error texts.
 PantallaCartera estricta(const QByteArray &cos)
 {
     QJsonParseError e{};
@@ -452,6 +582,18 @@ PantallaCartera rapida(const QByteArray &cos)
                 Claus<8> clausRendiment(nomsRendiment);
                 p.rendimentCru = llistaOpcional<RendimentPosicio>(
                     r, [&](LJ &r) { return rendiment(r, clausRendiment); });
+            } else if (k == kGrafs) {
+                p.grafs = grafs(r, Cami(arrel, "grafs"));
+            } else if (k == kDirecte) {
+                if (r.nul())
+                    continue;
+                QHash<QString, QString> d;
+                perCadaEntrada(r, [&](QString s) {
+                    const qsizetype n = d.size();
+                    d.insert(std::move(s), r.text());
+                    return d.size() > n;
+                });
+                p.directeCru = std::move(d);
             } else {
                 parts.bytes[k] = r.salta();
             }
@@ -470,7 +612,8 @@ PantallaCartera rapida(const QByteArray &cos)
     p.byCurrency = parts.requerit<QList<Agrupacio>>(kByCurrency);
     p.alertsCrus = parts.requerit<QList<Tolerant<AlertaCartera>>>(kAlerts);
     p.limits = parts.opcional<LimitsCartera>(kLimits);
-    p.grafs = parts.requerit<GrafsCartera>(kGrafs);
+    if (!parts.hi[kGrafs])
+        abandona();
     p.rend = parts.requerit<Rendibilitat>(kRend);
     p.carteraId = parts.requerit<qint64>(kCarteraId);
     p.carteresCrues = parts.requerit<QList<Tolerant<CarteraResum>>>(kCarteres);
@@ -480,7 +623,6 @@ PantallaCartera rapida(const QByteArray &cos)
     p.teClau = parts.opcional<bool>(kTeClau);
     p.connectorsCrus = parts.opcional<QList<Tolerant<ConnectorCartera>>>(kConnectors);
     p.monedersCrus = parts.opcional<QList<Tolerant<Moneder>>>(kMoneders);
-    p.directeCru = parts.opcional<QHash<QString, QString>>(kDirecte);
     p.distribucioCrua = parts.opcional<DistribucioCartera>(kDistribucio);
     p.realitzat = parts.opcional<Realitzat>(kRealitzat);
     p.futursCrus = parts.opcional<QList<Tolerant<GrupFutursCartera>>>(kFuturs);

@@ -807,11 +807,10 @@ void TaulaSimple::reordena()
         for (; k < m_caps.size(); ++k)
             m_mapa.append(-1 - k);
     }
-    // The same number of rows and columns without captions: the view keeps
-    // its sections and current row and only repaints its rows; a reset
-    // would also lay out both headers again.
-    // Captions and wrapping rows give rows their own heights: those (and
-    // the first list after them) take the reset.
+    // The same number of rows and columns: the view keeps its sections and
+    // current row and only repaints its rows (a reset would also lay out
+    // both headers again). Captions and wrapping rows give rows their own
+    // heights: those, and the first list after them, take the reset.
     const bool mateixes = m_caps.isEmpty() && !m_ajusta && m_mapaAbans == 0
         && m_vista->verticalHeader()->count() == m_model->rowCount()
         && m_vista->horizontalHeader()->count() == m_model->columnCount();

@@ -159,6 +159,15 @@ private Q_SLOTS:
             QTest::addRow("%s zero multiplicadors", n.constData())
                 << k << Params{{q("n"), 5}, {q("k"), 0}, {q("mult"), 0}, {q("pct"), 0}, {q("pas"), 0.5}}
                 << 60;
+            // Gaps of 30x and flat stretches. Not for the kinds whose value
+            // on a flat window is rounding read through a ratio or a root
+            // (the deviation, the bands, the stochastic RSI), nor for the
+            // CCI, which reads a flat window as 0 where the plain formula
+            // reads its own rounding (cciFinestres holds it to that).
+            if (!QStringList{q("desviacio"), q("bollinger"), q("stochrsi"), q("cci")}.contains(k)) {
+                QTest::addRow("%s salts", n.constData()) << k << Params{} << -3000;
+                QTest::addRow("%s salts 200", n.constData()) << k << finestres(200) << -3000;
+            }
             QTest::addRow("%s poques", n.constData()) << k << Params{} << 7;
             QTest::addRow("%s cap", n.constData()) << k << Params{} << 0;
         }
@@ -168,7 +177,8 @@ private Q_SLOTS:
         QFETCH(QString, clau);
         QFETCH(Params, params);
         QFETCH(int, veles);
-        const QList<Candle> c = velesDeProva(veles, 11);
+        // A negative count: that many candles with 30x gaps and flat stretches.
+        const QList<Candle> c = veles < 0 ? ambSaltsIPlans(-veles) : velesDeProva(veles, 11);
         const ResultatIndicador r = calculaIndicador(clau, params, c);
         const Referencia e = referencia(clau, params, c);
         QCOMPARE(r.keys(), e.keys());
@@ -430,6 +440,47 @@ private Q_SLOTS:
         veles.last().low -= 9;
         CalculIndicador nou(q("ichimoku"), p);
         QCOMPARE(viu.actualitzaUltima(veles), nou.calcula(veles));
+    }
+
+    // One window's extremes over a long history, by levels (the stochastic
+    // up to 64 candles) or stepped: Donchian's lines, Williams %R and the
+    // stochastic as from the window's highest high and lowest low taken
+    // one by one.
+    void unaFinestraLlarga_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QList<Candle>>("veles");
+        const QList<std::pair<const char *, QList<Candle>>> dades{
+            {"passeig", velesDeProva(9000, 6)}, {"salts i plans", ambSaltsIPlans(9000)}};
+        for (const auto &[nom, c] : dades)
+            for (qint64 n : {1, 2, 3, 14, 63, 64, 65, 200, 2047, 2049})
+                QTest::addRow("%s %lld", nom, n) << n << c;
+    }
+    void unaFinestraLlarga()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QList<Candle>, veles);
+        const Params p{{q("n"), double(n)}};
+        const Extrems e = extrems(veles, n);
+        const ResultatIndicador d = calculaDonchian(veles, p);
+        QCOMPARE(d[q("alta")], e.alta);
+        QCOMPARE(d[q("baixa")], e.baixa);
+        // The stochastic's %K over one candle is its raw value, up to the
+        // rounding of its running sum.
+        const Serie k = calculaEstocastic(veles, {{q("n"), double(n)}, {q("k"), 1}})[q("k")];
+        const Serie cru = estocasticCru(veles, n);
+        QCOMPARE(k.size(), cru.size());
+        for (qsizetype i = 0; i < k.size(); ++i) {
+            QCOMPARE(k.teValor(i), cru.teValor(i));
+            if (k.teValor(i))
+                QVERIFY2(std::abs(k.cru(i) - cru.cru(i)) < 1e-9 * std::max(1.0, std::abs(cru.cru(i))),
+                    qPrintable(QString::number(i)));
+        }
+        const ResultatIndicador w = calculaWilliams(veles, p);
+        for (qsizetype i = n - 1; i < veles.size(); ++i) {
+            const double a = e.alta.cru(i), b = e.baixa.cru(i);
+            QCOMPARE(w[q("r")].cru(i), a == b ? -50.0 : (a - veles[i].close) / (a - b) * (-100));
+        }
     }
 
     void volums()

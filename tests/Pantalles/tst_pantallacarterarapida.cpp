@@ -74,27 +74,33 @@ void comparaRegistres(const PantallaCartera &a, const PantallaCartera &b)
     QVERIFY(a == b);
 }
 
-// A small well-formed reply; the cases change its marked pieces.
+// A small well-formed reply; the cases change its marked places.
 const char *const base
     = R"({"rows":FILES,"total":TOTAL,"by_platform":[],"by_type":[],"by_currency":[],)"
-      R"("alerts":[],"grafs":{"series":{},"guanys_crus":[],"composicio_crua":[],)"
+      R"("alerts":[],"grafs":{"series":SERIES,"guanys_crus":[],"composicio_crua":[],)"
       R"("per_tipus_crua":[],"rendiment":{}},"rend":{"buit":true},"cartera_id":7,)"
-      R"("carteres":[],"moneda":{"codi":"EUR","simbol":"€"},"EXTRA":1,"operacions":OPERACIONS})";
+      R"("carteres":[],"moneda":{"codi":"EUR","simbol":"€"},"EXTRA":1,"directe":{"AAA":"X.AAA","S\u00e9":"X.S"},)"
+      R"("operacions":OPERACIONS,)"
+      R"("rendiment_posicions":[{"id":null,"ticker":"BBB","nom":"A","pnl":-5,"pnl_pct":null,)"
+      R"("moneda":false,"inicial":"A"},{"id":3,"ticker":"EUR","nom":"Euro","pnl":0,"moneda":true}]})";
 
 const char *const files
     = R"([{"id":1,"platform":"Degiro","ticker":"AAA","label":"ETIQUETA","quantity":QUANT,)"
       R"("price":10.5,"punts":PUNTS,"ordres":ORDRES,"value":null,"stale":false}])";
 
+const char *const series = R"({"valor":{"Sèrie A":{"dates":["2026-01-01","2026-01-02"],"valors":[1.5,null]},)"
+                           R"("B":null},"comparativa":null,"x":1})";
+
 const char *const operacions = R"([{"id":IDOP,"posicio":1,"ticker":"AAA","nom":"NOM","data":"2026-01-02",)"
                                R"("tipus":"compra","tipus_nom":"Compra","quantitat":2,"preu":9}])";
 
-// The base with its marked pieces changed: a change of FILES or OPERACIONS
-// replaces the whole list, the others apply inside the lists too.
+// The base with its marked places changed: a change of FILES, OPERACIONS or SERIES
+// replaces the whole part, the others apply inside the lists too.
 QByteArray amb(std::initializer_list<std::pair<const char *, QByteArray>> canvis)
 {
     QByteArray r(base);
-    for (const auto &[marca, perDefecte] :
-        {std::pair<const char *, const char *>{"FILES", files}, {"OPERACIONS", operacions}}) {
+    for (const auto &[marca, perDefecte] : {std::pair<const char *, const char *>{"FILES", files},
+             {"OPERACIONS", operacions}, {"SERIES", series}}) {
         QByteArray valor(perDefecte);
         for (const auto &c : canvis)
             if (qstrcmp(c.first, marca) == 0)
@@ -273,6 +279,29 @@ void TstPantallaCarteraRapida::irregulars_data()
     QTest::newRow("tolerant row missing a key") << amb({{"\"data\":\"2026-01-02\",", ""}}) << false << false;
     QTest::newRow("tolerant row not an object")
         << amb({{"\"operacions\":[", "\"operacions\":[\"x\","}}) << false << false;
+    QTest::newRow("wrong type in a returns row") << amb({{"\"pnl\":-5", "\"pnl\":\"-5\""}}) << false << false;
+    QTest::newRow("returns row without pnl") << amb({{"\"pnl\":0,", ""}}) << false << false;
+    QTest::newRow("returns null") << amb(
+        {{"\"rendiment_posicions\":[", "\"rendiment_posicions\":null,\"x\":["}})
+                                  << true << false;
+    QTest::newRow("series escaped name")
+        << amb({{"\"B\":null", "\"\\u00c9s\":{\"dates\":[],\"valors\":[]}"}}) << true << false;
+    QTest::newRow("series repeated name") << amb({{"\"B\":null", "\"Sèrie A\":null"}}) << false << false;
+    QTest::newRow("series not an object") << amb({{"\"B\":null", "\"B\":[]"}}) << false << true;
+    QTest::newRow("series without values") << amb({{",\"valors\":[1.5,null]", ""}}) << false << true;
+    QTest::newRow("series day null") << amb({{"\"2026-01-01\",", "null,"}}) << false << true;
+    QTest::newRow("series value text") << amb({{"[1.5,null]", "[1.5,\"x\"]"}}) << false << true;
+    QTest::newRow("series null") << amb({{"SERIES", "null"}}) << false << true;
+    QTest::newRow("series map not an object")
+        << amb({{"\"comparativa\":null", "\"comparativa\":7"}}) << false << true;
+    QTest::newRow("chart list missing") << amb({{"\"guanys_crus\":[],", ""}}) << false << true;
+    QTest::newRow("chart days") << amb(
+        {{"\"rendiment\":{}", "\"rendiment\":{\"a\":1,\"b\":null},\"dies_reals\":30"}})
+                                << true << false;
+    QTest::newRow("live symbol not text") << amb({{"\"X.AAA\"", "1"}}) << false << true;
+    QTest::newRow("live symbols repeated") << amb({{"\"S\\u00e9\"", "\"AAA\""}}) << false << false;
+    QTest::newRow("live symbols null")
+        << amb({{"{\"AAA\":\"X.AAA\",\"S\\u00e9\":\"X.S\"}", "null"}}) << true << false;
     QTest::newRow("bad order dropped") << amb({{"ORDRES", "[{\"simbol\":1},{}]"}}) << true << false;
     QTest::newRow("orders not a list") << amb({{"ORDRES", "{}"}}) << false << true;
     QTest::newRow("point not a number") << amb({{"PUNTS", "[1,\"x\"]"}}) << false << true;

@@ -53,6 +53,26 @@ struct ElementColumna {
     QString text; // titol, pista, etiqueta
 };
 
+// What a row's drawing depends on: its names (shared with the record, cheap
+// to keep) and its figures as they come, so that no text is formatted to
+// find out whether it changed.
+struct FirmaElement {
+    ElementColumna::Mena mena = ElementColumna::Mena::titol;
+    std::optional<QString> a, b, c, d;
+    std::optional<double> x, y, z;
+    int signe = 0;
+    int barra = 0; // the share bar, in quarters of a pixel
+    std::optional<FuturCartera> futur;
+    bool operator==(const FirmaElement &) const = default;
+    // Only the figures of a position differ: its right-hand block and its
+    // bar are all that must be drawn again.
+    bool nomesXifres(const FirmaElement &o) const
+    {
+        return mena == ElementColumna::Mena::posicio && o.mena == mena && a == o.a && b == o.b && c == o.c
+            && d == o.d;
+    }
+};
+
 class CosColumna : public WidgetKit {
 public:
     CosColumna(const Entorn *e, QWidget *parent)
@@ -64,24 +84,40 @@ public:
     void setElements(const PantallaCartera *d, QList<ElementColumna> el, double valorPlataforma)
     {
         m_d = d;
-        bool mateixos = el.size() == m_el.size();
+        bool mateixos = el.size() == m_el.size() && d->moneda == m_moneda && QLocale().name() == m_locale;
         for (qsizetype i = 0; mateixos && i < el.size(); ++i)
             mateixos = el.at(i).mena == m_el.at(i).mena && el.at(i).alt == m_el.at(i).alt;
         m_el = std::move(el);
         m_valorPlataforma = valorPlataforma;
-        QStringList firmes;
+        m_moneda = d->moneda;
+        m_locale = QLocale().name();
+        QList<FirmaElement> firmes;
         firmes.reserve(m_el.size());
         for (const ElementColumna &e : std::as_const(m_el))
             firmes.append(firma(e));
         if (mateixos) {
-            // Live figures: repaint only the rows whose drawing changed.
-            for (qsizetype i = 0; i < m_el.size(); ++i)
-                if (firmes.at(i) != m_firmes.at(i))
-                    update(rectDe(i).toAlignedRect().adjusted(-2, -2, 2, 2));
+            // Live figures: repaint only the rows whose drawing changed, and
+            // of a position whose names stayed, only its figures and bar.
+            QRegion canvi;
+            for (qsizetype i = 0; i < m_el.size(); ++i) {
+                if (firmes.at(i) == m_firmes.at(i))
+                    continue;
+                const QRectF r = rectDe(i);
+                const double ample = m_pintats.value(i).ample;
+                if (ample > 0 && firmes.at(i).nomesXifres(m_firmes.at(i))) {
+                    canvi += zonaXifres(i, ample);
+                    m_parcials.insert(i);
+                } else
+                    canvi += r.toAlignedRect().adjusted(-2, -2, 2, 2);
+            }
             m_firmes = std::move(firmes);
+            if (!canvi.isEmpty())
+                update(canvi);
             return;
         }
         m_firmes = std::move(firmes);
+        m_pintats.clear();
+        m_parcials.clear();
         if (m_actual >= m_el.size())
             m_actual = -1;
         double h = 8;
@@ -100,42 +136,50 @@ public:
     std::function<void(const ElementColumna &)> alClicar;
 
 protected:
-    // What an element's drawing depends on, as text: equal texts, equal pixels.
-    QString firma(const ElementColumna &e) const
+    // The right-hand block of figures of row i, `ample` wide, and its bar.
+    QRegion zonaXifres(qsizetype i, double ample) const
     {
-        const QLocale loc;
-        const QChar sep(0x1f);
+        const QRectF r = rectDe(i);
+        const double s = escala(entorn());
+        QRegion z(QRectF(r.right() - 12 - ample - 6, r.top(), ample + 6 + 12 + 2, r.height()).toAlignedRect());
+        z += QRectF(r.left(), r.bottom() - 9 * s - 2, r.width(), 3 + 4).toAlignedRect();
+        return z;
+    }
+    FirmaElement firma(const ElementColumna &e) const
+    {
+        FirmaElement f;
+        f.mena = e.mena;
         switch (e.mena) {
         case ElementColumna::Mena::posicio: {
-            const FilaCartera &f = m_d->rows.at(e.fila);
-            const double part = m_valorPlataforma > 0 ? f.value.value_or(0) / m_valorPlataforma : 0;
-            // The share bar to a quarter of a pixel.
-            const int barra = int(std::lround(std::clamp(part, 0.0, 1.0) * (width() - 40) * 4));
-            return QStringList{f.nom(), f.ticker, f.logo.value_or(QString()), f.inicial.value_or(QString()),
-                formataDiners(f.value, m_d->moneda, 0, loc), formataPct(f.pnlPct, 1, true, loc),
-                colorSigne(f.pnl).name(), QString::number(barra)}
-                .join(sep);
+            const FilaCartera &r = m_d->rows.at(e.fila);
+            const double part = m_valorPlataforma > 0 ? r.value.value_or(0) / m_valorPlataforma : 0;
+            f.a = r.label;
+            f.b = r.ticker;
+            f.c = r.logo;
+            f.d = r.inicial;
+            f.x = r.value;
+            f.y = r.pnlPct;
+            f.signe = r.pnl ? (*r.pnl > 0) - (*r.pnl < 0) : 0;
+            f.barra = int(std::lround(std::clamp(part, 0.0, 1.0) * (width() - 40) * 4));
+            break;
         }
         case ElementColumna::Mena::efectiu: {
-            const FilaCartera &f = m_d->rows.at(e.fila);
-            return QStringList{f.logo.value_or(QString()), f.inicial.value_or(QString()),
-                formataDiners(f.value, m_d->moneda, 0, loc), formataPct(f.weight, 1, false, loc),
-                f.currency.value_or(QString()), textPreu(f.quantity.value_or(0))}
-                .join(sep);
+            const FilaCartera &r = m_d->rows.at(e.fila);
+            f.a = r.logo;
+            f.b = r.inicial;
+            f.c = r.currency;
+            f.x = r.value;
+            f.y = r.weight;
+            f.z = r.quantity;
+            break;
         }
-        case ElementColumna::Mena::futur: {
-            const FuturCartera &x = e.futur;
-            const auto pf = pctFutur(x);
-            return QStringList{x.posicio.simbol, x.logo.value_or(QString()), x.inicial, textCostat(x.posicio),
-                formataDiners(x.resultatEur, m_d->moneda, 0, loc), colorSigne(x.resultatEur).name(),
-                pf ? formataPct(pf->first, 1, true, loc) : QString(), colorSigne(x.posicio.resultat).name(),
-                pastillaNivell(QStringLiteral("TP"), x.posicio.objectiu, {}).text,
-                pastillaNivell(QStringLiteral("SL"), x.posicio.stop, {}).text}
-                .join(sep);
-        }
+        case ElementColumna::Mena::futur:
+            f.futur = e.futur;
+            break;
         default:
-            return e.text;
+            f.a = e.text;
         }
+        return f;
     }
     // The row's logo cut round, once loaded; null while it loads or when it
     // cannot (the initial is drawn instead).
@@ -329,21 +373,41 @@ protected:
             if (e.mena == ElementColumna::Mena::posicio) {
                 const FilaCartera &f = m_d->rows.at(e.fila);
                 const double y = r.top() + 9 * s;
-                logo(y, f.inicial ? *f.inicial : f.ticker.left(1), f.logo.value_or(QString()));
                 const QString v = formataDiners(f.value, m_d->moneda, 0, loc);
                 const QString pc = formataPct(f.pnlPct, 1, true, loc);
                 const QFont fv = lletra(16, QFont::DemiBold);
-                const double wd = std::max(
-                    QFontMetricsF(fv).horizontalAdvance(v), QFontMetricsF(lletra(14)).horizontalAdvance(pc));
-                const double xt = x0 + l + 10, wt = w - l - 10 - wd - 6;
-                linia(p, QRectF(xt, y - 4, wt, 22 * s), f.nom(), fv, pal.tinta);
-                if (f.nom() != f.ticker)
-                    linia(p, QRectF(xt, y + 18 * s, wt, 16 * s), f.ticker, lletra(13), pal.tenue);
-                linia(p, QRectF(x0 + w - wd, y - 4, wd, 22 * s), v, fv, pal.tinta,
-                    Qt::AlignRight | Qt::AlignVCenter);
                 const QColor cp = colorSigne(f.pnl);
-                linia(p, QRectF(x0 + w - wd, y + 18 * s, wd, 16 * s), pc, lletra(14),
-                    cp.isValid() ? cp : pal.tinta, Qt::AlignRight | Qt::AlignVCenter);
+                // Only the figures and the bar asked for (a batch of ticks):
+                // the same block width as drawn last, when the texts keep
+                // their length (digits are of equal width).
+                const Pintat abans = m_pintats.value(i);
+                const bool parcial = m_parcials.contains(i) && abans.ample > 0
+                    && (QRegion(r.toAlignedRect()) & ev->region()).subtracted(zonaXifres(i, abans.ample)).isEmpty();
+                m_parcials.remove(i);
+                double wd = abans.ample;
+                if (parcial) {
+                    if (v.size() != abans.valor.size() || pc.size() != abans.pct.size())
+                        update(r.toAlignedRect().adjusted(-2, -2, 2, 2)); // the name makes room again
+                    p.setFont(fv);
+                    p.setPen(pal.tinta);
+                    p.drawText(QRectF(x0 + w - wd, y - 4, wd, 22 * s), Qt::AlignRight | Qt::AlignVCenter, v);
+                    p.setFont(lletra(14));
+                    p.setPen(cp.isValid() ? cp : pal.tinta);
+                    p.drawText(QRectF(x0 + w - wd, y + 18 * s, wd, 16 * s), Qt::AlignRight | Qt::AlignVCenter, pc);
+                } else {
+                    logo(y, f.inicial ? *f.inicial : f.ticker.left(1), f.logo.value_or(QString()));
+                    wd = std::max(
+                        QFontMetricsF(fv).horizontalAdvance(v), QFontMetricsF(lletra(14)).horizontalAdvance(pc));
+                    const double xt = x0 + l + 10, wt = w - l - 10 - wd - 6;
+                    linia(p, QRectF(xt, y - 4, wt, 22 * s), f.nom(), fv, pal.tinta);
+                    if (f.nom() != f.ticker)
+                        linia(p, QRectF(xt, y + 18 * s, wt, 16 * s), f.ticker, lletra(13), pal.tenue);
+                    linia(p, QRectF(x0 + w - wd, y - 4, wd, 22 * s), v, fv, pal.tinta,
+                        Qt::AlignRight | Qt::AlignVCenter);
+                    linia(p, QRectF(x0 + w - wd, y + 18 * s, wd, 16 * s), pc, lletra(14),
+                        cp.isValid() ? cp : pal.tinta, Qt::AlignRight | Qt::AlignVCenter);
+                    m_pintats.insert(i, Pintat{v, pc, wd});
+                }
                 const double part = m_valorPlataforma > 0 ? f.value.value_or(0) / m_valorPlataforma : 0;
                 const QRectF b(x0, r.bottom() - 9 * s, w, 3);
                 p.setPen(Qt::NoPen);
@@ -416,7 +480,17 @@ private:
     double m_valorPlataforma = 0;
     int m_alt = -1;
     qsizetype m_actual = -1;
-    QStringList m_firmes;
+    QList<FirmaElement> m_firmes;
+    Moneda m_moneda;
+    QString m_locale;
+    // What each position row last drew on its right: the figures' texts and
+    // the block's width; rows repainted in part are listed until drawn.
+    struct Pintat {
+        QString valor, pct;
+        double ample = 0;
+    };
+    QHash<qsizetype, Pintat> m_pintats;
+    QSet<qsizetype> m_parcials;
     QHash<QString, QImage> m_logos;
     QSet<QString> m_logosDemanats;
 };

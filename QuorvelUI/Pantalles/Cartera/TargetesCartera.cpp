@@ -122,13 +122,18 @@ void textLinia(QPainter &p, const QRectF &r, const QString &t, const QFont &f, c
     p.drawText(r, a, QFontMetricsF(f).elidedText(t, Qt::ElideRight, r.width()));
 }
 
-// The figures of a position card that live prices move.
-void posaXifres(TargetaPintadaCartera &t, const FilaCartera &r, const Moneda &m, double pesMax)
+// The figures of a position card that live prices move; `abans`, the row
+// the card showed, spares the texts of figures that did not move.
+void posaXifres(TargetaPintadaCartera &t, const FilaCartera &r, const Moneda &m, double pesMax,
+    const FilaCartera *abans = nullptr)
 {
-    t.valor = diners0(r.value, m);
-    t.guany = diners0(r.pnl, m) + QStringLiteral(" · ") + pct1(r.pnlPct, true);
-    t.colorGuany = colorSigne(r.pnl);
-    t.peu = ::tr("Pes") + QLatin1Char(' ') + pct1(r.weight, false);
+    if (!abans || abans->value != r.value || abans->pnl != r.pnl || abans->pnlPct != r.pnlPct) {
+        t.valor = diners0(r.value, m);
+        t.guany = diners0(r.pnl, m) + QStringLiteral(" · ") + pct1(r.pnlPct, true);
+        t.colorGuany = colorSigne(r.pnl);
+    }
+    if (!abans || abans->weight != r.weight)
+        t.peu = ::tr("Pes") + QLatin1Char(' ') + pct1(r.weight, false);
     t.barra = pesMax > 0 ? r.weight.value_or(0) / pesMax : 0.0;
 }
 
@@ -631,9 +636,11 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const Q
     if (t.mena == TargetaPintadaCartera::Mena::resum)
         p.fillPath(forma, EstilKit::ambOpacitat(EstilKit::accent(), 0.07));
     if (focus && xip < 0) {
-        p.setPen(QPen(EstilKit::accent(), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(forma);
+        // Inside the card's edge, all of its width visible.
+        const double radi = m_efectiu ? 7 : 11;
+        QPainterPath anell;
+        anell.addRoundedRect(r.adjusted(1, 1, -1, -1), radi, radi);
+        p.strokePath(anell, QPen(EstilKit::accent(), 2));
     }
     if (t.mena == TargetaPintadaCartera::Mena::efectiu) {
         const double x0 = r.left() + 12, y0 = r.top() + 10;
@@ -684,12 +691,12 @@ void GraellaTargetes::pinta(QPainter &p, const TargetaPintadaCartera &t, const Q
     if (ve(QRectF(x0, y, w, 22 * s)))
         textLinia(p, QRectF(x0, y, w, 22 * s), t.guany, lletra(16), tintaO(t.colorGuany, pal));
     y += 22 * s;
-    if (ve(QRectF(x0, y, w, 36 * s))) {
-        if (!t.espurna.isEmpty())
-            pintaEspurna(p, QRectF(x0, y + 2 * s, w, 30 * s), t.espurna, t.puja, pal);
+    // A sparkline stays inside its strip: only a repaint of the strip draws it.
+    if (!t.espurna.isEmpty() && regio.intersects(QRectF(x0, y + 2 * s - 2, w, 30 * s + 4).toAlignedRect()))
+        pintaEspurna(p, QRectF(x0, y + 2 * s, w, 30 * s), t.espurna, t.puja, pal);
+    if (!t.franja.isEmpty() && ve(QRectF(x0, y, w, 34 * s)))
         for (qsizetype k = 0; k < t.franja.size() && k < 2; ++k)
             textLinia(p, QRectF(x0, y + k * 17 * s, w, 17 * s), t.franja.at(k), lletra(14), pal.tenue);
-    }
     y += 38 * s;
     const QFont fx = lletra(13, QFont::DemiBold);
     double xx = x0;
@@ -737,7 +744,9 @@ QString TargetesCartera::estructura(const PantallaCartera &d) const
     QString s;
     for (const QString &p : plataformes(d)) {
         s += p + QLatin1Char('|') + QString::number(efectiuDe(d, p).isEmpty()) + QLatin1Char('|');
-        s += QString::number(posicionsDe(d, p, QStringLiteral("valor")).isEmpty()) + QLatin1Char('|');
+        const bool cap = std::none_of(d.rows.cbegin(), d.rows.cend(),
+            [&](const FilaCartera &f) { return !f.esEfectiu() && f.esDe(p); });
+        s += QString::number(cap) + QLatin1Char('|');
         for (const GrupFutursCartera &g : futursDe(d, p))
             s += g.id + QString::number(g.llegint) + g.error + g.avis + QLatin1Char(';');
         s += QLatin1Char('\n');
@@ -853,36 +862,31 @@ bool TargetesCartera::mostra(const PantallaCartera &d)
         if (f.weight)
             pesMax = std::max(pesMax, *f.weight);
     // A batch of ticks moves only the figures: a card whose row is the same
-    // but for them keeps its texts, sparkline and chips.
-    QHash<qint64, TargetaPintadaCartera> fetes;
+    // but for them keeps its texts, sparkline and chips, taken from its grid.
     // Texts in another language, or amounts in another currency: all anew.
     const QString idioma = Idioma::codi();
-    const bool mateixaMoneda = anterior.moneda == d.moneda && idioma == m_idiomaFetes;
+    const bool reusa = anterior.moneda == d.moneda && idioma == m_idiomaFetes;
     m_idiomaFetes = idioma;
-    const auto targeta = [&](qsizetype i) {
-        const FilaCartera &r = d.rows.at(i);
-        if (mateixaMoneda) {
-            const auto fila = m_filaDe.constFind(r.id);
-            const auto feta = m_fetes.constFind(r.id);
-            if (fila != m_filaDe.constEnd() && feta != m_fetes.constEnd() && *fila < anterior.rows.size()
-                && mateixaTargeta(anterior.rows.at(*fila), r)) {
-                TargetaPintadaCartera t = *feta;
-                posaXifres(t, r, d.moneda, pesMax);
-                return t;
-            }
-        }
-        return targetaPosicio(r, d.moneda, pesMax);
-    };
-    QHash<qint64, qsizetype> filaDe;
+    QHash<qint64, std::pair<qsizetype, qsizetype>> llocs;
+    llocs.reserve(d.rows.size());
     for (const QString &p : std::as_const(m_seccions)) {
+        GraellaTargetes *graella = m_graelles.value(p);
+        const QList<TargetaPintadaCartera> abans = graella ? graella->targetes() : QList<TargetaPintadaCartera>{};
         // The positions in record order.
         QList<TargetaPintadaCartera> ordenades{targetaResum(d.resum(p), d.moneda)};
-        for (qsizetype i = 0; i < d.rows.size(); ++i)
-            if (!d.rows.at(i).esEfectiu() && d.rows.at(i).esDe(p)) {
-                ordenades.append(targeta(i));
-                fetes.insert(d.rows.at(i).id, ordenades.last());
-                filaDe.insert(d.rows.at(i).id, i);
-            }
+        for (qsizetype i = 0; i < d.rows.size(); ++i) {
+            const FilaCartera &r = d.rows.at(i);
+            if (r.esEfectiu() || !r.esDe(p))
+                continue;
+            const auto lloc = reusa ? m_llocs.constFind(r.id) : m_llocs.constEnd();
+            if (lloc != m_llocs.constEnd() && lloc->first < anterior.rows.size() && lloc->second < abans.size()
+                && anterior.rows.at(lloc->first).esDe(p) && mateixaTargeta(anterior.rows.at(lloc->first), r)) {
+                ordenades.append(abans.at(lloc->second));
+                posaXifres(ordenades.last(), r, d.moneda, pesMax, &anterior.rows.at(lloc->first));
+            } else
+                ordenades.append(targetaPosicio(r, d.moneda, pesMax));
+            llocs.insert(r.id, {i, ordenades.size() - 1});
+        }
         if (GraellaTargetes *g = m_graelles.value(p))
             g->setTargetes(ordenades);
         if (GraellaTargetes *g = m_graelles.value(p + QStringLiteral("|efectiu"))) {
@@ -899,7 +903,6 @@ bool TargetesCartera::mostra(const PantallaCartera &d)
                 g->setTargetes(c);
             }
     }
-    m_fetes = std::move(fetes);
-    m_filaDe = std::move(filaDe);
+    m_llocs = std::move(llocs);
     return true;
 }

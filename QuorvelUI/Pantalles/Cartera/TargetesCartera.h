@@ -132,9 +132,9 @@ private:
     QStringList m_seccions;
     QHash<QString, GraellaTargetes *> m_graelles;
     QVBoxLayout *m_l;
-    // The position cards last shown and their rows in m_d, by row id.
-    QHash<qint64, TargetaPintadaCartera> m_fetes;
-    QHash<qint64, qsizetype> m_filaDe;
+    // Where each position was last shown, by row id: its row in m_d and its
+    // card in its platform's grid.
+    QHash<qint64, std::pair<qsizetype, qsizetype>> m_llocs;
     QString m_idiomaFetes;
 };
 

@@ -31,11 +31,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QNetworkAccessManager>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -516,6 +519,54 @@ private Q_SLOTS:
             QVERIFY(menu.isNull());
             QVERIFY(vista->filtre->text().isEmpty());
         }
+    }
+
+    // A scroll copies what stays on screen and paints only the strip that
+    // came in (a table grown to its rows included), and the window then
+    // shows what a fresh paint shows.
+    void desplacamentCopia()
+    {
+        auto v = vistaFiles(MenaContingut::enLloc, VistaF::cada(std::nullopt));
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        QTRY_COMPARE(versio(*v), 1);
+        auto *vista = v->findChild<VistaFiles *>();
+        auto *desplaca = v->findChild<QScrollArea *>();
+        QVERIFY(vista && desplaca);
+        // Every paint of the window, and the height the rows' viewport paints.
+        struct Pintat : QObject {
+            QWidget *files = nullptr;
+            int pintures = 0;
+            int alt = 0;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint) {
+                    ++pintures;
+                    if (o == files)
+                        alt += static_cast<QPaintEvent *>(e)->region().boundingRect().height();
+                }
+                return false;
+            }
+        } pintat;
+        pintat.files = vista->taula->vista()->viewport();
+        qApp->installEventFilter(&pintat);
+        // Settled: a pass of the event loop that paints nothing (a copy is
+        // refused over a part still waiting to be painted).
+        const auto repos = [&pintat] {
+            pintat.pintures = 0;
+            QTest::qWait(20);
+            return pintat.pintures == 0;
+        };
+        desplaca->verticalScrollBar()->setValue(200);
+        QTRY_VERIFY(repos());
+        pintat.alt = 0;
+        desplaca->verticalScrollBar()->setValue(240);
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(&pintat);
+        QVERIFY2(pintat.alt > 0 && pintat.alt <= 40 + 2, qPrintable(QString::number(pintat.alt)));
+        const QImage mostrat = v->screen()->grabWindow(v->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage nou = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(mostrat, nou);
     }
 
     // Hidden (under an overlay, say), the screen makes no traffic: no

@@ -495,6 +495,9 @@ private Q_SLOTS:
         const PantallaCartera nou = RecalculCartera::ambDirecte(d, tics);
         QVERIFY(nou.total != d.total);
 
+        // Whatever layout the first show still had pending runs before counting.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         ComptaRelligats relligats(c);
         c->actualitza(nou);
         QTRY_VERIFY(iguals());
@@ -514,6 +517,19 @@ private Q_SLOTS:
                     QCOMPARE(tg.valor, valor);
                     trobada = true;
                 }
+            QVERIFY(trobada);
+        }
+
+        // A name that changes with the figures: the card kept from the last
+        // batch is not reused for it.
+        PantallaCartera reanomenat = nou;
+        reanomenat.rows[k].label = QStringLiteral("Nom nou");
+        c->actualitza(reanomenat);
+        QTRY_VERIFY(iguals());
+        if (auto *t = qobject_cast<TargetesCartera *>(c->disposicio())) {
+            bool trobada = false;
+            for (const TargetaPintadaCartera &tg : t->graella(plataforma)->targetes())
+                trobada = trobada || (tg.clau == QString::number(f.id) && tg.titol == QStringLiteral("Nom nou"));
             QVERIFY(trobada);
         }
     }
