@@ -908,6 +908,15 @@ public:
     std::vector<double> cru;
 };
 
+// On a flat price the Wilder averages of gains and losses both decay, and
+// their ratio wiggles in its last digits: an RSI window whose range is that
+// wiggle is flat, and reads 50 as an exactly flat one does, instead of a
+// position read through rounding (anywhere from 0 to 100).
+inline double estocasticRsi(double x, double alt, double baix)
+{
+    return alt - baix < 1e-9 ? 50.0 : (x - baix) / (alt - baix) * 100;
+}
+
 struct EstatStochRsi {
     EstatRsi rsi;
     qint64 buits = 0; // absent RSI values in the window
@@ -936,7 +945,7 @@ public:
         };
         camina(st, r, r, des, fins, {n}, fesRsi, [&](qsizetype i, const double *a, const double *b) {
             st.x.buits += qint64(!hiHa(r[i])) - qint64(i >= n && !hiHa(r[i - n]));
-            o0[i] = (i >= n && st.x.buits == 0) ? estocastic(r[i], a[0], b[0]) : senseValor;
+            o0[i] = (i >= n && st.x.buits == 0) ? estocasticRsi(r[i], a[0], b[0]) : senseValor;
         });
         e = st;
     }

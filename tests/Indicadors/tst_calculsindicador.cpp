@@ -160,11 +160,11 @@ private Q_SLOTS:
                 << k << Params{{q("n"), 5}, {q("k"), 0}, {q("mult"), 0}, {q("pct"), 0}, {q("pas"), 0.5}}
                 << 60;
             // Gaps of 30x and flat stretches. Not for the kinds whose value
-            // on a flat window is rounding read through a ratio or a root
-            // (the deviation, the bands, the stochastic RSI), nor for the
-            // CCI, which reads a flat window as 0 where the plain formula
-            // reads its own rounding (cciFinestres holds it to that).
-            if (!QStringList{q("desviacio"), q("bollinger"), q("stochrsi"), q("cci")}.contains(k)) {
+            // on a flat window is rounding read through a root (the
+            // deviation, the bands), nor for the CCI, which reads a flat
+            // window as 0 where the plain formula reads its own rounding
+            // (cciFinestres holds it to that).
+            if (!QStringList{q("desviacio"), q("bollinger"), q("cci")}.contains(k)) {
                 QTest::addRow("%s salts", n.constData()) << k << Params{} << -3000;
                 QTest::addRow("%s salts 200", n.constData()) << k << finestres(200) << -3000;
             }

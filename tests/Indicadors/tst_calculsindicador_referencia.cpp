@@ -352,7 +352,8 @@ Referencia referencia(const QString &clau, const QMap<QString, double> &p, const
                 b = std::min(b, R[j]);
             }
             if (ple)
-                v[i] = a == b ? 50 : (R[i] - b) / (a - b) * 100;
+                // A window whose range is rounding is flat.
+                v[i] = a - b < 1e-9 ? 50 : (R[i] - b) / (a - b) * 100;
         }
         r["v"] = v;
     } else if (clau == QLatin1String("williams")) {
