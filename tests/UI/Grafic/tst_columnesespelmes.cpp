@@ -11,6 +11,7 @@
 #include "Grafic/PiramideEspelmes.h"
 #include "Grafic/PintorLlenc.h"
 #include "Scripts/PanellIndicador.h"
+#include "Comu/ImatgeMarcada.h"
 
 #include <QPainter>
 #include <QTest>
@@ -72,25 +73,6 @@ QList<Candle> espelmes(qsizetype n, Forats forats, bool fraccions, std::uint64_t
         c << k;
     }
     return c;
-}
-
-bool mateixos(const std::vector<double> &a, const std::vector<double> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
-            return false;
-    return true;
-}
-
-QImage imatge(QSize mida, const std::function<void(QPainter &)> &f)
-{
-    QImage img(mida, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::magenta);
-    QPainter p(&img);
-    f(p);
-    return img;
 }
 } // namespace
 
@@ -167,14 +149,14 @@ private Q_SLOTS:
         agregaPerColumnes(recorregut, pintades.constData(), pintades.size(), x0, pas, ample);
         agregaPerColumnes(llegides, pintades.constData(), pintades.size(), x0, pas, ample, pir, primer);
         QCOMPARE(llegides.te, recorregut.te);
-        QVERIFY(mateixos(llegides.obre, recorregut.obre));
-        QVERIFY(mateixos(llegides.tanca, recorregut.tanca));
-        QVERIFY(mateixos(llegides.maxim, recorregut.maxim));
-        QVERIFY(mateixos(llegides.minim, recorregut.minim));
+        QVERIFY(mateixosValors(llegides.obre, recorregut.obre));
+        QVERIFY(mateixosValors(llegides.tanca, recorregut.tanca));
+        QVERIFY(mateixosValors(llegides.maxim, recorregut.maxim));
+        QVERIFY(mateixosValors(llegides.minim, recorregut.minim));
 
         const TemaLlenc tema = TemaLlenc::fosc();
         const auto preus = [&](const PiramideEspelmes *p) {
-            return imatge(QSize(ample, 300), [&](QPainter &pt) {
+            return imatgeMarcada(QSize(ample, 300), [&](QPainter &pt) {
                 pintaEspelmes(pt, pintades, t, {}, {}, tema, false, false, TipusGrafic::espelmes, nullptr, p, primer);
             });
         };
@@ -203,7 +185,7 @@ private Q_SLOTS:
             d.ampleEixPreus = 60;
             d.espelmes = p;
             d.primer = primer;
-            return imatge(QSize(ample + 60, 120),
+            return imatgeMarcada(QSize(ample + 60, 120),
                 [&](QPainter &pt) { PanellIndicador::dibuixaVolum(pt, QSizeF(ample + 60, 120), d, 4.0 / 15); });
         };
         QCOMPARE(volums(&pir), volums(nullptr));

@@ -2,6 +2,7 @@
 // on which pane, in which colours, with candle lines complete.
 
 #include "Grafic/IndicadorsLlenc.h"
+#include "Comu/ImatgeMarcada.h"
 
 #include <QTest>
 
@@ -15,16 +16,6 @@ QList<Candle> espelmes(int n)
     for (int i = 0; i < n; ++i)
         c << Candle{1000 + i * 60, 10.0 + i % 4, 12.0 + i % 5, 9, 11.0 + i % 3, 5};
     return c;
-}
-
-bool iguals(const std::vector<double> &a, const std::vector<double> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))))
-            return false;
-    return true;
 }
 
 using Llista = QList<Indicador>;
@@ -121,8 +112,8 @@ private Q_SLOTS:
             for (qsizetype j = 0; j < r[i].linies.size(); ++j) {
                 const LiniaIndicadorLlenc &a = r[i].linies[j], &b = nou[i].linies[j];
                 QCOMPARE(a.clau, b.clau);
-                QVERIFY2(iguals(a.valors, b.valors), qPrintable(r[i].id + QLatin1Char(' ') + a.clau));
-                QVERIFY(iguals(a.obre, b.obre) && iguals(a.alt, b.alt) && iguals(a.baix, b.baix));
+                QVERIFY2(mateixosValors(a.valors, b.valors), qPrintable(r[i].id + QLatin1Char(' ') + a.clau));
+                QVERIFY(mateixosValors(a.obre, b.obre) && mateixosValors(a.alt, b.alt) && mateixosValors(a.baix, b.baix));
             }
         }
         // Where the last instance's first line keeps its place and fits, it

@@ -9,6 +9,7 @@
 
 #include "CaminsBuild.h"
 #include "Comu/DiferenciaImatges.h"
+#include "Comu/ImatgeMarcada.h"
 
 #include <QDir>
 #include <QPainter>
@@ -58,17 +59,6 @@ Dades dades(const QList<Candle> &c, double ampleEix = 60, bool fosc = false)
     d.tema = fosc ? TemaLlenc::fosc() : TemaLlenc::clar();
     d.ampleEixPreus = ampleEix;
     return d;
-}
-
-// The pane as an image, painted on a canvas of a marker colour so that
-// anything left unpainted shows.
-QImage pinta(QSizeF mida, const std::function<void(QPainter &)> &f)
-{
-    QImage img(mida.toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::magenta);
-    QPainter p(&img);
-    f(p);
-    return img;
 }
 
 int colorsDiferents(const QImage &img, const QRect &r)
@@ -203,7 +193,7 @@ private Q_SLOTS:
         for (Candle &e : zero)
             e.volume = 0;
         const QSizeF mida(cas == 0 ? 50 : 200, cas == 1 ? 0.5 : 80);
-        const QImage img = pinta(mida, [&](QPainter &p) {
+        const QImage img = imatgeMarcada(mida.toSize(), [&](QPainter &p) {
             if (cas == 3)
                 dibuixaVolum(p, mida, dades(zero), 4.0 / 15);
             else
@@ -224,7 +214,7 @@ private Q_SLOTS:
         const QSizeF mida(200, 80);
         for (int volum = 0; volum < 2; ++volum) {
             const auto dibuix = [&](double eix) {
-                return pinta(mida, [&](QPainter &p) {
+                return imatgeMarcada(mida.toSize(), [&](QPainter &p) {
                     if (volum)
                         dibuixaVolum(p, mida, dades(c, eix), 4.0 / 15);
                     else
@@ -257,7 +247,7 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             v.push_back(50 + 25 * std::sin(i / 4.0));
         const QSizeF mida(220, 90);
-        const QImage img = pinta(mida, [&](QPainter &p) {
+        const QImage img = imatgeMarcada(mida.toSize(), [&](QPainter &p) {
             if (volum)
                 dibuixaVolum(p, mida, dades(c, 50, fosc), 4.0 / 15);
             else
