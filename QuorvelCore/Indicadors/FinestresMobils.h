@@ -194,64 +194,62 @@ struct Ponderada {
 // Population deviation around a given mean m, from the window's sums of
 // (x - c) and (x - c)^2 with c the mean at the last fresh sum, so that the
 // squares stay of the size of the moves, not of the prices. Two cases where
-// the sums' rounding would show:
-// - a window of n equal values reads exactly 0: there the sums cancel only
-//   to their rounding, which the square root would magnify (1e-12 reads
-//   1e-6);
+// the sums' rounding would show, both caught by one test a step:
 // - when the values have left c far behind (a gap, then the window settles
 //   at the new level), the squares are much larger than what is left of
-//   them: the sums are made afresh around the current mean. What decides it
-//   is of the window alone, so values still depend on the index alone.
+//   them: the sums are made afresh around the current mean;
+// - a window of n equal values must read exactly 0, where the sums cancel
+//   only to their rounding, which the square root would magnify (1e-12
+//   reads 1e-6): a variance that small for its mean has the window looked
+//   at value by value.
+// What decides is of the window alone, so values still depend on the index
+// alone.
 struct DesviacioMobil {
     double c = 0;
     double s1 = 0;
     double s2 = 0;
-    qint64 iguals = 0; // equal values ending at the last step, at most n
     Periode p;
 
     // The largest share of the squares that may cancel: with the rounding
     // of n running additions, the deviation keeps about nine digits.
     static constexpr double cancellacioMaxima = 65536;
+    // Below this share of the mean squared a variance may be rounding.
+    static constexpr double variancaMinima = 0x1p-40;
 
     // inv: invers(n)
     double pas(const double *x, qsizetype i, qint64 n, double m, double inv)
     {
         if (i < n - 1)
             return senseValor;
-        if (p.toca(i, n)) {
+        if (p.toca(i, n))
             suma(x, i, n, hiHa(m) ? m : x[i]);
-            // Counted afresh too, so that it depends on the index alone.
-            iguals = 1;
-            while (iguals < n && x[i - iguals] == x[i])
-                ++iguals;
-            return valor(x, i, n, m, inv);
+        else {
+            const double d = x[i] - c;
+            const double f = x[i - n] - c;
+            s1 += d - f;
+            s2 += d * d - f * f;
         }
-        return avanca(x, i, n, m, inv);
-    }
-    // pas where i >= n and no fresh sum is due.
-    double avanca(const double *x, qsizetype i, qint64 n, double m, double inv)
-    {
-        const double d = x[i] - c;
-        const double f = x[i - n] - c;
-        s1 += d - f;
-        s2 += d * d - f * f;
-        iguals = x[i] == x[i - 1] ? std::min(iguals + 1, n) : 1;
-        return valor(x, i, n, m, inv);
-    }
-    // The value after the step at i.
-    double valor(const double *x, qsizetype i, qint64 n, double m, double inv)
-    {
         if (!hiHa(m))
             return senseValor;
-        if (iguals >= n)
-            return 0.0;
         const double u = m - c;
-        double q = s2 - 2 * u * s1 + double(n) * u * u;
-        if (!(s2 <= q * cancellacioMaxima)) {
-            suma(x, i, n, m);
-            q = s2;
-        }
-        return std::sqrt(q > 0 ? q * inv : 0);
+        const double q = s2 - 2 * u * s1 + double(n) * u * u;
+        if (!(s2 <= q * cancellacioMaxima) || !(q * inv > m * m * variancaMinima)) [[unlikely]]
+            return dubtosa(x, i, n, m, inv);
+        return std::sqrt(q * inv);
+    }
+
+private:
+    // Rare. Inlined: a call in the walk's loop would have the compiler keep
+    // the step's numbers in memory across it, which costs every step.
+    double dubtosa(const double *x, qsizetype i, qint64 n, double m, double inv)
+    {
+        qint64 j = 1;
+        while (j < n && x[i - j] == x[i])
+            ++j;
+        if (j == n)
+            return 0.0;
+        suma(x, i, n, m);
+        return std::sqrt(s2 > 0 ? s2 * inv : 0);
     }
     // The sums of the window ending at i afresh, around c0.
     void suma(const double *x, qsizetype i, qint64 n, double c0)

@@ -532,7 +532,7 @@ private Q_SLOTS:
                 while (iguals < n && c[i - iguals].close == c[i].close)
                     ++iguals;
                 if (iguals == n)
-                    QCOMPARE(s.cru(i), 0.0);
+                    QVERIFY2(s.cru(i) == 0.0, qPrintable(QStringLiteral("slot %1: %2").arg(i).arg(s.cru(i))));
             }
         }
     }
