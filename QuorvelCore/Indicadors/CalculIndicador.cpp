@@ -274,7 +274,21 @@ public:
         const FactorsWilder fw(n);
         const qint64 w = n;
         double *r = o[0];
-        for (qsizetype i = des; i < fins; ++i) {
+        qsizetype i0 = des;
+        if constexpr (T == TipusMitjana::exponencial || T == TipusMitjana::wilder) {
+            // After the seed the step alone, without pasEma's tests, the
+            // average in a register: the same arithmetic.
+            const qsizetype ple = std::clamp<qsizetype>(qsizetype(w), des, fins);
+            for (qsizetype i = des; i < ple; ++i)
+                r[i] = T == TipusMitjana::wilder ? st.x.pasWilder(x[i], i, w, fw) : st.x.pasEma(x[i], i, w, k);
+            double m = st.x.e;
+            const double q = T == TipusMitjana::wilder ? fw.q : 1 - k, f = T == TipusMitjana::wilder ? fw.r : k;
+            for (qsizetype i = ple; i < fins; ++i)
+                r[i] = m = m * q + x[i] * f;
+            st.x.e = m;
+            i0 = fins;
+        }
+        for (qsizetype i = i0; i < fins; ++i) {
             if constexpr (T == TipusMitjana::simple)
                 r[i] = st.s.pas(x, i, w, inv);
             else if constexpr (T == TipusMitjana::exponencial)
@@ -653,6 +667,34 @@ public:
     }
 };
 
+// b < a ? b : a, a > b ? a : b and x > y ? a : b, bit for bit as those
+// expressions, in the vector registers and without a branch.
+inline double minim(double b, double a)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return b < a ? b : a;
+#endif
+}
+inline double maxim(double b, double a)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return b > a ? b : a;
+#endif
+}
+inline double siMajor(double x, double y, double a, double b)
+{
+#if defined(__SSE2__)
+    const __m128d m = _mm_cmpgt_sd(_mm_set_sd(x), _mm_set_sd(y));
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(m, _mm_set_sd(a)), _mm_andnot_pd(m, _mm_set_sd(b))));
+#else
+    return x > y ? a : b;
+#endif
+}
+
 struct EstatSuperTrend {
     Exponencial a;
     bool comencat = false;
@@ -678,7 +720,8 @@ public:
         const double fa = f;
         const FactorsWilder fw(n);
         const double *tr = p.rangs(), *mid = p.medians(), *c = p.tancaments();
-        for (qsizetype i = des; i < fins; ++i) {
+        qsizetype i = des;
+        for (; i < fins && !(st.comencat && i >= n); ++i) {
             const double a = st.a.pasWilder(tr[i], i, n, fw);
             if (!hiHa(a)) {
                 o0[i] = senseValor;
@@ -699,6 +742,26 @@ public:
             st.amunt = (c[i] > fu0) | (st.amunt & !(c[i] < fl0));
             o0[i] = tria(st.amunt, st.fl, st.fu);
         }
+        // From the average's seed on, the same steps on locals, the bands
+        // chosen by masks in the vector registers: through the integer
+        // registers (tria) each band's chain from one candle to the next
+        // went out and back at every candle.
+        double a = st.a.e, fu = st.fu, fl = st.fl;
+        bool amunt = st.amunt;
+        const double q = fw.q, r = fw.r;
+        for (; i < fins; ++i) {
+            a = a * q + tr[i] * r;
+            const double bu = mid[i] + a * fa, bl = mid[i] - a * fa, c0 = c[i - 1], ci = c[i];
+            const double fu0 = fu, fl0 = fl;
+            fu = siMajor(c0, fu0, bu, minim(bu, fu0));
+            fl = siMajor(fl0, c0, bl, maxim(bl, fl0));
+            amunt = (ci > fu0) | (amunt & !(ci < fl0));
+            o0[i] = tria(amunt, fl, fu);
+        }
+        st.a.e = a;
+        st.fu = fu;
+        st.fl = fl;
+        st.amunt = amunt;
         e = st;
     }
     qint64 n;
@@ -727,53 +790,60 @@ public:
         double *const o0 = o[0];
         const double s = this->s, x = this->x;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
-        for (qsizetype i = des; i < fins; ++i) {
-            if (i == 0) {
-                o0[i] = senseValor;
-                continue;
-            }
-            if (i == 1) {
-                st.amunt = c[1] > c[0];
-                st.sar = st.amunt ? l[0] : h[0];
-                st.ep = st.amunt ? h[0] : l[0];
-                st.af = s;
-            }
-            const qsizetype g = std::min<qsizetype>(i, 2);
+        qsizetype i = des;
+        if (i == 0 && i < fins)
+            o0[i++] = senseValor;
+        if (i == 1 && i < fins) {
+            st.amunt = c[1] > c[0];
+            st.sar = st.amunt ? l[0] : h[0];
+            st.ep = st.amunt ? h[0] : l[0];
+            st.af = s;
+        }
+        // The state in plain locals: as members of a struct the compiler
+        // kept them on the stack, and the SAR's chain then went through a
+        // store and a load at every candle.
+        bool amunt = st.amunt;
+        double sar = st.sar, ep = st.ep, af = st.af;
+        for (; i < fins; ++i) {
+            const qsizetype g = i >= 2 ? 2 : 1;
             // The two earlier lows (highs) are compared off the chain that
             // runs from one SAR to the next, which then waits on one
             // comparison instead of two.
             const double lAnt = std::min(l[i - 1], l[i - g]), hAnt = std::max(h[i - 1], h[i - g]);
-            const double cand = (st.ep - st.sar) * st.af + st.sar;
-            double v;
-            if (st.amunt) {
+            const double cand = (ep - sar) * af + sar;
+            const double hi = h[i], li = l[i];
+            if (amunt) {
                 const double r = std::min(cand, lAnt);
-                if (r > l[i]) {
-                    v = std::max(h[i], st.ep);
-                    st.amunt = false;
-                    st.ep = l[i];
-                    st.af = s;
+                if (r > li) {
+                    sar = std::max(hi, ep);
+                    amunt = false;
+                    ep = li;
+                    af = s;
                 } else {
-                    v = r;
+                    sar = r;
                     // A new extreme or not: a coin toss, so no branch.
-                    st.af = tria(h[i] > st.ep, std::min(st.af + s, x), st.af);
-                    st.ep = std::max(h[i], st.ep);
+                    af = tria(hi > ep, std::min(af + s, x), af);
+                    ep = std::max(hi, ep);
                 }
             } else {
                 const double r = std::max(cand, hAnt);
-                if (h[i] > r) {
-                    v = std::min(l[i], st.ep);
-                    st.amunt = true;
-                    st.ep = h[i];
-                    st.af = s;
+                if (hi > r) {
+                    sar = std::min(li, ep);
+                    amunt = true;
+                    ep = hi;
+                    af = s;
                 } else {
-                    v = r;
-                    st.af = tria(l[i] < st.ep, std::min(st.af + s, x), st.af);
-                    st.ep = std::min(l[i], st.ep);
+                    sar = r;
+                    af = tria(li < ep, std::min(af + s, x), af);
+                    ep = std::min(li, ep);
                 }
             }
-            st.sar = v;
-            o0[i] = v;
+            o0[i] = sar;
         }
+        st.amunt = amunt;
+        st.sar = sar;
+        st.ep = ep;
+        st.af = af;
         e = st;
     }
     double s, x;
@@ -798,6 +868,26 @@ inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n, const 
     return l == 0 ? 100.0 : 100 * g / (g + l);
 }
 
+// r[i] = pasRsi(e, c, i, n, f) for i in [des, fins): past both averages'
+// seeds the same arithmetic on locals, without the tests for the seeds.
+inline void recorreRsi(EstatRsi &e, const double *c, qsizetype des, qsizetype fins, qint64 n,
+    const FactorsWilder &f, double *r)
+{
+    qsizetype i = des;
+    for (const qsizetype ple = std::clamp<qsizetype>(qsizetype(n) + 1, des, fins); i < ple; ++i)
+        r[i] = pasRsi(e, c, i, n, f);
+    double g = e.g.e, l = e.p.e;
+    const double q = f.q, k = f.r;
+    for (; i < fins; ++i) {
+        const double d = c[i] - c[i - 1];
+        g = g * q + nomesSi(d > 0, d) * k;
+        l = l * q + nomesSi(d < 0, -d) * k;
+        r[i] = l == 0 ? 100.0 : 100 * g / (g + l);
+    }
+    e.g.e = g;
+    e.p.e = l;
+}
+
 class Rsi : public MenaAmb<EstatRsi> {
 public:
     Rsi(qint64 n)
@@ -812,9 +902,7 @@ public:
         auto st = e;
         const FactorsWilder fw(n);
         const double *c = p.tancaments();
-        double *r = o[0];
-        for (qsizetype i = des; i < fins; ++i)
-            r[i] = pasRsi(st, c, i, n, fw);
+        recorreRsi(st, c, des, fins, n, fw, o[0]);
         e = st;
     }
     qint64 n;
@@ -844,7 +932,12 @@ public:
         const double kf = kEma(curt), ks = kEma(llarg), kg = kEma(senyal);
         // The MACD line has values from the longer window on, without gaps.
         const qsizetype inici = std::max(curt, llarg) - 1;
-        for (qsizetype i = des; i < fins; ++i) {
+        // Once all three averages have their seeds, the steps are the same
+        // arithmetic as pasEma's without its tests, on locals: the loop is
+        // then only the three chains of multiply and add.
+        const qsizetype ple = std::clamp<qsizetype>(inici + senyal, des, fins);
+        qsizetype i = des;
+        for (; i < ple; ++i) {
             const double f = st.f.pasEma(x[i], i, curt, kf);
             const double s = st.s.pasEma(x[i], i, llarg, ks);
             if (i < inici) {
@@ -856,6 +949,23 @@ public:
             o0[i] = m;
             o1[i] = g;
             o2[i] = hiHa(g) ? m - g : senseValor;
+        }
+        if (i < fins) {
+            double ef = st.f.e, es = st.s.e, eg = st.senyal.e;
+            const double qf = 1 - kf, qs = 1 - ks, qg = 1 - kg;
+            for (; i < fins; ++i) {
+                const double v = x[i];
+                ef = ef * qf + v * kf;
+                es = es * qs + v * ks;
+                const double m = ef - es;
+                eg = eg * qg + m * kg;
+                o0[i] = m;
+                o1[i] = eg;
+                o2[i] = m - eg;
+            }
+            st.f.e = ef;
+            st.s.e = es;
+            st.senyal.e = eg;
         }
         e = st;
     }
@@ -940,8 +1050,7 @@ public:
         double *o0 = o[0];
         // The RSI of a piece first, then its extremes.
         const auto fesRsi = [&](qsizetype a, qsizetype b) {
-            for (qsizetype i = a; i < b; ++i)
-                r[i] = pasRsi(st.x.rsi, c, i, n, fw);
+            recorreRsi(st.x.rsi, c, a, b, n, fw, r);
         };
         camina(st, r, r, des, fins, {n}, fesRsi, [&](qsizetype i, const double *a, const double *b) {
             st.x.buits += qint64(!hiHa(r[i])) - qint64(i >= n && !hiHa(r[i - n]));
@@ -1056,12 +1165,37 @@ public:
         // own loop: the one of differences is then a plain vector subtraction.
         const qsizetype inici = std::clamp<qsizetype>(qsizetype(n), des, fins);
         std::fill(r + des, r + inici, senseValor);
+        qsizetype i = inici;
+        // Written two at a time by hand: the compiler, not knowing that the
+        // output does not overlap the closes, leaves the loops one value at
+        // a time, and these loops are bound by memory, not arithmetic.
+#if defined(__SSE2__)
+        const qsizetype k = qsizetype(n);
         if (!percent) {
-            for (qsizetype i = inici; i < fins; ++i)
+            for (; i + 4 <= fins; i += 4) {
+                const __m128d a0 = _mm_loadu_pd(c + i), a1 = _mm_loadu_pd(c + i + 2);
+                const __m128d b0 = _mm_loadu_pd(c + i - k), b1 = _mm_loadu_pd(c + i + 2 - k);
+                _mm_storeu_pd(r + i, _mm_sub_pd(a0, b0));
+                _mm_storeu_pd(r + i + 2, _mm_sub_pd(a1, b1));
+            }
+        } else {
+            const __m128d u = _mm_set1_pd(1), cent = _mm_set1_pd(100), zero = _mm_setzero_pd();
+            const __m128d buit = _mm_set1_pd(senseValor);
+            for (; i + 2 <= fins; i += 2) {
+                const __m128d x = _mm_loadu_pd(c + i), a = _mm_loadu_pd(c + i - k);
+                const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_div_pd(x, a), u), cent);
+                // Where the earlier close is 0 the slot has no value.
+                const __m128d hi = _mm_cmpneq_pd(a, zero);
+                _mm_storeu_pd(r + i, _mm_or_pd(_mm_and_pd(hi, v), _mm_andnot_pd(hi, buit)));
+            }
+        }
+#endif
+        if (!percent) {
+            for (; i < fins; ++i)
                 r[i] = c[i] - c[i - n];
             return;
         }
-        for (qsizetype i = inici; i < fins; ++i) {
+        for (; i < fins; ++i) {
             const double a = c[i - n];
             r[i] = a != 0 ? (c[i] / a - 1) * 100 : senseValor;
         }
@@ -1122,7 +1256,10 @@ public:
         double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
         const FactorsWilder fw(n);
         const double *tr = p.rangs(), *h = p.maxims(), *l = p.minims();
-        for (qsizetype i = des; i < fins; ++i) {
+        qsizetype i = des;
+        // Until every average has its seed, the general step; from there
+        // the one below.
+        for (; i < fins && !(i >= n && st.inici >= 0 && i - st.inici >= n); ++i) {
             double mes = 0, menys = 0;
             if (i > 0) {
                 const double amunt = h[i] - h[i - 1], avall = l[i - 1] - l[i];
@@ -1145,6 +1282,34 @@ public:
             o1[i] = di1;
             o2[i] = di2;
         }
+        // The same arithmetic as pasWilder's step and the lines above, the
+        // four averages in registers, without the tests for their seeds.
+        double ea = st.tr.e, ep = st.mes.e, en = st.menys.e, ex = st.adx.e;
+        const double q = fw.q, r = fw.r;
+        for (; i < fins; ++i) {
+            const double amunt = h[i] - h[i - 1], avall = l[i - 1] - l[i];
+            const double mes = nomesSi((amunt > avall) & (amunt > 0), amunt);
+            const double menys = nomesSi((avall > amunt) & (avall > 0), avall);
+            ea = ea * q + tr[i] * r;
+            ep = ep * q + mes * r;
+            en = en * q + menys * r;
+            const bool ok = hiHa(ea) && ea != 0;
+            const double f = 100 / ea;
+            const double di1 = ok && hiHa(ep) ? ep * f : senseValor;
+            const double di2 = ok && hiHa(en) ? en * f : senseValor;
+            // A missing line or a sum of 0 makes this NaN (0/0), which
+            // counts as 0, as above.
+            const double dxv = std::abs(di1 - di2) / (di1 + di2) * 100;
+            const double dx = hiHa(dxv) ? dxv : 0.0;
+            ex = ex * q + dx * r;
+            o0[i] = ex;
+            o1[i] = di1;
+            o2[i] = di2;
+        }
+        st.tr.e = ea;
+        st.mes.e = ep;
+        st.menys.e = en;
+        st.adx.e = ex;
         e = st;
     }
     qint64 n;
