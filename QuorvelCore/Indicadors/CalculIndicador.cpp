@@ -452,6 +452,10 @@ template <int N, class Extra> struct EstatExtrems {
 
 // Highest highs and lowest lows of some windows (Donchian, Ichimoku,
 // Williams %R, the stochastics), with the suffix lists of their blocks.
+// The longest single window taken by levels (measured: 14 and 20 faster by
+// a quarter to a third, 200 slower by a tenth).
+constexpr qint64 finestraNivells = 64;
+
 template <int N, class Extra = Buit> class AmbExtrems : public MenaAmb<EstatExtrems<N, Extra>> {
 public:
     using MenaAmb<EstatExtrems<N, Extra>>::MenaAmb;
@@ -471,12 +475,35 @@ protected:
     void camina(Estat &st, const double *h, const double *l, qsizetype des, qsizetype fins, const qint64 (&w)[N],
         Prepara &&prepara, Cos &&cos)
     {
+        caminaPeces(st, h, l, des, fins, w, prepara,
+            [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
+                for (qsizetype i = a; i < b; ++i) {
+                    double x[N], y[N];
+                    for (int j = 0; j < N; ++j) {
+                        x[j] = alt[j][i - a];
+                        y[j] = baix[j][i - a];
+                    }
+                    cos(i, x, y);
+                }
+            },
+            cos);
+    }
+
+    // The same, the candles taken by levels handed over a piece at a time:
+    // peca(a, b, alt, baix) with alt[j][i - a] and baix[j][i - a] the
+    // extremes of window w[j] ending at i, for i in [a, b), so that a kind
+    // can make its outputs of a piece in loops that take two values at a
+    // time. The candles stepped go through cos as above.
+    template <class Prepara, class Peca, class Cos>
+    void caminaPeces(Estat &st, const double *h, const double *l, qsizetype des, qsizetype fins,
+        const qint64 (&w)[N], Prepara &&prepara, Peca &&peca, Cos &&cos)
+    {
         qsizetype pasAPas = des;
         const qint64 wMax = *std::max_element(w, w + N);
         // Several windows share the levels; one window alone gains from
         // them only while it needs few (measured: 14 and 20 faster by a
         // quarter to a third, 200 slower by a tenth).
-        if (wMax <= (N > 1 ? ExtremsPerNivells<true>::finestraMaxima : 64)) {
+        if (wMax <= (N > 1 ? ExtremsPerNivells<true>::finestraMaxima : finestraNivells)) {
             pasAPas = fins;
             for (qint64 n : w)
                 pasAPas = std::min(pasAPas, qsizetype(((fins - 1) / n) * n - n));
@@ -485,7 +512,7 @@ protected:
         }
         if (pasAPas > des) {
             // The windows ascending, each with its place in the pieces.
-            const qsizetype peca = std::max<qsizetype>(2048, 2 * wMax);
+            const qsizetype llargPeca = std::max<qsizetype>(2048, 2 * wMax);
             int ordre[N];
             for (int j = 0; j < N; ++j)
                 ordre[j] = j;
@@ -495,26 +522,24 @@ protected:
             for (int k = 0; k < N; ++k) {
                 const int j = ordre[k];
                 ws[k] = w[j];
-                if (qsizetype(pecaAlt[j].size()) < peca) {
-                    pecaAlt[j].resize(size_t(peca));
-                    pecaBaix[j].resize(size_t(peca));
+                if (qsizetype(pecaAlt[j].size()) < llargPeca) {
+                    pecaAlt[j].resize(size_t(llargPeca));
+                    pecaBaix[j].resize(size_t(llargPeca));
                 }
                 pa[k] = pecaAlt[j].data();
                 pb[k] = pecaBaix[j].data();
             }
-            for (qsizetype a = des; a < pasAPas; a += peca) {
-                const qsizetype b = std::min(a + peca, pasAPas);
+            for (qsizetype a = des; a < pasAPas; a += llargPeca) {
+                const qsizetype b = std::min(a + llargPeca, pasAPas);
                 prepara(a, b);
                 nivAlt.fes(h, a, b, ws, N, pa);
                 nivBaix.fes(l, a, b, ws, N, pb);
-                for (qsizetype i = a; i < b; ++i) {
-                    double x[N], y[N];
-                    for (int j = 0; j < N; ++j) {
-                        x[j] = pecaAlt[j][size_t(i - a)];
-                        y[j] = pecaBaix[j][size_t(i - a)];
-                    }
-                    cos(i, x, y);
+                const double *alt[N], *baix[N];
+                for (int j = 0; j < N; ++j) {
+                    alt[j] = pecaAlt[j].data();
+                    baix[j] = pecaBaix[j].data();
                 }
+                peca(a, b, alt, baix);
             }
             // Each window's steps from the start of the block before the
             // one that holds the first candle stepped: ExtremMobil reads the
@@ -551,6 +576,43 @@ private:
 };
 
 inline void cap(qsizetype, qsizetype) { }
+
+// Loops over a piece of window extremes, two values at a time where the
+// processor has the instructions (the compiler leaves them one at a time:
+// it cannot tell that the output does not overlap the inputs). Each gives
+// the bits of the expression it is named after, NaN in, NaN out.
+
+// o = (a + b) * 0.5
+inline void mitjanes(const double *a, const double *b, double *o, qsizetype m)
+{
+    qsizetype t = 0;
+#if defined(__SSE2__)
+    const __m128d mig = _mm_set1_pd(0.5);
+    for (; t + 2 <= m; t += 2)
+        _mm_storeu_pd(o + t, _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(a + t), _mm_loadu_pd(b + t)), mig));
+#endif
+    for (; t < m; ++t)
+        o[t] = (a[t] + b[t]) * 0.5;
+}
+
+// o = alt == baix ? -50 : (alt - x) / (alt - baix) * -100, Williams %R.
+inline void williamsDe(const double *x, const double *alt, const double *baix, double *o, qsizetype m)
+{
+    qsizetype t = 0;
+#if defined(__SSE2__)
+    const __m128d pla = _mm_set1_pd(-50.0), f = _mm_set1_pd(-100.0);
+    for (; t + 2 <= m; t += 2) {
+        const __m128d a = _mm_loadu_pd(alt + t), b = _mm_loadu_pd(baix + t), v = _mm_loadu_pd(x + t);
+        const __m128d r = _mm_mul_pd(_mm_div_pd(_mm_sub_pd(a, v), _mm_sub_pd(a, b)), f);
+        const __m128d igual = _mm_cmpeq_pd(a, b);
+        _mm_storeu_pd(o + t, _mm_or_pd(_mm_and_pd(igual, pla), _mm_andnot_pd(igual, r)));
+    }
+#endif
+    for (; t < m; ++t) {
+        const double a = alt[t], b = baix[t];
+        o[t] = a == b ? -50.0 : (a - x[t]) / (a - b) * (-100);
+    }
+}
 
 class Donchian : public AmbExtrems<1> {
 public:
@@ -591,7 +653,16 @@ public:
         auto st = e;
         const double *h = p.maxims(), *l = p.minims();
         double *o0 = o[0], *o1 = o[1], *o2 = o[2], *o3 = o[3];
-        camina(st, h, l, des, fins, w, cap, [&](qsizetype i, const double *a, const double *b) {
+        // A piece's extremes are NaN before their windows fill, and NaN
+        // carries through the sums: the lines of a piece come out as below.
+        const auto peca = [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
+            const qsizetype m = b - a;
+            mitjanes(alt[0], baix[0], o0 + a, m);
+            mitjanes(alt[1], baix[1], o1 + a, m);
+            mitjanes(o0 + a, o1 + a, o2 + a, m);
+            mitjanes(alt[2], baix[2], o3 + a, m);
+        };
+        caminaPeces(st, h, l, des, fins, w, cap, peca, [&](qsizetype i, const double *a, const double *b) {
             double mig[3];
             for (int j = 0; j < 3; ++j)
                 mig[j] = i >= w[j] - 1 ? (a[j] + b[j]) * 0.5 : senseValor;
@@ -1071,14 +1142,25 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
-        // Stepped: the levels measured no faster here.
         auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
         double *const o0 = o[0];
-        for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
-            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+        const auto williams = [&](qsizetype i, double a, double b) {
             o0[i] = i < n - 1 ? senseValor : a == b ? -50.0 : (a - c[i]) / (a - b) * (-100);
+        };
+        if (n > finestraNivells) {
+            // Stepped, as camina would, without its arrays of windows
+            // (measured a third faster here).
+            for (qsizetype i = des; i < fins; ++i)
+                williams(i, st.alt[0].pas(cuaAlt[0], h, i, n), st.baix[0].pas(cuaBaix[0], l, i, n));
+        } else {
+            // Before the window fills a piece's extremes are NaN, and so is
+            // the line.
+            const auto peca = [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
+                williamsDe(c + a, alt[0], baix[0], o0 + a, b - a);
+            };
+            caminaPeces(st, h, l, des, fins, {n}, cap, peca,
+                [&](qsizetype i, const double *x, const double *y) { williams(i, x[0], y[0]); });
         }
         e = st;
     }
