@@ -46,21 +46,8 @@ const double *PreusVeles::columna(Col c) const
 {
     if (m_fet[c])
         return m_col[c].data();
-    if (c == Tanca || c == Maxim || c == Minim) {
-        // The three together, in one pass over the candles instead of
-        // three: nearly every kind reads the close, and most the high and
-        // low as well.
-        for (Col k : {Tanca, Maxim, Minim}) {
-            m_col[k].resize(size_t(m_n));
-            m_fet[k] = true;
-        }
-        double *t = m_col[Tanca].data(), *h = m_col[Maxim].data(), *l = m_col[Minim].data();
-        for (qsizetype i = 0; i < m_n; ++i) {
-            const Candle &v = m_c[i];
-            t[i] = v.close;
-            h[i] = v.high;
-            l[i] = v.low;
-        }
+    if (c == Tanca || c == Maxim || c == Minim || c == Volum) {
+        fesDeVeles();
         return m_col[c].data();
     }
     if (c == Tipic || c == Mitja || c == Rang) {
@@ -81,7 +68,25 @@ const double *PreusVeles::columna(Col c) const
             md[0] = (h[0] + l[0]) * 0.5;
             rg[0] = h[0] - l[0];
         }
-        for (qsizetype i = 1; i < m_n; ++i) {
+        qsizetype i = 1;
+#if defined(__SSE2__)
+        // Two bars at a time (the compiler, unsure the columns do not
+        // overlap, keeps this loop scalar, and its division is the cost),
+        // each value the same bits as the scalar form below: the largest
+        // of the three ranges is exact in any order.
+        const __m128d tres = _mm_set1_pd(3), mig = _mm_set1_pd(0.5), signe = _mm_set1_pd(-0.0);
+        for (; i + 2 <= m_n; i += 2) {
+            const __m128d vh = _mm_loadu_pd(h + i), vl = _mm_loadu_pd(l + i), vt = _mm_loadu_pd(t + i);
+            const __m128d a = _mm_loadu_pd(t + i - 1);
+            const __m128d hl = _mm_add_pd(vh, vl);
+            _mm_storeu_pd(tp + i, _mm_div_pd(_mm_add_pd(hl, vt), tres));
+            _mm_storeu_pd(md + i, _mm_mul_pd(hl, mig));
+            const __m128d dh = _mm_andnot_pd(signe, _mm_sub_pd(vh, a));
+            const __m128d dl = _mm_andnot_pd(signe, _mm_sub_pd(vl, a));
+            _mm_storeu_pd(rg + i, _mm_max_pd(_mm_max_pd(_mm_sub_pd(vh, vl), dh), dl));
+        }
+#endif
+        for (; i < m_n; ++i) {
             tp[i] = (h[i] + l[i] + t[i]) / 3;
             md[i] = (h[i] + l[i]) * 0.5;
             const double a = t[i - 1];
@@ -149,24 +154,34 @@ void PreusVeles::omple(Col c, qsizetype des) const
 
 const qint64 *PreusVeles::dies() const
 {
-    if (!m_diesFets) {
-        // Read with the volumes, in one pass over the candles: the one kind
-        // that reads the days (VWAP) reads the volumes too.
-        m_dies.resize(size_t(m_n));
-        const bool ambVolums = !m_fet[Volum];
-        if (ambVolums)
-            m_col[Volum].resize(size_t(m_n));
-        qint64 *d = m_dies.data();
-        double *o = m_col[Volum].data();
-        for (qsizetype i = 0; i < m_n; ++i) {
-            d[i] = diaUtc(m_c[i].time);
-            if (ambVolums)
-                o[i] = m_c[i].volume > 0 ? m_c[i].volume : 0.0;
-        }
-        m_fet[Volum] = true;
-        m_diesFets = true;
-    }
+    if (!m_diesFets)
+        fesDeVeles();
     return m_dies.data();
+}
+
+void PreusVeles::fesDeVeles() const
+{
+    // Everything read straight from the candles, in one pass: reading the
+    // candles is the cost (six numbers a bar, most of them not kept), and
+    // nearly every chart reads the close, most the high and low, and most
+    // show the volume as well.
+    for (Col k : {Tanca, Maxim, Minim, Volum}) {
+        m_col[k].resize(size_t(m_n));
+        m_fet[k] = true;
+    }
+    m_dies.resize(size_t(m_n));
+    m_diesFets = true;
+    double *t = m_col[Tanca].data(), *h = m_col[Maxim].data(), *l = m_col[Minim].data();
+    double *vol = m_col[Volum].data();
+    qint64 *d = m_dies.data();
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const Candle &v = m_c[i];
+        t[i] = v.close;
+        h[i] = v.high;
+        l[i] = v.low;
+        vol[i] = v.volume > 0 ? v.volume : 0.0;
+        d[i] = diaUtc(v.time);
+    }
 }
 
 // ---------------------------------------------------------------------------
