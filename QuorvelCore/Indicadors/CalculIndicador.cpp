@@ -443,7 +443,8 @@ public:
         const double *x = p.tancaments();
         const double *tr = p.rangs();
         const double k = kEma(n);
-        for (qsizetype i = des; i < fins; ++i) {
+        qsizetype i = des;
+        for (const qsizetype ple = std::clamp<qsizetype>(qsizetype(n), des, fins); i < ple; ++i) {
             const double m = st.m.pasEma(x[i], i, n, k);
             const double a = st.a.pasWilder(tr[i], i, n, fw);
             const bool hi = hiHa(m) && hiHa(a);
@@ -451,6 +452,19 @@ public:
             o1[i] = hi ? m : senseValor;
             o2[i] = hi ? m - a * fa : senseValor;
         }
+        // Both averages seeded: their steps without the tests, on locals.
+        double m = st.m.e, a = st.a.e;
+        const double qm = 1 - k, qa = fw.q, ra = fw.r;
+        for (; i < fins; ++i) {
+            m = m * qm + x[i] * k;
+            a = a * qa + tr[i] * ra;
+            const bool hi = hiHa(m) && hiHa(a);
+            o0[i] = hi ? a * fa + m : senseValor;
+            o1[i] = hi ? m : senseValor;
+            o2[i] = hi ? m - a * fa : senseValor;
+        }
+        st.m.e = m;
+        st.a.e = a;
         e = st;
     }
     qint64 n;
