@@ -264,6 +264,10 @@ QStringList claus(std::initializer_list<const char *> k)
     return r;
 }
 
+// Lanes a weighted average walks in: enough to overlap its chains of
+// additions, few enough for the lanes' pointers to stay in registers.
+constexpr int carrils = 4;
+
 struct EstatUn {
     SumaMobil s;
     Exponencial x;
@@ -291,13 +295,13 @@ public:
         double *r = o[0];
         if constexpr (T == TipusMitjana::ponderada) {
             // In lanes: each step waits on the previous one's additions.
-            caminaEnCarrils(
+            caminaEnCarrils<carrils>(
                 st.w, des, fins, w, [&](Ponderada &pw, qsizetype i) { r[i] = pw.pas(x, i, w, invP); },
                 [&](Ponderada &pw, qsizetype i) { r[i] = pw.avanca(x, i, w, invP); },
-                [&](Ponderada(&c)[4], qsizetype i, qsizetype L) {
+                [&](Ponderada(&c)[carrils], qsizetype i, qsizetype L) {
                     Ponderada::frescos(
                         c, [](Ponderada &pw) -> Ponderada & { return pw; }, x, i, L, w);
-                    for (int k = 0; k < 4; ++k)
+                    for (int k = 0; k < carrils; ++k)
                         r[i + k * L] = c[k].valor(i + k * L, w, invP);
                 });
             e = st;
@@ -309,9 +313,11 @@ public:
             // average in a register: the same arithmetic.
             const qsizetype ple = std::clamp<qsizetype>(qsizetype(w), des, fins);
             for (qsizetype i = des; i < ple; ++i)
-                r[i] = T == TipusMitjana::wilder ? st.x.pasWilder(x[i], i, w, fw) : st.x.pasEma(x[i], i, w, k);
+                r[i]
+                    = T == TipusMitjana::wilder ? st.x.pasWilder(x[i], i, w, fw) : st.x.pasEma(x[i], i, w, k);
             double m = st.x.e;
-            const double q = T == TipusMitjana::wilder ? fw.q : 1 - k, f = T == TipusMitjana::wilder ? fw.r : k;
+            const double q = T == TipusMitjana::wilder ? fw.q : 1 - k,
+                         f = T == TipusMitjana::wilder ? fw.r : k;
             for (qsizetype i = ple; i < fins; ++i)
                 r[i] = m = m * q + x[i] * f;
             st.x.e = m;
@@ -363,15 +369,15 @@ public:
         // difference, then the final average of the difference. Both
         // averages have values from n - 1 on (h never exceeds n), so the
         // difference starts there and has no later gap.
-        caminaEnCarrils(
+        caminaEnCarrils<carrils>(
             st.curta, des, fins, hh, [&](Ponderada &pw, qsizetype i) { df[i] = pw.pas(x, i, hh, ih); },
             [&](Ponderada &pw, qsizetype i) { df[i] = pw.avanca(x, i, hh, ih); },
-            [&](Ponderada(&c)[4], qsizetype i, qsizetype L) {
+            [&](Ponderada(&c)[carrils], qsizetype i, qsizetype L) {
                 Ponderada::frescos(c, sola, x, i, L, hh);
-                for (int k = 0; k < 4; ++k)
+                for (int k = 0; k < carrils; ++k)
                     df[i + k * L] = c[k].valor(i + k * L, hh, ih);
             });
-        caminaEnCarrils(
+        caminaEnCarrils<carrils>(
             st.llarga, des, fins, nn,
             [&](Ponderada &pw, qsizetype i) {
                 const double b = pw.pas(x, i, nn, in);
@@ -379,9 +385,9 @@ public:
                     df[i] = 2 * df[i] - b;
             },
             [&](Ponderada &pw, qsizetype i) { df[i] = 2 * df[i] - pw.avanca(x, i, nn, in); },
-            [&](Ponderada(&c)[4], qsizetype i, qsizetype L) {
+            [&](Ponderada(&c)[carrils], qsizetype i, qsizetype L) {
                 Ponderada::frescos(c, sola, x, i, L, nn);
-                for (int k = 0; k < 4; ++k)
+                for (int k = 0; k < carrils; ++k)
                     df[i + k * L] = 2 * df[i + k * L] - c[k].valor(i + k * L, nn, in);
             });
         std::fill(o0 + des, o0 + std::clamp<qsizetype>(nn - 1, des, fins), senseValor);
@@ -393,13 +399,13 @@ public:
         // Over j = i - (n - 1): the difference's own indices.
         const double *dj = df + (nn - 1);
         double *oj = o0 + (nn - 1);
-        caminaEnCarrils(
+        caminaEnCarrils<carrils>(
             st.final, d0 - (nn - 1), fins - (nn - 1), rr,
             [&](Ponderada &pw, qsizetype j) { oj[j] = pw.pas(dj, j, rr, ir); },
             [&](Ponderada &pw, qsizetype j) { oj[j] = pw.avanca(dj, j, rr, ir); },
-            [&](Ponderada(&c)[4], qsizetype j, qsizetype L) {
+            [&](Ponderada(&c)[carrils], qsizetype j, qsizetype L) {
                 Ponderada::frescos(c, sola, dj, j, L, rr);
-                for (int k = 0; k < 4; ++k)
+                for (int k = 0; k < carrils; ++k)
                     oj[j + k * L] = c[k].valor(j + k * L, rr, ir);
             });
         e = st;
@@ -551,7 +557,8 @@ protected:
     void camina(Estat &st, const double *h, const double *l, qsizetype des, qsizetype fins,
         const qint64 (&w)[N], Prepara &&prepara, Cos &&cos)
     {
-        caminaPeces(st, h, l, des, fins, w, prepara,
+        caminaPeces(
+            st, h, l, des, fins, w, prepara,
             [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
                 for (qsizetype i = a; i < b; ++i) {
                     double x[N], y[N];
@@ -1019,8 +1026,8 @@ inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n, const 
 
 // r[i] = pasRsi(e, c, i, n, f) for i in [des, fins): past both averages'
 // seeds the same arithmetic on locals, without the tests for the seeds.
-inline void recorreRsi(EstatRsi &e, const double *c, qsizetype des, qsizetype fins, qint64 n,
-    const FactorsWilder &f, double *r)
+inline void recorreRsi(
+    EstatRsi &e, const double *c, qsizetype des, qsizetype fins, qint64 n, const FactorsWilder &f, double *r)
 {
     qsizetype i = des;
     for (const qsizetype ple = std::clamp<qsizetype>(qsizetype(n) + 1, des, fins); i < ple; ++i)
@@ -1198,9 +1205,7 @@ public:
         double *r = rsi.data();
         double *o0 = o[0];
         // The RSI of a piece first, then its extremes.
-        const auto fesRsi = [&](qsizetype a, qsizetype b) {
-            recorreRsi(st.x.rsi, c, a, b, n, fw, r);
-        };
+        const auto fesRsi = [&](qsizetype a, qsizetype b) { recorreRsi(st.x.rsi, c, a, b, n, fw, r); };
         camina(st, r, r, des, fins, {n}, fesRsi, [&](qsizetype i, const double *a, const double *b) {
             st.x.buits += qint64(!hiHa(r[i])) - qint64(i >= n && !hiHa(r[i - n]));
             o0[i] = (i >= n && st.x.buits == 0) ? estocasticRsi(r[i], a[0], b[0]) : senseValor;
@@ -1234,9 +1239,10 @@ public:
         } else {
             // Before the window fills a piece's extremes are NaN, and so is
             // the line.
-            const auto peca = [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
-                williamsDe(c + a, alt[0], baix[0], o0 + a, b - a);
-            };
+            const auto peca
+                = [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
+                      williamsDe(c + a, alt[0], baix[0], o0 + a, b - a);
+                  };
             caminaPeces(st, h, l, des, fins, {n}, cap, peca,
                 [&](qsizetype i, const double *x, const double *y) { williams(i, x[0], y[0]); });
         }
