@@ -141,8 +141,11 @@ template <typename T> T descodifica(const QJsonValue &v, const QString &cami = {
     return Descodificador<T>::llegeix(v, Cami(cami));
 }
 
-// Parses a whole reply body and decodes it as T.
-template <typename T> T descodificaJson(const QByteArray &cos)
+// Parses a whole reply body and decodes it as T: the strict path every
+// record takes. A record with a faster reader of its own (a specialisation
+// of descodificaJson) falls back on it, so its results and error texts stay
+// these.
+template <typename T> T descodificaJsonEstricte(const QByteArray &cos)
 {
     QJsonParseError e{};
     const QJsonDocument doc = QJsonDocument::fromJson(cos, &e);
@@ -151,6 +154,11 @@ template <typename T> T descodificaJson(const QByteArray &cos)
             QStringLiteral("$"), QStringLiteral("JSON no vàlid: %1").arg(e.errorString()));
     const QJsonValue v = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
     return descodifica<T>(v, Cami(QStringLiteral("$")));
+}
+
+template <typename T> T descodificaJson(const QByteArray &cos)
+{
+    return descodificaJsonEstricte<T>(cos);
 }
 
 // Reads the keys of one JSON object, carrying the path for error texts.

@@ -46,21 +46,8 @@ const double *PreusVeles::columna(Col c) const
 {
     if (m_fet[c])
         return m_col[c].data();
-    if (c == Tanca || c == Maxim || c == Minim) {
-        // The three together, in one pass over the candles instead of
-        // three: nearly every kind reads the close, and most the high and
-        // low as well.
-        for (Col k : {Tanca, Maxim, Minim}) {
-            m_col[k].resize(size_t(m_n));
-            m_fet[k] = true;
-        }
-        double *t = m_col[Tanca].data(), *h = m_col[Maxim].data(), *l = m_col[Minim].data();
-        for (qsizetype i = 0; i < m_n; ++i) {
-            const Candle &v = m_c[i];
-            t[i] = v.close;
-            h[i] = v.high;
-            l[i] = v.low;
-        }
+    if (c == Tanca || c == Maxim || c == Minim || c == Volum) {
+        fesDeVeles();
         return m_col[c].data();
     }
     if (c == Tipic || c == Mitja || c == Rang) {
@@ -81,7 +68,25 @@ const double *PreusVeles::columna(Col c) const
             md[0] = (h[0] + l[0]) * 0.5;
             rg[0] = h[0] - l[0];
         }
-        for (qsizetype i = 1; i < m_n; ++i) {
+        qsizetype i = 1;
+#if defined(__SSE2__)
+        // Two bars at a time (the compiler, unsure the columns do not
+        // overlap, keeps this loop scalar, and its division is the cost),
+        // each value the same bits as the scalar form below: the largest
+        // of the three ranges is exact in any order.
+        const __m128d tres = _mm_set1_pd(3), mig = _mm_set1_pd(0.5), signe = _mm_set1_pd(-0.0);
+        for (; i + 2 <= m_n; i += 2) {
+            const __m128d vh = _mm_loadu_pd(h + i), vl = _mm_loadu_pd(l + i), vt = _mm_loadu_pd(t + i);
+            const __m128d a = _mm_loadu_pd(t + i - 1);
+            const __m128d hl = _mm_add_pd(vh, vl);
+            _mm_storeu_pd(tp + i, _mm_div_pd(_mm_add_pd(hl, vt), tres));
+            _mm_storeu_pd(md + i, _mm_mul_pd(hl, mig));
+            const __m128d dh = _mm_andnot_pd(signe, _mm_sub_pd(vh, a));
+            const __m128d dl = _mm_andnot_pd(signe, _mm_sub_pd(vl, a));
+            _mm_storeu_pd(rg + i, _mm_max_pd(_mm_max_pd(_mm_sub_pd(vh, vl), dh), dl));
+        }
+#endif
+        for (; i < m_n; ++i) {
             tp[i] = (h[i] + l[i] + t[i]) / 3;
             md[i] = (h[i] + l[i]) * 0.5;
             const double a = t[i - 1];
@@ -149,24 +154,34 @@ void PreusVeles::omple(Col c, qsizetype des) const
 
 const qint64 *PreusVeles::dies() const
 {
-    if (!m_diesFets) {
-        // Read with the volumes, in one pass over the candles: the one kind
-        // that reads the days (VWAP) reads the volumes too.
-        m_dies.resize(size_t(m_n));
-        const bool ambVolums = !m_fet[Volum];
-        if (ambVolums)
-            m_col[Volum].resize(size_t(m_n));
-        qint64 *d = m_dies.data();
-        double *o = m_col[Volum].data();
-        for (qsizetype i = 0; i < m_n; ++i) {
-            d[i] = diaUtc(m_c[i].time);
-            if (ambVolums)
-                o[i] = m_c[i].volume > 0 ? m_c[i].volume : 0.0;
-        }
-        m_fet[Volum] = true;
-        m_diesFets = true;
-    }
+    if (!m_diesFets)
+        fesDeVeles();
     return m_dies.data();
+}
+
+void PreusVeles::fesDeVeles() const
+{
+    // Everything read straight from the candles, in one pass: reading the
+    // candles is the cost (six numbers a bar, most of them not kept), and
+    // nearly every chart reads the close, most the high and low, and most
+    // show the volume as well.
+    for (Col k : {Tanca, Maxim, Minim, Volum}) {
+        m_col[k].resize(size_t(m_n));
+        m_fet[k] = true;
+    }
+    m_dies.resize(size_t(m_n));
+    m_diesFets = true;
+    double *t = m_col[Tanca].data(), *h = m_col[Maxim].data(), *l = m_col[Minim].data();
+    double *vol = m_col[Volum].data();
+    qint64 *d = m_dies.data();
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const Candle &v = m_c[i];
+        t[i] = v.close;
+        h[i] = v.high;
+        l[i] = v.low;
+        vol[i] = v.volume > 0 ? v.volume : 0.0;
+        d[i] = diaUtc(v.time);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -274,7 +289,21 @@ public:
         const FactorsWilder fw(n);
         const qint64 w = n;
         double *r = o[0];
-        for (qsizetype i = des; i < fins; ++i) {
+        qsizetype i0 = des;
+        if constexpr (T == TipusMitjana::exponencial || T == TipusMitjana::wilder) {
+            // After the seed the step alone, without pasEma's tests, the
+            // average in a register: the same arithmetic.
+            const qsizetype ple = std::clamp<qsizetype>(qsizetype(w), des, fins);
+            for (qsizetype i = des; i < ple; ++i)
+                r[i] = T == TipusMitjana::wilder ? st.x.pasWilder(x[i], i, w, fw) : st.x.pasEma(x[i], i, w, k);
+            double m = st.x.e;
+            const double q = T == TipusMitjana::wilder ? fw.q : 1 - k, f = T == TipusMitjana::wilder ? fw.r : k;
+            for (qsizetype i = ple; i < fins; ++i)
+                r[i] = m = m * q + x[i] * f;
+            st.x.e = m;
+            i0 = fins;
+        }
+        for (qsizetype i = i0; i < fins; ++i) {
             if constexpr (T == TipusMitjana::simple)
                 r[i] = st.s.pas(x, i, w, inv);
             else if constexpr (T == TipusMitjana::exponencial)
@@ -414,7 +443,8 @@ public:
         const double *x = p.tancaments();
         const double *tr = p.rangs();
         const double k = kEma(n);
-        for (qsizetype i = des; i < fins; ++i) {
+        qsizetype i = des;
+        for (const qsizetype ple = std::clamp<qsizetype>(qsizetype(n), des, fins); i < ple; ++i) {
             const double m = st.m.pasEma(x[i], i, n, k);
             const double a = st.a.pasWilder(tr[i], i, n, fw);
             const bool hi = hiHa(m) && hiHa(a);
@@ -422,6 +452,19 @@ public:
             o1[i] = hi ? m : senseValor;
             o2[i] = hi ? m - a * fa : senseValor;
         }
+        // Both averages seeded: their steps without the tests, on locals.
+        double m = st.m.e, a = st.a.e;
+        const double qm = 1 - k, qa = fw.q, ra = fw.r;
+        for (; i < fins; ++i) {
+            m = m * qm + x[i] * k;
+            a = a * qa + tr[i] * ra;
+            const bool hi = hiHa(m) && hiHa(a);
+            o0[i] = hi ? a * fa + m : senseValor;
+            o1[i] = hi ? m : senseValor;
+            o2[i] = hi ? m - a * fa : senseValor;
+        }
+        st.m.e = m;
+        st.a.e = a;
         e = st;
     }
     qint64 n;
@@ -438,6 +481,10 @@ template <int N, class Extra> struct EstatExtrems {
 
 // Highest highs and lowest lows of some windows (Donchian, Ichimoku,
 // Williams %R, the stochastics), with the suffix lists of their blocks.
+// The longest single window taken by levels (measured: 14 and 20 faster by
+// a quarter to a third, 200 slower by a tenth).
+constexpr qint64 finestraNivells = 64;
+
 template <int N, class Extra = Buit> class AmbExtrems : public MenaAmb<EstatExtrems<N, Extra>> {
 public:
     using MenaAmb<EstatExtrems<N, Extra>>::MenaAmb;
@@ -457,12 +504,35 @@ protected:
     void camina(Estat &st, const double *h, const double *l, qsizetype des, qsizetype fins, const qint64 (&w)[N],
         Prepara &&prepara, Cos &&cos)
     {
+        caminaPeces(st, h, l, des, fins, w, prepara,
+            [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
+                for (qsizetype i = a; i < b; ++i) {
+                    double x[N], y[N];
+                    for (int j = 0; j < N; ++j) {
+                        x[j] = alt[j][i - a];
+                        y[j] = baix[j][i - a];
+                    }
+                    cos(i, x, y);
+                }
+            },
+            cos);
+    }
+
+    // The same, the candles taken by levels handed over a piece at a time:
+    // peca(a, b, alt, baix) with alt[j][i - a] and baix[j][i - a] the
+    // extremes of window w[j] ending at i, for i in [a, b), so that a kind
+    // can make its outputs of a piece in loops that take two values at a
+    // time. The candles stepped go through cos as above.
+    template <class Prepara, class Peca, class Cos>
+    void caminaPeces(Estat &st, const double *h, const double *l, qsizetype des, qsizetype fins,
+        const qint64 (&w)[N], Prepara &&prepara, Peca &&peca, Cos &&cos)
+    {
         qsizetype pasAPas = des;
         const qint64 wMax = *std::max_element(w, w + N);
         // Several windows share the levels; one window alone gains from
         // them only while it needs few (measured: 14 and 20 faster by a
         // quarter to a third, 200 slower by a tenth).
-        if (wMax <= (N > 1 ? ExtremsPerNivells<true>::finestraMaxima : 64)) {
+        if (wMax <= (N > 1 ? ExtremsPerNivells<true>::finestraMaxima : finestraNivells)) {
             pasAPas = fins;
             for (qint64 n : w)
                 pasAPas = std::min(pasAPas, qsizetype(((fins - 1) / n) * n - n));
@@ -471,7 +541,7 @@ protected:
         }
         if (pasAPas > des) {
             // The windows ascending, each with its place in the pieces.
-            const qsizetype peca = std::max<qsizetype>(2048, 2 * wMax);
+            const qsizetype llargPeca = std::max<qsizetype>(2048, 2 * wMax);
             int ordre[N];
             for (int j = 0; j < N; ++j)
                 ordre[j] = j;
@@ -481,26 +551,24 @@ protected:
             for (int k = 0; k < N; ++k) {
                 const int j = ordre[k];
                 ws[k] = w[j];
-                if (qsizetype(pecaAlt[j].size()) < peca) {
-                    pecaAlt[j].resize(size_t(peca));
-                    pecaBaix[j].resize(size_t(peca));
+                if (qsizetype(pecaAlt[j].size()) < llargPeca) {
+                    pecaAlt[j].resize(size_t(llargPeca));
+                    pecaBaix[j].resize(size_t(llargPeca));
                 }
                 pa[k] = pecaAlt[j].data();
                 pb[k] = pecaBaix[j].data();
             }
-            for (qsizetype a = des; a < pasAPas; a += peca) {
-                const qsizetype b = std::min(a + peca, pasAPas);
+            for (qsizetype a = des; a < pasAPas; a += llargPeca) {
+                const qsizetype b = std::min(a + llargPeca, pasAPas);
                 prepara(a, b);
                 nivAlt.fes(h, a, b, ws, N, pa);
                 nivBaix.fes(l, a, b, ws, N, pb);
-                for (qsizetype i = a; i < b; ++i) {
-                    double x[N], y[N];
-                    for (int j = 0; j < N; ++j) {
-                        x[j] = pecaAlt[j][size_t(i - a)];
-                        y[j] = pecaBaix[j][size_t(i - a)];
-                    }
-                    cos(i, x, y);
+                const double *alt[N], *baix[N];
+                for (int j = 0; j < N; ++j) {
+                    alt[j] = pecaAlt[j].data();
+                    baix[j] = pecaBaix[j].data();
                 }
+                peca(a, b, alt, baix);
             }
             // Each window's steps from the start of the block before the
             // one that holds the first candle stepped: ExtremMobil reads the
@@ -537,6 +605,43 @@ private:
 };
 
 inline void cap(qsizetype, qsizetype) { }
+
+// Loops over a piece of window extremes, two values at a time where the
+// processor has the instructions (the compiler leaves them one at a time:
+// it cannot tell that the output does not overlap the inputs). Each gives
+// the bits of the expression it is named after, NaN in, NaN out.
+
+// o = (a + b) * 0.5
+inline void mitjanes(const double *a, const double *b, double *o, qsizetype m)
+{
+    qsizetype t = 0;
+#if defined(__SSE2__)
+    const __m128d mig = _mm_set1_pd(0.5);
+    for (; t + 2 <= m; t += 2)
+        _mm_storeu_pd(o + t, _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(a + t), _mm_loadu_pd(b + t)), mig));
+#endif
+    for (; t < m; ++t)
+        o[t] = (a[t] + b[t]) * 0.5;
+}
+
+// o = alt == baix ? -50 : (alt - x) / (alt - baix) * -100, Williams %R.
+inline void williamsDe(const double *x, const double *alt, const double *baix, double *o, qsizetype m)
+{
+    qsizetype t = 0;
+#if defined(__SSE2__)
+    const __m128d pla = _mm_set1_pd(-50.0), f = _mm_set1_pd(-100.0);
+    for (; t + 2 <= m; t += 2) {
+        const __m128d a = _mm_loadu_pd(alt + t), b = _mm_loadu_pd(baix + t), v = _mm_loadu_pd(x + t);
+        const __m128d r = _mm_mul_pd(_mm_div_pd(_mm_sub_pd(a, v), _mm_sub_pd(a, b)), f);
+        const __m128d igual = _mm_cmpeq_pd(a, b);
+        _mm_storeu_pd(o + t, _mm_or_pd(_mm_and_pd(igual, pla), _mm_andnot_pd(igual, r)));
+    }
+#endif
+    for (; t < m; ++t) {
+        const double a = alt[t], b = baix[t];
+        o[t] = a == b ? -50.0 : (a - x[t]) / (a - b) * (-100);
+    }
+}
 
 class Donchian : public AmbExtrems<1> {
 public:
@@ -577,7 +682,16 @@ public:
         auto st = e;
         const double *h = p.maxims(), *l = p.minims();
         double *o0 = o[0], *o1 = o[1], *o2 = o[2], *o3 = o[3];
-        camina(st, h, l, des, fins, w, cap, [&](qsizetype i, const double *a, const double *b) {
+        // A piece's extremes are NaN before their windows fill, and NaN
+        // carries through the sums: the lines of a piece come out as below.
+        const auto peca = [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
+            const qsizetype m = b - a;
+            mitjanes(alt[0], baix[0], o0 + a, m);
+            mitjanes(alt[1], baix[1], o1 + a, m);
+            mitjanes(o0 + a, o1 + a, o2 + a, m);
+            mitjanes(alt[2], baix[2], o3 + a, m);
+        };
+        caminaPeces(st, h, l, des, fins, w, cap, peca, [&](qsizetype i, const double *a, const double *b) {
             double mig[3];
             for (int j = 0; j < 3; ++j)
                 mig[j] = i >= w[j] - 1 ? (a[j] + b[j]) * 0.5 : senseValor;
@@ -653,6 +767,34 @@ public:
     }
 };
 
+// b < a ? b : a, a > b ? a : b and x > y ? a : b, bit for bit as those
+// expressions, in the vector registers and without a branch.
+inline double minim(double b, double a)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return b < a ? b : a;
+#endif
+}
+inline double maxim(double b, double a)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return b > a ? b : a;
+#endif
+}
+inline double siMajor(double x, double y, double a, double b)
+{
+#if defined(__SSE2__)
+    const __m128d m = _mm_cmpgt_sd(_mm_set_sd(x), _mm_set_sd(y));
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(m, _mm_set_sd(a)), _mm_andnot_pd(m, _mm_set_sd(b))));
+#else
+    return x > y ? a : b;
+#endif
+}
+
 struct EstatSuperTrend {
     Exponencial a;
     bool comencat = false;
@@ -678,7 +820,8 @@ public:
         const double fa = f;
         const FactorsWilder fw(n);
         const double *tr = p.rangs(), *mid = p.medians(), *c = p.tancaments();
-        for (qsizetype i = des; i < fins; ++i) {
+        qsizetype i = des;
+        for (; i < fins && !(st.comencat && i >= n); ++i) {
             const double a = st.a.pasWilder(tr[i], i, n, fw);
             if (!hiHa(a)) {
                 o0[i] = senseValor;
@@ -699,6 +842,26 @@ public:
             st.amunt = (c[i] > fu0) | (st.amunt & !(c[i] < fl0));
             o0[i] = tria(st.amunt, st.fl, st.fu);
         }
+        // From the average's seed on, the same steps on locals, the bands
+        // chosen by masks in the vector registers: through the integer
+        // registers (tria) each band's chain from one candle to the next
+        // went out and back at every candle.
+        double a = st.a.e, fu = st.fu, fl = st.fl;
+        bool amunt = st.amunt;
+        const double q = fw.q, r = fw.r;
+        for (; i < fins; ++i) {
+            a = a * q + tr[i] * r;
+            const double bu = mid[i] + a * fa, bl = mid[i] - a * fa, c0 = c[i - 1], ci = c[i];
+            const double fu0 = fu, fl0 = fl;
+            fu = siMajor(c0, fu0, bu, minim(bu, fu0));
+            fl = siMajor(fl0, c0, bl, maxim(bl, fl0));
+            amunt = (ci > fu0) | (amunt & !(ci < fl0));
+            o0[i] = tria(amunt, fl, fu);
+        }
+        st.a.e = a;
+        st.fu = fu;
+        st.fl = fl;
+        st.amunt = amunt;
         e = st;
     }
     qint64 n;
@@ -727,53 +890,60 @@ public:
         double *const o0 = o[0];
         const double s = this->s, x = this->x;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
-        for (qsizetype i = des; i < fins; ++i) {
-            if (i == 0) {
-                o0[i] = senseValor;
-                continue;
-            }
-            if (i == 1) {
-                st.amunt = c[1] > c[0];
-                st.sar = st.amunt ? l[0] : h[0];
-                st.ep = st.amunt ? h[0] : l[0];
-                st.af = s;
-            }
-            const qsizetype g = std::min<qsizetype>(i, 2);
+        qsizetype i = des;
+        if (i == 0 && i < fins)
+            o0[i++] = senseValor;
+        if (i == 1 && i < fins) {
+            st.amunt = c[1] > c[0];
+            st.sar = st.amunt ? l[0] : h[0];
+            st.ep = st.amunt ? h[0] : l[0];
+            st.af = s;
+        }
+        // The state in plain locals: as members of a struct the compiler
+        // kept them on the stack, and the SAR's chain then went through a
+        // store and a load at every candle.
+        bool amunt = st.amunt;
+        double sar = st.sar, ep = st.ep, af = st.af;
+        for (; i < fins; ++i) {
+            const qsizetype g = i >= 2 ? 2 : 1;
             // The two earlier lows (highs) are compared off the chain that
             // runs from one SAR to the next, which then waits on one
             // comparison instead of two.
             const double lAnt = std::min(l[i - 1], l[i - g]), hAnt = std::max(h[i - 1], h[i - g]);
-            const double cand = (st.ep - st.sar) * st.af + st.sar;
-            double v;
-            if (st.amunt) {
+            const double cand = (ep - sar) * af + sar;
+            const double hi = h[i], li = l[i];
+            if (amunt) {
                 const double r = std::min(cand, lAnt);
-                if (r > l[i]) {
-                    v = std::max(h[i], st.ep);
-                    st.amunt = false;
-                    st.ep = l[i];
-                    st.af = s;
+                if (r > li) {
+                    sar = std::max(hi, ep);
+                    amunt = false;
+                    ep = li;
+                    af = s;
                 } else {
-                    v = r;
+                    sar = r;
                     // A new extreme or not: a coin toss, so no branch.
-                    st.af = tria(h[i] > st.ep, std::min(st.af + s, x), st.af);
-                    st.ep = std::max(h[i], st.ep);
+                    af = tria(hi > ep, std::min(af + s, x), af);
+                    ep = std::max(hi, ep);
                 }
             } else {
                 const double r = std::max(cand, hAnt);
-                if (h[i] > r) {
-                    v = std::min(l[i], st.ep);
-                    st.amunt = true;
-                    st.ep = h[i];
-                    st.af = s;
+                if (hi > r) {
+                    sar = std::min(li, ep);
+                    amunt = true;
+                    ep = hi;
+                    af = s;
                 } else {
-                    v = r;
-                    st.af = tria(l[i] < st.ep, std::min(st.af + s, x), st.af);
-                    st.ep = std::min(l[i], st.ep);
+                    sar = r;
+                    af = tria(li < ep, std::min(af + s, x), af);
+                    ep = std::min(li, ep);
                 }
             }
-            st.sar = v;
-            o0[i] = v;
+            o0[i] = sar;
         }
+        st.amunt = amunt;
+        st.sar = sar;
+        st.ep = ep;
+        st.af = af;
         e = st;
     }
     double s, x;
@@ -798,6 +968,26 @@ inline double pasRsi(EstatRsi &e, const double *c, qsizetype i, qint64 n, const 
     return l == 0 ? 100.0 : 100 * g / (g + l);
 }
 
+// r[i] = pasRsi(e, c, i, n, f) for i in [des, fins): past both averages'
+// seeds the same arithmetic on locals, without the tests for the seeds.
+inline void recorreRsi(EstatRsi &e, const double *c, qsizetype des, qsizetype fins, qint64 n,
+    const FactorsWilder &f, double *r)
+{
+    qsizetype i = des;
+    for (const qsizetype ple = std::clamp<qsizetype>(qsizetype(n) + 1, des, fins); i < ple; ++i)
+        r[i] = pasRsi(e, c, i, n, f);
+    double g = e.g.e, l = e.p.e;
+    const double q = f.q, k = f.r;
+    for (; i < fins; ++i) {
+        const double d = c[i] - c[i - 1];
+        g = g * q + nomesSi(d > 0, d) * k;
+        l = l * q + nomesSi(d < 0, -d) * k;
+        r[i] = l == 0 ? 100.0 : 100 * g / (g + l);
+    }
+    e.g.e = g;
+    e.p.e = l;
+}
+
 class Rsi : public MenaAmb<EstatRsi> {
 public:
     Rsi(qint64 n)
@@ -812,9 +1002,7 @@ public:
         auto st = e;
         const FactorsWilder fw(n);
         const double *c = p.tancaments();
-        double *r = o[0];
-        for (qsizetype i = des; i < fins; ++i)
-            r[i] = pasRsi(st, c, i, n, fw);
+        recorreRsi(st, c, des, fins, n, fw, o[0]);
         e = st;
     }
     qint64 n;
@@ -844,7 +1032,12 @@ public:
         const double kf = kEma(curt), ks = kEma(llarg), kg = kEma(senyal);
         // The MACD line has values from the longer window on, without gaps.
         const qsizetype inici = std::max(curt, llarg) - 1;
-        for (qsizetype i = des; i < fins; ++i) {
+        // Once all three averages have their seeds, the steps are the same
+        // arithmetic as pasEma's without its tests, on locals: the loop is
+        // then only the three chains of multiply and add.
+        const qsizetype ple = std::clamp<qsizetype>(inici + senyal, des, fins);
+        qsizetype i = des;
+        for (; i < ple; ++i) {
             const double f = st.f.pasEma(x[i], i, curt, kf);
             const double s = st.s.pasEma(x[i], i, llarg, ks);
             if (i < inici) {
@@ -856,6 +1049,23 @@ public:
             o0[i] = m;
             o1[i] = g;
             o2[i] = hiHa(g) ? m - g : senseValor;
+        }
+        if (i < fins) {
+            double ef = st.f.e, es = st.s.e, eg = st.senyal.e;
+            const double qf = 1 - kf, qs = 1 - ks, qg = 1 - kg;
+            for (; i < fins; ++i) {
+                const double v = x[i];
+                ef = ef * qf + v * kf;
+                es = es * qs + v * ks;
+                const double m = ef - es;
+                eg = eg * qg + m * kg;
+                o0[i] = m;
+                o1[i] = eg;
+                o2[i] = m - eg;
+            }
+            st.f.e = ef;
+            st.s.e = es;
+            st.senyal.e = eg;
         }
         e = st;
     }
@@ -940,8 +1150,7 @@ public:
         double *o0 = o[0];
         // The RSI of a piece first, then its extremes.
         const auto fesRsi = [&](qsizetype a, qsizetype b) {
-            for (qsizetype i = a; i < b; ++i)
-                r[i] = pasRsi(st.x.rsi, c, i, n, fw);
+            recorreRsi(st.x.rsi, c, a, b, n, fw, r);
         };
         camina(st, r, r, des, fins, {n}, fesRsi, [&](qsizetype i, const double *a, const double *b) {
             st.x.buits += qint64(!hiHa(r[i])) - qint64(i >= n && !hiHa(r[i - n]));
@@ -962,14 +1171,25 @@ public:
     }
     void recorre(const PreusVeles &p, qsizetype des, qsizetype fins) override
     {
-        // Stepped: the levels measured no faster here.
         auto st = e;
         const double *h = p.maxims(), *l = p.minims(), *c = p.tancaments();
         double *const o0 = o[0];
-        for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.alt[0].pas(cuaAlt[0], h, i, n);
-            const double b = st.baix[0].pas(cuaBaix[0], l, i, n);
+        const auto williams = [&](qsizetype i, double a, double b) {
             o0[i] = i < n - 1 ? senseValor : a == b ? -50.0 : (a - c[i]) / (a - b) * (-100);
+        };
+        if (n > finestraNivells) {
+            // Stepped, as camina would, without its arrays of windows
+            // (measured a third faster here).
+            for (qsizetype i = des; i < fins; ++i)
+                williams(i, st.alt[0].pas(cuaAlt[0], h, i, n), st.baix[0].pas(cuaBaix[0], l, i, n));
+        } else {
+            // Before the window fills a piece's extremes are NaN, and so is
+            // the line.
+            const auto peca = [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
+                williamsDe(c + a, alt[0], baix[0], o0 + a, b - a);
+            };
+            caminaPeces(st, h, l, des, fins, {n}, cap, peca,
+                [&](qsizetype i, const double *x, const double *y) { williams(i, x[0], y[0]); });
         }
         e = st;
     }
@@ -1042,12 +1262,37 @@ public:
         // own loop: the one of differences is then a plain vector subtraction.
         const qsizetype inici = std::clamp<qsizetype>(qsizetype(n), des, fins);
         std::fill(r + des, r + inici, senseValor);
+        qsizetype i = inici;
+        // Written two at a time by hand: the compiler, not knowing that the
+        // output does not overlap the closes, leaves the loops one value at
+        // a time, and these loops are bound by memory, not arithmetic.
+#if defined(__SSE2__)
+        const qsizetype k = qsizetype(n);
         if (!percent) {
-            for (qsizetype i = inici; i < fins; ++i)
+            for (; i + 4 <= fins; i += 4) {
+                const __m128d a0 = _mm_loadu_pd(c + i), a1 = _mm_loadu_pd(c + i + 2);
+                const __m128d b0 = _mm_loadu_pd(c + i - k), b1 = _mm_loadu_pd(c + i + 2 - k);
+                _mm_storeu_pd(r + i, _mm_sub_pd(a0, b0));
+                _mm_storeu_pd(r + i + 2, _mm_sub_pd(a1, b1));
+            }
+        } else {
+            const __m128d u = _mm_set1_pd(1), cent = _mm_set1_pd(100), zero = _mm_setzero_pd();
+            const __m128d buit = _mm_set1_pd(senseValor);
+            for (; i + 2 <= fins; i += 2) {
+                const __m128d x = _mm_loadu_pd(c + i), a = _mm_loadu_pd(c + i - k);
+                const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_div_pd(x, a), u), cent);
+                // Where the earlier close is 0 the slot has no value.
+                const __m128d hi = _mm_cmpneq_pd(a, zero);
+                _mm_storeu_pd(r + i, _mm_or_pd(_mm_and_pd(hi, v), _mm_andnot_pd(hi, buit)));
+            }
+        }
+#endif
+        if (!percent) {
+            for (; i < fins; ++i)
                 r[i] = c[i] - c[i - n];
             return;
         }
-        for (qsizetype i = inici; i < fins; ++i) {
+        for (; i < fins; ++i) {
             const double a = c[i - n];
             r[i] = a != 0 ? (c[i] / a - 1) * 100 : senseValor;
         }
@@ -1108,7 +1353,10 @@ public:
         double *const o0 = o[0], *const o1 = o[1], *const o2 = o[2];
         const FactorsWilder fw(n);
         const double *tr = p.rangs(), *h = p.maxims(), *l = p.minims();
-        for (qsizetype i = des; i < fins; ++i) {
+        qsizetype i = des;
+        // Until every average has its seed, the general step; from there
+        // the one below.
+        for (; i < fins && !(i >= n && st.inici >= 0 && i - st.inici >= n); ++i) {
             double mes = 0, menys = 0;
             if (i > 0) {
                 const double amunt = h[i] - h[i - 1], avall = l[i - 1] - l[i];
@@ -1131,6 +1379,34 @@ public:
             o1[i] = di1;
             o2[i] = di2;
         }
+        // The same arithmetic as pasWilder's step and the lines above, the
+        // four averages in registers, without the tests for their seeds.
+        double ea = st.tr.e, ep = st.mes.e, en = st.menys.e, ex = st.adx.e;
+        const double q = fw.q, r = fw.r;
+        for (; i < fins; ++i) {
+            const double amunt = h[i] - h[i - 1], avall = l[i - 1] - l[i];
+            const double mes = nomesSi((amunt > avall) & (amunt > 0), amunt);
+            const double menys = nomesSi((avall > amunt) & (avall > 0), avall);
+            ea = ea * q + tr[i] * r;
+            ep = ep * q + mes * r;
+            en = en * q + menys * r;
+            const bool ok = hiHa(ea) && ea != 0;
+            const double f = 100 / ea;
+            const double di1 = ok && hiHa(ep) ? ep * f : senseValor;
+            const double di2 = ok && hiHa(en) ? en * f : senseValor;
+            // A missing line or a sum of 0 makes this NaN (0/0), which
+            // counts as 0, as above.
+            const double dxv = std::abs(di1 - di2) / (di1 + di2) * 100;
+            const double dx = hiHa(dxv) ? dxv : 0.0;
+            ex = ex * q + dx * r;
+            o0[i] = ex;
+            o1[i] = di1;
+            o2[i] = di2;
+        }
+        st.tr.e = ea;
+        st.mes.e = ep;
+        st.menys.e = en;
+        st.adx.e = ex;
         e = st;
     }
     qint64 n;

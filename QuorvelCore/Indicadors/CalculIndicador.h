@@ -37,6 +37,7 @@ private:
     enum Col { Tanca, Maxim, Minim, Tipic, Mitja, Rang, Volum, NombreColumnes };
     const double *columna(Col c) const;
     void omple(Col c, qsizetype des) const;
+    void fesDeVeles() const;
 
     const Candle *m_c = nullptr;
     qsizetype m_n = 0;

@@ -97,3 +97,12 @@ const QColor &Color::baixa()
     static const QColor c = QColor::fromRgb(0xe5, 0x48, 0x4d);
     return c;
 }
+
+QColor Color::perSigne(std::optional<double> x)
+{
+    if (x && *x > 0)
+        return puja();
+    if (x && *x < 0)
+        return baixa();
+    return {};
+}

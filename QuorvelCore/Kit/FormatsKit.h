@@ -27,4 +27,7 @@ QString perQuery(const QString &text);
 namespace Color {
 const QColor &puja(); // rises, live state, positive changes
 const QColor &baixa(); // falls, negative changes
+// Gains in the rise colour, losses in the fall colour; zero, not a number
+// and none invalid, so that the text keeps its own colour.
+QColor perSigne(std::optional<double> x);
 } // namespace Color

@@ -535,19 +535,6 @@ struct Parts {
     }
 };
 
-// The generic descodificaJson's body, which the specialisation below
-// replaces for this record: same parse, same error texts.
-PantallaCartera estricta(const QByteArray &cos)
-{
-    QJsonParseError e{};
-    const QJsonDocument doc = QJsonDocument::fromJson(cos, &e);
-    if (e.error != QJsonParseError::NoError)
-        throw ErrorDescodificacio(
-            QStringLiteral("$"), QStringLiteral("JSON no vàlid: %1").arg(e.errorString()));
-    const QJsonValue v = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    return descodifica<PantallaCartera>(v, Cami(QStringLiteral("$")));
-}
-
 PantallaCartera rapida(const QByteArray &cos)
 {
     const Cami arrel(QStringLiteral("$"));
@@ -644,12 +631,12 @@ std::optional<PantallaCartera> PantallaCarteraJson::rapida(const QByteArray &cos
 
 PantallaCartera PantallaCarteraJson::estricta(const QByteArray &cos)
 {
-    return ::estricta(cos);
+    return descodificaJsonEstricte<PantallaCartera>(cos);
 }
 
 template <> PantallaCartera descodificaJson<PantallaCartera>(const QByteArray &cos)
 {
     if (std::optional<PantallaCartera> p = PantallaCarteraJson::rapida(cos))
         return std::move(*p);
-    return ::estricta(cos);
+    return descodificaJsonEstricte<PantallaCartera>(cos);
 }

@@ -18,14 +18,7 @@ QString pct(std::optional<double> x, int decimals, bool signe = false)
     return formataPct(x, decimals, signe, QLocale());
 }
 
-QColor perSigne(std::optional<double> x)
-{
-    if (x && *x > 0)
-        return Color::puja();
-    if (x && *x < 0)
-        return Color::baixa();
-    return {};
-}
+using Color::perSigne;
 
 // The small tables' title: upper case, 13 pt, spaced, secondary.
 TextKit *titolPetit(const Entorn *e, const QString &text)

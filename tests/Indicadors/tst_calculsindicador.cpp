@@ -511,9 +511,9 @@ private Q_SLOTS:
     }
 
     // One window's extremes over a long history, by levels (the stochastic
-    // up to 64 candles) or stepped: Donchian's lines, Williams %R and the
-    // stochastic as from the window's highest high and lowest low taken
-    // one by one.
+    // and Williams %R up to 64 candles) or stepped: Donchian's lines,
+    // Williams %R and the stochastic as from the window's highest high and
+    // lowest low taken one by one.
     void unaFinestraLlarga_data()
     {
         QTest::addColumn<qint64>("n");

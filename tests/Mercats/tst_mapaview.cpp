@@ -27,6 +27,7 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -252,9 +253,12 @@ private slots:
         xip("real")->click();
         QTRY_VERIFY_WITH_TIMEOUT(xip("real") && xip("real")->actiu(), 20000);
         QCOMPARE(m_nav->criptoArea(), QStringLiteral("real"));
-        QCOMPARE(QUrlQuery(peticions(QStringLiteral("api/pantalla/cripto")).last().consulta)
-                     .queryItemValue(QStringLiteral("area")),
-            QStringLiteral("real"));
+        // A refresh sent before the tap can reach the server after the
+        // reload, so the reload is looked for among all the requests.
+        const QList<PeticioRegistrada> ps = peticions(QStringLiteral("api/pantalla/cripto"));
+        QVERIFY(std::any_of(ps.begin(), ps.end(), [](const PeticioRegistrada &p) {
+            return QUrlQuery(p.consulta).queryItemValue(QStringLiteral("area")) == QStringLiteral("real");
+        }));
         QVERIFY(!m_v->treemap()->liniesPista(0).filter(QStringLiteral("Capitalització")).isEmpty());
     }
 

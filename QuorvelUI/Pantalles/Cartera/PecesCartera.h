@@ -21,14 +21,9 @@ inline QLocale loc()
     return QLocale();
 }
 
-// Gains green, losses red, zero and no figure in the text's own colour.
 inline QColor colorSigne(std::optional<double> x)
 {
-    if (x && *x > 0)
-        return Color::puja();
-    if (x && *x < 0)
-        return Color::baixa();
-    return {};
+    return Color::perSigne(x);
 }
 
 inline double escala(const Entorn *e)

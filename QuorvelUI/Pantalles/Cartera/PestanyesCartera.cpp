@@ -26,15 +26,7 @@
 
 namespace {
 
-// Gains green, losses red, zero and none in the text's own colour.
-QColor perSigne(std::optional<double> x)
-{
-    if (x && *x > 0)
-        return Color::puja();
-    if (x && *x < 0)
-        return Color::baixa();
-    return {};
-}
+using Color::perSigne;
 
 QList<SerieNomenada> series(const QList<std::pair<QString, SerieTemporal>> &parells)
 {

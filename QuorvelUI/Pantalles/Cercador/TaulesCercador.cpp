@@ -28,16 +28,6 @@ QString milions(std::optional<double> x)
     return formataFix(*x / 1e6, 0);
 }
 
-// Rise, fall, or ink for zero, not a number and absent.
-QColor colorSigne(std::optional<double> x)
-{
-    if (x && *x > 0)
-        return Color::puja();
-    if (x && *x < 0)
-        return Color::baixa();
-    return {};
-}
-
 Cela text(const QString &t)
 {
     Cela c;
@@ -56,7 +46,7 @@ Cela tenue(const std::optional<QString> &t)
 Cela perSigne(std::optional<double> x, int decimals = 1)
 {
     Cela c = text(pct(x, decimals, true));
-    c.color = colorSigne(x);
+    c.color = Color::perSigne(x);
     return c;
 }
 
