@@ -289,6 +289,20 @@ public:
         const FactorsWilder fw(n);
         const qint64 w = n;
         double *r = o[0];
+        if constexpr (T == TipusMitjana::ponderada) {
+            // In lanes: each step waits on the previous one's additions.
+            caminaEnCarrils(
+                st.w, des, fins, w, [&](Ponderada &pw, qsizetype i) { r[i] = pw.pas(x, i, w, invP); },
+                [&](Ponderada &pw, qsizetype i) { r[i] = pw.avanca(x, i, w, invP); },
+                [&](Ponderada(&c)[4], qsizetype i, qsizetype L) {
+                    Ponderada::frescos(
+                        c, [](Ponderada &pw) -> Ponderada & { return pw; }, x, i, L, w);
+                    for (int k = 0; k < 4; ++k)
+                        r[i + k * L] = c[k].valor(i + k * L, w, invP);
+                });
+            e = st;
+            return;
+        }
         qsizetype i0 = des;
         if constexpr (T == TipusMitjana::exponencial || T == TipusMitjana::wilder) {
             // After the seed the step alone, without pasEma's tests, the
@@ -341,20 +355,53 @@ public:
         double *const o0 = o[0];
         double *const df = dif.data();
         const double *x = p.tancaments();
+        const qint64 nn = n, hh = h, rr = r;
         const double ih = inversPonderada(h), in = inversPonderada(n), ir = inversPonderada(r);
-        // Both averages have values from n - 1 on (h never exceeds n), so
-        // the difference starts there and has no later gap.
-        for (qsizetype i = des; i < fins; ++i) {
-            const double a = st.curta.pas(x, i, h, ih);
-            const double b = st.llarga.pas(x, i, n, in);
-            const qsizetype j = i - (n - 1);
-            if (j < 0) {
-                o0[i] = senseValor;
-                continue;
-            }
-            df[i] = 2 * a - b;
-            o0[i] = st.final.pas(df + (n - 1), j, r, ir);
+        const auto sola = [](Ponderada &pw) -> Ponderada & { return pw; };
+        // Three walks, each in lanes of its own window: the short average
+        // (into the difference's slots), the long one making the
+        // difference, then the final average of the difference. Both
+        // averages have values from n - 1 on (h never exceeds n), so the
+        // difference starts there and has no later gap.
+        caminaEnCarrils(
+            st.curta, des, fins, hh, [&](Ponderada &pw, qsizetype i) { df[i] = pw.pas(x, i, hh, ih); },
+            [&](Ponderada &pw, qsizetype i) { df[i] = pw.avanca(x, i, hh, ih); },
+            [&](Ponderada(&c)[4], qsizetype i, qsizetype L) {
+                Ponderada::frescos(c, sola, x, i, L, hh);
+                for (int k = 0; k < 4; ++k)
+                    df[i + k * L] = c[k].valor(i + k * L, hh, ih);
+            });
+        caminaEnCarrils(
+            st.llarga, des, fins, nn,
+            [&](Ponderada &pw, qsizetype i) {
+                const double b = pw.pas(x, i, nn, in);
+                if (i >= nn - 1)
+                    df[i] = 2 * df[i] - b;
+            },
+            [&](Ponderada &pw, qsizetype i) { df[i] = 2 * df[i] - pw.avanca(x, i, nn, in); },
+            [&](Ponderada(&c)[4], qsizetype i, qsizetype L) {
+                Ponderada::frescos(c, sola, x, i, L, nn);
+                for (int k = 0; k < 4; ++k)
+                    df[i + k * L] = 2 * df[i + k * L] - c[k].valor(i + k * L, nn, in);
+            });
+        std::fill(o0 + des, o0 + std::clamp<qsizetype>(nn - 1, des, fins), senseValor);
+        const qsizetype d0 = std::max<qsizetype>(des, nn - 1);
+        if (d0 >= fins) {
+            e = st;
+            return;
         }
+        // Over j = i - (n - 1): the difference's own indices.
+        const double *dj = df + (nn - 1);
+        double *oj = o0 + (nn - 1);
+        caminaEnCarrils(
+            st.final, d0 - (nn - 1), fins - (nn - 1), rr,
+            [&](Ponderada &pw, qsizetype j) { oj[j] = pw.pas(dj, j, rr, ir); },
+            [&](Ponderada &pw, qsizetype j) { oj[j] = pw.avanca(dj, j, rr, ir); },
+            [&](Ponderada(&c)[4], qsizetype j, qsizetype L) {
+                Ponderada::frescos(c, sola, dj, j, L, rr);
+                for (int k = 0; k < 4; ++k)
+                    oj[j + k * L] = c[k].valor(j + k * L, rr, ir);
+            });
         e = st;
     }
     qint64 n, h, r;
@@ -501,8 +548,8 @@ protected:
     // saved before the last candle is the one a live tick goes on from.
     // Both give the same values (an extreme is exact whatever the order).
     template <class Prepara, class Cos>
-    void camina(Estat &st, const double *h, const double *l, qsizetype des, qsizetype fins, const qint64 (&w)[N],
-        Prepara &&prepara, Cos &&cos)
+    void camina(Estat &st, const double *h, const double *l, qsizetype des, qsizetype fins,
+        const qint64 (&w)[N], Prepara &&prepara, Cos &&cos)
     {
         caminaPeces(st, h, l, des, fins, w, prepara,
             [&](qsizetype a, qsizetype b, const double *const *alt, const double *const *baix) {
@@ -604,7 +651,9 @@ private:
     std::vector<double> pecaAlt[N], pecaBaix[N];
 };
 
-inline void cap(qsizetype, qsizetype) { }
+inline void cap(qsizetype, qsizetype)
+{
+}
 
 // Loops over a piece of window extremes, two values at a time where the
 // processor has the instructions (the compiler leaves them one at a time:
@@ -1237,7 +1286,8 @@ public:
                 surt(i, m, hiHa(m) ? sumaAbsoluta(t + (i + 1 - n), n, m) / double(n) : senseValor);
             }
         } else {
-            da.camina(t, des, fins, n, mitjana, [&](qsizetype i, double m, double d) { surt(i, m, d * inv); });
+            da.camina(
+                t, des, fins, n, mitjana, [&](qsizetype i, double m, double d) { surt(i, m, d * inv); });
         }
         e = st;
     }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include <x86intrin.h>
 inline unsigned long long T_sort=0, T_step=0;
@@ -161,31 +162,70 @@ struct Ponderada {
         }
         return i >= n - 1 ? w * inv : senseValor;
     }
+    // pas where i >= n and no fresh sum is due.
+    double avanca(const double *x, qsizetype i, qint64 n, double inv)
+    {
+        w += double(n) * x[i] - s;
+        s += x[i] - x[i - n];
+        return w * inv;
+    }
+    // The value after a step at i.
+    double valor(qsizetype i, qint64 n, double inv) const { return i >= n - 1 ? w * inv : senseValor; }
+    // What pas does at a fresh sum, at i + kL in K lanes at once (e(c[k])
+    // the lane's Ponderada): the K chains of additions side by side.
+    template <int K, class E, class Proj>
+    static void frescos(E (&c)[K], Proj &&e, const double *x, qsizetype i, qsizetype L, qint64 n)
+    {
+        double w[K] = {}, s[K] = {};
+        for (qint64 j = 0; j < n; ++j)
+#pragma GCC unroll 8
+            for (int k = 0; k < K; ++k) {
+                const double v = x[i + k * L - j];
+                w[k] += double(n - j) * v;
+                s[k] += v;
+            }
+        for (int k = 0; k < K; ++k) {
+            Ponderada &p = e(c[k]);
+            p.w = w[k];
+            p.s = s[k];
+            p.p.seguent = i + k * L + n;
+        }
+    }
 };
 
 // Population deviation around a given mean m, from the window's sums of
 // (x - c) and (x - c)^2 with c the mean at the last fresh sum, so that the
-// squares stay of the size of the moves, not of the prices.
+// squares stay of the size of the moves, not of the prices. Two cases where
+// the sums' rounding would show, both caught by one test a step:
+// - when the values have left c far behind (a gap, then the window settles
+//   at the new level), the squares are much larger than what is left of
+//   them: the sums are made afresh around the current mean;
+// - a window of n equal values must read exactly 0, where the sums cancel
+//   only to their rounding, which the square root would magnify (1e-12
+//   reads 1e-6): a variance that small for its mean has the window looked
+//   at value by value.
+// What decides is of the window alone, so values still depend on the index
+// alone.
 struct DesviacioMobil {
     double c = 0;
     double s1 = 0;
     double s2 = 0;
     Periode p;
+
+    // The largest share of the squares that may cancel: with the rounding
+    // of n running additions, the deviation keeps about nine digits.
+    static constexpr double cancellacioMaxima = 65536;
+    // Below this share of the mean squared a variance may be rounding.
+    static constexpr double variancaMinima = 0x1p-40;
+
     // inv: invers(n)
     double pas(const double *x, qsizetype i, qint64 n, double m, double inv)
     {
         if (i < n - 1)
             return senseValor;
-        if (p.toca(i, n)) {
-            c = hiHa(m) ? m : x[i];
-            s1 = 0;
-            s2 = 0;
-            for (qint64 j = 0; j < n; ++j) {
-                const double d = x[i - j] - c;
-                s1 += d;
-                s2 += d * d;
-            }
-        } else {
+        if (p.toca(i, n))
+            suma(x, i, n, hiHa(m) ? m : x[i]);
+        else {
             const double d = x[i] - c;
             const double f = x[i - n] - c;
             s1 += d - f;
@@ -195,7 +235,35 @@ struct DesviacioMobil {
             return senseValor;
         const double u = m - c;
         const double q = s2 - 2 * u * s1 + double(n) * u * u;
-        return std::sqrt(q > 0 ? q * inv : 0);
+        if (!(s2 <= q * cancellacioMaxima) || !(q * inv > m * m * variancaMinima)) [[unlikely]]
+            return dubtosa(x, i, n, m, inv);
+        return std::sqrt(q * inv);
+    }
+
+private:
+    // Rare. Inlined: a call in the walk's loop would have the compiler keep
+    // the step's numbers in memory across it, which costs every step.
+    double dubtosa(const double *x, qsizetype i, qint64 n, double m, double inv)
+    {
+        qint64 j = 1;
+        while (j < n && x[i - j] == x[i])
+            ++j;
+        if (j == n)
+            return 0.0;
+        suma(x, i, n, m);
+        return std::sqrt(s2 > 0 ? s2 * inv : 0);
+    }
+    // The sums of the window ending at i afresh, around c0.
+    void suma(const double *x, qsizetype i, qint64 n, double c0)
+    {
+        c = c0;
+        s1 = 0;
+        s2 = 0;
+        for (qint64 j = 0; j < n; ++j) {
+            const double d = x[i - j] - c;
+            s1 += d;
+            s2 += d * d;
+        }
     }
 };
 
@@ -220,6 +288,65 @@ struct SumaFinestra {
         return noZeros == 0 ? 0.0 : s;
     }
 };
+
+// Walks [des, fins) with pas(state, i), in K lanes where the walk is long.
+// Sums that slide are made afresh where (i + 1) is a multiple of their
+// window, so from such a point on a walk's values do not depend on the state
+// it came with. Cut at points that are such for every sum of the state (a
+// multiple of P), a walk becomes pieces that can run side by side: lane k
+// takes i + kL, with its own state, and the processor overlaps the lanes'
+// chains of additions, where a single walk waits on each addition before
+// the next (and on a fresh sum's n additions every n steps). Same
+// arithmetic, same values, bit for bit; the pieces are short (a few
+// thousand candles a group) so that they stay in the cache, and the state
+// left is the last lane's, as a single walk leaves it. Inside the lanes,
+// frescos(c, i, L) does the steps at i + kL, k < K, which start on fresh
+// sums, as pas would, the lanes' sums side by side, and pla(state, i) the
+// steps between, as pas would where no fresh sum is due (i >= P there).
+// Worth it where the chains are the bound: where a step has much else to do,
+// the processor already overlaps its chain with that.
+inline constexpr qsizetype llargadaCarril = 1000;
+
+// The first j >= i with (j + 1) a multiple of P.
+inline qsizetype alineat(qsizetype i, qint64 P)
+{
+    return i + qsizetype(P - 1 - i % P);
+}
+
+template <int K = 4, class E, class Pas, class Pla, class Frescos>
+void caminaEnCarrils(E &st, qsizetype des, qsizetype fins, qint64 P, Pas &&pas, Pla &&pla, Frescos &&frescos)
+{
+    const qsizetype p = qsizetype(P);
+    qsizetype L = p * std::max<qsizetype>(1, (llargadaCarril + p - 1) / p);
+    // Lanes whose slots lie a multiple of 4 KiB apart would have the
+    // processor take a store to one lane for a load from another.
+    for (int t = 0; t < 8 && std::abs(((L * qsizetype(sizeof(double)) + 2048) & 4095) - 2048) < 256; ++t)
+        L += p;
+    qsizetype i = des;
+    const qsizetype s0 = des < fins ? alineat(des, P) : fins;
+    if (fins - s0 >= K * L) {
+        for (; i < s0; ++i)
+            pas(st, i);
+        for (; i + K * L <= fins; i += K * L) {
+            // The copies carry only what a fresh sum does not make.
+            E c[K];
+            for (int k = 0; k < K; ++k)
+                c[k] = st;
+            for (qsizetype t = 0; t < L; t += p) {
+                frescos(c, i + t, L);
+                for (qsizetype u = t + 1; u < t + p; ++u)
+                    [&]<std::size_t... k>(std::index_sequence<k...>)
+                    {
+                        (pla(c[k], i + qsizetype(k) * L + u), ...);
+                    }
+                (std::make_index_sequence<K>{});
+            }
+            st = c[K - 1];
+        }
+    }
+    for (; i < fins; ++i)
+        pas(st, i);
+}
 
 // The extreme of a sliding window of n, by blocks of n aligned on index 0:
 // the window ending at i is the tail of the previous block (its suffix

@@ -175,12 +175,10 @@ private Q_SLOTS:
             QTest::addRow("%s zero multiplicadors", n.constData())
                 << k << Params{{q("n"), 5}, {q("k"), 0}, {q("mult"), 0}, {q("pct"), 0}, {q("pas"), 0.5}}
                 << 60;
-            // Gaps of 30x and flat stretches. Not for the kinds whose value
-            // on a flat window is rounding read through a root (the
-            // deviation, the bands), nor for the CCI, which reads a flat
-            // window as 0 where the plain formula reads its own rounding
-            // (cciFinestres holds it to that).
-            if (!QStringList{q("desviacio"), q("bollinger"), q("cci")}.contains(k)) {
+            // Gaps of 30x and flat stretches. Not for the CCI, which reads a
+            // flat window as 0 where the plain formula reads its own
+            // rounding (cciFinestres holds it to that).
+            if (k != q("cci")) {
                 QTest::addRow("%s salts", n.constData()) << k << Params{} << -3000;
                 QTest::addRow("%s salts 200", n.constData()) << k << finestres(200) << -3000;
             }
@@ -551,6 +549,62 @@ private Q_SLOTS:
         }
     }
 
+    // Long walks go in lanes cut where the sums are made afresh: every value
+    // exactly as a single walk makes it. A history too short for lanes is
+    // walked whole, so each shorter history's values, cut elsewhere or not
+    // at all, must equal the first ones of the longest; and the longest
+    // follows the plain formulas.
+    void carrils_data()
+    {
+        QTest::addColumn<QString>("clau");
+        QTest::addColumn<qint64>("n");
+        const QList<qint64> ns{1, 2, 3, 14, 20, 21, 200, 1024, 1025, 13000};
+        for (const char *k : {"wma", "hma", "bollinger", "desviacio", "mfi", "cmf"})
+            for (qint64 n : ns)
+                QTest::addRow("%s %lld", k, n) << q(k) << n;
+    }
+    void carrils()
+    {
+        QFETCH(QString, clau);
+        QFETCH(qint64, n);
+        const QList<Candle> c = ambSaltsIPlans(12000);
+        const Params p{{q("n"), double(n)}};
+        const ResultatIndicador tot = calculaIndicador(clau, p, c);
+        const Referencia e = referencia(clau, p, c);
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const QString d = diferencia(tot.value(it.key()), it.value());
+            QVERIFY2(d.isEmpty(), qPrintable(it.key() + QStringLiteral(": ") + d));
+        }
+        // Lengths that end a lane or a group right at a fresh sum, one step
+        // off it, and too short for lanes.
+        QList<qsizetype> llargades{1, qsizetype(n) - 1, qsizetype(n), 4000, 4095, 4096, 4097, 5000};
+        for (qsizetype m : {4096, 8192, 8192 + 4096})
+            for (qsizetype d : {-1, 0, 1})
+                llargades.append(m + (m % n == 0 ? 0 : n - m % n) + d + qsizetype(n) - 1);
+        for (qsizetype m : llargades) {
+            if (m < 1 || m >= c.size())
+                continue;
+            const ResultatIndicador r = calculaIndicador(clau, p, c.first(m));
+            for (auto it = r.begin(); it != r.end(); ++it) {
+                const Serie &t = tot.value(it.key());
+                for (qsizetype i = 0; i < m; ++i)
+                    QVERIFY2(it->teValor(i) == t.teValor(i) && (!t.teValor(i) || it->cru(i) == t.cru(i)),
+                        qPrintable(QStringLiteral("%1, %2 candles, slot %3").arg(it.key()).arg(m).arg(i)));
+            }
+        }
+        // A flat window reads exactly 0 (a deviation) or the mean (bands).
+        if (clau == q("desviacio")) {
+            const Serie &s = tot[q("sd")];
+            for (qsizetype i = n - 1, iguals = 0; i < c.size(); ++i) {
+                iguals = 0;
+                while (iguals < n && c[i - iguals].close == c[i].close)
+                    ++iguals;
+                if (iguals == n)
+                    QVERIFY2(s.cru(i) == 0.0, qPrintable(QStringLiteral("slot %1: %2").arg(i).arg(s.cru(i))));
+            }
+        }
+    }
+
     void volums()
     {
         QList<Candle> sense = velesDeProva(40, 6);
@@ -582,6 +636,9 @@ private Q_SLOTS:
             QTest::addRow("%s 200", n.constData()) << k << finestres(200) << 1000;
             QTest::addRow("%s una", n.constData()) << k << Params{} << 1;
             QTest::addRow("%s dues", n.constData()) << k << finestres(1) << 2;
+            // Long enough for lanes: the state a whole walk leaves.
+            QTest::addRow("%s llarga", n.constData()) << k << finestres(14) << 9000;
+            QTest::addRow("%s llarga 20", n.constData()) << k << finestres(20) << 8192 + 20;
         }
     }
     void ultimaVela()
