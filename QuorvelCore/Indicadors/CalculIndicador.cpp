@@ -1284,11 +1284,12 @@ public:
         // A single candle (a live tick, or the last one of a whole
         // computation, so that both give the same bits) and short windows
         // are summed directly; the walk over a history with a longer window
-        // slides the sum.
+        // sorts its values by blocks (DesviacioAbsoluta), whose cost does
+        // not grow with the window.
         if (fins - des == 1 || n <= finestraDirecta) {
             for (qsizetype i = des; i < fins; ++i) {
                 const double m = mitjana(i);
-                surt(i, m, hiHa(m) ? sumaDirecta(t + (i + 1 - n), m) / double(n) : senseValor);
+                surt(i, m, hiHa(m) ? sumaAbsoluta(t + (i + 1 - n), n, m) / double(n) : senseValor);
             }
         } else {
             da.camina(
@@ -1296,22 +1297,7 @@ public:
         }
         e = st;
     }
-    // Four sums side by side let the loop run at the speed of the loads.
-    double sumaDirecta(const double *w, double m) const
-    {
-        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        qint64 j = 0;
-        for (; j + 4 <= n; j += 4) {
-            s0 += std::abs(w[j] - m);
-            s1 += std::abs(w[j + 1] - m);
-            s2 += std::abs(w[j + 2] - m);
-            s3 += std::abs(w[j + 3] - m);
-        }
-        for (; j < n; ++j)
-            s0 += std::abs(w[j] - m);
-        return s0 + s1 + s2 + s3;
-    }
-    static constexpr qint64 finestraDirecta = 160;
+    static constexpr qint64 finestraDirecta = 128;
     qint64 n;
     DesviacioAbsoluta da;
 };

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <utility>
 #include <vector>
+#include <x86intrin.h>
+inline unsigned long long T_sort=0, T_step=0;
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -458,117 +460,73 @@ private:
     std::vector<double> m_p, m_q;
 };
 
-// Sum of |x_j - m| over the window of n ending at i, for an m that moves
-// with the window (the mean absolute deviation times n), in about the same
-// few steps a value whatever n. The window's values sit in buckets by value,
-// bucket order following value order, each bucket with its count, sum and
-// list of values; the counts and sums of the buckets below and above m's
-// bucket are carried along as m moves, so that only the few values sharing
-// m's bucket are compared one by one. Values are kept as offsets from a
-// centre near the window's mean, so that the sums stay of the size of the
-// moves, and everything is made afresh every n steps (sooner when m's
-// bucket gets crowded), which also drops the rounding the running sums
-// pick up. Made for a walk over a history; a single step is cheaper summed
-// directly.
+// Sum of |w_j - m| over the n values from w: four sums side by side, so that
+// the loop runs at the speed of the loads.
+inline double sumaAbsoluta(const double *w, qint64 n, double m)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    qint64 j = 0;
+    for (; j + 4 <= n; j += 4) {
+        s0 += std::abs(w[j] - m);
+        s1 += std::abs(w[j + 1] - m);
+        s2 += std::abs(w[j + 2] - m);
+        s3 += std::abs(w[j + 3] - m);
+    }
+    for (; j < n; ++j)
+        s0 += std::abs(w[j] - m);
+    return s0 + s1 + s2 + s3;
+}
+
+// Sum of |x_j - m| over the window of n ending at each candle of a walk over
+// a history, for an m that moves with the window (the mean absolute
+// deviation times n), at about the cost of a short window whatever n.
+//
+// A whole walk knows every value ahead. It goes by stretches of outputs
+// aligned on index 0 whose values (n - 1 more than the outputs) are sorted
+// by value into buckets over their exact range, each bucket a contiguous
+// slice of values with their indices. Each stretch goes by groups of a few
+// outputs: the values every window of a group holds (its core) are kept as
+// per-bucket counts and sums, with the counts and sums of the buckets below
+// and above those the group's means fall in, so that they add m c - s and
+// s - m c. The values in the means' buckets (few: the means of a few
+// neighbouring windows are close) and the few at the group's two edges,
+// that enter or leave along it, are summed one by one: for each output they
+// are one contiguous run of a short list. From a group to the next the core
+// gains and loses a group's worth of values.
+//
+// Values are kept as offsets from the middle of the stretch's range, so
+// that the sums stay of the size of the moves, and everything is made
+// afresh per stretch, so that rounding does not pile up.
 class DesviacioAbsoluta {
 public:
     // Walks candles [des, fins): m(i) gives the window's mean (NaN for
-    // none), and surt(i, m, d) takes the sum of |x_j - m| over the window
-    // ending at i (NaN with m). The step's numbers are locals while the walk
-    // runs, so that the compiler keeps them in registers.
+    // none), called once per candle in order, and surt(i, m, d) takes the
+    // sum of |x_j - m| over the window ending at i (NaN with m).
     template <class Mitjana, class Sortida>
     void camina(const double *x, qsizetype des, qsizetype fins, qint64 w, Mitjana &&mitjana, Sortida &&surt)
     {
-        Estat e = m_e;
-        double *val = m_val.data(), *sum = m_sum.data();
-        int *cub = m_cub.data(), *seg = m_seg.data(), *ant = m_ant.data(), *cnt = m_cnt.data();
-        for (qsizetype i = des; i < fins; ++i) {
-            const double m = mitjana(i);
-            if (!hiHa(m)) {
-                surt(i, m, senseValor);
-                continue;
-            }
-            if (i != e.ultim + 1 || w != e.n || e.pasos >= e.n || e.refer) {
-                m_e = e;
-                construeix(x, i, w, m);
-                e = m_e;
-                val = m_val.data(), sum = m_sum.data();
-                cub = m_cub.data(), seg = m_seg.data(), ant = m_ant.data(), cnt = m_cnt.data();
-            } else {
-                const qint64 n = e.n;
-                // The slot of i - n becomes that of i.
-                const int s = int(e.pos = e.pos + 1 == n ? 0 : e.pos + 1);
-                {
-                    const int b = cub[s];
-                    const double y = val[s];
-                    const int p = ant[s], q = seg[s];
-                    seg[p] = q;
-                    ant[q] = p;
-                    const int r = --cnt[b];
-                    // Empty sets sum to exactly 0: rounding left by values
-                    // gone is dropped.
-                    sum[b] = si(r != 0, sum[b] - y);
-                    const bool sota = b < e.bm;
-                    e.cB -= sota;
-                    e.sB = si(e.cB != 0, e.sB - si(sota, y));
-                }
-                {
-                    const double y = x[i] - e.c;
-                    const int b = e.cubeta(y);
-                    val[s] = y;
-                    cub[s] = b;
-                    const int h = int(n) + b;
-                    const int nx = seg[h];
-                    seg[s] = nx;
-                    ant[s] = h;
-                    ant[nx] = s;
-                    seg[h] = s;
-                    ++cnt[b];
-                    sum[b] += y;
-                    const bool sota = b < e.bm;
-                    e.cB += sota;
-                    e.sB += si(sota, y);
-                }
-                e.ultim = i;
-                ++e.pasos;
-                // m's bucket moves by one bucket or none nearly always: that
-                // move without a branch, longer ones bucket by bucket.
-                const int bn = e.cubeta(m - e.c);
-                const bool amunt = bn > e.bm, avall = bn < e.bm;
-                const int nou = e.bm + int(amunt) - int(avall);
-                e.cB += (amunt ? cnt[e.bm] : 0) - (avall ? cnt[nou] : 0);
-                e.sB = si(e.cB != 0, e.sB + (si(amunt, sum[e.bm]) - si(avall, sum[nou])));
-                e.bm = nou;
-                while (e.bm < bn) {
-                    e.cB += cnt[e.bm];
-                    e.sB += sum[e.bm];
-                    ++e.bm;
-                }
-                while (e.bm > bn) {
-                    --e.bm;
-                    e.cB -= cnt[e.bm];
-                    e.sB = si(e.cB != 0, e.sB - sum[e.bm]);
-                }
-            }
-            const double my = m - e.c;
-            double d = 0;
-            const int h = int(e.n) + e.bm;
-            for (int s = seg[h]; s != h; s = seg[s])
-                d += std::abs(val[s] - my);
-            // A crowded bucket means the buckets no longer fit the values:
-            // made afresh soon, at a cost spread over the steps since the last.
-            e.refer = e.refer || (cnt[e.bm] > 24 && e.pasos * 8 >= e.n);
-            // Below m's bucket: sum of (m - y). Above it: sum of (y - m),
-            // which is the same as below but for m's own bucket, the values
-            // summing to n (m - c).
-            surt(i, m, 2 * (my * double(e.cB) - e.sB) + (my * double(cnt[e.bm]) - sum[e.bm]) + d);
+        qsizetype i = des;
+        for (; i < fins && i < w - 1; ++i)
+            surt(i, mitjana(i), senseValor);
+        const qsizetype b = midaTram(w);
+        while (i < fins) {
+            const qsizetype z = std::min<qsizetype>(fins, (i / b + 1) * b);
+            tram(x, i, z, w, mitjana, surt);
+            i = z;
         }
-        m_e = e;
     }
 
-private:
-    static constexpr qint64 maxCubetes = 65536;
+    // Outputs per stretch: enough that sorting the n - 1 values before the
+    // first output costs little per output, few enough that the values
+    // outside the core that share its buckets stay few.
+    static qsizetype midaTram(qint64 w)
+    {
+        return qsizetype(std::clamp<qint64>(2 * w, 256, std::max<qint64>(w, 16384)));
+    }
+    // Outputs per group.
+    static constexpr qint64 grup = 16;
 
+private:
     // y where c holds, else 0, without a branch: the sides values fall on
     // come at random, and a mispredicted branch costs more than the step.
     static double si(bool c, double y)
@@ -576,90 +534,234 @@ private:
         return std::bit_cast<double>(std::bit_cast<quint64>(y) & (quint64(0) - quint64(c)));
     }
 
-    struct Estat {
-        qint64 n = 0; // window
-        qsizetype ultim = -2; // the last candle stepped to
-        qint64 pos = 0; // its slot
-        qint64 pasos = 0; // steps since the buckets were made
-        bool refer = false; // to be made afresh at the next step
-        double c = 0; // centre the values are kept from
-        double base = 0, invAmple = 1, ultimaCubeta = 0; // the buckets' scale
-        int bm = 0; // m's bucket
-        qint64 cB = 0; // values in the buckets below m's
-        double sB = 0; // their sum
-
-        int cubeta(double y) const
-        {
-            // Clamped (NaN to the first): the order of values is kept.
-            return int(std::min(std::max(0.0, (y - base) * invAmple), ultimaCubeta));
-        }
-    };
-
-    // Nodes 0 … n - 1 are the window's slots, n + b the head of bucket b's
-    // ring: linking and unlinking need no test for an end.
-    void construeix(const double *x, qsizetype i, qint64 w, double m)
+    // The lowest and highest of v[0 … n), n > 0.
+    static void extrems(const double *v, qsizetype n, double &lo, double &hi)
     {
-        Estat &e = m_e;
-        const qint64 n = e.n = w;
-        const qint64 k = std::clamp<qint64>(w, 4, maxCubetes);
-        m_val.resize(size_t(n));
-        m_cub.resize(size_t(n));
-        m_seg.resize(size_t(n + k));
-        m_ant.resize(size_t(n + k));
-        m_cnt.assign(size_t(k), 0);
-        m_sum.assign(size_t(k), 0.0);
-        for (qint64 b = 0; b < k; ++b)
-            m_seg[size_t(n + b)] = m_ant[size_t(n + b)] = int(n + b);
-        e.c = m;
-        double lo = 0, hi = 0;
-        e.pos = qint64(i % n);
-        qint64 s = e.pos + 1 == n ? 0 : e.pos + 1; // the slot of i - n + 1
-        for (const double *v = x + (i - n + 1), *fi = x + i + 1; v != fi; ++v) {
-            const double y = *v - e.c;
-            m_val[size_t(s)] = y;
-            s = s + 1 == n ? 0 : s + 1;
-            lo = std::min(y, lo);
-            hi = std::max(y, hi);
+        qsizetype j = 0;
+        lo = hi = v[0];
+#if defined(__SSE2__)
+        if (n >= 4) {
+            // Four lanes: a running extreme waits on each comparison.
+            __m128d l0 = _mm_loadu_pd(v), l1 = _mm_loadu_pd(v + 2), h0 = l0, h1 = l1;
+            for (j = 4; j + 4 <= n; j += 4) {
+                const __m128d a = _mm_loadu_pd(v + j), b = _mm_loadu_pd(v + j + 2);
+                l0 = _mm_min_pd(l0, a);
+                l1 = _mm_min_pd(l1, b);
+                h0 = _mm_max_pd(h0, a);
+                h1 = _mm_max_pd(h1, b);
+            }
+            l0 = _mm_min_pd(l0, l1);
+            h0 = _mm_max_pd(h0, h1);
+            lo = std::min(_mm_cvtsd_f64(l0), _mm_cvtsd_f64(_mm_unpackhi_pd(l0, l0)));
+            hi = std::max(_mm_cvtsd_f64(h0), _mm_cvtsd_f64(_mm_unpackhi_pd(h0, h0)));
         }
-        // Room on both sides for the values to come before the next making.
-        double amplada = (hi - lo) * 1.5;
-        if (!(amplada > 0) || !std::isfinite(amplada))
-            amplada = std::max(std::abs(e.c), 1.0) * 1e-6;
-        e.base = lo - amplada / 6;
-        e.invAmple = double(k) / amplada;
-        if (!std::isfinite(e.invAmple) || !std::isfinite(e.base)) {
-            e.base = 0;
-            e.invAmple = 1;
+#endif
+        for (; j < n; ++j) {
+            lo = v[j] < lo ? v[j] : lo;
+            hi = v[j] > hi ? v[j] : hi;
         }
-        e.ultimaCubeta = double(k - 1);
-        for (s = 0; s < n; ++s) {
-            const double y = m_val[size_t(s)];
-            const int b = e.cubeta(y);
-            m_cub[size_t(s)] = b;
-            const int h = int(n) + b;
-            const int nx = m_seg[size_t(h)];
-            m_seg[size_t(s)] = nx;
-            m_ant[size_t(s)] = h;
-            m_ant[size_t(nx)] = int(s);
-            m_seg[size_t(h)] = int(s);
-            ++m_cnt[size_t(b)];
-            m_sum[size_t(b)] += y;
-        }
-        e.bm = e.cubeta(m - e.c);
-        e.cB = 0;
-        e.sB = 0;
-        for (int b = 0; b < e.bm; ++b) {
-            e.cB += m_cnt[size_t(b)];
-            e.sB += m_sum[size_t(b)];
-        }
-        e.ultim = i;
-        e.pasos = 0;
-        e.refer = false;
     }
 
-    Estat m_e;
-    std::vector<double> m_val, m_sum;
-    std::vector<int> m_cub, m_seg, m_ant, m_cnt;
+    // Sum of |v_j - m| over the n values from v, for the short runs of the
+    // groups: two lanes at a time.
+    static double sumaCurta(const double *v, qsizetype n, double m)
+    {
+#if defined(__SSE2__)
+        const __m128d sense = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        const __m128d mm = _mm_set1_pd(m);
+        __m128d s0 = _mm_setzero_pd(), s1 = _mm_setzero_pd();
+        qsizetype j = 0;
+        for (; j + 4 <= n; j += 4) {
+            s0 = _mm_add_pd(s0, _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + j), mm), sense));
+            s1 = _mm_add_pd(s1, _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + j + 2), mm), sense));
+        }
+        if (j + 2 <= n) {
+            s0 = _mm_add_pd(s0, _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + j), mm), sense));
+            j += 2;
+        }
+        s0 = _mm_add_pd(s0, s1);
+        double s = _mm_cvtsd_f64(s0) + _mm_cvtsd_f64(_mm_unpackhi_pd(s0, s0));
+        if (j < n)
+            s += std::abs(v[j] - m);
+        return s;
+#else
+        return sumaAbsoluta(v, n, m);
+#endif
+    }
+
+    template <class Mitjana, class Sortida>
+    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, Mitjana &mitjana, Sortida &surt)
+    {
+        const qsizetype base = a0 + 1 - qsizetype(n);
+        const qsizetype nv = z - base; // values read
+        const double *v = x + base;
+        double lo, hi;
+        extrems(v, nv, lo, hi);
+        if (!std::isfinite(hi - lo)) {
+            // Infinite prices: no range to bucket; summed directly.
+            for (qsizetype i = a0; i < z; ++i) {
+                const double m = mitjana(i);
+                surt(i, m, hiHa(m) ? sumaAbsoluta(x + (i + 1 - n), n, m) : senseValor);
+            }
+            return;
+        }
+        const double c = lo + (hi - lo) * 0.5;
+        const double yLo = lo - c, yHi = hi - c;
+        // Buckets: about four values each. Finer ones would leave fewer values
+        // to read one by one between the means, but the means' buckets
+        // would then move further from group to group.
+        const qsizetype k = std::max<qsizetype>(nv / 4, 1);
+        double escala = double(k) / (yHi - yLo);
+        if (!(yHi > yLo) || !std::isfinite(escala))
+            escala = 0; // a flat stretch: one bucket
+        const double ultima = double(k - 1);
+        // Monotonic in y, so that every value in a bucket below a mean's is
+        // below it and every one above above it; a mean outside the range
+        // (by rounding) is clamped like the values.
+        const auto cubeta = [=](double y) { return int(std::min(std::max((y - yLo) * escala, 0.0), ultima)); };
+
+        const qint64 g = std::min<qint64>(grup, n);
+        m_y.resize(size_t(nv));
+        m_cub.resize(size_t(nv));
+        m_ys.resize(size_t(nv));
+        m_idx.resize(size_t(nv));
+        m_cnt.assign(size_t(k), 0);
+        m_sum.assign(size_t(k), 0.0);
+        m_fi.assign(size_t(k) + 2, 0);
+        m_llista.resize(size_t(nv + 2 * g));
+        double *y = m_y.data(), *ys = m_ys.data(), *sum = m_sum.data(), *llista = m_llista.data();
+        int *cub = m_cub.data(), *idx = m_idx.data(), *cnt = m_cnt.data(), *fi = m_fi.data();
+        // Counted into fi[b + 2] so that the starts land in fi[b + 1], and
+        // the ends there once the values are placed: bucket b is the slice
+        // [fi[b], fi[b + 1]).
+        for (qsizetype j = 0; j < nv; ++j) {
+            const double yj = v[j] - c;
+            const int bj = cubeta(yj);
+            y[j] = yj;
+            cub[j] = bj;
+            ++fi[bj + 2];
+        }
+        for (qsizetype bk = 2; bk < k + 1; ++bk)
+            fi[bk] += fi[bk - 1];
+        for (qsizetype j = 0; j < nv; ++j) {
+            const int p = fi[cub[j] + 1]++;
+            ys[p] = y[j];
+            idx[p] = int(j);
+        }
+        // The first group's core: values g - 1 … n - 1 (the group starting
+        // at value index r = a - a0 holds r + g - 1 … r + n - 1).
+        for (qsizetype j = g - 1; j < n; ++j) {
+            ++cnt[cub[j]];
+            sum[cub[j]] += y[j];
+        }
+        // The core's values below the means' buckets [bB, bA] and above.
+        int bB = 0, bA = int(k) - 1;
+        qint64 cB = 0, cA = 0;
+        double sB = 0, sA = 0;
+        double mm[grup], my[grup];
+        for (qsizetype a = a0; a < z; a += g) {
+            const qsizetype r = a - a0;
+            const qsizetype q = std::min<qsizetype>(g, z - a); // outputs
+            double mLo = 0, mHi = 0;
+            bool valides = true;
+            for (qsizetype t = 0; t < q; ++t) {
+                const double m = mm[t] = mitjana(a + t);
+                my[t] = m - c;
+                valides = valides && std::isfinite(m);
+                mLo = t == 0 || my[t] < mLo ? my[t] : mLo;
+                mHi = t == 0 || my[t] > mHi ? my[t] : mHi;
+            }
+            if (!valides) {
+                for (qsizetype t = 0; t < q; ++t) {
+                    const double m = mm[t];
+                    surt(a + t, m, hiHa(m) ? sumaAbsoluta(x + (a + t + 1 - n), n, m) : senseValor);
+                }
+            } else {
+                // The buckets read one by one reach one past the means' on
+                // each side: every value summed from the sides' sums is then
+                // a whole bucket away from every mean, so that their
+                // rounding is small beside what they add.
+                const int nB = std::max(cubeta(mLo) - 1, 0), nA = std::min<int>(cubeta(mHi) + 1, int(k) - 1);
+                while (bB < nB) {
+                    cB += cnt[bB];
+                    sB += sum[bB];
+                    ++bB;
+                }
+                while (bB > nB) {
+                    --bB;
+                    cB -= cnt[bB];
+                    sB -= sum[bB];
+                }
+                while (bA < nA) {
+                    ++bA;
+                    cA -= cnt[bA];
+                    sA -= sum[bA];
+                }
+                while (bA > nA) {
+                    cA += cnt[bA];
+                    sA += sum[bA];
+                    --bA;
+                }
+                // Empty sets sum to exactly 0: the rounding values gone
+                // have left is dropped.
+                sB = si(cB != 0, sB);
+                sA = si(cA != 0, sA);
+                // The list: the values leaving along the group, the core's
+                // values between the lowest and highest means, the values
+                // entering. Output a + t reads the run from t, g - 1 + the
+                // core's count long. The core's values read one by one but
+                // outside the means' range are counted with their distance
+                // from that range.
+                double *l = llista;
+                for (qsizetype t = 0; t < g - 1; ++t)
+                    *l++ = y[r + t];
+                const unsigned primer = unsigned(r + g - 1), mida = unsigned(n - g + 1);
+                qint64 cb = 0, ca = 0;
+                double sb = 0, sa = 0;
+                for (int p = fi[bB], f = fi[bA + 1]; p < f; ++p) {
+                    const double yp = ys[p];
+                    const bool nucli = unsigned(idx[p]) - primer < mida;
+                    const bool sota = yp < mLo, sobre = yp > mHi;
+                    cb += nucli & sota;
+                    sb += si(nucli & sota, mLo - yp);
+                    ca += nucli & sobre;
+                    sa += si(nucli & sobre, yp - mHi);
+                    *l = yp;
+                    l += nucli & !sota & !sobre;
+                }
+                const qsizetype nucli = l - llista - (g - 1);
+                for (qsizetype t = 0; t < g - 1; ++t)
+                    *l++ = r + n + t < nv ? y[r + n + t] : 0.0;
+                const double dcB = double(cB), dcA = double(cA), dcb = double(cb), dca = double(ca);
+                for (qsizetype t = 0; t < q; ++t) {
+                    const double u = my[t];
+                    const double d = (u * dcB - sB) + (sA - u * dcA) + ((dcb * (u - mLo) + sb) + (dca * (mHi - u) + sa))
+                        + sumaCurta(llista + t, g - 1 + nucli, u);
+                    surt(a + t, mm[t], d);
+                }
+            }
+            if (a + g >= z)
+                break;
+            // To the next group's core: values r + g - 1 … r + 2 g - 2
+            // leave, r + n … r + n + g - 1 enter.
+            for (qsizetype t = 0; t < g; ++t) {
+                const qsizetype jl = r + g - 1 + t, je = r + n + t;
+                const int bl = cub[jl], be = cub[je];
+                const double yl = y[jl], ye = y[je];
+                const int rl = --cnt[bl];
+                sum[bl] = si(rl != 0, sum[bl] - yl);
+                ++cnt[be];
+                sum[be] += ye;
+                cB += qint64(be < bB) - qint64(bl < bB);
+                cA += qint64(be > bA) - qint64(bl > bA);
+                sB += si(be < bB, ye) - si(bl < bB, yl);
+                sA += si(be > bA, ye) - si(bl > bA, yl);
+            }
+        }
+    }
+
+    std::vector<double> m_y, m_ys, m_sum, m_llista;
+    std::vector<int> m_cub, m_idx, m_cnt, m_fi;
 };
 
 } // namespace finestres

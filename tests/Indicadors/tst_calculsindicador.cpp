@@ -10,6 +10,11 @@
 #include <cmath>
 #include <limits>
 
+// In tst_calculsindicador_desviacio.cpp: the deviation's blocks walked over
+// x from des with the given means; the first difference from the window
+// summed whole, or nothing.
+QString desviacioPerBlocs(const std::vector<double> &x, const std::vector<double> &mitjanes, qint64 n, qsizetype des);
+
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 using Params = QMap<QString, double>;
@@ -115,6 +120,17 @@ QList<Candle> ambSaltsIPlans(int n)
     }
     return r;
 }
+// Prices from five levels only: many equal values, means that land on them.
+QList<Candle> repetits(int n)
+{
+    QList<Candle> r;
+    for (int i = 0; i < n; ++i) {
+        const double p = 100 + (i * 7 % 5) * 0.25 + (i / 400 % 2) * 0.5;
+        r.append(vela(p, p, p, 10, i * 60));
+    }
+    return r;
+}
+
 // The CCI with every window's mean and deviation summed whole, and a flat
 // window (deviation within rounding of its mean) read as 0.
 Valors cciDirecte(const QList<Candle> &c, qint64 n)
@@ -380,9 +396,13 @@ private Q_SLOTS:
         // After the gaps the running mean keeps a rounding of the larger
         // prices, which a two-candle deviation would magnify past 1e-9.
         const QList<Dades> dades{{"passeig", velesDeProva(3000, 9), 1},
-            {"salts i plans", ambSaltsIPlans(3000), 1}, {"planes", planes(500, 0.3), 1}};
+            {"salts i plans", ambSaltsIPlans(3000), 1}, {"planes", planes(500, 0.3), 1},
+            {"repetits", repetits(3000), 1}};
+        // Also either side of where the direct sums stop (128), of the
+        // groups (16) and of the sorted blocks (256 outputs, or 2 windows).
         for (const Dades &d : dades)
-            for (int w : {1, 2, 14, 25, 40, 200, 499, 500, 501, 2999, 3000, 3001, 100000})
+            for (int w : {1, 2, 14, 25, 40, 128, 129, 130, 144, 200, 255, 257, 499, 500, 501, 1500, 2999, 3000, 3001,
+                     100000})
                 if (w >= d.desDe)
                     QTest::addRow("%s %d", d.nom, w) << w << d.veles;
     }
@@ -391,8 +411,56 @@ private Q_SLOTS:
         QFETCH(int, finestra);
         QFETCH(QList<Candle>, veles);
         const Params p{{q("n"), double(finestra)}};
-        const QString d = diferencia(calculaCCI(veles, p)[q("cci")], cciDirecte(veles, finestra));
+        CalculIndicador viu(q("cci"), p);
+        const QString d = diferencia(viu.calcula(veles)[q("cci")], cciDirecte(veles, finestra));
         QVERIFY2(d.isEmpty(), qPrintable(d));
+        // A live tick after the whole walk: the same bits as a whole
+        // computation of the changed history.
+        if (veles.isEmpty())
+            return;
+        Candle &u = veles.last();
+        u.close = u.high * 1.01;
+        u.high = u.close;
+        CalculIndicador nou(q("cci"), p);
+        QVERIFY(viu.actualitzaUltima(veles) == nou.calcula(veles));
+    }
+
+    // The deviation's blocks on their own, at any window (the CCI sums
+    // short ones directly) and from any starting candle: every sum of
+    // |x - m| against the window summed whole.
+    void desviacioAbsoluta_data()
+    {
+        QTest::addColumn<int>("finestra");
+        QTest::addColumn<int>("des");
+        QTest::addColumn<QList<Candle>>("veles");
+        const QList<std::pair<const char *, QList<Candle>>> dades{{"passeig", velesDeProva(2000, 3)},
+            {"salts i plans", ambSaltsIPlans(2000)}, {"planes", planes(700, 0.3)}, {"repetits", repetits(2000)}};
+        for (const auto &[nom, c] : dades)
+            for (int w : {1, 2, 3, 15, 16, 17, 31, 128, 300, 1999, 2000, 5000})
+                for (int des : {0, 1, 517})
+                    QTest::addRow("%s %d des %d", nom, w, des) << w << des << c;
+    }
+    void desviacioAbsoluta()
+    {
+        QFETCH(int, finestra);
+        QFETCH(int, des);
+        QFETCH(QList<Candle>, veles);
+        const qint64 n = finestra;
+        std::vector<double> x, mitjanes;
+        for (const Candle &v : veles)
+            x.push_back((v.high + v.low + v.close) / 3);
+        for (qint64 i = 0; i < qint64(x.size()); ++i) {
+            double m = NaN;
+            if (i >= n - 1) {
+                m = 0;
+                for (qint64 j = i + 1 - n; j <= i; ++j)
+                    m += x[size_t(j)];
+                m /= double(n);
+            }
+            mitjanes.push_back(m);
+        }
+        const QString error = desviacioPerBlocs(x, mitjanes, n, des);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // Several windows' extremes are taken by levels over a long history, in
