@@ -19,8 +19,6 @@
 #include <cmath>
 #include <utility>
 #include <vector>
-#include <x86intrin.h>
-inline unsigned long long T_sort=0, T_step=0;
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
