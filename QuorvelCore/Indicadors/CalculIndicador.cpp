@@ -1255,6 +1255,35 @@ struct EstatCci {
     SumaFinestra s;
 };
 
+// The CCI of typical price t over a window of mean m and mean absolute
+// deviation dm. The running sum leaves the mean of a flat window a rounding
+// away from its prices; that noise is no deviation (it would read +-66.7
+// instead of 0).
+inline double valorCci(double t, double m, double dm)
+{
+    return !hiHa(m) ? senseValor : dm > std::abs(m) * 1e-12 ? (t - m) / (dm * 0.015) : 0.0;
+}
+
+// o[i] = valorCci(t[i], m[i], o[i]) for i < n, two at a time (the same
+// arithmetic value by value).
+inline void cciDe(const double *t, const double *m, double *o, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128d sense = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d llindar = _mm_set1_pd(1e-12), k = _mm_set1_pd(0.015), buit = _mm_set1_pd(senseValor);
+    for (; i + 2 <= n; i += 2) {
+        const __m128d mv = _mm_loadu_pd(m + i), dm = _mm_loadu_pd(o + i);
+        const __m128d v = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(t + i), mv), _mm_mul_pd(dm, k));
+        const __m128d mou = _mm_cmpgt_pd(dm, _mm_mul_pd(_mm_and_pd(mv, sense), llindar));
+        const __m128d hi = _mm_cmpord_pd(mv, mv);
+        _mm_storeu_pd(o + i, _mm_or_pd(_mm_and_pd(hi, _mm_and_pd(mou, v)), _mm_andnot_pd(hi, buit)));
+    }
+#endif
+    for (; i < n; ++i)
+        o[i] = valorCci(t[i], m[i], o[i]);
+}
+
 class Cci : public MenaAmb<EstatCci> {
 public:
     Cci(qint64 n)
@@ -1267,6 +1296,7 @@ public:
         // The state in a local: stores to the outputs cannot then touch it.
         auto st = e;
         const double *t = p.tipics();
+        double *const o0 = o[0];
         const double inv = invers(n);
         const auto mitjana = [&](qsizetype i) {
             // The window's sum summed afresh every n candles: a running sum
@@ -1275,31 +1305,45 @@ public:
             const double ms = st.s.pas(t, i, n);
             return i >= n - 1 ? ms * inv : senseValor;
         };
-        const auto surt = [&](qsizetype i, double m, double dm) {
-            // The running sum leaves the mean of a flat window a rounding
-            // away from its prices; that noise is no deviation (it would
-            // read +-66.7 instead of 0).
-            o[0][i] = !hiHa(m) ? senseValor : dm > std::abs(m) * 1e-12 ? (t[i] - m) / (dm * 0.015) : 0.0;
-        };
+        const auto surt = [&](qsizetype i, double m, double dm) { o0[i] = valorCci(t[i], m, dm); };
         // A single candle (a live tick, or the last one of a whole
         // computation, so that both give the same bits) and short windows
         // are summed directly; the walk over a history with a longer window
-        // sorts its values by blocks (DesviacioAbsoluta), whose cost does
-        // not grow with the window.
+        // follows it bucket by bucket (DesviacioAbsoluta), at a cost that
+        // does not grow with the window.
         if (fins - des == 1 || n <= finestraDirecta) {
             for (qsizetype i = des; i < fins; ++i) {
                 const double m = mitjana(i);
                 surt(i, m, hiHa(m) ? sumaAbsoluta(t + (i + 1 - n), n, m) / double(n) : senseValor);
             }
         } else {
-            da.camina(
-                t, des, fins, n, mitjana, [&](qsizetype i, double m, double d) { surt(i, m, d * inv); });
+            // The means of a stretch first, in a loop of their own: there
+            // the running sum stays in a register, where the walk, which
+            // takes them through a callback, would keep it in memory. The
+            // pieces end where the walk's stretches do, so that it cuts the
+            // history as it would in one go.
+            const qsizetype b = DesviacioAbsoluta::midaTram(n);
+            for (qsizetype a = des; a < fins;) {
+                const qsizetype z = std::min<qsizetype>(fins, (a / b + 1) * b);
+                mitjanes.resize(size_t(z - a));
+                double *mm = mitjanes.data();
+                for (qsizetype i = a; i < z; ++i)
+                    mm[i - a] = mitjana(i);
+                // The deviations land in the output, which a pass of its
+                // own then makes into the CCI, two candles at a time.
+                da.camina(
+                    t, a, z, n, [&](qsizetype i) { return mm[i - a]; },
+                    [&](qsizetype i, double, double d) { o0[i] = d * inv; });
+                cciDe(t + a, mm, o0 + a, z - a);
+                a = z;
+            }
         }
         e = st;
     }
     static constexpr qint64 finestraDirecta = 128;
     qint64 n;
     DesviacioAbsoluta da;
+    std::vector<double> mitjanes;
 };
 
 class Canvi : public MenaAmb<Buit> {

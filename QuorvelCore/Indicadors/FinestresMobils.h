@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -477,24 +478,24 @@ inline double sumaAbsoluta(const double *w, qint64 n, double m)
 
 // Sum of |x_j - m| over the window of n ending at each candle of a walk over
 // a history, for an m that moves with the window (the mean absolute
-// deviation times n), at about the cost of a short window whatever n.
+// deviation times n), at about the same cost whatever n.
 //
 // A whole walk knows every value ahead. It goes by stretches of outputs
 // aligned on index 0 whose values (n - 1 more than the outputs) are sorted
-// by value into buckets over their exact range, each bucket a contiguous
-// slice of values with their indices. Each stretch goes by groups of a few
-// outputs: the values every window of a group holds (its core) are kept as
-// per-bucket counts and sums, with the counts and sums of the buckets below
-// and above those the group's means fall in, so that they add m c - s and
-// s - m c. The values in the means' buckets (few: the means of a few
-// neighbouring windows are close) and the few at the group's two edges,
-// that enter or leave along it, are summed one by one: for each output they
-// are one contiguous run of a short list. From a group to the next the core
-// gains and loses a group's worth of values.
+// by value into narrow buckets over their exact range (a counting sort,
+// stable: each bucket a contiguous slice in index order). The window is
+// then followed candle by candle: one value leaves and one enters, each
+// the oldest or the newest of its bucket, so a bucket's values in the
+// window stay one run of its slice, and per bucket their sum is kept. Over
+// the buckets below the one the mean falls in, a running count c and sum s
+// add m c - s; those above add s - m c, from the window's whole sum less
+// the rest. The mean moves by little: now and then it crosses into a
+// neighbouring bucket, whose count and sum then change side. The few
+// values in the mean's own bucket are summed one by one.
 //
-// Values are kept as offsets from the middle of the stretch's range, so
-// that the sums stay of the size of the moves, and everything is made
-// afresh per stretch, so that rounding does not pile up.
+// Values are kept as offsets from the middle of the stretch's range, and
+// the running sums in integers (exact, whatever came and went), so that
+// the sums near a flat window are as exact as the window's values.
 class DesviacioAbsoluta {
 public:
     // Walks candles [des, fins): m(i) gives the window's mean (NaN for
@@ -515,21 +516,22 @@ public:
     }
 
     // Outputs per stretch: enough that sorting the n - 1 values before the
-    // first output costs little per output, few enough that the values
-    // outside the core that share its buckets stay few.
+    // first output costs little per output, few enough that the stretch's
+    // arrays stay in the cache.
     static qsizetype midaTram(qint64 w)
     {
-        return qsizetype(std::clamp<qint64>(2 * w, 256, std::max<qint64>(w, 16384)));
+        return qsizetype(std::clamp<qint64>(8 * w, 4096, std::max<qint64>(w, 65536)));
     }
-    // Outputs per group.
-    static constexpr qint64 grup = 16;
+    // Values of the mean's bucket read at once; a fuller bucket is read by
+    // a loop.
+    static constexpr qsizetype lectura = 8;
 
 private:
     // y where c holds, else 0, without a branch: the sides values fall on
     // come at random, and a mispredicted branch costs more than the step.
-    static double si(bool c, double y)
+    static qint64 si(bool c, qint64 y)
     {
-        return std::bit_cast<double>(std::bit_cast<quint64>(y) & (quint64(0) - quint64(c)));
+        return y & (qint64(0) - qint64(c));
     }
 
     // The lowest and highest of v[0 … n), n > 0.
@@ -560,31 +562,73 @@ private:
         }
     }
 
-    // Sum of |v_j - m| over the n values from v, for the short runs of the
-    // groups: two lanes at a time.
-    static double sumaCurta(const double *v, qsizetype n, double m)
+    // Sum of |v_p - u| over the n values from v.
+    static double sumaLlista(const double *v, qsizetype n, double u)
+    {
+        double s = 0;
+        for (qsizetype p = 0; p < n; ++p)
+            s += std::abs(v[p] - u);
+        return s;
+    }
+    // The same for n <= lectura, reading `lectura` slots two at a time
+    // (the ones past n masked out).
+    static double sumaLlistaCurta(const double *v, qsizetype n, double u)
     {
 #if defined(__SSE2__)
-        const __m128d sense = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-        const __m128d mm = _mm_set1_pd(m);
-        __m128d s0 = _mm_setzero_pd(), s1 = _mm_setzero_pd();
-        qsizetype j = 0;
-        for (; j + 4 <= n; j += 4) {
-            s0 = _mm_add_pd(s0, _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + j), mm), sense));
-            s1 = _mm_add_pd(s1, _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + j + 2), mm), sense));
-        }
-        if (j + 2 <= n) {
-            s0 = _mm_add_pd(s0, _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + j), mm), sense));
-            j += 2;
+        const __m128d mu = _mm_set1_pd(u);
+        const __m128d *mk = reinterpret_cast<const __m128d *>(mascares[size_t(n)].data());
+        const auto dif = [&](qsizetype p) { return _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + p), mu), mk[p / 2]); };
+        __m128d s0 = _mm_add_pd(dif(0), dif(2)), s1 = _mm_add_pd(dif(4), dif(6));
+        for (qsizetype p = 8; p < lectura; p += 8) {
+            s0 = _mm_add_pd(s0, _mm_add_pd(dif(p), dif(p + 2)));
+            s1 = _mm_add_pd(s1, _mm_add_pd(dif(p + 4), dif(p + 6)));
         }
         s0 = _mm_add_pd(s0, s1);
-        double s = _mm_cvtsd_f64(s0) + _mm_cvtsd_f64(_mm_unpackhi_pd(s0, s0));
-        if (j < n)
-            s += std::abs(v[j] - m);
-        return s;
+        return _mm_cvtsd_f64(s0) + _mm_cvtsd_f64(_mm_unpackhi_pd(s0, s0));
 #else
-        return sumaAbsoluta(v, n, m);
+        return sumaLlista(v, n, u);
 #endif
+    }
+    // Per count n, the first n of `lectura` slots as |x| (sign bit off),
+    // the rest as 0.
+    alignas(16) static constexpr auto mascares = [] {
+        std::array<std::array<quint64, lectura>, lectura + 1> r{};
+        for (qsizetype n = 0; n <= lectura; ++n)
+            for (qsizetype p = 0; p < n; ++p)
+                r[size_t(n)][size_t(p)] = 0x7fffffffffffffffULL;
+        return r;
+    }();
+
+    // The bucket of each of the n values from v, offset by -c, two at a
+    // time; whether any is NaN. Monotonic in the value, so that every value
+    // in a bucket below a mean's is below it and every one above above it;
+    // a mean outside the range (by rounding) is clamped like the values, a
+    // NaN goes to 0.
+    static bool cubetes(const double *v, qsizetype n, double c, double yLo, double escala, double ultima, int *cub)
+    {
+        qsizetype j = 0;
+        bool nan = false;
+#if defined(__SSE2__)
+        const __m128d mc = _mm_set1_pd(c), mlo = _mm_set1_pd(yLo), me = _mm_set1_pd(escala);
+        const __m128d mu = _mm_set1_pd(ultima), zero = _mm_setzero_pd();
+        __m128d buit = zero;
+        for (; j + 2 <= n; j += 2) {
+            const __m128d yj = _mm_sub_pd(_mm_loadu_pd(v + j), mc);
+            buit = _mm_or_pd(buit, _mm_cmpunord_pd(yj, yj));
+            // max(f, 0) takes 0 for a NaN f, as f > 0 ? f : 0 does.
+            const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(yj, mlo), me), zero), mu);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(cub + j), _mm_cvttpd_epi32(f));
+        }
+        nan = _mm_movemask_pd(buit) != 0;
+#endif
+        for (; j < n; ++j) {
+            const double y = v[j] - c;
+            nan |= !hiHa(y);
+            const double f = (y - yLo) * escala;
+            const double g = f > 0 ? f : 0.0;
+            cub[j] = int(g < ultima ? g : ultima);
+        }
+        return nan;
     }
 
     template <class Mitjana, class Sortida>
@@ -595,171 +639,166 @@ private:
         const double *v = x + base;
         double lo, hi;
         extrems(v, nv, lo, hi);
-        if (!std::isfinite(hi - lo)) {
-            // Infinite prices: no range to bucket; summed directly.
+        const auto directe = [&] {
             for (qsizetype i = a0; i < z; ++i) {
                 const double m = mitjana(i);
                 surt(i, m, hiHa(m) ? sumaAbsoluta(x + (i + 1 - n), n, m) : senseValor);
             }
+        };
+        if (!std::isfinite(hi - lo)) {
+            // Infinite prices: no range to bucket; summed directly.
+            directe();
             return;
         }
         const double c = lo + (hi - lo) * 0.5;
         const double yLo = lo - c, yHi = hi - c;
-        // Buckets: about four values each. Finer ones would leave fewer values
-        // to read one by one between the means, but the means' buckets
-        // would then move further from group to group.
-        const qsizetype k = std::max<qsizetype>(nv / 4, 1);
+        // Buckets: as many as sqrt(nv n), which leaves a few of the
+        // window's values in the mean's bucket (measured: about two) and
+        // has the mean cross into another one about every other candle.
+        qsizetype k = std::max<qsizetype>(qsizetype(std::sqrt(double(nv) * double(n))), 1);
         double escala = double(k) / (yHi - yLo);
-        if (!(yHi > yLo) || !std::isfinite(escala))
+        if (!(yHi > yLo) || !std::isfinite(escala)) {
             escala = 0; // a flat stretch: one bucket
+            k = 1;
+        }
         const double ultima = double(k - 1);
-        // Monotonic in y, so that every value in a bucket below a mean's is
-        // below it and every one above above it; a mean outside the range
-        // (by rounding) is clamped like the values.
-        const auto cubeta = [=](double y) { return int(std::min(std::max((y - yLo) * escala, 0.0), ultima)); };
-
-        const qint64 g = std::min<qint64>(grup, n);
-        m_y.resize(size_t(nv));
         m_cub.resize(size_t(nv));
-        m_ys.resize(size_t(nv));
-        m_idx.resize(size_t(nv));
-        m_cnt.assign(size_t(k), 0);
-        m_sum.assign(size_t(k), 0.0);
-        m_fi.assign(size_t(k) + 2, 0);
-        m_llista.resize(size_t(nv + 2 * g));
-        double *y = m_y.data(), *ys = m_ys.data(), *sum = m_sum.data(), *llista = m_llista.data();
-        int *cub = m_cub.data(), *idx = m_idx.data(), *cnt = m_cnt.data(), *fi = m_fi.data();
-        // Counted into fi[b + 2] so that the starts land in fi[b + 1], and
-        // the ends there once the values are placed: bucket b is the slice
-        // [fi[b], fi[b + 1]).
-        for (qsizetype j = 0; j < nv; ++j) {
-            const double yj = v[j] - c;
-            const int bj = cubeta(yj);
-            y[j] = yj;
-            cub[j] = bj;
-            ++fi[bj + 2];
+        m_ys.resize(size_t(nv + lectura));
+        m_cap.assign(size_t(k) + 2, 0);
+        m_cua.assign(size_t(k) + 2, 0);
+        m_sum.assign(size_t(k) + 2, 0);
+        double *ys = m_ys.data();
+        int *cub = m_cub.data();
+        // Per bucket, with an empty one either side for the neighbours of
+        // the first and the last.
+        int *cap = m_cap.data() + 1, *cua = m_cua.data() + 1;
+        qint64 *sum = m_sum.data() + 1;
+        const auto y = [=](qsizetype j) { return v[j] - c; };
+        if (cubetes(v, nv, c, yLo, escala, ultima, cub)) {
+            // A missing price: no value to bucket it by.
+            directe();
+            return;
         }
-        for (qsizetype bk = 2; bk < k + 1; ++bk)
-            fi[bk] += fi[bk - 1];
-        for (qsizetype j = 0; j < nv; ++j) {
-            const int p = fi[cub[j] + 1]++;
-            ys[p] = y[j];
-            idx[p] = int(j);
+        // The running sums in integers, the values in units of 2^-e with e
+        // as large as lets the sum of a window's values fit: integer sums
+        // are exact, so they keep no rounding of the values that came and
+        // went (which, after a gap, would be far larger than the sums
+        // left), and each value's own rounding is below a double's.
+        int ex = 0;
+        std::frexp((yHi - yLo) * 0.5 * double(n), &ex);
+        const int e = std::clamp(62 - ex, -1000, 1000);
+        const double aEnters = std::ldexp(1.0, e), deEnters = std::ldexp(1.0, -e);
+        m_yq.resize(size_t(nv));
+        qint64 *yq = m_yq.data();
+        for (qsizetype j = 0; j < nv; ++j)
+            yq[j] = qint64(y(j) * aEnters);
+        // Sorted by bucket, in index order within each: values enter and
+        // leave a window in index order, so a bucket's values in the
+        // window are the slice [cap[b], cua[b]) of it, which grows at
+        // cua[b] and shrinks at cap[b]. Counted and placed by halves side
+        // by side (the first half's values of a bucket before the second's):
+        // neighbouring values often share a bucket, and each count would
+        // wait on the one before.
+        const qsizetype h = nv / 2;
+        int *c0 = cap, *c1 = cua;
+        for (qsizetype t = 0; t < h; ++t) {
+            ++c0[cub[t] + 1];
+            ++c1[cub[t + h] + 1];
         }
-        // The first group's core: values g - 1 … n - 1 (the group starting
-        // at value index r = a - a0 holds r + g - 1 … r + n - 1).
-        for (qsizetype j = g - 1; j < n; ++j) {
-            ++cnt[cub[j]];
-            sum[cub[j]] += y[j];
+        if (nv > 2 * h)
+            ++c1[cub[nv - 1] + 1];
+        // Starts: cap[b] for the first half's values of b, cua[b] for the
+        // second's.
+        int total = 0;
+        for (qsizetype bk = 0; bk < k; ++bk) {
+            const int a = c0[bk + 1], b2 = c1[bk + 1];
+            cap[bk] = total;
+            cua[bk] = total + a;
+            total += a + b2;
         }
-        // The core's values below the means' buckets [bB, bA] and above.
-        int bB = 0, bA = int(k) - 1;
-        qint64 cB = 0, cA = 0;
-        double sB = 0, sA = 0;
-        double mm[grup], my[grup];
-        for (qsizetype a = a0; a < z; a += g) {
-            const qsizetype r = a - a0;
-            const qsizetype q = std::min<qsizetype>(g, z - a); // outputs
-            double mLo = 0, mHi = 0;
-            bool valides = true;
-            for (qsizetype t = 0; t < q; ++t) {
-                const double m = mm[t] = mitjana(a + t);
-                my[t] = m - c;
-                valides = valides && std::isfinite(m);
-                mLo = t == 0 || my[t] < mLo ? my[t] : mLo;
-                mHi = t == 0 || my[t] > mHi ? my[t] : mHi;
-            }
-            if (!valides) {
-                for (qsizetype t = 0; t < q; ++t) {
-                    const double m = mm[t];
-                    surt(a + t, m, hiHa(m) ? sumaAbsoluta(x + (a + t + 1 - n), n, m) : senseValor);
-                }
-            } else {
-                // The buckets read one by one reach one past the means' on
-                // each side: every value summed from the sides' sums is then
-                // a whole bucket away from every mean, so that their
-                // rounding is small beside what they add.
-                const int nB = std::max(cubeta(mLo) - 1, 0), nA = std::min<int>(cubeta(mHi) + 1, int(k) - 1);
-                while (bB < nB) {
-                    cB += cnt[bB];
-                    sB += sum[bB];
-                    ++bB;
-                }
-                while (bB > nB) {
-                    --bB;
-                    cB -= cnt[bB];
-                    sB -= sum[bB];
-                }
-                while (bA < nA) {
-                    ++bA;
-                    cA -= cnt[bA];
-                    sA -= sum[bA];
-                }
-                while (bA > nA) {
-                    cA += cnt[bA];
-                    sA += sum[bA];
-                    --bA;
-                }
-                // Empty sets sum to exactly 0: the rounding values gone
-                // have left is dropped.
-                sB = si(cB != 0, sB);
-                sA = si(cA != 0, sA);
-                // The list: the values leaving along the group, the core's
-                // values between the lowest and highest means, the values
-                // entering. Output a + t reads the run from t, g - 1 + the
-                // core's count long. The core's values read one by one but
-                // outside the means' range are counted with their distance
-                // from that range.
-                double *l = llista;
-                for (qsizetype t = 0; t < g - 1; ++t)
-                    *l++ = y[r + t];
-                const unsigned primer = unsigned(r + g - 1), mida = unsigned(n - g + 1);
-                qint64 cb = 0, ca = 0;
-                double sb = 0, sa = 0;
-                for (int p = fi[bB], f = fi[bA + 1]; p < f; ++p) {
-                    const double yp = ys[p];
-                    const bool nucli = unsigned(idx[p]) - primer < mida;
-                    const bool sota = yp < mLo, sobre = yp > mHi;
-                    cb += nucli & sota;
-                    sb += si(nucli & sota, mLo - yp);
-                    ca += nucli & sobre;
-                    sa += si(nucli & sobre, yp - mHi);
-                    *l = yp;
-                    l += nucli & !sota & !sobre;
-                }
-                const qsizetype nucli = l - llista - (g - 1);
-                for (qsizetype t = 0; t < g - 1; ++t)
-                    *l++ = r + n + t < nv ? y[r + n + t] : 0.0;
-                const double dcB = double(cB), dcA = double(cA), dcb = double(cb), dca = double(ca);
-                for (qsizetype t = 0; t < q; ++t) {
-                    const double u = my[t];
-                    const double d = (u * dcB - sB) + (sA - u * dcA) + ((dcb * (u - mLo) + sb) + (dca * (mHi - u) + sa))
-                        + sumaCurta(llista + t, g - 1 + nucli, u);
-                    surt(a + t, mm[t], d);
-                }
-            }
-            if (a + g >= z)
-                break;
-            // To the next group's core: values r + g - 1 … r + 2 g - 2
-            // leave, r + n … r + n + g - 1 enter.
-            for (qsizetype t = 0; t < g; ++t) {
-                const qsizetype jl = r + g - 1 + t, je = r + n + t;
-                const int bl = cub[jl], be = cub[je];
-                const double yl = y[jl], ye = y[je];
-                const int rl = --cnt[bl];
-                sum[bl] = si(rl != 0, sum[bl] - yl);
-                ++cnt[be];
+        cap[k] = cua[k] = total;
+        for (qsizetype t = 0; t < h; ++t) {
+            ys[cap[cub[t]]++] = y(t);
+            ys[cua[cub[t + h]]++] = y(t + h);
+        }
+        if (nv > 2 * h)
+            ys[cua[cub[nv - 1]]++] = y(nv - 1);
+        // cua[b] is now the end of bucket b; its start is cua[b - 1].
+        for (qsizetype bk = 0; bk < k; ++bk)
+            cap[bk] = cua[bk - 1];
+        for (qsizetype bk = 0; bk < k; ++bk)
+            cua[bk] = cap[bk];
+
+        // The window's values in buckets below the mean's bucket B (count
+        // and sum) and all of them (sum; the count is n): those above are
+        // the rest.
+        qint64 cB = 0, sB = 0, sT = 0;
+        int B = 0; // moved to the first mean's bucket at the first output
+        for (qsizetype j = 0; j < n; ++j) {
+            ++cua[cub[j]];
+            sum[cub[j]] += yq[j];
+            sT += yq[j];
+        }
+        // The means and their buckets first, the latter two at a time.
+        const qsizetype q = z - a0;
+        m_m.resize(size_t(q));
+        m_cubM.resize(size_t(q));
+        double *mm = m_m.data();
+        int *cubM = m_cubM.data();
+        for (qsizetype t = 0; t < q; ++t)
+            mm[t] = mitjana(a0 + t);
+        cubetes(mm, q, c, yLo, escala, ultima, cubM);
+        for (qsizetype i = a0; i < z; ++i) {
+            const qsizetype re = i - base;
+            if (i > a0) {
+                // Value i - n leaves, value i enters.
+                const qsizetype ro = re - qsizetype(n);
+                const int bo = cub[ro], be = cub[re];
+                const qint64 yo = yq[ro], ye = yq[re];
+                ++cap[bo];
+                sum[bo] -= yo;
+                ++cua[be];
                 sum[be] += ye;
-                cB += qint64(be < bB) - qint64(bl < bB);
-                cA += qint64(be > bA) - qint64(bl > bA);
-                sB += si(be < bB, ye) - si(bl < bB, yl);
-                sA += si(be > bA, ye) - si(bl > bA, yl);
+                cB += qint64(be < B) - qint64(bo < B);
+                sB += si(be < B, ye) - si(bo < B, yo);
+                sT += ye - yo;
             }
+            const double m = mm[i - a0];
+            const double u = m - c;
+            const int nb = cubM[i - a0];
+            // A bucket up or down without a branch (the mean crosses one
+            // at random); further in a loop, which is rare.
+            {
+                const bool puja = nb > B, baixa = nb < B;
+                const qint64 n0 = cua[B] - cap[B], nd = cua[B - 1] - cap[B - 1];
+                const qint64 s0 = sum[B], sd = sum[B - 1];
+                cB += si(puja, n0) - si(baixa, nd);
+                sB += si(puja, s0) - si(baixa, sd);
+                B += int(puja) - int(baixa);
+            }
+            while (B < nb) {
+                cB += cua[B] - cap[B];
+                sB += sum[B];
+                ++B;
+            }
+            while (B > nb) {
+                --B;
+                cB -= cua[B] - cap[B];
+                sB -= sum[B];
+            }
+            const qsizetype cM = cua[B] - cap[B];
+            const qint64 cA = qint64(n) - cB - cM;
+            const double sota = double(sB) * deEnters, sobre = double(sT - sB - sum[B]) * deEnters;
+            const double *l = ys + cap[B];
+            const double prop = cM <= lectura ? sumaLlistaCurta(l, cM, u) : sumaLlista(l, cM, u);
+            const double d = (u * double(cB) - sota) + (sobre - u * double(cA)) + prop;
+            surt(i, m, hiHa(m) ? d : senseValor);
         }
     }
 
-    std::vector<double> m_y, m_ys, m_sum, m_llista;
-    std::vector<int> m_cub, m_idx, m_cnt, m_fi;
+    std::vector<double> m_ys, m_m;
+    std::vector<qint64> m_yq, m_sum;
+    std::vector<int> m_cub, m_cap, m_cua, m_cubM;
 };
 
 } // namespace finestres

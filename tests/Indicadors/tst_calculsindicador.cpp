@@ -398,13 +398,20 @@ private Q_SLOTS:
         const QList<Dades> dades{{"passeig", velesDeProva(3000, 9), 1},
             {"salts i plans", ambSaltsIPlans(3000), 1}, {"planes", planes(500, 0.3), 1},
             {"repetits", repetits(3000), 1}};
-        // Also either side of where the direct sums stop (128), of the
-        // groups (16) and of the sorted blocks (256 outputs, or 2 windows).
+        // Also either side of where the direct sums stop (128).
         for (const Dades &d : dades)
             for (int w : {1, 2, 14, 25, 40, 128, 129, 130, 144, 200, 255, 257, 499, 500, 501, 1500, 2999, 3000, 3001,
                      100000})
                 if (w >= d.desDe)
                     QTest::addRow("%s %d", d.nom, w) << w << d.veles;
+        // Histories that the walk cuts into several stretches (4096 outputs
+        // up to a window of 512, 8 windows beyond), with a gap or a flat
+        // run across a cut.
+        const QList<Candle> passeig = velesDeProva(10000, 4), salts = ambSaltsIPlans(10000);
+        for (int w : {129, 200, 512, 513, 1100})
+            QTest::addRow("llarg passeig %d", w) << w << passeig;
+        for (int w : {129, 600})
+            QTest::addRow("llarg salts i plans %d", w) << w << salts;
     }
     void cciFinestres()
     {
@@ -439,6 +446,12 @@ private Q_SLOTS:
             for (int w : {1, 2, 3, 15, 16, 17, 31, 128, 300, 1999, 2000, 5000})
                 for (int des : {0, 1, 517})
                     QTest::addRow("%s %d des %d", nom, w, des) << w << des << c;
+        // Across the cuts between stretches (every 4096 outputs at these
+        // windows), from a candle before a cut and from one just past it.
+        const QList<Candle> llarg = velesDeProva(9000, 6);
+        for (int w : {2, 40, 300})
+            for (int des : {0, 4095, 4097})
+                QTest::addRow("llarg %d des %d", w, des) << w << des << llarg;
     }
     void desviacioAbsoluta()
     {
