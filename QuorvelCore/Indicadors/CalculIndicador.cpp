@@ -1340,7 +1340,9 @@ public:
         }
         e = st;
     }
-    static constexpr qint64 finestraDirecta = 128;
+    // Where the walk by buckets, whose cost does not grow with the window,
+    // costs less than summing each window (measured: about 64).
+    static constexpr qint64 finestraDirecta = 64;
     qint64 n;
     DesviacioAbsoluta da;
     std::vector<double> mitjanes;

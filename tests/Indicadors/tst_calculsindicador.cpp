@@ -398,10 +398,10 @@ private Q_SLOTS:
         const QList<Dades> dades{{"passeig", velesDeProva(3000, 9), 1},
             {"salts i plans", ambSaltsIPlans(3000), 1}, {"planes", planes(500, 0.3), 1},
             {"repetits", repetits(3000), 1}};
-        // Also either side of where the direct sums stop (128).
+        // Also either side of where the direct sums stop (64).
         for (const Dades &d : dades)
-            for (int w : {1, 2, 14, 25, 40, 128, 129, 130, 144, 200, 255, 257, 499, 500, 501, 1500, 2999, 3000, 3001,
-                     100000})
+            for (int w : {1, 2, 14, 25, 40, 64, 65, 66, 128, 129, 144, 200, 255, 257, 499, 500, 501, 1500, 2999, 3000,
+                     3001, 100000})
                 if (w >= d.desDe)
                     QTest::addRow("%s %d", d.nom, w) << w << d.veles;
         // Histories that the walk cuts into several stretches (4096 outputs
