@@ -43,6 +43,25 @@ const QList<Candle> &historia(qsizetype n)
     return *cache.insert(n, c);
 }
 
+// Long flat runs with a step now and then, as an illiquid symbol trades:
+// the worst case for a deviation that sorts the window's prices.
+const QList<Candle> &historiaPlana(qsizetype n)
+{
+    static QMap<qsizetype, QList<Candle>> cache;
+    auto it = cache.find(n);
+    if (it != cache.end())
+        return *it;
+    QList<Candle> c;
+    c.reserve(n);
+    double preu = 100;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i % 20000 == 19999)
+            preu *= i % 40000 == 19999 ? 1.01 : 0.995;
+        c.append(Candle{1600000000 + i * 60, preu, preu, preu, preu, 0});
+    }
+    return *cache.insert(n, c);
+}
+
 ParamsIndicador finestres(int w)
 {
     if (w == 0)
@@ -53,9 +72,9 @@ ParamsIndicador finestres(int w)
         {QStringLiteral("senyal"), curt}};
 }
 
-void unaMena(benchmark::State &st, const QString &clau, qsizetype n, int w)
+void unaMenaSobre(benchmark::State &st, const QList<Candle> &c, const QString &clau, int w)
 {
-    const QList<Candle> &c = historia(n);
+    const qsizetype n = c.size();
     PreusVeles preus;
     preus.carrega(c);
     CalculIndicador calc(clau, finestres(w));
@@ -63,6 +82,11 @@ void unaMena(benchmark::State &st, const QString &clau, qsizetype n, int w)
     for (auto _ : st)
         benchmark::DoNotOptimize(calc.calcula(preus).size());
     st.SetItemsProcessed(st.iterations() * n);
+}
+
+void unaMena(benchmark::State &st, const QString &clau, qsizetype n, int w)
+{
+    unaMenaSobre(st, historia(n), clau, w);
 }
 
 void totesLesMenes(benchmark::State &st, qsizetype n, int w)
@@ -147,6 +171,12 @@ int main(int argc, char **argv)
         const std::string b = "cci/1000000/" + std::to_string(w);
         benchmark::RegisterBenchmark(b.c_str(), unaMena, QStringLiteral("cci"), qsizetype(1000000), w)
             ->Unit(benchmark::kMillisecond);
+    }
+    for (int w : {20, 200, 5000}) {
+        const std::string b = "cci/pla/1000000/" + std::to_string(w);
+        benchmark::RegisterBenchmark(b.c_str(), [w](benchmark::State &st) {
+            unaMenaSobre(st, historiaPlana(1000000), QStringLiteral("cci"), w);
+        })->Unit(benchmark::kMillisecond);
     }
     for (const auto &[w, nom] : variants)
         for (const QString &k : clausCalculades()) {

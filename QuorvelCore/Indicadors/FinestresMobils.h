@@ -728,6 +728,20 @@ private:
             cap[bk] = cua[bk - 1];
         for (qsizetype bk = 0; bk < k; ++bk)
             cua[bk] = cap[bk];
+        // Each bucket's whole slice, and whether its values are all equal
+        // (found when first needed): a flat run, or prices on a coarse tick,
+        // puts many equal values in one bucket, which would otherwise be
+        // read one by one at every candle the mean spends there.
+        m_ini.assign(cap, cap + k + 1);
+        m_igual.assign(size_t(k), -1);
+        const auto iguals = [&](int bk) {
+            signed char &f = m_igual[size_t(bk)];
+            if (f < 0) {
+                const double *a = ys + m_ini[size_t(bk)], *b = ys + m_ini[size_t(bk) + 1];
+                f = std::find_if(a, b, [&](double t) { return t != *a; }) == b ? 1 : 0;
+            }
+            return f == 1;
+        };
 
         // The window's values in buckets below the mean's bucket B (count
         // and sum) and all of them (sum; the count is n): those above are
@@ -790,7 +804,9 @@ private:
             const qint64 cA = qint64(n) - cB - cM;
             const double sota = double(sB) * deEnters, sobre = double(sT - sB - sum[B]) * deEnters;
             const double *l = ys + cap[B];
-            const double prop = cM <= lectura ? sumaLlistaCurta(l, cM, u) : sumaLlista(l, cM, u);
+            const double prop = cM <= lectura ? sumaLlistaCurta(l, cM, u)
+                : iguals(B)                   ? double(cM) * std::abs(l[0] - u)
+                                              : sumaLlista(l, cM, u);
             const double d = (u * double(cB) - sota) + (sobre - u * double(cA)) + prop;
             surt(i, m, hiHa(m) ? d : senseValor);
         }
@@ -798,7 +814,8 @@ private:
 
     std::vector<double> m_ys, m_m;
     std::vector<qint64> m_yq, m_sum;
-    std::vector<int> m_cub, m_cap, m_cua, m_cubM;
+    std::vector<int> m_cub, m_cap, m_cua, m_cubM, m_ini;
+    std::vector<signed char> m_igual;
 };
 
 } // namespace finestres
