@@ -361,8 +361,11 @@ void caminaEnCarrils(E &st, qsizetype des, qsizetype fins, qint64 P, Pas &&pas, 
 // does, two lanes to a register with SSE2: the same operations on both
 // halves, so the same values, at half the instructions.
 template <bool Diferencia = false>
-void caminaPonderada(Ponderada &st, const double *x, double *r, qsizetype des, qsizetype fins, qint64 n, double inv)
+void caminaPonderada(Ponderada &estat, const double *x, double *r, qsizetype des, qsizetype fins, qint64 n, double inv)
 {
+    // The state in a local: stores to r cannot then touch it, and it stays
+    // in registers.
+    Ponderada st = estat;
     const auto posa = [&](qsizetype i, double v) {
         if constexpr (Diferencia) {
             if (i >= n - 1)
@@ -451,6 +454,7 @@ void caminaPonderada(Ponderada &st, const double *x, double *r, qsizetype des, q
                 posa(i + k * L, c[k].valor(i + k * L, n, inv));
         });
 #endif
+    estat = st;
 }
 
 // The extreme of a sliding window of n, by blocks of n aligned on index 0:
