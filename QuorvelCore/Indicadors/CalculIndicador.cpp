@@ -264,10 +264,6 @@ QStringList claus(std::initializer_list<const char *> k)
     return r;
 }
 
-// Lanes a weighted average walks in: enough to overlap its chains of
-// additions, few enough for the lanes' pointers to stay in registers.
-constexpr int carrils = 4;
-
 struct EstatUn {
     SumaMobil s;
     Exponencial x;
@@ -295,15 +291,7 @@ public:
         double *r = o[0];
         if constexpr (T == TipusMitjana::ponderada) {
             // In lanes: each step waits on the previous one's additions.
-            caminaEnCarrils<carrils>(
-                st.w, des, fins, w, [&](Ponderada &pw, qsizetype i) { r[i] = pw.pas(x, i, w, invP); },
-                [&](Ponderada &pw, qsizetype i) { r[i] = pw.avanca(x, i, w, invP); },
-                [&](Ponderada(&c)[carrils], qsizetype i, qsizetype L) {
-                    Ponderada::frescos(
-                        c, [](Ponderada &pw) -> Ponderada & { return pw; }, x, i, L, w);
-                    for (int k = 0; k < carrils; ++k)
-                        r[i + k * L] = c[k].valor(i + k * L, w, invP);
-                });
+            caminaPonderada(st.w, x, r, des, fins, w, invP);
             e = st;
             return;
         }
@@ -363,53 +351,27 @@ public:
         const double *x = p.tancaments();
         const qint64 nn = n, hh = h, rr = r;
         const double ih = inversPonderada(h), in = inversPonderada(n), ir = inversPonderada(r);
-        const auto sola = [](Ponderada &pw) -> Ponderada & { return pw; };
+        std::fill(o0 + des, o0 + std::clamp<qsizetype>(nn - 1, des, fins), senseValor);
         // Three walks, each in lanes of its own window: the short average
         // (into the difference's slots), the long one making the
-        // difference, then the final average of the difference. Both
-        // averages have values from n - 1 on (h never exceeds n), so the
-        // difference starts there and has no later gap.
-        caminaEnCarrils<carrils>(
-            st.curta, des, fins, hh, [&](Ponderada &pw, qsizetype i) { df[i] = pw.pas(x, i, hh, ih); },
-            [&](Ponderada &pw, qsizetype i) { df[i] = pw.avanca(x, i, hh, ih); },
-            [&](Ponderada(&c)[carrils], qsizetype i, qsizetype L) {
-                Ponderada::frescos(c, sola, x, i, L, hh);
-                for (int k = 0; k < carrils; ++k)
-                    df[i + k * L] = c[k].valor(i + k * L, hh, ih);
-            });
-        caminaEnCarrils<carrils>(
-            st.llarga, des, fins, nn,
-            [&](Ponderada &pw, qsizetype i) {
-                const double b = pw.pas(x, i, nn, in);
-                if (i >= nn - 1)
-                    df[i] = 2 * df[i] - b;
-            },
-            [&](Ponderada &pw, qsizetype i) { df[i] = 2 * df[i] - pw.avanca(x, i, nn, in); },
-            [&](Ponderada(&c)[carrils], qsizetype i, qsizetype L) {
-                Ponderada::frescos(c, sola, x, i, L, nn);
-                for (int k = 0; k < carrils; ++k)
-                    df[i + k * L] = 2 * df[i + k * L] - c[k].valor(i + k * L, nn, in);
-            });
-        std::fill(o0 + des, o0 + std::clamp<qsizetype>(nn - 1, des, fins), senseValor);
-        const qsizetype d0 = std::max<qsizetype>(des, nn - 1);
-        if (d0 >= fins) {
-            e = st;
-            return;
+        // difference, then the final average of the difference, over
+        // j = i - (n - 1), the difference's own indices. Both averages have
+        // values from n - 1 on (h never exceeds n), so the difference starts
+        // there and has no later gap. A block at a time, so that what a walk
+        // leaves is still in the cache when the next one reads it.
+        for (qsizetype b0 = des, b1; b0 < fins; b0 = b1) {
+            b1 = fins - b0 > blocHull ? b0 + blocHull : fins;
+            caminaPonderada(st.curta, x, df, b0, b1, hh, ih);
+            caminaPonderada<true>(st.llarga, x, df, b0, b1, nn, in);
+            const qsizetype d0 = std::max<qsizetype>(b0, nn - 1);
+            if (d0 < b1)
+                caminaPonderada(st.final, df + (nn - 1), o0 + (nn - 1), d0 - (nn - 1), b1 - (nn - 1), rr, ir);
         }
-        // Over j = i - (n - 1): the difference's own indices.
-        const double *dj = df + (nn - 1);
-        double *oj = o0 + (nn - 1);
-        caminaEnCarrils<carrils>(
-            st.final, d0 - (nn - 1), fins - (nn - 1), rr,
-            [&](Ponderada &pw, qsizetype j) { oj[j] = pw.pas(dj, j, rr, ir); },
-            [&](Ponderada &pw, qsizetype j) { oj[j] = pw.avanca(dj, j, rr, ir); },
-            [&](Ponderada(&c)[carrils], qsizetype j, qsizetype L) {
-                Ponderada::frescos(c, sola, dj, j, L, rr);
-                for (int k = 0; k < carrils; ++k)
-                    oj[j + k * L] = c[k].valor(j + k * L, rr, ir);
-            });
         e = st;
     }
+    // Candles a block: its closes, difference and values stay in the
+    // second-level cache.
+    static constexpr qsizetype blocHull = 16384;
     qint64 n, h, r;
     std::vector<double> dif;
 };

@@ -312,15 +312,23 @@ inline qsizetype alineat(qsizetype i, qint64 P)
     return i + qsizetype(P - 1 - i % P);
 }
 
+// The length of caminaEnCarrils's lanes for sums made afresh every P
+// steps: a multiple of P near `llarg`, moved off a multiple of 4 KiB apart
+// (the processor would take a store to one lane for a load from another).
+inline qsizetype llargadaCarrils(qint64 P, qsizetype llarg)
+{
+    const qsizetype p = qsizetype(P);
+    qsizetype L = p * std::max<qsizetype>(1, (llarg + p - 1) / p);
+    for (int t = 0; t < 8 && std::abs(((L * qsizetype(sizeof(double)) + 2048) & 4095) - 2048) < 256; ++t)
+        L += p;
+    return L;
+}
+
 template <int K = 4, class E, class Pas, class Pla, class Frescos>
 void caminaEnCarrils(E &st, qsizetype des, qsizetype fins, qint64 P, Pas &&pas, Pla &&pla, Frescos &&frescos)
 {
     const qsizetype p = qsizetype(P);
-    qsizetype L = p * std::max<qsizetype>(1, (llargadaCarril + p - 1) / p);
-    // Lanes whose slots lie a multiple of 4 KiB apart would have the
-    // processor take a store to one lane for a load from another.
-    for (int t = 0; t < 8 && std::abs(((L * qsizetype(sizeof(double)) + 2048) & 4095) - 2048) < 256; ++t)
-        L += p;
+    const qsizetype L = llargadaCarrils(P, llargadaCarril);
     qsizetype i = des;
     const qsizetype s0 = des < fins ? alineat(des, P) : fins;
     if (fins - s0 >= K * L) {
@@ -345,6 +353,109 @@ void caminaEnCarrils(E &st, qsizetype des, qsizetype fins, qint64 P, Pas &&pas, 
     }
     for (; i < fins; ++i)
         pas(st, i);
+}
+
+// A weighted average of window n walked over [des, fins) from st, with the
+// values and state Ponderada::pas gives, bit for bit. r[i] takes each value
+// or, with Diferencia (the Hull average's difference), 2 r[i] less it from
+// n - 1 on. Where the walk is long it goes in lanes as caminaEnCarrils
+// does, two lanes to a register with SSE2: the same operations on both
+// halves, so the same values, at half the instructions.
+template <bool Diferencia = false>
+void caminaPonderada(Ponderada &estat, const double *x, double *r, qsizetype des, qsizetype fins, qint64 n, double inv)
+{
+    // The state in a local: stores to r cannot then touch it, and it stays
+    // in registers.
+    Ponderada st = estat;
+    const auto posa = [&](qsizetype i, double v) {
+        if constexpr (Diferencia) {
+            if (i >= n - 1)
+                r[i] = 2 * r[i] - v;
+        } else
+            r[i] = v;
+    };
+#if defined(__SSE2__)
+    constexpr int R = 2; // registers, two lanes each
+    constexpr int K = 2 * R;
+    const qsizetype p = qsizetype(n);
+    qsizetype i = des;
+    const qsizetype s0 = des < fins ? alineat(des, n) : fins;
+    if (fins - s0 >= K * p) {
+        for (; i < s0; ++i)
+            posa(i, st.pas(x, i, n, inv));
+        const __m128d vn = _mm_set1_pd(double(n)), vinv = _mm_set1_pd(inv);
+        const __m128d u1 = _mm_set1_pd(1.0), u2 = _mm_set1_pd(2.0);
+        qsizetype L = llargadaCarrils(n, llargadaCarril);
+        for (;;) {
+            // The last group's lanes as long as what is left allows.
+            if (i + K * L > fins) {
+                L = (fins - i) / (K * p) * p;
+                if (L == 0)
+                    break;
+            }
+            // Lanes 2m and 2m + 1 in register m: i + 2mL and i + (2m + 1)L.
+            const auto parell = [L](const double *q) { return _mm_loadh_pd(_mm_load_sd(q), q + L); };
+            const auto desa = [&](qsizetype a, __m128d w) {
+                const __m128d v = _mm_mul_pd(w, vinv);
+                if constexpr (Diferencia) {
+                    const __m128d y = _mm_sub_pd(_mm_mul_pd(u2, parell(r + a)), v);
+                    _mm_storel_pd(r + a, y);
+                    _mm_storeh_pd(r + a + L, y);
+                } else {
+                    _mm_storel_pd(r + a, v);
+                    _mm_storeh_pd(r + a + L, v);
+                }
+            };
+            __m128d w[R] = {}, s[R] = {};
+            for (qsizetype t = 0; t < L; t += p) {
+                // Fresh sums at a + kL ((a + 1) a multiple of n).
+                const qsizetype a = i + t;
+#pragma GCC unroll 4
+                for (int m = 0; m < R; ++m)
+                    w[m] = s[m] = _mm_setzero_pd();
+                __m128d c = vn;
+                for (qint64 j = 0; j < n; ++j) {
+#pragma GCC unroll 4
+                    for (int m = 0; m < R; ++m) {
+                        const __m128d v = parell(x + a + 2 * m * L - j);
+                        w[m] = _mm_add_pd(w[m], _mm_mul_pd(c, v));
+                        s[m] = _mm_add_pd(s[m], v);
+                    }
+                    c = _mm_sub_pd(c, u1);
+                }
+#pragma GCC unroll 4
+                for (int m = 0; m < R; ++m)
+                    desa(a + 2 * m * L, w[m]);
+                for (qsizetype u = a + 1; u < a + p; ++u)
+#pragma GCC unroll 4
+                    for (int m = 0; m < R; ++m) {
+                        const double *q = x + u + 2 * m * L;
+                        const __m128d v = parell(q), f = parell(q - p);
+                        w[m] = _mm_add_pd(w[m], _mm_sub_pd(_mm_mul_pd(vn, v), s[m]));
+                        s[m] = _mm_add_pd(s[m], _mm_sub_pd(v, f));
+                        desa(u + 2 * m * L, w[m]);
+                    }
+            }
+            // The state the last lane leaves, as a single walk would.
+            st.w = _mm_cvtsd_f64(_mm_unpackhi_pd(w[R - 1], w[R - 1]));
+            st.s = _mm_cvtsd_f64(_mm_unpackhi_pd(s[R - 1], s[R - 1]));
+            i += K * L;
+            st.p.seguent = i;
+        }
+    }
+    for (; i < fins; ++i)
+        posa(i, st.pas(x, i, n, inv));
+#else
+    caminaEnCarrils<4>(
+        st, des, fins, n, [&](Ponderada &pw, qsizetype i) { posa(i, pw.pas(x, i, n, inv)); },
+        [&](Ponderada &pw, qsizetype i) { posa(i, pw.avanca(x, i, n, inv)); },
+        [&](Ponderada(&c)[4], qsizetype i, qsizetype L) {
+            Ponderada::frescos(c, [](Ponderada &pw) -> Ponderada & { return pw; }, x, i, L, n);
+            for (int k = 0; k < 4; ++k)
+                posa(i + k * L, c[k].valor(i + k * L, n, inv));
+        });
+#endif
+    estat = st;
 }
 
 // The extreme of a sliding window of n, by blocks of n aligned on index 0:

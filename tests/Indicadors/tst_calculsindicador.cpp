@@ -618,6 +618,40 @@ private Q_SLOTS:
         }
     }
 
+    // The weighted averages over a history of several of the Hull
+    // average's blocks, whole and cut around a block's end: every value
+    // exactly as the plain walk, one candle after another, makes it; and a
+    // live tick at the end exactly as a whole computation.
+    void ponderadesLlargues_data()
+    {
+        QTest::addColumn<QString>("clau");
+        QTest::addColumn<qint64>("n");
+        for (const char *k : {"wma", "hma"})
+            for (qint64 n : {1, 2, 3, 5, 20, 21, 200, 1025})
+                QTest::addRow("%s %lld", k, n) << q(k) << n;
+    }
+    void ponderadesLlargues()
+    {
+        QFETCH(QString, clau);
+        QFETCH(qint64, n);
+        QList<Candle> c = ambSaltsIPlans(40000);
+        const Params p{{q("n"), double(n)}};
+        const auto pla = [&](const QList<Candle> &v) { return clau == q("wma") ? wma(closes(v), n) : hma(closes(v), n); };
+        const Serie tot = pla(c);
+        for (qsizetype m : {qsizetype(40000), qsizetype(16383), qsizetype(16384), qsizetype(16385),
+                 qsizetype(32768 + 17), qsizetype(97)}) {
+            const Serie s = calculaIndicador(clau, p, c.first(m))[clau];
+            QCOMPARE(s.size(), m);
+            for (qsizetype i = 0; i < m; ++i)
+                QVERIFY2(s.teValor(i) == tot.teValor(i) && (!tot.teValor(i) || s.cru(i) == tot.cru(i)),
+                    qPrintable(QStringLiteral("%1 candles, slot %2").arg(m).arg(i)));
+        }
+        CalculIndicador viu(clau, p);
+        viu.calcula(c);
+        c.last().close += 3;
+        QVERIFY(viu.actualitzaUltima(c).value(clau) == pla(c));
+    }
+
     void volums()
     {
         QList<Candle> sense = velesDeProva(40, 6);
