@@ -415,23 +415,108 @@ public:
         const bool nomesDv = nomesDesviacio;
         const double inv = invers(n);
         const double *x = p.tancaments();
-        for (qsizetype i = des; i < fins; ++i) {
+        const auto pas = [&](qsizetype i) {
             const double m = st.s.pas(x, i, n, inv);
             const double dv = st.dv.pas(x, i, n, m, inv);
             if (nomesDv) {
                 o0[i] = dv;
-                continue;
+                return;
             }
             const bool hi = hiHa(m) && hiHa(dv);
             o0[i] = hi ? dv * kb + m : senseValor;
             o1[i] = hi ? m : senseValor;
             o2[i] = hi ? m - dv * kb : senseValor;
+        };
+        qsizetype i = des;
+#if defined(__SSE2__)
+        // Past the first window, two stretches of n between fresh sums at a
+        // time (desviacioEnParella), their means made first. The means'
+        // chain of additions for the next two stretches goes along with the
+        // deviations of these two, where the processor has room for it.
+        const qsizetype nn = qsizetype(n);
+        const qsizetype f0 = n >= 2 ? alineat(std::max(des, nn), n) : fins;
+        if (fins - f0 >= 2 * nn) {
+            for (; i < f0; ++i)
+                pas(i);
+            mitjanes.resize(size_t(6 * nn));
+            // Means of the two stretches and of the next two, interleaved
+            // as desviacioEnParella reads them, and the deviations.
+            double *mb = mitjanes.data(), *mn = mb + 2 * nn, *const db = mb + 4 * nn;
+            double sm = st.s.s;
+            // Step j < 2n of the means over the two stretches from f.
+            const auto cadena = [&](double *mc, qsizetype f, qsizetype j) {
+                sm += x[f + j] - x[f + j - nn];
+                mc[j < nn ? 2 * j : 2 * (j - nn) + 1] = sm * inv;
+            };
+            for (qsizetype j = 0; j < 2 * nn; ++j)
+                cadena(mb, i, j);
+            const __m128d kv = _mm_set1_pd(kb), buit = _mm_set1_pd(senseValor);
+            for (; i + 2 * nn <= fins; i += 2 * nn) {
+                const bool seguent = i + 4 * nn <= fins;
+                const auto mesCadena = [&](qsizetype t) {
+                    if (seguent) {
+                        cadena(mn, i + 2 * nn, 2 * t);
+                        cadena(mn, i + 2 * nn, 2 * t + 1);
+                    }
+                };
+                if (nomesDv) {
+                    desviacioEnParella(st.dv, x, mb, i, n, inv, [&](qsizetype a, qsizetype b, __m128d, __m128d dv) {
+                        _mm_storel_pd(o0 + a, dv);
+                        _mm_storeh_pd(o0 + b, dv);
+                        mesCadena(a - i);
+                    });
+                    std::swap(mb, mn);
+                    continue;
+                }
+                // The deviations as they come, interleaved like the means,
+                // then both into the bands, two neighbouring candles of each
+                // stretch at a time (stores of half a register, where a load
+                // of the whole follows, would have it wait for them).
+                desviacioEnParella(st.dv, x, mb, i, n, inv, [&](qsizetype a, qsizetype, __m128d, __m128d dv) {
+                    _mm_storeu_pd(db + 2 * (a - i), dv);
+                    mesCadena(a - i);
+                });
+                const auto bandes = [&](qsizetype a, __m128d m, __m128d dv) {
+                    const __m128d hi = _mm_cmpord_pd(m, dv);
+                    const __m128d w = _mm_mul_pd(dv, kv), fora = _mm_andnot_pd(hi, buit);
+                    _mm_storeu_pd(o0 + a, _mm_or_pd(_mm_and_pd(hi, _mm_add_pd(w, m)), fora));
+                    _mm_storeu_pd(o1 + a, _mm_or_pd(_mm_and_pd(hi, m), fora));
+                    _mm_storeu_pd(o2 + a, _mm_or_pd(_mm_and_pd(hi, _mm_sub_pd(m, w)), fora));
+                };
+                qsizetype t = 0;
+                for (; t + 2 <= nn; t += 2) {
+                    const __m128d m0 = _mm_loadu_pd(mb + 2 * t), m1 = _mm_loadu_pd(mb + 2 * t + 2);
+                    const __m128d d0 = _mm_loadu_pd(db + 2 * t), d1 = _mm_loadu_pd(db + 2 * t + 2);
+                    bandes(i + t, _mm_unpacklo_pd(m0, m1), _mm_unpacklo_pd(d0, d1));
+                    bandes(i + nn + t, _mm_unpackhi_pd(m0, m1), _mm_unpackhi_pd(d0, d1));
+                }
+                if (t < nn) {
+                    const __m128d m = _mm_loadu_pd(mb + 2 * t), dv = _mm_loadu_pd(db + 2 * t);
+                    const __m128d hi = _mm_cmpord_pd(m, dv);
+                    const __m128d w = _mm_mul_pd(dv, kv), fora = _mm_andnot_pd(hi, buit);
+                    const auto o = [&](double *oc, __m128d v) {
+                        v = _mm_or_pd(_mm_and_pd(hi, v), fora);
+                        _mm_storel_pd(oc + i + t, v);
+                        _mm_storeh_pd(oc + i + nn + t, v);
+                    };
+                    o(o0, _mm_add_pd(w, m));
+                    o(o1, m);
+                    o(o2, _mm_sub_pd(m, w));
+                }
+                std::swap(mb, mn);
+            }
+            st.s.s = sm;
         }
+#endif
+        for (; i < fins; ++i)
+            pas(i);
         e = st;
     }
     qint64 n;
     double k;
     bool nomesDesviacio;
+    // The means of two stretches, interleaved as desviacioEnParella reads them.
+    std::vector<double> mitjanes;
 };
 
 struct EstatKeltner {

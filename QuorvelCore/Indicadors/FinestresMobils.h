@@ -238,6 +238,12 @@ struct DesviacioMobil {
             return dubtosa(x, i, n, m, inv);
         return std::sqrt(q * inv);
     }
+    // The end of a step whose test failed, for a walk that made the step's
+    // sums itself: as pas goes on from there.
+    double revisa(const double *x, qsizetype i, qint64 n, double m, double inv)
+    {
+        return hiHa(m) ? dubtosa(x, i, n, m, inv) : senseValor;
+    }
 
 private:
     // Rare. Inlined: a call in the walk's loop would have the compiler keep
@@ -265,6 +271,84 @@ private:
         }
     }
 };
+
+#if defined(__SSE2__)
+// Two stretches of n steps of DesviacioMobil side by side, one in each half
+// of a register: the stretch that starts on the fresh sum at f, and the one
+// that starts on the fresh sum at f + n (f + 1 a multiple of n, f >= n).
+// Each half does the scalar step's operations in the scalar step's order,
+// so every value is the same bits; the two stretches' chains of additions
+// overlap, and the variance, its tests and the square root go two at a
+// time, where the scalar step spends most of its time. A step whose test
+// fails goes the scalar way (revisa) and its half carries on from the sums
+// that leaves.
+// m: the means, interleaved: m[2t] at f + t and m[2t + 1] at f + n + t.
+// surt(i, j, mitjanes, desviacions): the values at i (low half) and j.
+// e: the state the second stretch leaves, as a walk to f + 2n leaves it.
+template <class Surt>
+void desviacioEnParella(DesviacioMobil &e, const double *x, const double *m, qsizetype f, qint64 n, double inv,
+    Surt &&surt)
+{
+    const qsizetype nn = qsizetype(n);
+    const __m128d cm = _mm_set1_pd(DesviacioMobil::cancellacioMaxima);
+    const __m128d vm = _mm_set1_pd(DesviacioMobil::variancaMinima);
+    const __m128d dos = _mm_set1_pd(2), vn = _mm_set1_pd(double(n)), vi = _mm_set1_pd(inv);
+    __m128d mt = _mm_loadu_pd(m);
+    // The fresh sums, around the mean or, where there is none, the value.
+    const __m128d te = _mm_cmpord_pd(mt, mt);
+    __m128d c = _mm_or_pd(_mm_and_pd(te, mt), _mm_andnot_pd(te, _mm_set_pd(x[f + nn], x[f])));
+    __m128d s1 = _mm_setzero_pd(), s2 = _mm_setzero_pd();
+    for (qsizetype j = 0; j < nn; ++j) {
+        const __m128d d = _mm_sub_pd(_mm_set_pd(x[f + nn - j], x[f - j]), c);
+        s1 = _mm_add_pd(s1, d);
+        s2 = _mm_add_pd(s2, _mm_mul_pd(d, d));
+    }
+    for (qsizetype t = 0;;) {
+        const __m128d u = _mm_sub_pd(mt, c);
+        const __m128d q =
+            _mm_add_pd(_mm_sub_pd(s2, _mm_mul_pd(_mm_mul_pd(dos, u), s1)), _mm_mul_pd(_mm_mul_pd(vn, u), u));
+        const __m128d v = _mm_mul_pd(q, vi);
+        const __m128d bo = _mm_and_pd(
+            _mm_cmple_pd(s2, _mm_mul_pd(q, cm)), _mm_cmpgt_pd(v, _mm_mul_pd(_mm_mul_pd(mt, mt), vm)));
+        __m128d dv = _mm_sqrt_pd(v);
+        if (_mm_movemask_pd(bo) != 3) [[unlikely]] {
+            alignas(16) double a[4][2];
+            _mm_store_pd(a[0], c);
+            _mm_store_pd(a[1], s1);
+            _mm_store_pd(a[2], s2);
+            _mm_store_pd(a[3], dv);
+            const int b = _mm_movemask_pd(bo);
+            for (int k = 0; k < 2; ++k)
+                if (!(b & (1 << k))) {
+                    DesviacioMobil w;
+                    w.c = a[0][k];
+                    w.s1 = a[1][k];
+                    w.s2 = a[2][k];
+                    a[3][k] = w.revisa(x, f + k * nn + t, n, m[2 * t + k], inv);
+                    a[0][k] = w.c;
+                    a[1][k] = w.s1;
+                    a[2][k] = w.s2;
+                }
+            c = _mm_load_pd(a[0]);
+            s1 = _mm_load_pd(a[1]);
+            s2 = _mm_load_pd(a[2]);
+            dv = _mm_load_pd(a[3]);
+        }
+        surt(f + t, f + nn + t, mt, dv);
+        if (++t == nn)
+            break;
+        mt = _mm_loadu_pd(m + 2 * t);
+        const __m128d d = _mm_sub_pd(_mm_set_pd(x[f + nn + t], x[f + t]), c);
+        const __m128d g = _mm_sub_pd(_mm_set_pd(x[f + t], x[f + t - nn]), c);
+        s1 = _mm_add_pd(s1, _mm_sub_pd(d, g));
+        s2 = _mm_add_pd(s2, _mm_sub_pd(_mm_mul_pd(d, d), _mm_mul_pd(g, g)));
+    }
+    e.c = _mm_cvtsd_f64(_mm_unpackhi_pd(c, c));
+    e.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
+    e.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
+    e.p = Periode{};
+}
+#endif
 
 // Sum of the last n values; exactly 0 while none of them is non-zero.
 struct SumaFinestra {

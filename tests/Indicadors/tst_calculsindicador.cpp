@@ -562,6 +562,58 @@ private Q_SLOTS:
         }
     }
 
+    // A whole computation takes the deviation two stretches between fresh
+    // sums at a time; every value must be the bits of the plain step by
+    // step walk (the series functions), the bands too, across gaps, flat
+    // windows, a single missing or infinite close and lengths that end a
+    // stretch early.
+    void desviacioPasAPas_data()
+    {
+        QTest::addColumn<QList<Candle>>("veles");
+        QTest::addColumn<qint64>("n");
+        QList<Candle> ambForat = ambSaltsIPlans(3000), ambInfinit = ambSaltsIPlans(3000);
+        ambForat[1700].close = NaN;
+        ambInfinit[1300].close = std::numeric_limits<double>::infinity();
+        const QList<std::pair<const char *, QList<Candle>>> dades{{"salts i plans", ambSaltsIPlans(5000)},
+            {"repetits", repetits(3000)}, {"sense tancament", ambForat}, {"infinit", ambInfinit},
+            {"curta", velesDeProva(61, 3)}};
+        for (const auto &[nom, c] : dades)
+            for (qint64 n : {2, 3, 14, 20, 29, 200})
+                QTest::addRow("%s %lld", nom, n) << c << n;
+    }
+    void desviacioPasAPas()
+    {
+        QFETCH(QList<Candle>, veles);
+        QFETCH(qint64, n);
+        QList<double> x;
+        for (const Candle &v : veles)
+            x.append(v.close);
+        const Serie m = ::sma(x, n), dv = ::desviacio(x, n, m);
+        const auto igual = [](const Serie &s, qsizetype i, double e) {
+            return std::isnan(e) ? !s.teValor(i) : s.teValor(i) && s.cru(i) == e;
+        };
+        for (qsizetype mida : {veles.size(), veles.size() - 1, veles.size() - qsizetype(n) - 1}) {
+            if (mida < 1)
+                continue;
+            const QList<Candle> c = veles.first(mida);
+            const Serie sd = calculaIndicador(q("desviacio"), {{q("n"), double(n)}}, c)[q("sd")];
+            const ResultatIndicador b = calculaBollinger(c, {{q("n"), double(n)}, {q("k"), 1.5}});
+            QCOMPARE(sd.size(), mida);
+            for (qsizetype i = 0; i < mida; ++i) {
+                const double d = dv.cru(i), mi = m.cru(i);
+                const bool hi = !std::isnan(d) && !std::isnan(mi);
+                QVERIFY2(igual(sd, i, d) && igual(b[q("mitja")], i, hi ? mi : NaN)
+                        && igual(b[q("alta")], i, hi ? d * 1.5 + mi : NaN)
+                        && igual(b[q("baixa")], i, hi ? mi - d * 1.5 : NaN),
+                    qPrintable(QStringLiteral("%1 candles, slot %2: %3, expected %4")
+                            .arg(mida)
+                            .arg(i)
+                            .arg(sd.cru(i), 0, 'g', 17)
+                            .arg(d, 0, 'g', 17)));
+            }
+        }
+    }
+
     // Long walks go in lanes cut where the sums are made afresh: every value
     // exactly as a single walk makes it. A history too short for lanes is
     // walked whole, so each shorter history's values, cut elsewhere or not
