@@ -434,7 +434,8 @@ public:
         // chain of additions for the next two stretches goes along with the
         // deviations of these two, where the processor has room for it.
         const qsizetype nn = qsizetype(n);
-        const qsizetype f0 = n >= 2 ? alineat(std::max(des, nn), n) : fins;
+        // A live tick's one candle skips the division alineat does.
+        const qsizetype f0 = n >= 2 && fins - des >= 2 * nn ? alineat(std::max(des, nn), n) : fins;
         if (fins - f0 >= 2 * nn) {
             for (; i < f0; ++i)
                 pas(i);
