@@ -21,26 +21,32 @@
 
 namespace {
 
+// The history of n candles that fes makes, made once per n.
+template <class Fes> const QList<Candle> &unCop(QMap<qsizetype, QList<Candle>> &cache, qsizetype n, Fes &&fes)
+{
+    auto it = cache.find(n);
+    return it != cache.end() ? *it : *cache.insert(n, fes(n));
+}
+
 const QList<Candle> &historia(qsizetype n)
 {
     static QMap<qsizetype, QList<Candle>> cache;
-    auto it = cache.find(n);
-    if (it != cache.end())
-        return *it;
-    std::mt19937 g(7);
-    std::normal_distribution<double> pas(0, 0.01);
-    std::uniform_real_distribution<double> u(0, 1);
-    QList<Candle> c;
-    c.reserve(n);
-    double preu = 100;
-    for (qsizetype i = 0; i < n; ++i) {
-        const double obre = preu;
-        preu = std::max(0.01, preu * (1 + pas(g)));
-        const double alt = std::max(obre, preu) * (1 + u(g) * 0.002);
-        const double baix = std::min(obre, preu) * (1 - u(g) * 0.002);
-        c.append(Candle{1600000000 + i * 60, obre, alt, baix, preu, std::round(u(g) * 1000)});
-    }
-    return *cache.insert(n, c);
+    return unCop(cache, n, [](qsizetype n) {
+        std::mt19937 g(7);
+        std::normal_distribution<double> pas(0, 0.01);
+        std::uniform_real_distribution<double> u(0, 1);
+        QList<Candle> c;
+        c.reserve(n);
+        double preu = 100;
+        for (qsizetype i = 0; i < n; ++i) {
+            const double obre = preu;
+            preu = std::max(0.01, preu * (1 + pas(g)));
+            const double alt = std::max(obre, preu) * (1 + u(g) * 0.002);
+            const double baix = std::min(obre, preu) * (1 - u(g) * 0.002);
+            c.append(Candle{1600000000 + i * 60, obre, alt, baix, preu, std::round(u(g) * 1000)});
+        }
+        return c;
+    });
 }
 
 // Long flat runs with a step now and then, as an illiquid symbol trades:
@@ -48,18 +54,17 @@ const QList<Candle> &historia(qsizetype n)
 const QList<Candle> &historiaPlana(qsizetype n)
 {
     static QMap<qsizetype, QList<Candle>> cache;
-    auto it = cache.find(n);
-    if (it != cache.end())
-        return *it;
-    QList<Candle> c;
-    c.reserve(n);
-    double preu = 100;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i % 20000 == 19999)
-            preu *= i % 40000 == 19999 ? 1.01 : 0.995;
-        c.append(Candle{1600000000 + i * 60, preu, preu, preu, preu, 0});
-    }
-    return *cache.insert(n, c);
+    return unCop(cache, n, [](qsizetype n) {
+        QList<Candle> c;
+        c.reserve(n);
+        double preu = 100;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i % 20000 == 19999)
+                preu *= i % 40000 == 19999 ? 1.01 : 0.995;
+            c.append(Candle{1600000000 + i * 60, preu, preu, preu, preu, 0});
+        }
+        return c;
+    });
 }
 
 ParamsIndicador finestres(int w)
