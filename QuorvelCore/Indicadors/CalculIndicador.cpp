@@ -427,7 +427,11 @@ public:
             o1[i] = hi ? m : senseValor;
             o2[i] = hi ? m - dv * kb : senseValor;
         };
-        qsizetype i = des;
+        // The steps one by one up to fi, then (if fi < fins) the stretches
+        // below, then one by one again to fins: a single place for the step,
+        // which the compiler then puts in line (a live tick's one candle
+        // feels the call otherwise).
+        qsizetype i = des, fi = fins;
 #if defined(__SSE2__)
         // Past the first window, two stretches of n between fresh sums at a
         // time (desviacioEnParella), their means made first. The means'
@@ -436,9 +440,16 @@ public:
         const qsizetype nn = qsizetype(n);
         // A live tick's one candle skips the division alineat does.
         const qsizetype f0 = n >= 2 && fins - des >= 2 * nn ? alineat(std::max(des, nn), n) : fins;
-        if (fins - f0 >= 2 * nn) {
-            for (; i < f0; ++i)
+        if (fins - f0 >= 2 * nn)
+            fi = f0;
+#endif
+        for (;;) {
+            for (; i < fi; ++i)
                 pas(i);
+            if (i >= fins)
+                break;
+            fi = fins;
+#if defined(__SSE2__)
             mitjanes.resize(size_t(6 * nn));
             // Means of the two stretches and of the next two, each
             // stretch's in order, as desviacioEnParella reads them, and the
@@ -475,9 +486,15 @@ public:
                 // three streams of stores.
                 const bool comuns =
                     desviacioEnParella(st.dv, x, mb, i, n, inv, [&](qsizetype a, qsizetype, __m128d, __m128d dv) {
-                        _mm_storel_pd(db + (a - i), dv);
-                        _mm_storeh_pd(db + nn + (a - i), dv);
-                        mesCadena(a - i);
+                        const qsizetype t = a - i;
+                        _mm_storel_pd(db + t, dv);
+                        _mm_storeh_pd(db + nn + t, dv);
+                        mesCadena(t);
+                        if ((t & 3) == 0) {
+                            _mm_prefetch(reinterpret_cast<const char *>(o0 + i + 2 * t), _MM_HINT_T0);
+                            _mm_prefetch(reinterpret_cast<const char *>(o1 + i + 2 * t), _MM_HINT_T0);
+                            _mm_prefetch(reinterpret_cast<const char *>(o2 + i + 2 * t), _MM_HINT_T0);
+                        }
                     });
                 if (comuns) {
                     // Every mean and deviation has a value.
@@ -500,10 +517,8 @@ public:
                 std::swap(mb, mn);
             }
             st.s.s = sm;
-        }
 #endif
-        for (; i < fins; ++i)
-            pas(i);
+        }
         e = st;
     }
     qint64 n;

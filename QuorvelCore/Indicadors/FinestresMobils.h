@@ -218,7 +218,10 @@ struct DesviacioMobil {
     static constexpr double variancaMinima = 0x1p-40;
 
     // inv: invers(n)
-    double pas(const double *x, qsizetype i, qint64 n, double m, double inv)
+    // Always in line: a walk calls it from a function too large for the
+    // compiler to put it there by itself, and a call has the walk's state
+    // go through memory, which a live tick's one step feels.
+    Q_ALWAYS_INLINE double pas(const double *x, qsizetype i, qint64 n, double m, double inv)
     {
         if (i < n - 1)
             return senseValor;
@@ -258,17 +261,20 @@ private:
         suma(x, i, n, m);
         return std::sqrt(s2 > 0 ? s2 * inv : 0);
     }
-    // The sums of the window ending at i afresh, around c0.
+    // The sums of the window ending at i afresh, around c0. In locals: the
+    // members could, for the compiler, be among the values, and it would
+    // store them at every addition where the step is not inlined.
     void suma(const double *x, qsizetype i, qint64 n, double c0)
     {
-        c = c0;
-        s1 = 0;
-        s2 = 0;
+        double a1 = 0, a2 = 0;
         for (qint64 j = 0; j < n; ++j) {
-            const double d = x[i - j] - c;
-            s1 += d;
-            s2 += d * d;
+            const double d = x[i - j] - c0;
+            a1 += d;
+            a2 += d * d;
         }
+        c = c0;
+        s1 = a1;
+        s2 = a2;
     }
 };
 
@@ -350,7 +356,9 @@ bool desviacioEnParella(DesviacioMobil &e, const double *x, const double *m, qsi
     e.c = _mm_cvtsd_f64(_mm_unpackhi_pd(c, c));
     e.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
     e.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
-    e.p = Periode{};
+    // The next fresh sum is due at f + 2n, as the walk would have it: a
+    // step after this one need not find that out with a division.
+    e.p.seguent = f + 2 * nn;
     return comuns;
 }
 #endif
