@@ -490,6 +490,9 @@ public:
                         _mm_storel_pd(db + t, dv);
                         _mm_storeh_pd(db + nn + t, dv);
                         mesCadena(t);
+                        // The bands' lines asked for ahead, one of each a
+                        // few steps: over a long window the pass below
+                        // would otherwise wait for memory on each in turn.
                         if ((t & 3) == 0) {
                             _mm_prefetch(reinterpret_cast<const char *>(o0 + i + 2 * t), _MM_HINT_T0);
                             _mm_prefetch(reinterpret_cast<const char *>(o1 + i + 2 * t), _MM_HINT_T0);
@@ -505,6 +508,8 @@ public:
                         _mm_storeu_pd(o2 + i + t, _mm_sub_pd(m, w));
                     }
                 } else {
+                    // Some step went the rare way: a mean, and with it the
+                    // deviation, may be missing.
                     for (qsizetype t = 0; t < 2 * nn; t += 2) {
                         const __m128d m = _mm_loadu_pd(mb + t), dv = _mm_loadu_pd(db + t);
                         const __m128d hi = _mm_cmpord_pd(m, dv);
