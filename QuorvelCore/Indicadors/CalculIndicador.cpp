@@ -427,7 +427,11 @@ public:
             o1[i] = hi ? m : senseValor;
             o2[i] = hi ? m - dv * kb : senseValor;
         };
-        qsizetype i = des;
+        // The steps one by one up to fi, then (if fi < fins) the stretches
+        // below, then one by one again to fins: a single place for the step,
+        // which the compiler then puts in line (a live tick's one candle
+        // feels the call otherwise).
+        qsizetype i = des, fi = fins;
 #if defined(__SSE2__)
         // Past the first window, two stretches of n between fresh sums at a
         // time (desviacioEnParella), their means made first. The means'
@@ -436,18 +440,26 @@ public:
         const qsizetype nn = qsizetype(n);
         // A live tick's one candle skips the division alineat does.
         const qsizetype f0 = n >= 2 && fins - des >= 2 * nn ? alineat(std::max(des, nn), n) : fins;
-        if (fins - f0 >= 2 * nn) {
-            for (; i < f0; ++i)
+        if (fins - f0 >= 2 * nn)
+            fi = f0;
+#endif
+        for (;;) {
+            for (; i < fi; ++i)
                 pas(i);
+            if (i >= fins)
+                break;
+            fi = fins;
+#if defined(__SSE2__)
             mitjanes.resize(size_t(6 * nn));
-            // Means of the two stretches and of the next two, interleaved
-            // as desviacioEnParella reads them, and the deviations.
+            // Means of the two stretches and of the next two, each
+            // stretch's in order, as desviacioEnParella reads them, and the
+            // deviations laid out the same.
             double *mb = mitjanes.data(), *mn = mb + 2 * nn, *const db = mb + 4 * nn;
             double sm = st.s.s;
             // Step j < 2n of the means over the two stretches from f.
             const auto cadena = [&](double *mc, qsizetype f, qsizetype j) {
                 sm += x[f + j] - x[f + j - nn];
-                mc[j < nn ? 2 * j : 2 * (j - nn) + 1] = sm * inv;
+                mc[j] = sm * inv;
             };
             for (qsizetype j = 0; j < 2 * nn; ++j)
                 cadena(mb, i, j);
@@ -469,54 +481,56 @@ public:
                     std::swap(mb, mn);
                     continue;
                 }
-                // The deviations as they come, interleaved like the means,
-                // then both into the bands, two neighbouring candles of each
-                // stretch at a time (stores of half a register, where a load
-                // of the whole follows, would have it wait for them).
-                desviacioEnParella(st.dv, x, mb, i, n, inv, [&](qsizetype a, qsizetype, __m128d, __m128d dv) {
-                    _mm_storeu_pd(db + 2 * (a - i), dv);
-                    mesCadena(a - i);
-                });
-                const auto bandes = [&](qsizetype a, __m128d m, __m128d dv) {
-                    const __m128d hi = _mm_cmpord_pd(m, dv);
-                    const __m128d w = _mm_mul_pd(dv, kv), fora = _mm_andnot_pd(hi, buit);
-                    _mm_storeu_pd(o0 + a, _mm_or_pd(_mm_and_pd(hi, _mm_add_pd(w, m)), fora));
-                    _mm_storeu_pd(o1 + a, _mm_or_pd(_mm_and_pd(hi, m), fora));
-                    _mm_storeu_pd(o2 + a, _mm_or_pd(_mm_and_pd(hi, _mm_sub_pd(m, w)), fora));
-                };
-                qsizetype t = 0;
-                for (; t + 2 <= nn; t += 2) {
-                    const __m128d m0 = _mm_loadu_pd(mb + 2 * t), m1 = _mm_loadu_pd(mb + 2 * t + 2);
-                    const __m128d d0 = _mm_loadu_pd(db + 2 * t), d1 = _mm_loadu_pd(db + 2 * t + 2);
-                    bandes(i + t, _mm_unpacklo_pd(m0, m1), _mm_unpacklo_pd(d0, d1));
-                    bandes(i + nn + t, _mm_unpackhi_pd(m0, m1), _mm_unpackhi_pd(d0, d1));
-                }
-                if (t < nn) {
-                    const __m128d m = _mm_loadu_pd(mb + 2 * t), dv = _mm_loadu_pd(db + 2 * t);
-                    const __m128d hi = _mm_cmpord_pd(m, dv);
-                    const __m128d w = _mm_mul_pd(dv, kv), fora = _mm_andnot_pd(hi, buit);
-                    const auto o = [&](double *oc, __m128d v) {
-                        v = _mm_or_pd(_mm_and_pd(hi, v), fora);
-                        _mm_storel_pd(oc + i + t, v);
-                        _mm_storeh_pd(oc + i + nn + t, v);
-                    };
-                    o(o0, _mm_add_pd(w, m));
-                    o(o1, m);
-                    o(o2, _mm_sub_pd(m, w));
+                // The deviations as they come, then both into the bands, in
+                // the candles' order: two neighbouring candles at a time,
+                // three streams of stores.
+                const bool comuns =
+                    desviacioEnParella(st.dv, x, mb, i, n, inv, [&](qsizetype a, qsizetype, __m128d, __m128d dv) {
+                        const qsizetype t = a - i;
+                        _mm_storel_pd(db + t, dv);
+                        _mm_storeh_pd(db + nn + t, dv);
+                        mesCadena(t);
+                        // The bands' lines asked for ahead, one of each a
+                        // few steps: over a long window the pass below
+                        // would otherwise wait for memory on each in turn.
+                        if ((t & 3) == 0) {
+                            _mm_prefetch(reinterpret_cast<const char *>(o0 + i + 2 * t), _MM_HINT_T0);
+                            _mm_prefetch(reinterpret_cast<const char *>(o1 + i + 2 * t), _MM_HINT_T0);
+                            _mm_prefetch(reinterpret_cast<const char *>(o2 + i + 2 * t), _MM_HINT_T0);
+                        }
+                    });
+                if (comuns) {
+                    // Every mean and deviation has a value.
+                    for (qsizetype t = 0; t < 2 * nn; t += 2) {
+                        const __m128d m = _mm_loadu_pd(mb + t), w = _mm_mul_pd(_mm_loadu_pd(db + t), kv);
+                        _mm_storeu_pd(o0 + i + t, _mm_add_pd(w, m));
+                        _mm_storeu_pd(o1 + i + t, m);
+                        _mm_storeu_pd(o2 + i + t, _mm_sub_pd(m, w));
+                    }
+                } else {
+                    // Some step went the rare way: a mean, and with it the
+                    // deviation, may be missing.
+                    for (qsizetype t = 0; t < 2 * nn; t += 2) {
+                        const __m128d m = _mm_loadu_pd(mb + t), dv = _mm_loadu_pd(db + t);
+                        const __m128d hi = _mm_cmpord_pd(m, dv);
+                        const __m128d w = _mm_mul_pd(dv, kv), fora = _mm_andnot_pd(hi, buit);
+                        _mm_storeu_pd(o0 + i + t, _mm_or_pd(_mm_and_pd(hi, _mm_add_pd(w, m)), fora));
+                        _mm_storeu_pd(o1 + i + t, _mm_or_pd(_mm_and_pd(hi, m), fora));
+                        _mm_storeu_pd(o2 + i + t, _mm_or_pd(_mm_and_pd(hi, _mm_sub_pd(m, w)), fora));
+                    }
                 }
                 std::swap(mb, mn);
             }
             st.s.s = sm;
-        }
 #endif
-        for (; i < fins; ++i)
-            pas(i);
+        }
         e = st;
     }
     qint64 n;
     double k;
     bool nomesDesviacio;
-    // The means of two stretches, interleaved as desviacioEnParella reads them.
+    // The means of two stretches as desviacioEnParella reads them, those of
+    // the next two, and the deviations.
     std::vector<double> mitjanes;
 };
 

@@ -218,7 +218,10 @@ struct DesviacioMobil {
     static constexpr double variancaMinima = 0x1p-40;
 
     // inv: invers(n)
-    double pas(const double *x, qsizetype i, qint64 n, double m, double inv)
+    // Always in line: a walk calls it from a function too large for the
+    // compiler to put it there by itself, and a call has the walk's state
+    // go through memory, which a live tick's one step feels.
+    Q_ALWAYS_INLINE double pas(const double *x, qsizetype i, qint64 n, double m, double inv)
     {
         if (i < n - 1)
             return senseValor;
@@ -258,17 +261,20 @@ private:
         suma(x, i, n, m);
         return std::sqrt(s2 > 0 ? s2 * inv : 0);
     }
-    // The sums of the window ending at i afresh, around c0.
+    // The sums of the window ending at i afresh, around c0. In locals: the
+    // members could, for the compiler, be among the values, and it would
+    // store them at every addition where the step is not inlined.
     void suma(const double *x, qsizetype i, qint64 n, double c0)
     {
-        c = c0;
-        s1 = 0;
-        s2 = 0;
+        double a1 = 0, a2 = 0;
         for (qint64 j = 0; j < n; ++j) {
-            const double d = x[i - j] - c;
-            s1 += d;
-            s2 += d * d;
+            const double d = x[i - j] - c0;
+            a1 += d;
+            a2 += d * d;
         }
+        c = c0;
+        s1 = a1;
+        s2 = a2;
     }
 };
 
@@ -282,18 +288,21 @@ private:
 // time, where the scalar step spends most of its time. A step whose test
 // fails goes the scalar way (revisa) and its half carries on from the sums
 // that leaves.
-// m: the means, interleaved: m[2t] at f + t and m[2t + 1] at f + n + t.
+// m: the means, m[t] at f + t and m[n + t] at f + n + t.
 // surt(i, j, mitjanes, desviacions): the values at i (low half) and j.
 // e: the state the second stretch leaves, as a walk to f + 2n leaves it.
+// Returns whether every step went the common way, where both the mean and
+// the deviation have a value.
 template <class Surt>
-void desviacioEnParella(DesviacioMobil &e, const double *x, const double *m, qsizetype f, qint64 n, double inv,
+bool desviacioEnParella(DesviacioMobil &e, const double *x, const double *m, qsizetype f, qint64 n, double inv,
     Surt &&surt)
 {
     const qsizetype nn = qsizetype(n);
     const __m128d cm = _mm_set1_pd(DesviacioMobil::cancellacioMaxima);
     const __m128d vm = _mm_set1_pd(DesviacioMobil::variancaMinima);
     const __m128d dos = _mm_set1_pd(2), vn = _mm_set1_pd(double(n)), vi = _mm_set1_pd(inv);
-    __m128d mt = _mm_loadu_pd(m);
+    __m128d mt = _mm_loadh_pd(_mm_load_sd(m), m + nn);
+    bool comuns = true;
     // The fresh sums, around the mean or, where there is none, the value.
     const __m128d te = _mm_cmpord_pd(mt, mt);
     __m128d c = _mm_or_pd(_mm_and_pd(te, mt), _mm_andnot_pd(te, _mm_set_pd(x[f + nn], x[f])));
@@ -312,6 +321,7 @@ void desviacioEnParella(DesviacioMobil &e, const double *x, const double *m, qsi
             _mm_cmple_pd(s2, _mm_mul_pd(q, cm)), _mm_cmpgt_pd(v, _mm_mul_pd(_mm_mul_pd(mt, mt), vm)));
         __m128d dv = _mm_sqrt_pd(v);
         if (_mm_movemask_pd(bo) != 3) [[unlikely]] {
+            comuns = false;
             alignas(16) double a[4][2];
             _mm_store_pd(a[0], c);
             _mm_store_pd(a[1], s1);
@@ -324,7 +334,7 @@ void desviacioEnParella(DesviacioMobil &e, const double *x, const double *m, qsi
                     w.c = a[0][k];
                     w.s1 = a[1][k];
                     w.s2 = a[2][k];
-                    a[3][k] = w.revisa(x, f + k * nn + t, n, m[2 * t + k], inv);
+                    a[3][k] = w.revisa(x, f + k * nn + t, n, m[k * nn + t], inv);
                     a[0][k] = w.c;
                     a[1][k] = w.s1;
                     a[2][k] = w.s2;
@@ -337,7 +347,7 @@ void desviacioEnParella(DesviacioMobil &e, const double *x, const double *m, qsi
         surt(f + t, f + nn + t, mt, dv);
         if (++t == nn)
             break;
-        mt = _mm_loadu_pd(m + 2 * t);
+        mt = _mm_loadh_pd(_mm_load_sd(m + t), m + nn + t);
         const __m128d d = _mm_sub_pd(_mm_set_pd(x[f + nn + t], x[f + t]), c);
         const __m128d g = _mm_sub_pd(_mm_set_pd(x[f + t], x[f + t - nn]), c);
         s1 = _mm_add_pd(s1, _mm_sub_pd(d, g));
@@ -346,7 +356,10 @@ void desviacioEnParella(DesviacioMobil &e, const double *x, const double *m, qsi
     e.c = _mm_cvtsd_f64(_mm_unpackhi_pd(c, c));
     e.s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s1, s1));
     e.s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s2, s2));
-    e.p = Periode{};
+    // The next fresh sum is due at f + 2n, as the walk would have it: a
+    // step after this one need not find that out with a division.
+    e.p.seguent = f + 2 * nn;
+    return comuns;
 }
 #endif
 
