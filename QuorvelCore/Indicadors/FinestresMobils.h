@@ -705,7 +705,24 @@ public:
         const qsizetype b = midaTram(w);
         while (i < fins) {
             const qsizetype z = std::min<qsizetype>(fins, (i / b + 1) * b);
-            tram(x, i, z, w, mitjana, surt);
+            m_m.resize(size_t(z - i));
+            for (qsizetype t = i; t < z; ++t)
+                m_m[size_t(t - i)] = mitjana(t);
+            tram(x, i, z, w, m_m.data(), surt);
+            i = z;
+        }
+    }
+    // The same with the means already made: m[i - des] for candle i.
+    template <class Sortida>
+    void caminaAmb(const double *x, qsizetype des, qsizetype fins, qint64 w, const double *m, Sortida &&surt)
+    {
+        qsizetype i = des;
+        for (; i < fins && i < w - 1; ++i)
+            surt(i, m[i - des], senseValor);
+        const qsizetype b = midaTram(w);
+        while (i < fins) {
+            const qsizetype z = std::min<qsizetype>(fins, (i / b + 1) * b);
+            tram(x, i, z, w, m + (i - des), surt);
             i = z;
         }
     }
@@ -860,8 +877,9 @@ private:
         return nan;
     }
 
-    template <class Mitjana, class Sortida>
-    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, Mitjana &mitjana, Sortida &surt)
+    // mm[i - a0]: the mean of candle i.
+    template <class Sortida>
+    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, const double *mm, Sortida &surt)
     {
         const qsizetype base = a0 + 1 - qsizetype(n);
         const qsizetype nv = z - base; // values read
@@ -870,7 +888,7 @@ private:
         extrems(v, nv, lo, hi);
         const auto directe = [&] {
             for (qsizetype i = a0; i < z; ++i) {
-                const double m = mitjana(i);
+                const double m = mm[i - a0];
                 surt(i, m, hiHa(m) ? sumaAbsoluta(x + (i + 1 - n), n, m) : senseValor);
             }
         };
@@ -984,14 +1002,10 @@ private:
             rec[cub[j]].sum += yq[j];
             sT += yq[j];
         }
-        // The means and their buckets first, the latter two at a time.
+        // The means' buckets first, two at a time.
         const qsizetype q = z - a0;
-        m_m.resize(size_t(q));
         m_cubM.resize(size_t(q));
-        double *mm = m_m.data();
         int *cubM = m_cubM.data();
-        for (qsizetype t = 0; t < q; ++t)
-            mm[t] = mitjana(a0 + t);
         cubetes(mm, q, c, yLo, escala, ultima, cubM);
         for (qsizetype i = a0; i < z; ++i) {
             const qsizetype re = i - base;
