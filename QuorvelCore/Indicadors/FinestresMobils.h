@@ -801,6 +801,19 @@ private:
         return sumaLlista(v, n, u);
 #endif
     }
+    // The same for n <= lectura / 2, reading half the slots.
+    static double sumaLlistaMeitat(const double *v, qsizetype n, double u)
+    {
+#if defined(__SSE2__)
+        const __m128d mu = _mm_set1_pd(u);
+        const __m128d *mk = reinterpret_cast<const __m128d *>(mascares[size_t(n)].data());
+        const auto dif = [&](qsizetype p) { return _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + p), mu), mk[p / 2]); };
+        const __m128d s0 = _mm_add_pd(dif(0), dif(2));
+        return _mm_cvtsd_f64(s0) + _mm_cvtsd_f64(_mm_unpackhi_pd(s0, s0));
+#else
+        return sumaLlista(v, n, u);
+#endif
+    }
     // Per count n, the first n of `lectura` slots as |x| (sign bit off),
     // the rest as 0.
     alignas(16) static constexpr auto mascares = [] {
@@ -1051,7 +1064,8 @@ private:
             const qint64 cA = qint64(n) - cB - cM;
             const double sota = double(sB) * deEnters, sobre = double(sT - sB - rB.sum) * deEnters;
             const double *l = ys + rB.cap;
-            const double prop = cM <= lectura ? sumaLlistaCurta(l, cM, u)
+            const double prop = cM <= lectura / 2 ? sumaLlistaMeitat(l, cM, u)
+                : cM <= lectura                   ? sumaLlistaCurta(l, cM, u)
                 : iguals(B)                   ? double(cM) * std::abs(l[0] - u)
                                               : sumaLlista(l, cM, u);
             const double d = (u * double(cB) - sota) + (sobre - u * double(cA)) + prop;
