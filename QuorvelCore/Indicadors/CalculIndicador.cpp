@@ -1354,8 +1354,9 @@ inline bool algunZero(const double *x, qsizetype n)
 // bit, and s left as those steps leave it. Between two fresh sums each step
 // waits on the one before (two additions); runs of n from fresh sums are
 // independent, so four go side by side, and the processor overlaps them.
-// Where a window may hold only zeros (read as 0, not as its sum's
-// rounding) the steps go one by one.
+// The run under way at a starts from its fresh sum, before a: m has n
+// slots before m[0] for it. Where a window may hold only zeros (read as 0,
+// not as its sum's rounding) the steps go one by one.
 inline void mitjanesCci(SumaFinestra &s, const double *t, qsizetype a, qsizetype z, qint64 n, double inv, double *m)
 {
     constexpr int K = 4;
@@ -1365,7 +1366,10 @@ inline void mitjanesCci(SumaFinestra &s, const double *t, qsizetype a, qsizetype
         m[i - a] = i >= n - 1 ? ms * inv : senseValor;
     };
     qsizetype i = a;
-    const qsizetype f0 = a < z ? alineat(a, n) : z;
+    qsizetype f0 = a < z ? alineat(a, n) : z;
+    // From the fresh sum before a where its window is in the history.
+    if (f0 > a && f0 + 1 - 2 * p >= 0)
+        f0 -= p;
     // Runs of p from a fresh sum at f0 + kp, k < r.
     const qsizetype r = (z - f0) / p;
     if (r >= K && !algunZero(t + (f0 + 1 - p), f0 + r * p - (f0 + 1 - p))) {
@@ -1456,8 +1460,8 @@ public:
             const qsizetype b = DesviacioAbsoluta::midaTram(n);
             for (qsizetype a = des; a < fins;) {
                 const qsizetype z = std::min<qsizetype>(fins, (a / b + 1) * b);
-                mitjanes.resize(size_t(z - a));
-                double *mm = mitjanes.data();
+                mitjanes.resize(size_t(z - a + n));
+                double *mm = mitjanes.data() + n;
                 mitjanesCci(st.s, t, a, z, n, inv, mm);
                 // The deviations land in the output, which a pass of its
                 // own then makes into the CCI, two candles at a time.
