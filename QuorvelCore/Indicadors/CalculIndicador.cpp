@@ -1346,6 +1346,94 @@ inline void cciDe(const double *t, const double *m, double *o, qsizetype n)
         o[i] = valorCci(t[i], m[i], o[i]);
 }
 
+// Whether any of the n values from x is 0.
+inline bool algunZero(const double *x, qsizetype n)
+{
+    qsizetype j = 0;
+    bool r = false;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    __m128d q = zero;
+    for (; j + 4 <= n; j += 4)
+        q = _mm_or_pd(q, _mm_or_pd(_mm_cmpeq_pd(_mm_loadu_pd(x + j), zero), _mm_cmpeq_pd(_mm_loadu_pd(x + j + 2), zero)));
+    r = _mm_movemask_pd(q) != 0;
+#endif
+    for (; j < n; ++j)
+        r |= x[j] == 0;
+    return r;
+}
+
+// The window means of [a, z) into m[i - a] as stepping s (SumaFinestra::pas)
+// and multiplying by inv gives them, NaN before the window fills, bit for
+// bit, and s left as those steps leave it. Between two fresh sums each step
+// waits on the one before (two additions); runs of n from fresh sums are
+// independent, so four go side by side, and the processor overlaps them.
+// The run under way at a starts from its fresh sum, before a: m has n
+// slots before m[0] for it. Where a window may hold only zeros (read as 0,
+// not as its sum's rounding) the steps go one by one.
+inline void mitjanesCci(SumaFinestra &s, const double *t, qsizetype a, qsizetype z, qint64 n, double inv, double *m)
+{
+    constexpr int K = 4;
+    const qsizetype p = qsizetype(n);
+    const auto pas = [&](qsizetype i) {
+        const double ms = s.pas(t, i, n);
+        m[i - a] = i >= n - 1 ? ms * inv : senseValor;
+    };
+    qsizetype i = a;
+    qsizetype f0 = a < z ? alineat(a, n) : z;
+    // From the fresh sum before a where its window is in the history.
+    if (f0 > a && f0 + 1 - 2 * p >= 0)
+        f0 -= p;
+    // Runs of p from a fresh sum at f0 + kp, k < r.
+    const qsizetype r = (z - f0) / p;
+    if (r >= K && !algunZero(t + (f0 + 1 - p), f0 + r * p - (f0 + 1 - p))) {
+        for (; i < f0; ++i)
+            pas(i);
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (qsizetype g = 0; g < r; g += K) {
+            // Fresh sums at f0 + kp, whose windows end there; the last
+            // group overlaps the one before where r is no multiple of K
+            // (the same runs again, the same values).
+            const qsizetype k0 = std::min(g, r - K);
+            const double *t0 = t + (f0 + k0 * p), *t1 = t0 + p, *t2 = t1 + p, *t3 = t2 + p;
+            double *m0 = m + (f0 + k0 * p - a), *m1 = m0 + p, *m2 = m1 + p, *m3 = m2 + p;
+            s0 = s1 = s2 = s3 = 0;
+            for (qsizetype j = 1 - p; j <= 0; ++j) {
+                s0 += t0[j];
+                s1 += t1[j];
+                s2 += t2[j];
+                s3 += t3[j];
+            }
+            m0[0] = s0 * inv;
+            m1[0] = s1 * inv;
+            m2[0] = s2 * inv;
+            m3[0] = s3 * inv;
+            for (qsizetype u = 1; u < p; ++u) {
+                s0 += t0[u];
+                s1 += t1[u];
+                s2 += t2[u];
+                s3 += t3[u];
+                s0 -= t0[u - p];
+                s1 -= t1[u - p];
+                s2 -= t2[u - p];
+                s3 -= t3[u - p];
+                m0[u] = s0 * inv;
+                m1[u] = s1 * inv;
+                m2[u] = s2 * inv;
+                m3[u] = s3 * inv;
+            }
+        }
+        // As the last run's steps leave it (no window there is all zeros);
+        // the next fresh sum is due at i.
+        i = f0 + r * p;
+        s.s = s3;
+        s.noZeros = n;
+        s.p.seguent = i;
+    }
+    for (; i < z; ++i)
+        pas(i);
+}
+
 class Cci : public MenaAmb<EstatCci> {
 public:
     Cci(qint64 n)
@@ -1379,23 +1467,19 @@ public:
                 surt(i, m, hiHa(m) ? sumaAbsoluta(t + (i + 1 - n), n, m) / double(n) : senseValor);
             }
         } else {
-            // The means of a stretch first, in a loop of their own: there
-            // the running sum stays in a register, where the walk, which
-            // takes them through a callback, would keep it in memory. The
-            // pieces end where the walk's stretches do, so that it cuts the
-            // history as it would in one go.
+            // The means of a stretch first, in a loop of their own
+            // (mitjanesCci, several runs between fresh sums side by side).
+            // The pieces end where the walk's stretches do, so that it cuts
+            // the history as it would in one go.
             const qsizetype b = DesviacioAbsoluta::midaTram(n);
             for (qsizetype a = des; a < fins;) {
                 const qsizetype z = std::min<qsizetype>(fins, (a / b + 1) * b);
-                mitjanes.resize(size_t(z - a));
-                double *mm = mitjanes.data();
-                for (qsizetype i = a; i < z; ++i)
-                    mm[i - a] = mitjana(i);
+                mitjanes.resize(size_t(z - a + n));
+                double *mm = mitjanes.data() + n;
+                mitjanesCci(st.s, t, a, z, n, inv, mm);
                 // The deviations land in the output, which a pass of its
                 // own then makes into the CCI, two candles at a time.
-                da.camina(
-                    t, a, z, n, [&](qsizetype i) { return mm[i - a]; },
-                    [&](qsizetype i, double, double d) { o0[i] = d * inv; });
+                da.caminaAmb(t, a, z, n, mm, [&](qsizetype i, double, double d) { o0[i] = d * inv; });
                 cciDe(t + a, mm, o0 + a, z - a);
                 a = z;
             }

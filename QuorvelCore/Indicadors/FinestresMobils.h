@@ -718,7 +718,24 @@ public:
         const qsizetype b = midaTram(w);
         while (i < fins) {
             const qsizetype z = std::min<qsizetype>(fins, (i / b + 1) * b);
-            tram(x, i, z, w, mitjana, surt);
+            m_m.resize(size_t(z - i));
+            for (qsizetype t = i; t < z; ++t)
+                m_m[size_t(t - i)] = mitjana(t);
+            tram(x, i, z, w, m_m.data(), surt);
+            i = z;
+        }
+    }
+    // The same with the means already made: m[i - des] for candle i.
+    template <class Sortida>
+    void caminaAmb(const double *x, qsizetype des, qsizetype fins, qint64 w, const double *m, Sortida &&surt)
+    {
+        qsizetype i = des;
+        for (; i < fins && i < w - 1; ++i)
+            surt(i, m[i - des], senseValor);
+        const qsizetype b = midaTram(w);
+        while (i < fins) {
+            const qsizetype z = std::min<qsizetype>(fins, (i / b + 1) * b);
+            tram(x, i, z, w, m + (i - des), surt);
             i = z;
         }
     }
@@ -797,6 +814,19 @@ private:
         return sumaLlista(v, n, u);
 #endif
     }
+    // The same for n <= lectura / 2, reading half the slots.
+    static double sumaLlistaMeitat(const double *v, qsizetype n, double u)
+    {
+#if defined(__SSE2__)
+        const __m128d mu = _mm_set1_pd(u);
+        const __m128d *mk = reinterpret_cast<const __m128d *>(mascares[size_t(n)].data());
+        const auto dif = [&](qsizetype p) { return _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(v + p), mu), mk[p / 2]); };
+        const __m128d s0 = _mm_add_pd(dif(0), dif(2));
+        return _mm_cvtsd_f64(s0) + _mm_cvtsd_f64(_mm_unpackhi_pd(s0, s0));
+#else
+        return sumaLlista(v, n, u);
+#endif
+    }
     // Per count n, the first n of `lectura` slots as |x| (sign bit off),
     // the rest as 0.
     alignas(16) static constexpr auto mascares = [] {
@@ -839,8 +869,43 @@ private:
         return nan;
     }
 
-    template <class Mitjana, class Sortida>
-    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, Mitjana &mitjana, Sortida &surt)
+    // cubetes, and the values in whole units of 1 / a (truncated) into yq.
+    static bool cubetesIEnters(const double *v, qsizetype n, double c, double yLo, double escala, double ultima,
+        double a, int *cub, qint64 *yq)
+    {
+        qsizetype j = 0;
+        bool nan = false;
+#if defined(__SSE2__)
+        const __m128d mc = _mm_set1_pd(c), mlo = _mm_set1_pd(yLo), me = _mm_set1_pd(escala);
+        const __m128d mu = _mm_set1_pd(ultima), ma = _mm_set1_pd(a), zero = _mm_setzero_pd();
+        __m128d buit = zero;
+        for (; j + 2 <= n; j += 2) {
+            const __m128d yj = _mm_sub_pd(_mm_loadu_pd(v + j), mc);
+            const __m128d hi = _mm_cmpord_pd(yj, yj);
+            buit = _mm_or_pd(buit, _mm_andnot_pd(hi, _mm_castsi128_pd(_mm_set1_epi32(-1))));
+            const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(yj, mlo), me), zero), mu);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(cub + j), _mm_cvttpd_epi32(f));
+            // A NaN (the walk is then not made) taken as 0: no integer holds it.
+            const __m128d q = _mm_and_pd(_mm_mul_pd(yj, ma), hi);
+            yq[j] = qint64(_mm_cvtsd_f64(q));
+            yq[j + 1] = qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q)));
+        }
+        nan = _mm_movemask_pd(buit) != 0;
+#endif
+        for (; j < n; ++j) {
+            const double y = v[j] - c;
+            nan |= !hiHa(y);
+            const double f = (y - yLo) * escala;
+            const double g = f > 0 ? f : 0.0;
+            cub[j] = int(g < ultima ? g : ultima);
+            yq[j] = nan ? 0 : qint64(y * a);
+        }
+        return nan;
+    }
+
+    // mm[i - a0]: the mean of candle i.
+    template <class Sortida>
+    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, const double *mm, Sortida &surt)
     {
         const qsizetype base = a0 + 1 - qsizetype(n);
         const qsizetype nv = z - base; // values read
@@ -849,7 +914,7 @@ private:
         extrems(v, nv, lo, hi);
         const auto directe = [&] {
             for (qsizetype i = a0; i < z; ++i) {
-                const double m = mitjana(i);
+                const double m = mm[i - a0];
                 surt(i, m, hiHa(m) ? sumaAbsoluta(x + (i + 1 - n), n, m) : senseValor);
             }
         };
@@ -874,19 +939,12 @@ private:
         m_ys.resize(size_t(nv + lectura));
         m_cap.assign(size_t(k) + 2, 0);
         m_cua.assign(size_t(k) + 2, 0);
-        m_sum.assign(size_t(k) + 2, 0);
         double *ys = m_ys.data();
         int *cub = m_cub.data();
         // Per bucket, with an empty one either side for the neighbours of
         // the first and the last.
         int *cap = m_cap.data() + 1, *cua = m_cua.data() + 1;
-        qint64 *sum = m_sum.data() + 1;
         const auto y = [=](qsizetype j) { return v[j] - c; };
-        if (cubetes(v, nv, c, yLo, escala, ultima, cub)) {
-            // A missing price: no value to bucket it by.
-            directe();
-            return;
-        }
         // The running sums in integers, the values in units of 2^-e with e
         // as large as lets the sum of a window's values fit: integer sums
         // are exact, so they keep no rounding of the values that came and
@@ -898,8 +956,11 @@ private:
         const double aEnters = std::ldexp(1.0, e), deEnters = std::ldexp(1.0, -e);
         m_yq.resize(size_t(nv));
         qint64 *yq = m_yq.data();
-        for (qsizetype j = 0; j < nv; ++j)
-            yq[j] = qint64(y(j) * aEnters);
+        if (cubetesIEnters(v, nv, c, yLo, escala, ultima, aEnters, cub, yq)) {
+            // A missing price: no value to bucket it by.
+            directe();
+            return;
+        }
         // Sorted by bucket, in index order within each: values enter and
         // leave a window in index order, so a bucket's values in the
         // window are the slice [cap[b], cua[b]) of it, which grows at
@@ -956,19 +1017,21 @@ private:
         // the rest.
         qint64 cB = 0, sB = 0, sT = 0;
         int B = 0; // moved to the first mean's bucket at the first output
+        // Per bucket, what the walk reads and changes in one record: its
+        // values in the window are the slice [cap, cua) of it, with sum.
+        m_rec.resize(size_t(k) + 2);
+        Cubeta *rec = m_rec.data() + 1;
+        for (qsizetype bk = -1; bk <= k; ++bk)
+            rec[bk] = {0, cap[bk], cap[bk]};
         for (qsizetype j = 0; j < n; ++j) {
-            ++cua[cub[j]];
-            sum[cub[j]] += yq[j];
+            ++rec[cub[j]].cua;
+            rec[cub[j]].sum += yq[j];
             sT += yq[j];
         }
-        // The means and their buckets first, the latter two at a time.
+        // The means' buckets first, two at a time.
         const qsizetype q = z - a0;
-        m_m.resize(size_t(q));
         m_cubM.resize(size_t(q));
-        double *mm = m_m.data();
         int *cubM = m_cubM.data();
-        for (qsizetype t = 0; t < q; ++t)
-            mm[t] = mitjana(a0 + t);
         cubetes(mm, q, c, yLo, escala, ultima, cubM);
         for (qsizetype i = a0; i < z; ++i) {
             const qsizetype re = i - base;
@@ -977,10 +1040,10 @@ private:
                 const qsizetype ro = re - qsizetype(n);
                 const int bo = cub[ro], be = cub[re];
                 const qint64 yo = yq[ro], ye = yq[re];
-                ++cap[bo];
-                sum[bo] -= yo;
-                ++cua[be];
-                sum[be] += ye;
+                ++rec[bo].cap;
+                rec[bo].sum -= yo;
+                ++rec[be].cua;
+                rec[be].sum += ye;
                 cB += qint64(be < B) - qint64(bo < B);
                 sB += si(be < B, ye) - si(bo < B, yo);
                 sT += ye - yo;
@@ -992,27 +1055,30 @@ private:
             // at random); further in a loop, which is rare.
             {
                 const bool puja = nb > B, baixa = nb < B;
-                const qint64 n0 = cua[B] - cap[B], nd = cua[B - 1] - cap[B - 1];
-                const qint64 s0 = sum[B], sd = sum[B - 1];
+                const Cubeta r0 = rec[B], rd = rec[B - 1];
+                const qint64 n0 = r0.cua - r0.cap, nd = rd.cua - rd.cap;
+                const qint64 s0 = r0.sum, sd = rd.sum;
                 cB += si(puja, n0) - si(baixa, nd);
                 sB += si(puja, s0) - si(baixa, sd);
                 B += int(puja) - int(baixa);
             }
             while (B < nb) {
-                cB += cua[B] - cap[B];
-                sB += sum[B];
+                cB += rec[B].cua - rec[B].cap;
+                sB += rec[B].sum;
                 ++B;
             }
             while (B > nb) {
                 --B;
-                cB -= cua[B] - cap[B];
-                sB -= sum[B];
+                cB -= rec[B].cua - rec[B].cap;
+                sB -= rec[B].sum;
             }
-            const qsizetype cM = cua[B] - cap[B];
+            const Cubeta rB = rec[B];
+            const qsizetype cM = rB.cua - rB.cap;
             const qint64 cA = qint64(n) - cB - cM;
-            const double sota = double(sB) * deEnters, sobre = double(sT - sB - sum[B]) * deEnters;
-            const double *l = ys + cap[B];
-            const double prop = cM <= lectura ? sumaLlistaCurta(l, cM, u)
+            const double sota = double(sB) * deEnters, sobre = double(sT - sB - rB.sum) * deEnters;
+            const double *l = ys + rB.cap;
+            const double prop = cM <= lectura / 2 ? sumaLlistaMeitat(l, cM, u)
+                : cM <= lectura                   ? sumaLlistaCurta(l, cM, u)
                 : iguals(B)                   ? double(cM) * std::abs(l[0] - u)
                                               : sumaLlista(l, cM, u);
             const double d = (u * double(cB) - sota) + (sobre - u * double(cA)) + prop;
@@ -1020,8 +1086,13 @@ private:
         }
     }
 
+    struct Cubeta {
+        qint64 sum;
+        qint32 cap, cua;
+    };
+    std::vector<Cubeta> m_rec;
     std::vector<double> m_ys, m_m;
-    std::vector<qint64> m_yq, m_sum;
+    std::vector<qint64> m_yq;
     std::vector<int> m_cub, m_cap, m_cua, m_cubM, m_ini;
     std::vector<signed char> m_igual;
 };

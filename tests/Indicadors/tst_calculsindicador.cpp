@@ -412,6 +412,11 @@ private Q_SLOTS:
             QTest::addRow("llarg passeig %d", w) << w << passeig;
         for (int w : {129, 600})
             QTest::addRow("llarg salts i plans %d", w) << w << salts;
+        // Many gaps and flat runs, over several stretches, on either side
+        // of where the direct sums stop.
+        const QList<Candle> moltsSalts = ambSaltsIPlans(12000);
+        for (int w : {2, 14, 20, 64, 65, 500, 1000})
+            QTest::addRow("molts salts i plans %d", w) << w << moltsSalts;
     }
     void cciFinestres()
     {
