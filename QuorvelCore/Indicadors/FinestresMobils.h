@@ -1051,16 +1051,16 @@ private:
             const double u = m - c;
             const int nb = cubM[i - a0];
             // A bucket up or down without a branch (the mean crosses one
-            // at random); further in a loop, which is rare.
+            // at random); further in a loop, which is rare. Up, bucket B
+            // joins the ones below; down, bucket B - 1 leaves them. One
+            // record is read either way (B - 1 when the mean stays, counted
+            // zero times).
             {
-                const bool puja = nb > B, baixa = nb < B;
-                const Cubeta *rb = rec + B;
-                const Cubeta r0 = rb[0], rd = rb[-1];
-                const qint64 n0 = r0.cua - r0.cap, nd = rd.cua - rd.cap;
-                const qint64 s0 = r0.sum, sd = rd.sum;
-                cB += si(puja, n0) - si(baixa, nd);
-                sB += si(puja, s0) - si(baixa, sd);
-                B += int(puja) - int(baixa);
+                const int pas = int(nb > B) - int(nb < B);
+                const Cubeta r = rec[B - int(nb <= B)];
+                cB += qint64(pas) * (r.cua - r.cap);
+                sB += qint64(pas) * r.sum;
+                B += pas;
             }
             while (B < nb) {
                 cB += rec[B].cua - rec[B].cap;
