@@ -1479,7 +1479,7 @@ public:
                 mitjanesCci(st.s, t, a, z, n, inv, mm);
                 // The deviations land in the output, which a pass of its
                 // own then makes into the CCI, two candles at a time.
-                da.caminaAmb(t, a, z, n, mm, [&](qsizetype i, double, double d) { o0[i] = d * inv; });
+                da.caminaAmb(t, a, z, n, mm, [o0, inv](qsizetype i, double, double d) { o0[i] = d * inv; });
                 cciDe(t + a, mm, o0 + a, z - a);
                 a = z;
             }

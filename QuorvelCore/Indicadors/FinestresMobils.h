@@ -869,9 +869,16 @@ private:
         return nan;
     }
 
-    // cubetes, and the values in whole units of 1 / a (truncated) into yq.
+    // A value as the walk reads it when it enters or leaves a window: in
+    // whole units, with its bucket, in one record.
+    struct Valor {
+        qint64 y;
+        qint32 b, buit;
+    };
+    // cubetes, and the values in whole units of 1 / a (truncated) with
+    // their buckets into val.
     static bool cubetesIEnters(const double *v, qsizetype n, double c, double yLo, double escala, double ultima,
-        double a, int *cub, qint64 *yq)
+        double a, int *cub, Valor *val)
     {
         qsizetype j = 0;
         bool nan = false;
@@ -884,11 +891,12 @@ private:
             const __m128d hi = _mm_cmpord_pd(yj, yj);
             buit = _mm_or_pd(buit, _mm_andnot_pd(hi, _mm_castsi128_pd(_mm_set1_epi32(-1))));
             const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(yj, mlo), me), zero), mu);
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(cub + j), _mm_cvttpd_epi32(f));
+            const __m128i bj = _mm_cvttpd_epi32(f);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(cub + j), bj);
             // A NaN (the walk is then not made) taken as 0: no integer holds it.
             const __m128d q = _mm_and_pd(_mm_mul_pd(yj, ma), hi);
-            yq[j] = qint64(_mm_cvtsd_f64(q));
-            yq[j + 1] = qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q)));
+            val[j] = {qint64(_mm_cvtsd_f64(q)), _mm_cvtsi128_si32(bj), 0};
+            val[j + 1] = {qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))), _mm_cvtsi128_si32(_mm_srli_si128(bj, 4)), 0};
         }
         nan = _mm_movemask_pd(buit) != 0;
 #endif
@@ -898,7 +906,7 @@ private:
             const double f = (y - yLo) * escala;
             const double g = f > 0 ? f : 0.0;
             cub[j] = int(g < ultima ? g : ultima);
-            yq[j] = nan ? 0 : qint64(y * a);
+            val[j] = {nan ? 0 : qint64(y * a), cub[j], 0};
         }
         return nan;
     }
@@ -954,9 +962,9 @@ private:
         std::frexp((yHi - yLo) * 0.5 * double(n), &ex);
         const int e = std::clamp(62 - ex, -1000, 1000);
         const double aEnters = std::ldexp(1.0, e), deEnters = std::ldexp(1.0, -e);
-        m_yq.resize(size_t(nv));
-        qint64 *yq = m_yq.data();
-        if (cubetesIEnters(v, nv, c, yLo, escala, ultima, aEnters, cub, yq)) {
+        m_val.resize(size_t(nv) + 1);
+        Valor *val = m_val.data();
+        if (cubetesIEnters(v, nv, c, yLo, escala, ultima, aEnters, cub, val)) {
             // A missing price: no value to bucket it by.
             directe();
             return;
@@ -1025,42 +1033,34 @@ private:
             rec[bk] = {0, cap[bk], cap[bk]};
         for (qsizetype j = 0; j < n; ++j) {
             ++rec[cub[j]].cua;
-            rec[cub[j]].sum += yq[j];
-            sT += yq[j];
+            rec[cub[j]].sum += val[j].y;
+            sT += val[j].y;
         }
         // The means' buckets first, two at a time.
         const qsizetype q = z - a0;
         m_cubM.resize(size_t(q));
         int *cubM = m_cubM.data();
         cubetes(mm, q, c, yLo, escala, ultima, cubM);
+        // The first candle's window is in already; each later one's values
+        // move at the end of the candle before, so the loop has no test for
+        // the first. The last candle's move reads a spare slot past the
+        // values (an empty bucket) and changes nothing read afterwards.
+        val[nv] = {0, qint32(k), 0};
         for (qsizetype i = a0; i < z; ++i) {
-            const qsizetype re = i - base;
-            if (i > a0) {
-                // Value i - n leaves, value i enters.
-                const qsizetype ro = re - qsizetype(n);
-                const int bo = cub[ro], be = cub[re];
-                const qint64 yo = yq[ro], ye = yq[re];
-                ++rec[bo].cap;
-                rec[bo].sum -= yo;
-                ++rec[be].cua;
-                rec[be].sum += ye;
-                cB += qint64(be < B) - qint64(bo < B);
-                sB += si(be < B, ye) - si(bo < B, yo);
-                sT += ye - yo;
-            }
             const double m = mm[i - a0];
             const double u = m - c;
             const int nb = cubM[i - a0];
             // A bucket up or down without a branch (the mean crosses one
-            // at random); further in a loop, which is rare.
+            // at random); further in a loop, which is rare. Up, bucket B
+            // joins the ones below; down, bucket B - 1 leaves them. One
+            // record is read either way (B - 1 when the mean stays, counted
+            // zero times).
             {
-                const bool puja = nb > B, baixa = nb < B;
-                const Cubeta r0 = rec[B], rd = rec[B - 1];
-                const qint64 n0 = r0.cua - r0.cap, nd = rd.cua - rd.cap;
-                const qint64 s0 = r0.sum, sd = rd.sum;
-                cB += si(puja, n0) - si(baixa, nd);
-                sB += si(puja, s0) - si(baixa, sd);
-                B += int(puja) - int(baixa);
+                const int pas = int(nb > B) - int(nb < B);
+                const Cubeta r = rec[B - int(nb <= B)];
+                cB += qint64(pas) * (r.cua - r.cap);
+                sB += qint64(pas) * r.sum;
+                B += pas;
             }
             while (B < nb) {
                 cB += rec[B].cua - rec[B].cap;
@@ -1083,6 +1083,17 @@ private:
                                               : sumaLlista(l, cM, u);
             const double d = (u * double(cB) - sota) + (sobre - u * double(cA)) + prop;
             surt(i, m, hiHa(m) ? d : senseValor);
+            // Value i + 1 - n leaves, value i + 1 enters.
+            const qsizetype re = i + 1 - base, ro = re - qsizetype(n);
+            const int bo = val[ro].b, be = val[re].b;
+            const qint64 yo = val[ro].y, ye = val[re].y;
+            ++rec[bo].cap;
+            rec[bo].sum -= yo;
+            ++rec[be].cua;
+            rec[be].sum += ye;
+            cB += qint64(be < B) - qint64(bo < B);
+            sB += si(be < B, ye) - si(bo < B, yo);
+            sT += ye - yo;
         }
     }
 
@@ -1092,7 +1103,7 @@ private:
     };
     std::vector<Cubeta> m_rec;
     std::vector<double> m_ys, m_m;
-    std::vector<qint64> m_yq;
+    std::vector<Valor> m_val;
     std::vector<int> m_cub, m_cap, m_cua, m_cubM, m_ini;
     std::vector<signed char> m_igual;
 };
