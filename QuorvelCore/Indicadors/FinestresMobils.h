@@ -913,7 +913,7 @@ private:
 
     // mm[i - a0]: the mean of candle i.
     template <class Sortida>
-    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, const double *mm, Sortida &surt)
+    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, const double *mm, Sortida surt)
     {
         const qsizetype base = a0 + 1 - qsizetype(n);
         const qsizetype nv = z - base; // values read
@@ -984,6 +984,12 @@ private:
         }
         if (nv > 2 * h)
             ++c1[cub[nv - 1] + 1];
+        // Per bucket, what the walk reads and changes in one record: its
+        // values in the window are the slice [cap, cua) of it, with sum;
+        // empty at the bucket's start to begin with.
+        m_rec.resize(size_t(k) + 2);
+        Cubeta *rec = m_rec.data() + 1;
+        rec[-1] = {0, 0, 0};
         // Starts: cap[b] for the first half's values of b, cua[b] for the
         // second's.
         int total = 0;
@@ -991,9 +997,11 @@ private:
             const int a = c0[bk + 1], b2 = c1[bk + 1];
             cap[bk] = total;
             cua[bk] = total + a;
+            rec[bk] = {0, total, total};
             total += a + b2;
         }
         cap[k] = cua[k] = total;
+        rec[k] = {0, total, total};
         for (qsizetype t = 0; t < h; ++t) {
             ys[cap[cub[t]]++] = y(t);
             ys[cua[cub[t + h]]++] = y(t + h);
@@ -1001,20 +1009,15 @@ private:
         if (nv > 2 * h)
             ys[cua[cub[nv - 1]]++] = y(nv - 1);
         // cua[b] is now the end of bucket b; its start is cua[b - 1].
-        for (qsizetype bk = 0; bk < k; ++bk)
-            cap[bk] = cua[bk - 1];
-        for (qsizetype bk = 0; bk < k; ++bk)
-            cua[bk] = cap[bk];
-        // Each bucket's whole slice, and whether its values are all equal
-        // (found when first needed): a flat run, or prices on a coarse tick,
-        // puts many equal values in one bucket, which would otherwise be
-        // read one by one at every candle the mean spends there.
-        m_ini.assign(cap, cap + k + 1);
+        // Whether a bucket's values are all equal (found when first
+        // needed): a flat run, or prices on a coarse tick, puts many equal
+        // values in one bucket, which would otherwise be read one by one at
+        // every candle the mean spends there.
         m_igual.assign(size_t(k), -1);
         const auto iguals = [&](int bk) {
             signed char &f = m_igual[size_t(bk)];
             if (f < 0) {
-                const double *a = ys + m_ini[size_t(bk)], *b = ys + m_ini[size_t(bk) + 1];
+                const double *a = ys + cua[bk - 1], *b = ys + cua[bk];
                 f = std::find_if(a, b, [&](double t) { return t != *a; }) == b ? 1 : 0;
             }
             return f == 1;
@@ -1025,12 +1028,6 @@ private:
         // the rest.
         qint64 cB = 0, sB = 0, sT = 0;
         int B = 0; // moved to the first mean's bucket at the first output
-        // Per bucket, what the walk reads and changes in one record: its
-        // values in the window are the slice [cap, cua) of it, with sum.
-        m_rec.resize(size_t(k) + 2);
-        Cubeta *rec = m_rec.data() + 1;
-        for (qsizetype bk = -1; bk <= k; ++bk)
-            rec[bk] = {0, cap[bk], cap[bk]};
         for (qsizetype j = 0; j < n; ++j) {
             ++rec[cub[j]].cua;
             rec[cub[j]].sum += val[j].y;
@@ -1051,27 +1048,27 @@ private:
             const double u = m - c;
             const int nb = cubM[i - a0];
             // A bucket up or down without a branch (the mean crosses one
-            // at random); further in a loop, which is rare. Up, bucket B
-            // joins the ones below; down, bucket B - 1 leaves them. One
-            // record is read either way (B - 1 when the mean stays, counted
-            // zero times).
-            {
-                const int pas = int(nb > B) - int(nb < B);
-                const Cubeta r = rec[B - int(nb <= B)];
+            // at random): up, bucket B joins the ones below; down, bucket
+            // B - 1 leaves them; the lower of the two buckets' record,
+            // counted with the step's sign (zero times when the mean stays).
+            // Further in a loop, which is rare.
+            const int pas = nb - B;
+            if (unsigned(pas + 1) <= 2u) {
+                const Cubeta r = rec[std::min(B, nb)];
                 cB += qint64(pas) * (r.cua - r.cap);
                 sB += qint64(pas) * r.sum;
-                B += pas;
+            } else {
+                for (; B < nb; ++B) {
+                    cB += rec[B].cua - rec[B].cap;
+                    sB += rec[B].sum;
+                }
+                while (B > nb) {
+                    --B;
+                    cB -= rec[B].cua - rec[B].cap;
+                    sB -= rec[B].sum;
+                }
             }
-            while (B < nb) {
-                cB += rec[B].cua - rec[B].cap;
-                sB += rec[B].sum;
-                ++B;
-            }
-            while (B > nb) {
-                --B;
-                cB -= rec[B].cua - rec[B].cap;
-                sB -= rec[B].sum;
-            }
+            B = nb;
             const Cubeta rB = rec[B];
             const qsizetype cM = rB.cua - rB.cap;
             const qint64 cA = qint64(n) - cB - cM;
@@ -1104,7 +1101,7 @@ private:
     std::vector<Cubeta> m_rec;
     std::vector<double> m_ys, m_m;
     std::vector<Valor> m_val;
-    std::vector<int> m_cub, m_cap, m_cua, m_cubM, m_ini;
+    std::vector<int> m_cub, m_cap, m_cua, m_cubM;
     std::vector<signed char> m_igual;
 };
 
