@@ -1078,8 +1078,9 @@ private:
                 : cM <= lectura                   ? sumaLlistaCurta(l, cM, u)
                 : iguals(B)                   ? double(cM) * std::abs(l[0] - u)
                                               : sumaLlista(l, cM, u);
+            // A mean that is NaN makes d NaN by itself, through u.
             const double d = (u * double(cB) - sota) + (sobre - u * double(cA)) + prop;
-            surt(i, m, hiHa(m) ? d : senseValor);
+            surt(i, m, d);
             // Value i + 1 - n leaves, value i + 1 enters.
             const qsizetype re = i + 1 - base, ro = re - qsizetype(n);
             const int bo = val[ro].b, be = val[re].b;
