@@ -876,38 +876,56 @@ private:
         qint32 b, buit;
     };
     // cubetes, and the values in whole units of 1 / a (truncated) with
-    // their buckets into val.
+    // their buckets into val; the values counted per bucket b by halves,
+    // the first n / 2 in c0[b + 1], the rest in c1[b + 1], the two side by
+    // side: neighbouring values often share a bucket, and each count would
+    // wait on the one before.
     static bool cubetesIEnters(const double *v, qsizetype n, double c, double yLo, double escala, double ultima,
-        double a, int *cub, Valor *val)
+        double a, int *cub, Valor *val, int *c0, int *c1)
     {
-        qsizetype j = 0;
+        const qsizetype h = n / 2;
+        qsizetype t = 0;
         bool nan = false;
 #if defined(__SSE2__)
         const __m128d mc = _mm_set1_pd(c), mlo = _mm_set1_pd(yLo), me = _mm_set1_pd(escala);
         const __m128d mu = _mm_set1_pd(ultima), ma = _mm_set1_pd(a), zero = _mm_setzero_pd();
+        const __m128d tots = _mm_castsi128_pd(_mm_set1_epi32(-1));
         __m128d buit = zero;
-        for (; j + 2 <= n; j += 2) {
+        // Values j and j + 1.
+        const auto dos = [&](qsizetype j, int *comptes) {
             const __m128d yj = _mm_sub_pd(_mm_loadu_pd(v + j), mc);
             const __m128d hi = _mm_cmpord_pd(yj, yj);
-            buit = _mm_or_pd(buit, _mm_andnot_pd(hi, _mm_castsi128_pd(_mm_set1_epi32(-1))));
+            buit = _mm_or_pd(buit, _mm_andnot_pd(hi, tots));
             const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(yj, mlo), me), zero), mu);
             const __m128i bj = _mm_cvttpd_epi32(f);
             _mm_storel_epi64(reinterpret_cast<__m128i *>(cub + j), bj);
             // A NaN (the walk is then not made) taken as 0: no integer holds it.
             const __m128d q = _mm_and_pd(_mm_mul_pd(yj, ma), hi);
-            val[j] = {qint64(_mm_cvtsd_f64(q)), _mm_cvtsi128_si32(bj), 0};
-            val[j + 1] = {qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))), _mm_cvtsi128_si32(_mm_srli_si128(bj, 4)), 0};
+            const int b0 = _mm_cvtsi128_si32(bj), b1 = _mm_cvtsi128_si32(_mm_srli_si128(bj, 4));
+            val[j] = {qint64(_mm_cvtsd_f64(q)), b0, 0};
+            val[j + 1] = {qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))), b1, 0};
+            ++comptes[b0 + 1];
+            ++comptes[b1 + 1];
+        };
+        for (; t + 2 <= h; t += 2) {
+            dos(t, c0);
+            dos(t + h, c1);
         }
         nan = _mm_movemask_pd(buit) != 0;
 #endif
-        for (; j < n; ++j) {
+        const auto un = [&](qsizetype j, int *comptes) {
             const double y = v[j] - c;
             nan |= !hiHa(y);
             const double f = (y - yLo) * escala;
             const double g = f > 0 ? f : 0.0;
             cub[j] = int(g < ultima ? g : ultima);
-            val[j] = {nan ? 0 : qint64(y * a), cub[j], 0};
-        }
+            val[j] = {hiHa(y) ? qint64(y * a) : 0, cub[j], 0};
+            ++comptes[cub[j] + 1];
+        };
+        for (qsizetype j = t; j < h; ++j)
+            un(j, c0);
+        for (qsizetype j = h + t; j < n; ++j)
+            un(j, c1);
         return nan;
     }
 
@@ -964,7 +982,7 @@ private:
         const double aEnters = std::ldexp(1.0, e), deEnters = std::ldexp(1.0, -e);
         m_val.resize(size_t(nv) + 1);
         Valor *val = m_val.data();
-        if (cubetesIEnters(v, nv, c, yLo, escala, ultima, aEnters, cub, val)) {
+        if (cubetesIEnters(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua)) {
             // A missing price: no value to bucket it by.
             directe();
             return;
@@ -972,18 +990,11 @@ private:
         // Sorted by bucket, in index order within each: values enter and
         // leave a window in index order, so a bucket's values in the
         // window are the slice [cap[b], cua[b]) of it, which grows at
-        // cua[b] and shrinks at cap[b]. Counted and placed by halves side
-        // by side (the first half's values of a bucket before the second's):
-        // neighbouring values often share a bucket, and each count would
-        // wait on the one before.
+        // cua[b] and shrinks at cap[b]. Counted above and placed here by
+        // halves side by side (the first half's values of a bucket before
+        // the second's).
         const qsizetype h = nv / 2;
-        int *c0 = cap, *c1 = cua;
-        for (qsizetype t = 0; t < h; ++t) {
-            ++c0[cub[t] + 1];
-            ++c1[cub[t + h] + 1];
-        }
-        if (nv > 2 * h)
-            ++c1[cub[nv - 1] + 1];
+        const int *c0 = cap, *c1 = cua;
         // Per bucket, what the walk reads and changes in one record: its
         // values in the window are the slice [cap, cua) of it, with sum;
         // empty at the bucket's start to begin with.
