@@ -1060,12 +1060,14 @@ private:
             const int nb = cubM[i - a0];
             // A bucket up or down without a branch (the mean crosses one
             // at random): up, bucket B joins the ones below; down, bucket
-            // B - 1 leaves them; the lower of the two buckets' record,
-            // counted with the step's sign (zero times when the mean stays).
-            // Further in a loop, which is rare.
+            // B - 1 leaves them. One record is read either way, counted
+            // with the step's sign: B - 1 when the mean stays, counted zero
+            // times (not B, whose record the values that just moved may
+            // have changed: the read would wait on those writes). Further
+            // in a loop, which is rare.
             const int pas = nb - B;
             if (unsigned(pas + 1) <= 2u) {
-                const Cubeta r = rec[std::min(B, nb)];
+                const Cubeta r = rec[B - int(nb <= B)];
                 cB += qint64(pas) * (r.cua - r.cap);
                 sB += qint64(pas) * r.sum;
             } else {
