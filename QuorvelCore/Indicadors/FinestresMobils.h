@@ -929,6 +929,12 @@ private:
         return nan;
     }
 
+    // Whether the values [a, b) are all equal, a < b.
+    [[gnu::noinline]] static bool totsIguals(const double *a, const double *b)
+    {
+        return std::find_if(a, b, [&](double t) { return t != *a; }) == b;
+    }
+
     // mm[i - a0]: the mean of candle i.
     template <class Sortida>
     void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, const double *mm, Sortida surt)
@@ -1025,13 +1031,14 @@ private:
         // values in one bucket, which would otherwise be read one by one at
         // every candle the mean spends there.
         m_igual.assign(size_t(k), -1);
-        const auto iguals = [&](int bk) {
-            signed char &f = m_igual[size_t(bk)];
-            if (f < 0) {
-                const double *a = ys + cua[bk - 1], *b = ys + cua[bk];
-                f = std::find_if(a, b, [&](double t) { return t != *a; }) == b ? 1 : 0;
-            }
-            return f == 1;
+        signed char *const igual = m_igual.data();
+        // The flag is read in the walk's loop, at every candle the mean
+        // spends in a full bucket; finding it out the first time is a call
+        // of its own, so that the loop keeps its values in registers.
+        const auto iguals = [=](int bk) {
+            if (igual[bk] < 0) [[unlikely]]
+                igual[bk] = totsIguals(ys + cua[bk - 1], ys + cua[bk]) ? 1 : 0;
+            return igual[bk] == 1;
         };
 
         // The window's values in buckets below the mean's bucket B (count
