@@ -752,13 +752,6 @@ public:
     static constexpr qsizetype lectura = 8;
 
 private:
-    // y where c holds, else 0, without a branch: the sides values fall on
-    // come at random, and a mispredicted branch costs more than the step.
-    static qint64 si(bool c, qint64 y)
-    {
-        return y & (qint64(0) - qint64(c));
-    }
-
     // The lowest and highest of v[0 … n), n > 0.
     static void extrems(const double *v, qsizetype n, double &lo, double &hi)
     {
@@ -1109,8 +1102,13 @@ private:
             rec[bo].sum -= yo;
             ++rec[be].cua;
             rec[be].sum += ye;
-            cB += qint64(be < B) - qint64(bo < B);
-            sB += si(be < B, ye) - si(bo < B, yo);
+            // The side each falls on comes at random: plain selects, which
+            // compile to conditional moves (a mispredicted branch would
+            // cost more than the step); compared unsigned (buckets are not
+            // negative), a carry the counts take as they are.
+            const bool sotaE = unsigned(be) < unsigned(B), sotaO = unsigned(bo) < unsigned(B);
+            cB += qint64(sotaE) - qint64(sotaO);
+            sB += (sotaE ? ye : 0) - (sotaO ? yo : 0);
             sT += ye - yo;
         }
     }
