@@ -1039,6 +1039,7 @@ private:
         // the rest.
         qint64 cB = 0, sB = 0, sT = 0;
         int B = 0; // moved to the first mean's bucket at the first output
+        const Cubeta *pB = rec; // its record
         for (qsizetype j = 0; j < n; ++j) {
             ++rec[cub[j]].cua;
             rec[cub[j]].sum += val[j].y;
@@ -1067,7 +1068,7 @@ private:
             // in a loop, which is rare.
             const int pas = nb - B;
             if (unsigned(pas + 1) <= 2u) {
-                const Cubeta r = rec[B - int(nb <= B)];
+                const Cubeta r = pas > 0 ? pB[0] : pB[-1];
                 cB += qint64(pas) * (r.cua - r.cap);
                 sB += qint64(pas) * r.sum;
             } else {
@@ -1082,7 +1083,8 @@ private:
                 }
             }
             B = nb;
-            const Cubeta rB = rec[B];
+            pB = rec + B;
+            const Cubeta rB = *pB;
             const qsizetype cM = rB.cua - rB.cap;
             const qint64 cA = qint64(n) - cB - cM;
             const double sota = double(sB) * deEnters, sobre = double(sT - sB - rB.sum) * deEnters;
