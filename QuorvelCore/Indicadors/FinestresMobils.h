@@ -872,7 +872,9 @@ private:
     // their buckets into val; the values counted per bucket b by halves,
     // the first n / 2 in c0[b + 1], the rest in c1[b + 1], the two side by
     // side: neighbouring values often share a bucket, and each count would
-    // wait on the one before.
+    // wait on the one before. compta false leaves the counts alone (a
+    // single bucket, where every count would wait on the one before).
+    template <bool compta>
     static bool cubetesIEnters(const double *v, qsizetype n, double c, double yLo, double escala, double ultima,
         double a, int *cub, Valor *val, int *c0, int *c1)
     {
@@ -897,8 +899,10 @@ private:
             const int b0 = _mm_cvtsi128_si32(bj), b1 = _mm_cvtsi128_si32(_mm_srli_si128(bj, 4));
             val[j] = {qint64(_mm_cvtsd_f64(q)), b0, 0};
             val[j + 1] = {qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))), b1, 0};
-            ++comptes[b0 + 1];
-            ++comptes[b1 + 1];
+            if constexpr (compta) {
+                ++comptes[b0 + 1];
+                ++comptes[b1 + 1];
+            }
         };
         for (; t + 2 <= h; t += 2) {
             dos(t, c0);
@@ -913,7 +917,8 @@ private:
             const double g = f > 0 ? f : 0.0;
             cub[j] = int(g < ultima ? g : ultima);
             val[j] = {hiHa(y) ? qint64(y * a) : 0, cub[j], 0};
-            ++comptes[cub[j] + 1];
+            if constexpr (compta)
+                ++comptes[cub[j] + 1];
         };
         for (qsizetype j = t; j < h; ++j)
             un(j, c0);
@@ -981,7 +986,15 @@ private:
         const double aEnters = std::ldexp(1.0, e), deEnters = std::ldexp(1.0, -e);
         m_val.resize(size_t(nv) + 1);
         Valor *val = m_val.data();
-        if (cubetesIEnters(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua)) {
+        const qsizetype h = nv / 2;
+        const bool nan = k > 1 ? cubetesIEnters<true>(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua)
+                               : cubetesIEnters<false>(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua);
+        if (k == 1) {
+            // A flat stretch: all of each half in the one bucket.
+            cap[1] = int(h);
+            cua[1] = int(nv - h);
+        }
+        if (nan) {
             // A missing price: no value to bucket it by.
             directe();
             return;
@@ -992,7 +1005,6 @@ private:
         // cua[b] and shrinks at cap[b]. Counted above and placed here by
         // halves side by side (the first half's values of a bucket before
         // the second's).
-        const qsizetype h = nv / 2;
         const int *c0 = cap, *c1 = cua;
         // Per bucket, what the walk reads and changes in one record: its
         // values in the window are the slice [cap, cua) of it, with sum;
@@ -1012,12 +1024,19 @@ private:
         }
         cap[k] = cua[k] = total;
         rec[k] = {0, total, total};
-        for (qsizetype t = 0; t < h; ++t) {
-            ys[cap[cub[t]]++] = y(t);
-            ys[cua[cub[t + h]]++] = y(t + h);
+        if (k > 1) {
+            for (qsizetype t = 0; t < h; ++t) {
+                ys[cap[cub[t]]++] = y(t);
+                ys[cua[cub[t + h]]++] = y(t + h);
+            }
+            if (nv > 2 * h)
+                ys[cua[cub[nv - 1]]++] = y(nv - 1);
+        } else {
+            // One bucket: its values in index order.
+            for (qsizetype t = 0; t < nv; ++t)
+                ys[t] = y(t);
+            cua[0] = total;
         }
-        if (nv > 2 * h)
-            ys[cua[cub[nv - 1]]++] = y(nv - 1);
         // cua[b] is now the end of bucket b; its start is cua[b - 1].
         // Whether a bucket's values are all equal (found when first
         // needed): a flat run, or prices on a coarse tick, puts many equal
