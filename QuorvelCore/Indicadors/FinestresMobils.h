@@ -866,7 +866,7 @@ private:
     // whole units, with its bucket, in one record.
     struct Valor {
         qint64 y;
-        qint32 b, buit;
+        qint32 b;
     };
     // cubetes, and the values in whole units of 1 / a (truncated) with
     // their buckets into val; the values counted per bucket b by halves,
@@ -897,8 +897,8 @@ private:
             // A NaN (the walk is then not made) taken as 0: no integer holds it.
             const __m128d q = _mm_and_pd(_mm_mul_pd(yj, ma), hi);
             const int b0 = _mm_cvtsi128_si32(bj), b1 = _mm_cvtsi128_si32(_mm_srli_si128(bj, 4));
-            val[j] = {qint64(_mm_cvtsd_f64(q)), b0, 0};
-            val[j + 1] = {qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))), b1, 0};
+            val[j] = {qint64(_mm_cvtsd_f64(q)), b0};
+            val[j + 1] = {qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))), b1};
             if constexpr (compta) {
                 ++comptes[b0 + 1];
                 ++comptes[b1 + 1];
@@ -916,7 +916,7 @@ private:
             const double f = (y - yLo) * escala;
             const double g = f > 0 ? f : 0.0;
             cub[j] = int(g < ultima ? g : ultima);
-            val[j] = {hiHa(y) ? qint64(y * a) : 0, cub[j], 0};
+            val[j] = {hiHa(y) ? qint64(y * a) : 0, cub[j]};
             if constexpr (compta)
                 ++comptes[cub[j] + 1];
         };
@@ -1073,7 +1073,7 @@ private:
         // move at the end of the candle before, so the loop has no test for
         // the first. The last candle's move reads a spare slot past the
         // values (an empty bucket) and changes nothing read afterwards.
-        val[nv] = {0, qint32(k), 0};
+        val[nv] = {0, qint32(k)};
         for (qsizetype i = a0; i < z; ++i) {
             const double m = mm[i - a0];
             const double u = m - c;
@@ -1125,8 +1125,8 @@ private:
             rec[be].sum += ye;
             // The side each falls on comes at random: plain selects, which
             // compile to conditional moves (a mispredicted branch would
-            // cost more than the step); compared unsigned (buckets are not
-            // negative), a carry the counts take as they are.
+            // cost more than the step), on comparisons made unsigned (no
+            // bucket is negative), whose carry the count takes as it is.
             const bool sotaE = unsigned(be) < unsigned(B), sotaO = unsigned(bo) < unsigned(B);
             cB += qint64(sotaE) - qint64(sotaO);
             sB += (sotaE ? ye : 0) - (sotaO ? yo : 0);
