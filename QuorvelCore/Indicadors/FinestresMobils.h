@@ -875,8 +875,8 @@ private:
     // wait on the one before. compta false leaves the counts alone (a
     // single bucket, where every count would wait on the one before).
     template <bool compta>
-    static bool cubetesIEnters(const double *v, qsizetype n, double c, double yLo, double escala, double ultima,
-        double a, int *cub, Valor *val, int *c0, int *c1)
+    static bool cubetesIEnters(const double *v, qsizetype n, double c, double yLo, double escala,
+        double ultima, double a, int *cub, Valor *val, int *c0, int *c1)
     {
         const qsizetype h = n / 2;
         qsizetype t = 0;
@@ -987,8 +987,9 @@ private:
         m_val.resize(size_t(nv) + 1);
         Valor *val = m_val.data();
         const qsizetype h = nv / 2;
-        const bool nan = k > 1 ? cubetesIEnters<true>(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua)
-                               : cubetesIEnters<false>(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua);
+        const bool nan = k > 1
+            ? cubetesIEnters<true>(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua)
+            : cubetesIEnters<false>(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua);
         if (k == 1) {
             // A flat stretch: all of each half in the one bucket.
             cap[1] = int(h);
