@@ -7,6 +7,11 @@
 #include <cmath>
 #include <functional>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVEL_CCI_AVX 1
+#endif
+
 using namespace finestres;
 
 // ---------------------------------------------------------------------------
@@ -1326,10 +1331,42 @@ inline double valorCci(double t, double m, double dm)
     return !hiHa(m) ? senseValor : dm > std::abs(m) * 1e-12 ? (t - m) / (dm * 0.015) : 0.0;
 }
 
-// o[i] = valorCci(t[i], m[i], o[i]) for i < n, two at a time (the same
-// arithmetic value by value).
-inline void cciDe(const double *t, const double *m, double *o, qsizetype n)
+#if defined(QUORVEL_CCI_AVX)
+// cciDe four at a time, for processors with AVX (the same arithmetic value
+// by value): its divisions are most of its cost, and AVX makes four in about
+// the time SSE2 takes for two.
+__attribute__((target("avx"))) void cciDeAvx(const double *t, const double *m, double *o, qsizetype n)
 {
+    qsizetype i = 0;
+    const __m256d sense = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d llindar = _mm256_set1_pd(1e-12), k = _mm256_set1_pd(0.015),
+                  buit = _mm256_set1_pd(senseValor);
+    for (; i + 4 <= n; i += 4) {
+        const __m256d mv = _mm256_loadu_pd(m + i), dm = _mm256_loadu_pd(o + i);
+        const __m256d v = _mm256_div_pd(_mm256_sub_pd(_mm256_loadu_pd(t + i), mv), _mm256_mul_pd(dm, k));
+        const __m256d mou = _mm256_cmp_pd(dm, _mm256_mul_pd(_mm256_and_pd(mv, sense), llindar), _CMP_GT_OQ);
+        const __m256d hi = _mm256_cmp_pd(mv, mv, _CMP_ORD_Q);
+        _mm256_storeu_pd(
+            o + i, _mm256_or_pd(_mm256_and_pd(hi, _mm256_and_pd(mou, v)), _mm256_andnot_pd(hi, buit)));
+    }
+    for (; i < n; ++i)
+        o[i] = valorCci(t[i], m[i], o[i]);
+}
+#endif
+
+// o[i] = valorCci(t[i], m[i], o[i]) for i < n, two at a time (the same
+// arithmetic value by value), or four where the processor has AVX. Called
+// once a stretch, out of line: inlined, its choice made the CCI's loop for
+// a single candle (a live tick) measurably slower.
+[[gnu::noinline]] void cciDe(const double *t, const double *m, double *o, qsizetype n)
+{
+#if defined(QUORVEL_CCI_AVX)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) {
+        cciDeAvx(t, m, o, n);
+        return;
+    }
+#endif
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128d sense = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));

@@ -752,13 +752,6 @@ public:
     static constexpr qsizetype lectura = 8;
 
 private:
-    // y where c holds, else 0, without a branch: the sides values fall on
-    // come at random, and a mispredicted branch costs more than the step.
-    static qint64 si(bool c, qint64 y)
-    {
-        return y & (qint64(0) - qint64(c));
-    }
-
     // The lowest and highest of v[0 … n), n > 0.
     static void extrems(const double *v, qsizetype n, double &lo, double &hi)
     {
@@ -873,47 +866,76 @@ private:
     // whole units, with its bucket, in one record.
     struct Valor {
         qint64 y;
-        qint32 b, buit;
+        qint32 b;
     };
     // cubetes, and the values in whole units of 1 / a (truncated) with
-    // their buckets into val.
-    static bool cubetesIEnters(const double *v, qsizetype n, double c, double yLo, double escala, double ultima,
-        double a, int *cub, Valor *val)
+    // their buckets into val; the values counted per bucket b by halves,
+    // the first n / 2 in c0[b + 1], the rest in c1[b + 1], the two side by
+    // side: neighbouring values often share a bucket, and each count would
+    // wait on the one before. compta false leaves the counts alone (a
+    // single bucket, where every count would wait on the one before).
+    template <bool compta>
+    static bool cubetesIEnters(const double *v, qsizetype n, double c, double yLo, double escala,
+        double ultima, double a, int *cub, Valor *val, int *c0, int *c1)
     {
-        qsizetype j = 0;
+        const qsizetype h = n / 2;
+        qsizetype t = 0;
         bool nan = false;
 #if defined(__SSE2__)
         const __m128d mc = _mm_set1_pd(c), mlo = _mm_set1_pd(yLo), me = _mm_set1_pd(escala);
         const __m128d mu = _mm_set1_pd(ultima), ma = _mm_set1_pd(a), zero = _mm_setzero_pd();
+        const __m128d tots = _mm_castsi128_pd(_mm_set1_epi32(-1));
         __m128d buit = zero;
-        for (; j + 2 <= n; j += 2) {
+        // Values j and j + 1.
+        const auto dos = [&](qsizetype j, int *comptes) {
             const __m128d yj = _mm_sub_pd(_mm_loadu_pd(v + j), mc);
             const __m128d hi = _mm_cmpord_pd(yj, yj);
-            buit = _mm_or_pd(buit, _mm_andnot_pd(hi, _mm_castsi128_pd(_mm_set1_epi32(-1))));
+            buit = _mm_or_pd(buit, _mm_andnot_pd(hi, tots));
             const __m128d f = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(yj, mlo), me), zero), mu);
             const __m128i bj = _mm_cvttpd_epi32(f);
             _mm_storel_epi64(reinterpret_cast<__m128i *>(cub + j), bj);
             // A NaN (the walk is then not made) taken as 0: no integer holds it.
             const __m128d q = _mm_and_pd(_mm_mul_pd(yj, ma), hi);
-            val[j] = {qint64(_mm_cvtsd_f64(q)), _mm_cvtsi128_si32(bj), 0};
-            val[j + 1] = {qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))), _mm_cvtsi128_si32(_mm_srli_si128(bj, 4)), 0};
+            const int b0 = _mm_cvtsi128_si32(bj), b1 = _mm_cvtsi128_si32(_mm_srli_si128(bj, 4));
+            val[j] = {qint64(_mm_cvtsd_f64(q)), b0};
+            val[j + 1] = {qint64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))), b1};
+            if constexpr (compta) {
+                ++comptes[b0 + 1];
+                ++comptes[b1 + 1];
+            }
+        };
+        for (; t + 2 <= h; t += 2) {
+            dos(t, c0);
+            dos(t + h, c1);
         }
         nan = _mm_movemask_pd(buit) != 0;
 #endif
-        for (; j < n; ++j) {
+        const auto un = [&](qsizetype j, int *comptes) {
             const double y = v[j] - c;
             nan |= !hiHa(y);
             const double f = (y - yLo) * escala;
             const double g = f > 0 ? f : 0.0;
             cub[j] = int(g < ultima ? g : ultima);
-            val[j] = {nan ? 0 : qint64(y * a), cub[j], 0};
-        }
+            val[j] = {hiHa(y) ? qint64(y * a) : 0, cub[j]};
+            if constexpr (compta)
+                ++comptes[cub[j] + 1];
+        };
+        for (qsizetype j = t; j < h; ++j)
+            un(j, c0);
+        for (qsizetype j = h + t; j < n; ++j)
+            un(j, c1);
         return nan;
+    }
+
+    // Whether the values [a, b) are all equal, a < b.
+    [[gnu::noinline]] static bool totsIguals(const double *a, const double *b)
+    {
+        return std::find_if(a, b, [&](double t) { return t != *a; }) == b;
     }
 
     // mm[i - a0]: the mean of candle i.
     template <class Sortida>
-    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, const double *mm, Sortida &surt)
+    void tram(const double *x, qsizetype a0, qsizetype z, qint64 n, const double *mm, Sortida surt)
     {
         const qsizetype base = a0 + 1 - qsizetype(n);
         const qsizetype nv = z - base; // values read
@@ -964,7 +986,16 @@ private:
         const double aEnters = std::ldexp(1.0, e), deEnters = std::ldexp(1.0, -e);
         m_val.resize(size_t(nv) + 1);
         Valor *val = m_val.data();
-        if (cubetesIEnters(v, nv, c, yLo, escala, ultima, aEnters, cub, val)) {
+        const qsizetype h = nv / 2;
+        const bool nan = k > 1
+            ? cubetesIEnters<true>(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua)
+            : cubetesIEnters<false>(v, nv, c, yLo, escala, ultima, aEnters, cub, val, cap, cua);
+        if (k == 1) {
+            // A flat stretch: all of each half in the one bucket.
+            cap[1] = int(h);
+            cua[1] = int(nv - h);
+        }
+        if (nan) {
             // A missing price: no value to bucket it by.
             directe();
             return;
@@ -972,18 +1003,16 @@ private:
         // Sorted by bucket, in index order within each: values enter and
         // leave a window in index order, so a bucket's values in the
         // window are the slice [cap[b], cua[b]) of it, which grows at
-        // cua[b] and shrinks at cap[b]. Counted and placed by halves side
-        // by side (the first half's values of a bucket before the second's):
-        // neighbouring values often share a bucket, and each count would
-        // wait on the one before.
-        const qsizetype h = nv / 2;
-        int *c0 = cap, *c1 = cua;
-        for (qsizetype t = 0; t < h; ++t) {
-            ++c0[cub[t] + 1];
-            ++c1[cub[t + h] + 1];
-        }
-        if (nv > 2 * h)
-            ++c1[cub[nv - 1] + 1];
+        // cua[b] and shrinks at cap[b]. Counted above and placed here by
+        // halves side by side (the first half's values of a bucket before
+        // the second's).
+        const int *c0 = cap, *c1 = cua;
+        // Per bucket, what the walk reads and changes in one record: its
+        // values in the window are the slice [cap, cua) of it, with sum;
+        // empty at the bucket's start to begin with.
+        m_rec.resize(size_t(k) + 2);
+        Cubeta *rec = m_rec.data() + 1;
+        rec[-1] = {0, 0, 0};
         // Starts: cap[b] for the first half's values of b, cua[b] for the
         // second's.
         int total = 0;
@@ -991,33 +1020,38 @@ private:
             const int a = c0[bk + 1], b2 = c1[bk + 1];
             cap[bk] = total;
             cua[bk] = total + a;
+            rec[bk] = {0, total, total};
             total += a + b2;
         }
         cap[k] = cua[k] = total;
-        for (qsizetype t = 0; t < h; ++t) {
-            ys[cap[cub[t]]++] = y(t);
-            ys[cua[cub[t + h]]++] = y(t + h);
-        }
-        if (nv > 2 * h)
-            ys[cua[cub[nv - 1]]++] = y(nv - 1);
-        // cua[b] is now the end of bucket b; its start is cua[b - 1].
-        for (qsizetype bk = 0; bk < k; ++bk)
-            cap[bk] = cua[bk - 1];
-        for (qsizetype bk = 0; bk < k; ++bk)
-            cua[bk] = cap[bk];
-        // Each bucket's whole slice, and whether its values are all equal
-        // (found when first needed): a flat run, or prices on a coarse tick,
-        // puts many equal values in one bucket, which would otherwise be
-        // read one by one at every candle the mean spends there.
-        m_ini.assign(cap, cap + k + 1);
-        m_igual.assign(size_t(k), -1);
-        const auto iguals = [&](int bk) {
-            signed char &f = m_igual[size_t(bk)];
-            if (f < 0) {
-                const double *a = ys + m_ini[size_t(bk)], *b = ys + m_ini[size_t(bk) + 1];
-                f = std::find_if(a, b, [&](double t) { return t != *a; }) == b ? 1 : 0;
+        rec[k] = {0, total, total};
+        if (k > 1) {
+            for (qsizetype t = 0; t < h; ++t) {
+                ys[cap[cub[t]]++] = y(t);
+                ys[cua[cub[t + h]]++] = y(t + h);
             }
-            return f == 1;
+            if (nv > 2 * h)
+                ys[cua[cub[nv - 1]]++] = y(nv - 1);
+        } else {
+            // One bucket: its values in index order.
+            for (qsizetype t = 0; t < nv; ++t)
+                ys[t] = y(t);
+            cua[0] = total;
+        }
+        // cua[b] is now the end of bucket b; its start is cua[b - 1].
+        // Whether a bucket's values are all equal (found when first
+        // needed): a flat run, or prices on a coarse tick, puts many equal
+        // values in one bucket, which would otherwise be read one by one at
+        // every candle the mean spends there.
+        m_igual.assign(size_t(k), -1);
+        signed char *const igual = m_igual.data();
+        // The flag is read in the walk's loop, at every candle the mean
+        // spends in a full bucket; finding it out the first time is a call
+        // of its own, so that the loop keeps its values in registers.
+        const auto iguals = [=](int bk) {
+            if (igual[bk] < 0) [[unlikely]]
+                igual[bk] = totsIguals(ys + cua[bk - 1], ys + cua[bk]) ? 1 : 0;
+            return igual[bk] == 1;
         };
 
         // The window's values in buckets below the mean's bucket B (count
@@ -1025,12 +1059,7 @@ private:
         // the rest.
         qint64 cB = 0, sB = 0, sT = 0;
         int B = 0; // moved to the first mean's bucket at the first output
-        // Per bucket, what the walk reads and changes in one record: its
-        // values in the window are the slice [cap, cua) of it, with sum.
-        m_rec.resize(size_t(k) + 2);
-        Cubeta *rec = m_rec.data() + 1;
-        for (qsizetype bk = -1; bk <= k; ++bk)
-            rec[bk] = {0, cap[bk], cap[bk]};
+        const Cubeta *pB = rec; // its record
         for (qsizetype j = 0; j < n; ++j) {
             ++rec[cub[j]].cua;
             rec[cub[j]].sum += val[j].y;
@@ -1045,34 +1074,37 @@ private:
         // move at the end of the candle before, so the loop has no test for
         // the first. The last candle's move reads a spare slot past the
         // values (an empty bucket) and changes nothing read afterwards.
-        val[nv] = {0, qint32(k), 0};
+        val[nv] = {0, qint32(k)};
         for (qsizetype i = a0; i < z; ++i) {
             const double m = mm[i - a0];
             const double u = m - c;
             const int nb = cubM[i - a0];
             // A bucket up or down without a branch (the mean crosses one
-            // at random); further in a loop, which is rare. Up, bucket B
-            // joins the ones below; down, bucket B - 1 leaves them. One
-            // record is read either way (B - 1 when the mean stays, counted
-            // zero times).
-            {
-                const int pas = int(nb > B) - int(nb < B);
-                const Cubeta r = rec[B - int(nb <= B)];
+            // at random): up, bucket B joins the ones below; down, bucket
+            // B - 1 leaves them. One record is read either way, counted
+            // with the step's sign: B - 1 when the mean stays, counted zero
+            // times (not B, whose record the values that just moved may
+            // have changed: the read would wait on those writes). Further
+            // in a loop, which is rare.
+            const int pas = nb - B;
+            if (unsigned(pas + 1) <= 2u) {
+                const Cubeta r = pas > 0 ? pB[0] : pB[-1];
                 cB += qint64(pas) * (r.cua - r.cap);
                 sB += qint64(pas) * r.sum;
-                B += pas;
+            } else {
+                for (; B < nb; ++B) {
+                    cB += rec[B].cua - rec[B].cap;
+                    sB += rec[B].sum;
+                }
+                while (B > nb) {
+                    --B;
+                    cB -= rec[B].cua - rec[B].cap;
+                    sB -= rec[B].sum;
+                }
             }
-            while (B < nb) {
-                cB += rec[B].cua - rec[B].cap;
-                sB += rec[B].sum;
-                ++B;
-            }
-            while (B > nb) {
-                --B;
-                cB -= rec[B].cua - rec[B].cap;
-                sB -= rec[B].sum;
-            }
-            const Cubeta rB = rec[B];
+            B = nb;
+            pB = rec + B;
+            const Cubeta rB = *pB;
             const qsizetype cM = rB.cua - rB.cap;
             const qint64 cA = qint64(n) - cB - cM;
             const double sota = double(sB) * deEnters, sobre = double(sT - sB - rB.sum) * deEnters;
@@ -1081,8 +1113,9 @@ private:
                 : cM <= lectura                   ? sumaLlistaCurta(l, cM, u)
                 : iguals(B)                   ? double(cM) * std::abs(l[0] - u)
                                               : sumaLlista(l, cM, u);
+            // A mean that is NaN makes d NaN by itself, through u.
             const double d = (u * double(cB) - sota) + (sobre - u * double(cA)) + prop;
-            surt(i, m, hiHa(m) ? d : senseValor);
+            surt(i, m, d);
             // Value i + 1 - n leaves, value i + 1 enters.
             const qsizetype re = i + 1 - base, ro = re - qsizetype(n);
             const int bo = val[ro].b, be = val[re].b;
@@ -1091,8 +1124,13 @@ private:
             rec[bo].sum -= yo;
             ++rec[be].cua;
             rec[be].sum += ye;
-            cB += qint64(be < B) - qint64(bo < B);
-            sB += si(be < B, ye) - si(bo < B, yo);
+            // The side each falls on comes at random: plain selects, which
+            // compile to conditional moves (a mispredicted branch would
+            // cost more than the step), on comparisons made unsigned (no
+            // bucket is negative), whose carry the count takes as it is.
+            const bool sotaE = unsigned(be) < unsigned(B), sotaO = unsigned(bo) < unsigned(B);
+            cB += qint64(sotaE) - qint64(sotaO);
+            sB += (sotaE ? ye : 0) - (sotaO ? yo : 0);
             sT += ye - yo;
         }
     }
@@ -1104,7 +1142,7 @@ private:
     std::vector<Cubeta> m_rec;
     std::vector<double> m_ys, m_m;
     std::vector<Valor> m_val;
-    std::vector<int> m_cub, m_cap, m_cua, m_cubM, m_ini;
+    std::vector<int> m_cub, m_cap, m_cua, m_cubM;
     std::vector<signed char> m_igual;
 };
 
