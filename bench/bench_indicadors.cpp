@@ -172,7 +172,7 @@ int main(int argc, char **argv)
     }
     // The CCI's cost against its window, on either side of where it stops
     // summing each window directly.
-    for (int w : {50, 150, 170, 500, 1000, 5000}) {
+    for (int w : {28, 32, 40, 50, 64, 150, 170, 500, 1000, 5000}) {
         const std::string b = "cci/1000000/" + std::to_string(w);
         benchmark::RegisterBenchmark(b.c_str(), unaMena, QStringLiteral("cci"), qsizetype(1000000), w)
             ->Unit(benchmark::kMillisecond);

@@ -1524,8 +1524,8 @@ public:
         e = st;
     }
     // Where the walk by buckets, whose cost does not grow with the window,
-    // costs less than summing each window (measured: about 64).
-    static constexpr qint64 finestraDirecta = 64;
+    // costs less than summing each window (measured: about 40).
+    static constexpr qint64 finestraDirecta = 40;
     qint64 n;
     DesviacioAbsoluta da;
     std::vector<double> mitjanes;

@@ -398,9 +398,9 @@ private Q_SLOTS:
         const QList<Dades> dades{{"passeig", velesDeProva(3000, 9), 1},
             {"salts i plans", ambSaltsIPlans(3000), 1}, {"planes", planes(500, 0.3), 1},
             {"repetits", repetits(3000), 1}};
-        // Also either side of where the direct sums stop (64).
+        // Also either side of where the direct sums stop (40).
         for (const Dades &d : dades)
-            for (int w : {1, 2, 14, 25, 40, 64, 65, 66, 128, 129, 144, 200, 255, 257, 499, 500, 501, 1500, 2999, 3000,
+            for (int w : {1, 2, 14, 25, 39, 40, 41, 64, 65, 66, 128, 129, 144, 200, 255, 257, 499, 500, 501, 1500, 2999, 3000,
                      3001, 100000})
                 if (w >= d.desDe)
                     QTest::addRow("%s %d", d.nom, w) << w << d.veles;
@@ -415,7 +415,7 @@ private Q_SLOTS:
         // Many gaps and flat runs, over several stretches, on either side
         // of where the direct sums stop.
         const QList<Candle> moltsSalts = ambSaltsIPlans(12000);
-        for (int w : {2, 14, 20, 64, 65, 500, 1000})
+        for (int w : {2, 14, 20, 40, 41, 64, 65, 500, 1000})
             QTest::addRow("molts salts i plans %d", w) << w << moltsSalts;
     }
     void cciFinestres()
