@@ -1358,7 +1358,7 @@ __attribute__((target("avx"))) void cciDeAvx(const double *t, const double *m, d
 // arithmetic value by value), or four where the processor has AVX. Called
 // once a stretch, out of line: inlined, its choice made the CCI's loop for
 // a single candle (a live tick) measurably slower.
-[[gnu::noinline]] void cciDe(const double *t, const double *m, double *o, qsizetype n)
+Q_NEVER_INLINE void cciDe(const double *t, const double *m, double *o, qsizetype n)
 {
 #if defined(QUORVEL_CCI_AVX)
     static const bool avx = __builtin_cpu_supports("avx");

@@ -712,18 +712,10 @@ public:
     template <class Mitjana, class Sortida>
     void camina(const double *x, qsizetype des, qsizetype fins, qint64 w, Mitjana &&mitjana, Sortida &&surt)
     {
-        qsizetype i = des;
-        for (; i < fins && i < w - 1; ++i)
-            surt(i, mitjana(i), senseValor);
-        const qsizetype b = midaTram(w);
-        while (i < fins) {
-            const qsizetype z = std::min<qsizetype>(fins, (i / b + 1) * b);
-            m_m.resize(size_t(z - i));
-            for (qsizetype t = i; t < z; ++t)
-                m_m[size_t(t - i)] = mitjana(t);
-            tram(x, i, z, w, m_m.data(), surt);
-            i = z;
-        }
+        m_m.resize(size_t(std::max<qsizetype>(fins - des, 0)));
+        for (qsizetype i = des; i < fins; ++i)
+            m_m[size_t(i - des)] = mitjana(i);
+        caminaAmb(x, des, fins, w, m_m.data(), surt);
     }
     // The same with the means already made: m[i - des] for candle i.
     template <class Sortida>
@@ -928,7 +920,7 @@ private:
     }
 
     // Whether the values [a, b) are all equal, a < b.
-    [[gnu::noinline]] static bool totsIguals(const double *a, const double *b)
+    Q_NEVER_INLINE static bool totsIguals(const double *a, const double *b)
     {
         return std::find_if(a, b, [&](double t) { return t != *a; }) == b;
     }
