@@ -257,6 +257,7 @@ private slots:
         g.demanaTreure(Guru{QStringLiteral("0009140217"), QStringLiteral("Harrowgate Capital Holdings")});
         auto *treu = g.confirmacio()->findChild<QPushButton *>(QStringLiteral("treu"));
         s.servidor.retarda(QStringLiteral("api/gurus-refresca"), 400);
+        const qsizetype carregues = s.peticions(QStringLiteral("api/pantalla/gurus"));
         g.refresca(QStringLiteral("carteres"));
         QVERIFY(g.ocupat() && !treu->isEnabled());
         g.segueix(QStringLiteral("1"), QStringLiteral("1")); // dropped: another action runs
@@ -265,6 +266,9 @@ private slots:
         QCOMPARE(s.peticions(QStringLiteral("api/gurus-afegeix")), 0);
         g.confirmacio()->reject();
         QTRY_VERIFY(!g.perTreure());
+        // The screen reloads after an action; expired under that reload,
+        // it would meet the expiry a second time.
+        QTRY_VERIFY_WITH_TIMEOUT(s.peticions(QStringLiteral("api/pantalla/gurus")) > carregues && carregat(g), 20000);
 
         s.servidor.caducaSessions();
         g.refresca(QStringLiteral("carteres"));
