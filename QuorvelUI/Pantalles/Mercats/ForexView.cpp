@@ -271,7 +271,7 @@ ForexView::ForexView(
     m_carregador->alCarregarDades = [this](const PantallaForex &r) {
         m_directe.segueix(r.parellsDirecte(), FontDirecte::yahoo, {}, HorariDirecte::divises);
     };
-    m_carregador->pausaAmbLaPantalla([this] { m_directe.atura(); }, [] {});
+    m_carregador->pausaAmbLaPantalla(this, [this] { m_directe.atura(); }, {});
     c->addWidget(m_carregador);
     connect(&m_directe, &DirecteVM::ticsCanviat, this, [this] {
         if (ContingutForex *x = contingut())
