@@ -207,7 +207,8 @@ void TargetaParell::mostra(const MostratForex &m)
     nova->setObjectName(QStringLiteral("espurna"));
     auto *v = static_cast<QVBoxLayout *>(layout());
     if (m_espurna) {
-        v->replaceWidget(m_espurna, nova);
+        // The layout's item for the old line is the caller's to delete.
+        delete v->replaceWidget(m_espurna, nova);
         delete m_espurna;
     } else {
         v->addWidget(nova);
