@@ -256,6 +256,9 @@ DrawingCanvasView::~DrawingCanvasView()
 {
     if (m_monitor)
         qApp->removeEventFilter(this);
+    // The alert's box repaints the canvas when it goes: it goes now, while
+    // the canvas is whole, not among the children its base class deletes.
+    delete m_quadreTriat;
 }
 
 // ---------------------------------------------------------------- inputs

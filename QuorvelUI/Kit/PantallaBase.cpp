@@ -167,11 +167,27 @@ void PantallaBaseNucli::tornaHoAProvar()
     arrenca();
 }
 
-void PantallaBaseNucli::pausaAmbLaPantalla(std::function<void()> atura, std::function<void()> repren)
+bool PantallaBaseNucli::Pausa::vigent() const
 {
-    m_pauses.append({std::move(atura), std::move(repren)});
+    if (!tipus)
+        return true;
+    // While its base classes are being destroyed an object's type is the
+    // base's: a view whose own part is gone is told from a whole one.
+    return vista && typeid(*vista) == *tipus;
+}
+
+void PantallaBaseNucli::afegeixPausa(Pausa p)
+{
+    m_pauses.append(std::move(p));
     if (m_pausada && m_pauses.last().atura)
         m_pauses.last().atura();
+}
+
+void PantallaBaseNucli::pausaAmbLaPantalla(
+    QObject *vista, std::function<void()> atura, std::function<void()> repren)
+{
+    Q_ASSERT(vista);
+    afegeixPausa({std::move(atura), std::move(repren), vista, &typeid(*vista)});
 }
 
 void PantallaBaseNucli::pausaAmbLaPantalla(ClientDirecte *client)
@@ -186,7 +202,7 @@ void PantallaBaseNucli::pausaAmbLaPantalla(ClientDirecte *client)
     };
     auto seguit = std::make_shared<std::optional<Seguit>>();
     QPointer<ClientDirecte> c(client);
-    pausaAmbLaPantalla(
+    afegeixPausa({
         [c, seguit] {
             if (!c || c->parells().isEmpty())
                 return;
@@ -197,7 +213,8 @@ void PantallaBaseNucli::pausaAmbLaPantalla(ClientDirecte *client)
             if (c && *seguit && c->parells().isEmpty())
                 c->connecta((*seguit)->parells, (*seguit)->font, (*seguit)->refs, (*seguit)->horari);
             seguit->reset();
-        });
+        },
+    });
 }
 
 QWidget *PantallaBaseNucli::contingut() const
@@ -249,7 +266,7 @@ void PantallaBaseNucli::showEvent(QShowEvent *event)
     if (m_pausada) {
         m_pausada = false;
         for (const Pausa &p : std::as_const(m_pauses))
-            if (p.repren)
+            if (p.repren && p.vigent())
                 p.repren();
     }
 }
@@ -261,7 +278,7 @@ void PantallaBaseNucli::hideEvent(QHideEvent *event)
     if (!m_pausada) {
         m_pausada = true;
         for (const Pausa &p : std::as_const(m_pauses))
-            if (p.atura)
+            if (p.atura && p.vigent())
                 p.atura();
     }
 }

@@ -42,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 class ClientDirecte;
 class QLabel;
@@ -90,8 +91,11 @@ public:
     void recarrega();
     // Work that lives only while the screen is visible (live prices, a
     // clock): `atura` runs when the screen is hidden, `repren` when it is
-    // shown again after a hiding.
-    void pausaAmbLaPantalla(std::function<void()> atura, std::function<void()> repren);
+    // shown again after a hiding. The pair belongs to `vista`, the view that
+    // asked (it may capture itself), and runs only while that view is whole:
+    // a screen is hidden too while the window around it is destroyed, when
+    // the view's own part may already be gone.
+    void pausaAmbLaPantalla(QObject *vista, std::function<void()> atura, std::function<void()> repren);
     // A live-price client that follows the screen: disconnected while the
     // screen is hidden, connected again to the same symbols when it shows.
     // The prices already received stay on screen meanwhile.
@@ -173,7 +177,13 @@ private:
     struct Pausa {
         std::function<void()> atura;
         std::function<void()> repren;
+        // The view the pair belongs to and its type when it asked; none for
+        // a pair that holds what it acts on weakly.
+        QPointer<QObject> vista;
+        const std::type_info *tipus = nullptr;
+        bool vigent() const;
     };
+    void afegeixPausa(Pausa p);
     QList<Pausa> m_pauses;
     bool m_pausada = false;
 

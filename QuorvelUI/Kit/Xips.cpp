@@ -384,6 +384,15 @@ void RetolDirecte::setEstat(const EstatDirecte &estat)
     update();
 }
 
+void RetolDirecte::setDades(const EstatDirecte &estat, HorariDirecte horari, int n)
+{
+    m_estat = estat;
+    m_horari = horari;
+    m_n = n;
+    updateGeometry();
+    update();
+}
+
 QSize RetolDirecte::sizeHint() const
 {
     const QFontMetrics fm(lletra(13));

@@ -135,6 +135,9 @@ public:
     static QString text(const EstatDirecte &estat, const QString &etiqueta, HorariDirecte horari, int n);
     static QColor colorPunt(const EstatDirecte &estat);
     void setEstat(const EstatDirecte &estat);
+    // A new state, hours and count, shown in place: the badge keeps its
+    // place in whatever layout holds it.
+    void setDades(const EstatDirecte &estat, HorariDirecte horari, int n);
     QSize sizeHint() const override;
 
 protected:

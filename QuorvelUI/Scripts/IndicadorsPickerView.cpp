@@ -130,7 +130,12 @@ IndicadorsPickerView::IndicadorsPickerView(const TemaAplicada &tema, QWidget *pa
 
 IndicadorsPickerView::~IndicadorsPickerView()
 {
-    delete m_popover.data();
+    // An open popover hides as it is destroyed: the filter lets it go first,
+    // so that it never looks at a frame whose own part is already gone.
+    if (m_popover) {
+        m_popover->removeEventFilter(this);
+        delete m_popover.data();
+    }
 }
 
 void IndicadorsPickerView::setIndicadors(const QList<Indicador> &llista)

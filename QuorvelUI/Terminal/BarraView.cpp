@@ -166,9 +166,14 @@ BarraView::BarraView(AccionsBarra accions, QWidget *parent)
 
 BarraView::~BarraView()
 {
-    // Popovers and menus are windows of their own.
-    delete m_popCataleg;
-    delete m_popAlarma;
+    // Popovers and menus are windows of their own. An open popover hides as
+    // it is destroyed: the filter lets it go first, so that it never looks at
+    // a frame whose own part is already gone.
+    for (QFrame *p : {m_popCataleg.data(), m_popAlarma.data()})
+        if (p) {
+            p->removeEventFilter(this);
+            delete p;
+        }
     delete m_confirmacio;
     delete m_menuTipus;
     delete m_menuFoto;

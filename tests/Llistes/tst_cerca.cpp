@@ -64,6 +64,14 @@ public:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
+    // A real search always ends, if only with a network error: the ones a
+    // test leaves unanswered fail before the fake goes.
+    ~CercadorFals() override
+    {
+        for (int id = 0; id < int(consultes.size()); ++id)
+            if (!respostes.contains(id))
+                resol(id, std::nullopt);
+    }
 Q_SIGNALS:
     void resolt();
 };

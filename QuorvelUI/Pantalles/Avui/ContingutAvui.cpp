@@ -513,11 +513,7 @@ void ContingutAvui::refrescaRetol()
     const QString t = RetolDirecte::text(dv.estat(), ::tr("posicions"), dv.horari(), int(dv.tics().size()));
     if (m_retol->accessibleName() == t)
         return;
-    // The count and the hours are the badge's own: a new one when they change.
-    auto *nou = new RetolDirecte(m_vista.entorn(), dv.estat(), ::tr("posicions"), dv.horari(),
-        int(dv.tics().size()), m_retol->parentWidget());
-    nou->setAccessibleName(t);
-    m_retol->parentWidget()->layout()->replaceWidget(m_retol, nou);
-    m_retol->deleteLater();
-    m_retol = nou;
+    // In place: the badge keeps its place in the header.
+    m_retol->setDades(dv.estat(), dv.horari(), int(dv.tics().size()));
+    m_retol->setAccessibleName(t);
 }

@@ -280,12 +280,8 @@ void ContingutCartera::refrescaRetol()
     DirecteVM &dv = m_vista.directe();
     const QString t = RetolDirecte::text(dv.estat(), ::tr("posicions"), dv.horari(), int(dv.tics().size()));
     if (m_retol->accessibleName() != t) {
-        auto *nou = new RetolDirecte(m_vista.entorn(), dv.estat(), ::tr("posicions"), dv.horari(),
-            int(dv.tics().size()), m_retol->parentWidget());
-        nou->setAccessibleName(t);
-        nou->setVisible(m_retol->isVisibleTo(m_retol->parentWidget()));
-        m_retol->parentWidget()->layout()->replaceWidget(m_retol, nou);
-        m_retol->deleteLater();
-        m_retol = nou;
+        // In place: the badge keeps its place in the header.
+        m_retol->setDades(dv.estat(), dv.horari(), int(dv.tics().size()));
+        m_retol->setAccessibleName(t);
     }
 }

@@ -597,7 +597,8 @@ void ContingutCercador::refesResultats()
         auto *nova = new TaulaSimple(entorn(), m_taula->parentWidget());
         nova->setAlCompletAlContingut(true);
         nova->setTeclat(true);
-        m_taula->parentWidget()->layout()->replaceWidget(m_taula, nova);
+        // The layout's item for the old table is the caller's to delete.
+        delete m_taula->parentWidget()->layout()->replaceWidget(m_taula, nova);
         delete m_taula;
         m_taula = nova;
     }

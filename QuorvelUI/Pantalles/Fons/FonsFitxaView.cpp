@@ -307,7 +307,8 @@ void FitxaFons::mostra(FonsFitxa::Pestanya p)
     m_mostrada = p;
     m_selector->setTriat(QString::fromLatin1(FonsFitxa::info(p).codi));
     QWidget *nou = pestanyaDe(p);
-    layout()->replaceWidget(m_pestanya, nou);
+    // The layout's item for the old tab is the caller's to delete.
+    delete layout()->replaceWidget(m_pestanya, nou);
     m_pestanya->hide();
     m_pestanya->deleteLater();
     m_pestanya = nou;

@@ -224,7 +224,8 @@ public:
                 contingut);
             f->setObjectName(QStringLiteral("figura"));
             if (m_figura) {
-                m_caixa->replaceWidget(m_figura, f);
+                // The layout's item for the old figure is ours to delete.
+                delete m_caixa->replaceWidget(m_figura, f);
                 m_figura->hide();
                 m_figura->deleteLater();
             } else {

@@ -788,10 +788,7 @@ void ContingutInici::refrescaRetol()
     const QString t = RetolDirecte::text(dv.estat(), ::tr("valors"), dv.horari(), int(dv.tics().size()));
     if (m_retol->accessibleName() == t)
         return;
-    auto *nou = new RetolDirecte(m_vista.entorn(), dv.estat(), ::tr("valors"), dv.horari(),
-        int(dv.tics().size()), m_retol->parentWidget());
-    nou->setAccessibleName(t);
-    m_retol->parentWidget()->layout()->replaceWidget(m_retol, nou);
-    m_retol->deleteLater();
-    m_retol = nou;
+    // In place: the row's flow layout keeps the badge where it is.
+    m_retol->setDades(dv.estat(), dv.horari(), int(dv.tics().size()));
+    m_retol->setAccessibleName(t);
 }

@@ -207,7 +207,8 @@ void TargetaParell::mostra(const MostratForex &m)
     nova->setObjectName(QStringLiteral("espurna"));
     auto *v = static_cast<QVBoxLayout *>(layout());
     if (m_espurna) {
-        v->replaceWidget(m_espurna, nova);
+        // The layout's item for the old line is the caller's to delete.
+        delete v->replaceWidget(m_espurna, nova);
         delete m_espurna;
     } else {
         v->addWidget(nova);
@@ -271,7 +272,7 @@ ForexView::ForexView(
     m_carregador->alCarregarDades = [this](const PantallaForex &r) {
         m_directe.segueix(r.parellsDirecte(), FontDirecte::yahoo, {}, HorariDirecte::divises);
     };
-    m_carregador->pausaAmbLaPantalla([this] { m_directe.atura(); }, [] {});
+    m_carregador->pausaAmbLaPantalla(this, [this] { m_directe.atura(); }, {});
     c->addWidget(m_carregador);
     connect(&m_directe, &DirecteVM::ticsCanviat, this, [this] {
         if (ContingutForex *x = contingut())

@@ -142,6 +142,7 @@ MapaView::MapaView(QuorvelAPI &api, MenaMapa mena, NavegacioClosa &navegacio, co
     // The screen's live work stops while it is hidden; the sector filter
     // lasts only while the map is shown.
     m_carregador->pausaAmbLaPantalla(
+        this,
         [this] {
             m_directe.atura();
             m_timerCanvis->stop();

@@ -307,7 +307,7 @@ MercatsView::MercatsView(
     m_carregador->alCarregarDades = [this](const PantallaMercats &r) {
         m_directe.segueix(parells(r), FontDirecte::yahoo, {}, HorariDirecte::mixt);
     };
-    m_carregador->pausaAmbLaPantalla([this] { m_directe.atura(); }, [] {});
+    m_carregador->pausaAmbLaPantalla(this, [this] { m_directe.atura(); }, {});
     c->addWidget(m_carregador);
     connect(&m_directe, &DirecteVM::ticsCanviat, this, &MercatsView::enTics);
 }

@@ -63,7 +63,8 @@ SeguimentView::SeguimentView(
             return new ContingutSeguiment(*this, d, std::move(recarrega));
         },
         &navegacio, this);
-    m_carregador->pausaAmbLaPantalla([this] { m_model->atura(); }, [this] { m_model->arrenca(); });
+    m_carregador->pausaAmbLaPantalla(
+        this, [this] { m_model->atura(); }, [this] { m_model->arrenca(); });
     c->addWidget(m_carregador);
     m_model->arrenca();
 }

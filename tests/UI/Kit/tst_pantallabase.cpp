@@ -166,6 +166,35 @@ public:
     void posa(bool usable) { Q_EMIT estat(usable); }
 };
 
+// A screen's view as the screens build one: the loader is its child, and
+// the pause pair it hands over acts on the view itself. Every step goes to
+// the list, the view's own end included.
+class VistaAmbPausa : public QWidget {
+public:
+    VistaAmbPausa(QuorvelAPI *api, NavegacioClosa *nav, Connexio *connexio, QStringList *passos)
+        : m_passos(passos)
+    {
+        auto *c = new QVBoxLayout(this);
+        auto *carregador = new PantallaBase<PantallaProva>(
+            [api](CauPantalles::Politica politica) {
+                return api->carregaPantalla<PantallaProva>(QStringLiteral("prova"), {}, politica);
+            },
+            PantallaBase<PantallaProva>::cada(std::nullopt),
+            [](const PantallaProva &r, std::function<void()>) -> QWidget * {
+                return new QLabel(QString::number(r.n));
+            },
+            nav, this, connexio);
+        carregador->pausaAmbLaPantalla(
+            this, [this] { apunta(QStringLiteral("atura")); }, [this] { apunta(QStringLiteral("repren")); });
+        c->addWidget(carregador);
+    }
+    ~VistaAmbPausa() override { apunta(QStringLiteral("destruida")); }
+
+private:
+    void apunta(const QString &pas) { m_passos->append(pas); }
+    QStringList *m_passos;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(MenaContingut)
@@ -651,6 +680,24 @@ private Q_SLOTS:
         }
         QCOMPARE(v->contingut(), contingut.data());
         QVERIFY(!v->recarregant());
+    }
+
+    // The pause pair runs on every hiding and showing of a living view,
+    // never once the view's own part is gone: a window destroyed while shown
+    // hides the loader inside it after the view's destructor has run.
+    void pausaNoSobreviuLaVista()
+    {
+        QStringList passos;
+        auto v = std::make_unique<VistaAmbPausa>(m_api.get(), &m_nav, m_connexio.get(), &passos);
+        v->resize(400, 300);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        v->hide();
+        v->show();
+        QCOMPARE(passos, (QStringList{QStringLiteral("atura"), QStringLiteral("repren")}));
+        v.reset();
+        QCOMPARE(passos,
+            (QStringList{QStringLiteral("atura"), QStringLiteral("repren"), QStringLiteral("destruida")}));
     }
 
     // A large record is decoded away from the window's thread; the screen,

@@ -54,6 +54,13 @@ class TestCalendariView : public QObject {
                 && !m_v->carregador()->recarregant() && seccio(),
             20000);
     }
+    // Waits for an action to end and for the reload it starts to be on
+    // screen: the stand-in has its body well before the reply is back.
+    void esperaAccio()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_v->ocupat(), 20000);
+        espera();
+    }
     qsizetype peticions() const { return m_s->peticions(QStringLiteral("api/pantalla/calendari")); }
     // Waits for a load after `abans` requests, and for its record on screen.
     void esperaNova(qsizetype abans)
@@ -183,7 +190,7 @@ private slots:
         clicaBoto(t, r);
         QTRY_COMPARE_WITH_TIMEOUT(m_s->cossos("api/calendari-avis").size(), 1, 10000);
         QCOMPARE(m_s->cossos("api/calendari-avis").last().value("minuts").toInt(), 30);
-        espera();
+        esperaAccio();
         QTRY_VERIFY(seccio()->taulaAvisos());
         QCOMPARE(seccio()->registre().subscrits().size(), 1);
 
@@ -196,7 +203,7 @@ private slots:
         menu->actions().last()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_s->cossos("api/calendari-avis").size(), 2, 10000);
         QCOMPARE(m_s->cossos("api/calendari-avis").last().value("minuts").toInt(), 1440);
-        espera();
+        esperaAccio();
         QTRY_COMPARE(seccio()->registre().subscrits().size(), 2);
 
         // A new lead time in the table posts the alert again: still two.
@@ -207,7 +214,7 @@ private slots:
         Q_EMIT combo->activated(0);
         QTRY_COMPARE_WITH_TIMEOUT(m_s->cossos("api/calendari-avis").size(), 3, 10000);
         QCOMPARE(m_s->cossos("api/calendari-avis").last().value("minuts").toInt(), 5);
-        espera();
+        esperaAccio();
         QTRY_COMPARE(seccio()->registre().subscrits().size(), 2);
 
         // The filled bell removes its alert by the id under its key.
@@ -215,7 +222,7 @@ private slots:
         QVERIFY(t);
         clicaBoto(t, r);
         QTRY_COMPARE_WITH_TIMEOUT(m_s->cossos("api/calendari-avis-treu").size(), 1, 10000);
-        espera();
+        esperaAccio();
         QTRY_COMPARE(seccio()->registre().subscrits().size(), 1);
     }
 

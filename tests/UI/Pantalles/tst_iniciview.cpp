@@ -1,7 +1,8 @@
 // The home screen against the stand-in and its quote simulator: the first
 // 45 tiles subscribed, live prices kept across a refresh with the same
 // symbols, the old-price chip gone at the first tick, the period switch,
-// and the stream closed on leaving.
+// the stream closed on leaving, and the live badge kept in its row through
+// the stream's changes.
 
 #include "Comu/PortTancat.h"
 #include "Comu/ServidorAmbAPI.h"
@@ -10,10 +11,13 @@
 #include "Closca/NavegacioClosa.h"
 #include "Directe/ExchangeFeed.h"
 #include "Fluxos/SimuladorYahoo.h"
+#include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
+#include "Kit/Xips.h"
 #include "Pantalles/Inici/ContingutInici.h"
 #include "Pantalles/Inici/IniciView.h"
 
+#include <QLayout>
 #include <QSettings>
 #include <QTest>
 
@@ -104,6 +108,47 @@ private Q_SLOTS:
 
         v.reset();
         QTRY_VERIFY(m_sim->codisTancament().contains(1001));
+    }
+
+    // The live badge shows each state of the stream where it stands in the
+    // title row: connected, cut, connected again, cut and back once more.
+    void retolDirecte()
+    {
+        const int abans = m_sim->connexionsTotals();
+        auto v = std::make_unique<IniciView>(*m_s.api, m_nav, &m_entorn, nullptr, config(*m_sim));
+        v->resize(1400, 1000);
+        v->show();
+        QTRY_VERIFY(v->contingut() && v->contingut()->retol());
+        ContingutInici *c = v->contingut();
+        QStringList textos{c->retol()->accessibleName()};
+        bool fora = false;
+        connect(&v->directe(), &DirecteVM::estatCanviat, c, [&] {
+            RetolDirecte *r = c->retol();
+            if (!r || !r->parentWidget() || r->parentWidget()->layout()->indexOf(r) < 0)
+                fora = true;
+            else if (r->accessibleName() != textos.last())
+                textos.append(r->accessibleName());
+        });
+        const auto connectat = [&] {
+            return v->directe().estat().cas != EstatDirecte::Cas::connectant
+                && v->directe().estat().cas != EstatDirecte::Cas::reconnectant;
+        };
+        QTRY_COMPARE(m_sim->connexionsTotals(), abans + 1);
+        QTRY_VERIFY(connectat());
+        for (int tall = 1; tall <= 2; ++tall) {
+            QTRY_COMPARE(m_sim->connexions(), 1);
+            m_sim->tallaConnexions();
+            QTRY_COMPARE(m_sim->connexionsTotals(), abans + 1 + tall);
+            QTRY_VERIFY(connectat());
+        }
+        QVERIFY(!fora);
+        QVERIFY2(textos.size() >= 4, qPrintable(textos.join(QStringLiteral(" | "))));
+        RetolDirecte *r = c->retol();
+        QVERIFY(r->isVisible());
+        QVERIFY(!r->geometry().isEmpty());
+        QCOMPARE(r->accessibleName(),
+            RetolDirecte::text(v->directe().estat(), ::tr("valors"), v->directe().horari(),
+                int(v->directe().tics().size())));
     }
 };
 
