@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QWidget>
 
@@ -29,6 +30,20 @@ std::optional<QImage> capturaGrafic(QWidget *area)
     return img;
 }
 
+namespace {
+
+// The locale's short time format without its seconds: some locales (the C
+// locale among them) put seconds in their short form.
+QString horaSenseSegons(const QLocale &locale)
+{
+    QString f = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression segons(QStringLiteral("[:.,]?\\s?s{1,2}(\\.z+)?"));
+    f.remove(segons);
+    return f.trimmed();
+}
+
+} // namespace
+
 QString titolFoto(const QString &simbol, const std::optional<QString> &curt, const QString &marc,
     const QDateTime &moment, const QLocale &locale)
 {
@@ -39,7 +54,7 @@ QString titolFoto(const QString &simbol, const std::optional<QString> &curt, con
             nom = simbol;
     }
     const QString quan = locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(moment.time(), QLocale::ShortFormat);
+        + locale.toString(moment.time(), horaSenseSegons(locale));
     return nom + QStringLiteral(" \u00b7 ") + marc + QStringLiteral(" \u00b7 ") + quan;
 }
 
@@ -97,9 +112,12 @@ std::optional<QString> escriuFoto(const QString &cami, const QByteArray &png)
     return std::nullopt;
 }
 
-void desaFoto(QWidget *pare, const QByteArray &png, const QString &nom, const std::function<void(QString)> &onError)
+void desaFoto(QWidget *pare, const QByteArray &png, const QString &nom,
+    const std::function<void(QString)> &onError, const TriaFitxerFoto &tria)
 {
-    const QString cami = QFileDialog::getSaveFileName(pare, QString(), nom, QStringLiteral("PNG (*.png)"));
+    const QString cami = tria
+        ? tria(pare, nom)
+        : QFileDialog::getSaveFileName(pare, QString(), nom, QStringLiteral("PNG (*.png)"));
     if (cami.isEmpty())
         return;
     if (const auto error = escriuFoto(cami, png))

@@ -60,6 +60,28 @@ private Q_SLOTS:
         QVERIFY(t.contains(QStringLiteral("9:30")));
     }
 
+    // The moment is the short time, to the minute, also where the locale's
+    // short form carries seconds.
+    void titolSenseSegons_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("hora");
+        QTest::newRow("C") << QLocale::c() << "09:30";
+        QTest::newRow("anglès") << QLocale(QLocale::English, QLocale::UnitedStates) << "9:30";
+        QTest::newRow("català") << QLocale(QLocale::Catalan, QLocale::Spain) << "9:30";
+        QTest::newRow("alemany") << QLocale(QLocale::German, QLocale::Germany) << "09:30";
+    }
+    void titolSenseSegons()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, hora);
+        const QString t = titolFoto(QStringLiteral("AAPL"), std::nullopt, QStringLiteral("1D"),
+            QDateTime(QDate(2024, 5, 1), QTime(9, 30, 45)), locale);
+        QVERIFY2(t.contains(hora), qPrintable(t));
+        QVERIFY2(!t.contains(QStringLiteral("45")), qPrintable(t));
+        QVERIFY2(!t.contains(hora + QStringLiteral(":")), qPrintable(t));
+    }
+
     // The capture is the window over the chart's rectangle: a sibling
     // floating in front of the chart is in it; a hidden chart gives none.
     void capturaAmbCapes()

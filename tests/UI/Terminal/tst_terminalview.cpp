@@ -10,31 +10,36 @@
 #include "Closca/NavegacioClosa.h"
 #include "Comu/EsperaTasca.h"
 #include "Comu/IdiomaProva.h"
-#include "Comu/TerminalProva.h"
 #include "Comu/SessioDemo.h"
+#include "Comu/TerminalProva.h"
 #include "Figures/DrawingToolRailView.h"
 #include "Figures/GrupEinaView.h"
 #include "Figures/GrupsEines.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/FotoGrafic.h"
-#include "Terminal/LiniaEstat.h"
 #include "Grafic/Marcs.h"
 #include "Grafic/TemaLlenc.h"
+#include "Kit/BotoBarra.h"
 #include "ServidorLocal.h"
+#include "Terminal/BarraView.h"
+#include "Terminal/LiniaEstat.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QDialog>
-#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -357,6 +362,50 @@ private Q_SLOTS:
         QCOMPARE(dades->hasFormat(QStringLiteral("image/png")), mostrat);
         if (!mostrat)
             QCOMPARE(dades->text(), QStringLiteral("abans"));
+    }
+
+    // Saving from the snapshot menu, clicked as a user does: the save dialog
+    // (its own event loop, as the platform's) opens only once the menu has
+    // finished with the click that closed it, and the picture lands in the
+    // chosen file with the title naming the time to the minute.
+    void desaFotoDesDelMenu()
+    {
+        obre();
+        QTemporaryDir dir;
+        const QString cami = dir.filePath(QStringLiteral("foto.png"));
+        bool dinsDelClic = false;
+        std::optional<bool> obertDinsDelClic;
+        QString proposat;
+        m_t->triaFitxerFoto = [&](QWidget *, const QString &nom) {
+            obertDinsDelClic = dinsDelClic;
+            proposat = nom;
+            // A modal dialog runs a loop of its own, where deferred deletions run.
+            QEventLoop bucle;
+            QTimer::singleShot(50, &bucle, &QEventLoop::quit);
+            bucle.exec();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return cami;
+        };
+        BotoBarra *boto = m_t->barraView()->boto(QStringLiteral("foto"));
+        QVERIFY(boto);
+        QTest::mouseClick(boto, Qt::LeftButton, {}, boto->rect().center());
+        QPointer<QMenu> menu = m_t->barraView()->menuFoto();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QAction *desa = menu->actions().value(1);
+        QVERIFY(desa);
+        const QPoint on = menu->actionGeometry(desa).center();
+        dinsDelClic = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, on);
+        dinsDelClic = false;
+        QTRY_VERIFY(obertDinsDelClic.has_value());
+        QVERIFY(!*obertDinsDelClic);
+        QTRY_VERIFY(!menu);
+        QVERIFY2(proposat.endsWith(QStringLiteral(".png")), qPrintable(proposat));
+        QImage foto;
+        QVERIFY(foto.load(cami, "PNG"));
+        QCOMPARE(foto.height() / foto.devicePixelRatio(), m_t->canvas()->height() + 26.0);
+        QVERIFY(!m_t->grafic()->error());
     }
 
     // Full-chart mode hides the list and the drawer, tells the window, puts
