@@ -200,6 +200,10 @@ private:
     QList<Candle> m_candles;
     bool m_potEnrere = true;
     bool m_carregantMesHistoria = false;
+    // The generation whose preload was asked while an on-demand batch ran:
+    // it starts when that batch ends.
+    std::optional<qint64> m_precarregaPendent;
+    bool m_precarregant = false;
     qsizetype m_espelmesPerTanda = 500;
     int m_precarregaEnParalel = 5;
     qsizetype m_limitPrecarrega = limitPrecarregaPerDefecte;

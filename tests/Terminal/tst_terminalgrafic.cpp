@@ -165,6 +165,37 @@ private Q_SLOTS:
         QCOMPARE(m_b.crides.size(), n);
     }
 
+    // The canvas asks for one batch as soon as the fresh candles reach it,
+    // inside the first load or just after it: the preload the load sequence
+    // then asks for still runs, once that batch is over, up to the start.
+    void precarregaDespresDeLaDemanda_data()
+    {
+        QTest::addColumn<bool>("dinsDeLaCarrega");
+        QTest::newRow("dins de la càrrega") << true;
+        QTest::newRow("abans de la precàrrega") << false;
+    }
+    void precarregaDespresDeLaDemanda()
+    {
+        QFETCH(bool, dinsDeLaCarrega);
+        m_b.respon = historia(t0 - 3999 * hora, t0);
+        std::optional<QMetaObject::Connection> canvas;
+        if (dinsDeLaCarrega)
+            canvas = connect(m_t.get(), &TerminalGrafic::candlesCanviades, this, [this] {
+                if (!m_t->candles().isEmpty())
+                    m_t->demanaMesHistoria(m_t->candles().first().time);
+            });
+        carrega();
+        if (canvas)
+            disconnect(*canvas);
+        if (!dinsDeLaCarrega)
+            m_t->demanaMesHistoria(m_t->candles().first().time);
+        QVERIFY(m_t->carregantMesHistoria());
+        precarrega();
+        QCOMPARE(m_t->candles().size(), 4000);
+        QVERIFY(!m_t->potEnrere());
+        QVERIFY(ascendentUnica(m_t->candles()));
+    }
+
     void precarregaLimitadaIDespresALaDemanda()
     {
         m_b.respon = historia(t0 - 100000 * hora, t0);
