@@ -1352,6 +1352,9 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
             if (t0 && t1) {
                 const double spp = m_eix.comprimit(*t1) - m_eix.comprimit(*t0);
                 m_viewport = viewportPanejat(*m_viewportPan, pos.x() - m_inici.x(), spp, m_eix);
+                // Dragged back towards the oldest bars, the chart needs older
+                // history as much as when scrolled there.
+                avisaSiCalMesHistoria();
             }
             const ChartTransform tr({}, QSizeF(ample, hPreu), *m_rangPan, std::nullopt, m_opcions.escala, std::nullopt);
             m_desplacament = *m_desplacamentPan + tr.price(m_inici.y()) - tr.price(pos.y());

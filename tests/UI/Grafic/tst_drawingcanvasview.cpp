@@ -31,13 +31,10 @@ QList<Candle> hores(qsizetype n)
 class FiguresProva : public FiguresLlenc {
 public:
     qsizetype n = 3;
-    std::optional<int> sel;
     QSet<int> mult;
     QSet<int> dins{0, 2};
     QStringList crides;
     qsizetype count() const override { return n; }
-    std::optional<int> seleccionada() const override { return sel; }
-    void setSeleccionada(std::optional<int> s) override { sel = s; }
     QSet<int> multiples() const override { return mult; }
     void setMultiples(const QSet<int> &m) override { mult = m; }
     bool copia(const ChartTransform &) override
@@ -458,6 +455,20 @@ private Q_SLOTS:
         c->gestioScroll(2000, 0, 400);
         QVERIFY(demana.count() >= 1);
         QCOMPARE(demana.last().at(0).toDouble(), double(H * 1000));
+    }
+
+    // Dragging back towards the oldest bars asks for older history, as the
+    // wheel does: otherwise the chart runs out of bars and shows nothing.
+    void arrossegarDemanaHistoria()
+    {
+        auto c = nou(300);
+        QSignalSpy demana(c.get(), &DrawingCanvasView::necessitaMesHistoria);
+        envia(c.get(), QEvent::MouseButtonPress, {100, 250});
+        envia(c.get(), QEvent::MouseMove, {300, 250});
+        envia(c.get(), QEvent::MouseMove, {700, 250});
+        QVERIFY(demana.count() >= 1);
+        QCOMPARE(demana.last().at(0).toDouble(), double(H * 1000));
+        envia(c.get(), QEvent::MouseButtonRelease, {700, 250});
     }
 
     void versioReplay_data()
