@@ -1142,9 +1142,14 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
     const std::optional<int> triada = m_figures->seleccionada();
     const QSet<int> multiples = m_figures->multiples();
     const auto seleccionada = [&](int i) { return triada == i || multiples.contains(i); };
+    // The chart's last price, not the last bar in view: a position's open
+    // profit must not change as the chart scrolls.
+    std::optional<double> ultim;
+    if (const auto darrera = darreraBarra(serie(), m_viva ? m_viva->espelma() : std::nullopt))
+        ultim = darrera->close;
     const auto pintaFigures = [&](QPainter &q, FontImatges *imatges) {
         for (int i : visibles)
-            dibuixaFigura(fs.at(i), seleccionada(i), q, t, m_tema, imatges);
+            dibuixaFigura(fs.at(i), seleccionada(i), q, t, m_tema, imatges, ultim);
         for (int i : visibles)
             if (seleccionada(i))
                 dibuixaNanses(fs.at(i), q, t, m_tema);
@@ -1187,7 +1192,7 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
     // The sketch and the magnet ring change with every pointer move: never
     // kept.
     if (m_esbos)
-        dibuixaFigura(*m_esbos, false, p, t, m_tema, nullptr);
+        dibuixaFigura(*m_esbos, false, p, t, m_tema, nullptr, ultim);
     if (m_puntImant)
         dibuixaAnellImant(*m_puntImant, p);
 }

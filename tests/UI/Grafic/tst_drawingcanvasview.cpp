@@ -1,4 +1,5 @@
 #include "Comu/DiferenciaImatges.h"
+#include "Comu/MotorGravador.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/BotonsLlenc.h"
 #include "Grafic/DrawingCanvasView.h"
@@ -50,6 +51,17 @@ public:
     void remove(int i) override { crides << QStringLiteral("remove %1").arg(i); }
     void esborraMultiples() override { crides << QStringLiteral("esborraMultiples"); }
     QSet<int> dinsRect(const QRectF &, const ChartTransform &) const override { return dins; }
+};
+
+// One drawing, shown as the canvas asks for them.
+class UnaFigura : public FiguresLlenc {
+public:
+    QList<Figure> llista;
+    std::optional<int> sel;
+    qsizetype count() const override { return llista.size(); }
+    const QList<Figure> &figures() const override { return llista; }
+    std::optional<int> seleccionada() const override { return sel; }
+    void setSeleccionada(std::optional<int> s) override { sel = s; }
 };
 
 void envia(QWidget *w, QEvent::Type tipus, QPointF p, Qt::KeyboardModifiers m = {})
@@ -469,6 +481,40 @@ private Q_SLOTS:
         QVERIFY(demana.count() >= 1);
         QCOMPARE(demana.last().at(0).toDouble(), double(H * 1000));
         envia(c.get(), QEvent::MouseButtonRelease, {700, 250});
+    }
+
+    // A position's open profit is measured at the chart's last price, not
+    // at the last bar in view: scrolling the chart leaves it as it is.
+    void pnlObertAmbElDarrerPreu()
+    {
+        auto c = nou(); // last close 125.5 (bar 999)
+        UnaFigura figures;
+        Figure f;
+        f.mena = QStringLiteral("llarg");
+        const double t0 = double(H * (1000 + 900)), t1 = double(H * (1000 + 960));
+        f.p = {{t0, 110}, {t1, 100}, {t1, 130}}; // entry, stop, target
+        figures.llista = {f};
+        c->setFigures(&figures);
+        const auto pnl = [&] {
+            GravadorPintura g(c->width(), c->height());
+            {
+                QPainter p(&g);
+                c->pinta(p);
+            }
+            QStringList r;
+            for (const CridaPintura &t : g.gravacio().textos())
+                if (t.text.contains(QStringLiteral("PnL")))
+                    r << t.text;
+            return r;
+        };
+        const QStringList abans = pnl();
+        QCOMPARE(abans.size(), 1);
+        // (125.5 − 110) / 110 = +14.09 %
+        QVERIFY2(abans.first().contains(QStringLiteral("+14.09")), qPrintable(abans.first()));
+        for (const double enrere : {100.0, 200.0}) { // the last bars out of view, the position in it
+            c->gestioScroll(enrere, 0, 400);
+            QCOMPARE(pnl(), abans);
+        }
     }
 
     void versioReplay_data()
