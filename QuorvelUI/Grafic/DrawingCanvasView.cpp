@@ -738,16 +738,21 @@ std::optional<Candle> DrawingCanvasView::etiquetaVolum(const QList<Candle> &visi
     return m_cursorEspelma;
 }
 
+void DrawingCanvasView::buidaEspelmaSotaCursor()
+{
+    if (!m_cursorEspelma)
+        return;
+    m_cursorEspelma.reset();
+    Q_EMIT cursorEspelmaChanged(m_cursorEspelma);
+}
+
 void DrawingCanvasView::actualitzaEspelmaSotaCursor(double x, const ChartTransform &t)
 {
     std::optional<Candle> c;
     if (const auto temps = t.time(x))
         c = espelmaMesPropera(t.candles(), *temps);
     if (!c) {
-        if (m_cursorEspelma) {
-            m_cursorEspelma.reset();
-            Q_EMIT cursorEspelmaChanged(m_cursorEspelma);
-        }
+        buidaEspelmaSotaCursor();
         return;
     }
     if (m_cursorEspelma && m_cursorEspelma->time == c->time)
@@ -1412,7 +1417,9 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
         if (m_cursor) {
             m_cursor.reset();
             unsetCursor();
-            actualitzaEspelmaSotaCursor(-1e300, transformActual());
+            // Off the price pane no candle is under the pointer: the status
+            // line and the legends go back to their resting values.
+            buidaEspelmaSotaCursor();
         }
     }
     // Only the pointer's marks move, from where they were painted to where

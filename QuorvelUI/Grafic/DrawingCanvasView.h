@@ -326,6 +326,7 @@ private:
     void programaFinestraInicial();
     void actualitzaRangAuto(const ViewportZoom &v);
     void actualitzaEspelmaSotaCursor(double x, const ChartTransform &t);
+    void buidaEspelmaSotaCursor();
     void acabaGest();
     void serieCanviada();
     void colocaBotons();

@@ -685,6 +685,27 @@ private Q_SLOTS:
         QCOMPARE(pixelsDiferents(fotograma(*c, false), fotograma(*c, true), 2), 0);
     }
 
+    // Off the price pane (onto the price axis, or the time axis under it)
+    // no candle is under the pointer: the status line and the legends go back
+    // to their resting values instead of showing the first bar on screen.
+    void espelmaSotaCursorFora_data()
+    {
+        QTest::addColumn<QPointF>("fora");
+        QTest::newRow("eix de preus") << QPointF(830, 200);
+        QTest::newRow("eix de temps") << QPointF(400, 512);
+    }
+    void espelmaSotaCursorFora()
+    {
+        QFETCH(QPointF, fora);
+        auto c = nou(300);
+        QSignalSpy canvis(c.get(), &DrawingCanvasView::cursorEspelmaChanged);
+        passa(c.get(), {402, 200});
+        QVERIFY(c->cursorEspelma());
+        passa(c.get(), fora);
+        QVERIFY(!c->cursorEspelma());
+        QVERIFY(!canvis.last().at(0).value<std::optional<Candle>>());
+    }
+
     void espelmaSotaCursor()
     {
         auto c = nou(300);
