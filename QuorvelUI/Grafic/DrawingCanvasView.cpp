@@ -1592,10 +1592,12 @@ void DrawingCanvasView::wheelEvent(QWheelEvent *e)
         gestioMagnify(std::pow(1.1, a.y() / 120.0), pos.x());
         return;
     }
-    // A mouse wheel: a notch zooms by the step's limit; sideways pans.
+    // A mouse wheel: a notch zooms by the step's limit; sideways pans, in the
+    // trackpad's direction (most touchpads arrive here as angles, not pixels),
+    // and Shift turns the wheel sideways as scroll areas do: up is left.
     const bool lateral = a.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
     const double dx = a.x() != 0 ? a.x() / 3.0 : (lateral ? a.y() / 3.0 : 0);
-    gestioScroll(-dx, lateral ? 0 : a.y() / 3.0, pos.x());
+    gestioScroll(dx, lateral ? 0 : a.y() / 3.0, pos.x());
 }
 
 void DrawingCanvasView::tickTrackpad()

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -572,6 +573,41 @@ private Q_SLOTS:
         QTRY_VERIFY(*c->viewport() != v);
         // 60 pt of horizontal scroll at 0.8 pt a point: 48 pt into the past.
         QVERIFY(std::abs((v.inici - c->viewport()->inici) - (v.final - v.inici) * 48 / 800) < 1);
+    }
+
+    // Sideways scrolls go one way for every input: a horizontal wheel (how
+    // most touchpads arrive on X11) and Shift with the wheel move the chart
+    // as the trackpad's pixels do, positive towards the past.
+    void rodaLateral_data()
+    {
+        QTest::addColumn<QPoint>("pixels");
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<int>("modificadors");
+        QTest::addColumn<int>("sentit"); // sign of the window's shift
+        QTest::newRow("trackpad en pixels") << QPoint(30, 0) << QPoint(0, 0) << 0 << -1;
+        QTest::newRow("roda lateral") << QPoint() << QPoint(120, 0) << 0 << -1;
+        QTest::newRow("roda lateral a l'altra banda") << QPoint() << QPoint(-120, 0) << 0 << 1;
+        QTest::newRow("Maj i roda amunt") << QPoint() << QPoint(0, 120) << int(Qt::ShiftModifier) << -1;
+        QTest::newRow("Maj i roda avall") << QPoint() << QPoint(0, -120) << int(Qt::ShiftModifier) << 1;
+    }
+    void rodaLateral()
+    {
+        QFETCH(QPoint, pixels);
+        QFETCH(QPoint, angle);
+        QFETCH(int, modificadors);
+        QFETCH(int, sentit);
+        auto c = nou();
+        passa(c.get(), {400, 250});
+        c->gestioScroll(300, 0, 400); // room on both sides
+        const ViewportZoom v = *c->viewport();
+        QWheelEvent e(QPointF(400, 250), c->mapToGlobal(QPointF(400, 250)), pixels, angle, Qt::NoButton,
+            Qt::KeyboardModifiers(modificadors), pixels.isNull() ? Qt::NoScrollPhase : Qt::ScrollUpdate,
+            false);
+        QApplication::sendEvent(c.get(), &e);
+        QTRY_VERIFY(*c->viewport() != v);
+        const double despl = c->viewport()->inici - v.inici;
+        QCOMPARE(despl > 0 ? 1 : -1, sentit);
+        QCOMPARE(c->viewport()->final - c->viewport()->inici, v.final - v.inici);
     }
 
     void ctrlRodaEsPessic()
