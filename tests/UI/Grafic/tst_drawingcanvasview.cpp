@@ -419,6 +419,24 @@ private Q_SLOTS:
         QVERIFY(c->botoAra()->geometry().right() < 800);
     }
 
+    // Zoomed in to the fewest bars, "Go to the present" still shows the
+    // newest bars: the right margin never fills the window.
+    void botoAraAmbZoom()
+    {
+        auto c = nou(); // 20 bars of margin by default
+        for (int i = 0; i < 60; ++i)
+            c->gestioScroll(0, 1000, 400);
+        QCOMPARE(barres(*c), 20.0);
+        c->gestioScroll(2000, 0, 400);
+        QTest::mouseClick(c->botoAra(), Qt::LeftButton);
+        const double ultima = double(H * (1000 + 999));
+        QVERIFY(c->viewport()->inici < ultima && ultima < c->viewport()->final);
+        // At least three quarters of the window hold bars.
+        QVERIFY2((ultima - c->viewport()->inici) / H >= 15 - 1e-6, qPrintable(QString::number(barres(*c))));
+        QCOMPARE(barres(*c), 20.0);
+        QVERIFY(!c->transformActual().candles().isEmpty());
+    }
+
     void botoCantonada()
     {
         auto c = nou();
