@@ -849,7 +849,7 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
         titol(p, titolMarca(m.marca, m.pnl), m.color, ample - 6, y - 2);
     }
 
-    const auto colorUltima = [&] { return d.ultima->close >= d.ultima->open ? tema.puja : tema.baixa; };
+    const auto colorUltima = [&] { return canviEspelma(*d.ultima, decimals) >= 0 ? tema.puja : tema.baixa; };
     if (d.ultima && opcions.liniaPreu == LiniaPreu::valor) {
         const double y = t.y(d.ultima->close);
         if (std::isfinite(y)) {

@@ -119,7 +119,9 @@ QList<ContingutLinia::Tros> ContingutLinia::dades(const std::optional<Candle> &u
         return r;
     const Candle &c = *ultima;
     const QLocale locale;
-    const Rol color = c.close >= c.open ? Rol::puja : Rol::baixa;
+    // Compared at the price's precision: the live close may be a float.
+    const double d = canviEspelma(c, o.decimals);
+    const Rol color = d >= 0 ? Rol::puja : Rol::baixa;
     if (o.ohlc) {
         if (o.compacte) {
             r << Tros{formataPreu(c.close, o.decimals, locale), color, false};
@@ -133,7 +135,6 @@ QList<ContingutLinia::Tros> ContingutLinia::dades(const std::optional<Candle> &u
         }
     }
     if (o.canviEspelma && c.open != 0) {
-        const double d = c.close - c.open;
         const QString text = (d >= 0 ? QStringLiteral("+") : QString()) + formataPreu(d, o.decimals, locale)
             + QStringLiteral(" (") + formataCanvi(d / c.open * 100) + QStringLiteral(")");
         r << Tros{text, d >= 0 ? Rol::puja : Rol::baixa, true};

@@ -522,6 +522,14 @@ private Q_SLOTS:
         QTest::newRow("tancament igual: puja i +0")
             << std::optional<Candle>(vela(0, 50, 51, 49, 50)) << false << true << false << false
             << QStringList{"+0.00 (+0.00%)"} << QList<int>{int(R::puja)};
+        // A live close that came as a 32-bit float against the backend's
+        // double open: flat at the price's precision, so up and "+0.00".
+        QTest::newRow("tancament en float, pla")
+            << std::optional<Candle>(vela(0, 100.1, 101, 99, double(float(100.1)))) << false << true << false
+            << false << QStringList{"+0.00 (+0.00%)"} << QList<int>{int(R::puja)};
+        QTest::newRow("tancament en float, pla, compacte")
+            << std::optional<Candle>(vela(0, 100.1, 101, 99, double(float(100.1)))) << true << false << false
+            << true << QStringList{"100.10"} << QList<int>{int(R::puja)};
         QTest::newRow("baixa") << std::optional<Candle>(vela(0, 50, 51, 40, 45)) << true << false << false << true
                                << QStringList{"45.00"} << QList<int>{int(R::baixa)};
     }
