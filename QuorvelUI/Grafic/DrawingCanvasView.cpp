@@ -943,7 +943,8 @@ void DrawingCanvasView::pintaBase(QPainter &p)
     {
         Cronometre c("indicadors.capa");
         for (const IndicadorLlenc *i : std::as_const(sobre))
-            pintaIndicador(p, *i, f.visibles, t, m_tema.puja, m_tema.baixa, QColor(), piramides, f.rang.primer);
+            pintaIndicador(p, *i, f.visibles, t, m_tema.colorSentit(true), m_tema.colorSentit(false),
+                QColor(), piramides, f.rang.primer);
     }
     // The scripts' drawings over the indicators, under the user's drawings.
     if (m_capaScripts && !amaga) {
