@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -362,6 +363,63 @@ private Q_SLOTS:
         QCOMPARE(dades->hasFormat(QStringLiteral("image/png")), mostrat);
         if (!mostrat)
             QCOMPARE(dades->text(), QStringLiteral("abans"));
+    }
+
+    // At the window sizes users have, the status line never runs under the
+    // source badge's text or the price axis: it wraps between its figures,
+    // every figure whole and every line shown, and the legends start under it.
+    void liniaSenseSolapar_data()
+    {
+        QTest::addColumn<QSize>("mida");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("1000x700") << QSize(1000, 700);
+    }
+    void liniaSenseSolapar()
+    {
+        QFETCH(QSize, mida);
+        m_t->setMostraLlista(true);
+        m_t->resize(mida);
+        m_t->show();
+        m_t->setActiva(true);
+        QTRY_VERIFY(!m_t->grafic()->candles().isEmpty());
+        QTRY_VERIFY(m_t->grafic()->enDirecte());
+        QTRY_VERIFY(m_t->liniaEstat()->ultima().has_value());
+        QTRY_VERIFY(m_t->estat()->infoSimbol().has_value());
+        QTest::qWait(50);
+        const StatusLineView *linia = m_t->liniaEstat();
+        const QRect rl = linia->geometry();
+        QVERIFY2(rl.right() < m_t->canvas()->ampleSubfinestra(),
+            qPrintable(QStringLiteral("line to %1, axis at %2")
+                           .arg(rl.right())
+                           .arg(m_t->canvas()->ampleSubfinestra())));
+        const EstatView *insignia = m_t->estatView();
+        if (insignia->isVisible()) {
+            const int text
+                = insignia->fontMetrics()
+                      .boundingRect(QRect(0, 0, insignia->width(), 1000), Qt::TextWordWrap, insignia->text())
+                      .width();
+            const QRect ri(insignia->x() + insignia->width() - text, insignia->y(), text, insignia->height());
+            QVERIFY2(!rl.intersects(ri),
+                qPrintable(QStringLiteral("line %1,%2 %3x%4; badge text from x %5")
+                               .arg(rl.x())
+                               .arg(rl.y())
+                               .arg(rl.width())
+                               .arg(rl.height())
+                               .arg(ri.x())));
+        }
+        // Every label of the line as tall and as wide as its text needs.
+        for (const QLabel *l : linia->findChildren<QLabel *>()) {
+            if (!l->isVisibleTo(linia) || l->text().isEmpty())
+                continue;
+            if (l->wordWrap())
+                QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->objectName()));
+            else
+                QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(l->objectName()));
+            if (l->parentWidget() == linia)
+                QVERIFY2(linia->rect().contains(l->geometry()), qPrintable(l->objectName()));
+        }
+        QVERIFY(m_t->canvas()->iniciLlegendes() > rl.bottom());
     }
 
     // Saving from the snapshot menu, clicked as a user does: the save dialog
