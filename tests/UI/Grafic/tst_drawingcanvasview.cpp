@@ -1,5 +1,6 @@
 #include "Comu/DiferenciaImatges.h"
 #include "Comu/MotorGravador.h"
+#include "Figures/PreferenciesCarril.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/BotonsLlenc.h"
 #include "Grafic/DrawingCanvasView.h"
@@ -33,10 +34,13 @@ QList<Candle> hores(qsizetype n)
 class FiguresProva : public FiguresLlenc {
 public:
     qsizetype n = 3;
+    std::optional<int> sel;
     QSet<int> mult;
     QSet<int> dins{0, 2};
     QStringList crides;
     qsizetype count() const override { return n; }
+    std::optional<int> seleccionada() const override { return sel; }
+    void setSeleccionada(std::optional<int> s) override { sel = s; }
     QSet<int> multiples() const override { return mult; }
     void setMultiples(const QSet<int> &m) override { mult = m; }
     bool copia(const ChartTransform &) override
@@ -534,6 +538,57 @@ private Q_SLOTS:
             c->gestioScroll(enrere, 0, 400);
             QCOMPARE(pnl(), abans);
         }
+    }
+
+    // The pointer's shape over a drawing: the pointing hand over its body
+    // (in the eraser mode too: a click there removes it), a cross over a
+    // handle that moves both ways, the pointing hand over a locked
+    // drawing's handle (a click only selects it); elsewhere the mode's own.
+    void formaDelCursor_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("bloquejada");
+        QTest::addColumn<bool>("totBloquejat");
+        QTest::addColumn<QString>("lloc");
+        QTest::addColumn<int>("forma");
+        QTest::newRow("cos") << "creu" << false << false << "cos" << int(Qt::PointingHandCursor);
+        QTest::newRow("nansa") << "creu" << false << false << "nansa" << int(Qt::CrossCursor);
+        QTest::newRow("nansa bloquejada")
+            << "creu" << true << false << "nansa" << int(Qt::PointingHandCursor);
+        QTest::newRow("tot bloquejat") << "fletxa" << false << true << "nansa" << int(Qt::PointingHandCursor);
+        QTest::newRow("goma sobre el cos")
+            << "goma" << false << false << "cos" << int(Qt::PointingHandCursor);
+        QTest::newRow("goma fora") << "goma" << false << false << "fora" << int(Qt::ArrowCursor);
+        QTest::newRow("creu fora") << "creu" << false << false << "fora" << int(Qt::BlankCursor);
+    }
+    void formaDelCursor()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, bloquejada);
+        QFETCH(bool, totBloquejat);
+        QFETCH(QString, lloc);
+        QFETCH(int, forma);
+        PreferenciesCarril pref;
+        pref.setModeCursor(ModeCursor::desat(mode));
+        pref.setBloquejat(totBloquejat);
+        auto c = nou();
+        c->setPreferencies(&pref);
+        UnaFigura figures;
+        Figure f;
+        f.mena = QStringLiteral("tendencia");
+        f.p = {{double(H * (1000 + 850)), 105}, {double(H * (1000 + 950)), 120}};
+        if (bloquejada)
+            f.bloquejada = true;
+        figures.llista = {f};
+        figures.sel = 0;
+        c->setFigures(&figures);
+        const ChartTransform t = c->transformActual();
+        const QPointF a(*t.x(f.p[0].t), t.y(f.p[0].preu)), b(*t.x(f.p[1].t), t.y(f.p[1].preu));
+        const QPointF p = lloc == QLatin1String("cos") ? (a + b) / 2
+            : lloc == QLatin1String("nansa")           ? a
+                                                       : QPointF(a.x(), 10);
+        passa(c.get(), p);
+        QCOMPARE(int(c->cursor().shape()), forma);
     }
 
     void versioReplay_data()
