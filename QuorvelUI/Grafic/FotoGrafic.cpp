@@ -24,7 +24,17 @@ std::optional<QImage> capturaGrafic(QWidget *area)
     // legends) is in the picture as the user sees it.
     QWidget *finestra = area->window();
     const QRect r(area->mapTo(finestra, QPoint(0, 0)), area->size());
+    // A control's hover label floats over the window, not over the chart: it
+    // is not part of the picture.
+    QList<QWidget *> etiquetes;
+    for (QWidget *w : finestra->findChildren<QWidget *>(QStringLiteral("etiquetaRapida")))
+        if (w->isVisible()) {
+            etiquetes << w;
+            w->hide();
+        }
     const QImage img = finestra->grab(r).toImage();
+    for (QWidget *w : std::as_const(etiquetes))
+        w->show();
     if (img.isNull())
         return std::nullopt;
     return img;

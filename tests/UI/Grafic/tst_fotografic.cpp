@@ -100,6 +100,14 @@ private Q_SLOTS:
         QPalette pd = davant->palette();
         pd.setColor(QPalette::Window, Qt::blue);
         davant->setPalette(pd);
+        // A control's hover label floating over the chart is no part of it.
+        auto *etiqueta = new QWidget(&finestra);
+        etiqueta->setObjectName(QStringLiteral("etiquetaRapida"));
+        etiqueta->setGeometry(140, 60, 40, 20);
+        etiqueta->setAutoFillBackground(true);
+        QPalette pe = etiqueta->palette();
+        pe.setColor(QPalette::Window, Qt::green);
+        etiqueta->setPalette(pe);
         QVERIFY(!capturaGrafic(area));
         finestra.show();
         QVERIFY(QTest::qWaitForWindowExposed(&finestra));
@@ -109,6 +117,8 @@ private Q_SLOTS:
         QCOMPARE(img->size(), QSize(int(200 * dpr), int(120 * dpr)));
         QCOMPARE(img->pixelColor(int(100 * dpr), int(50 * dpr)), QColor(Qt::red));
         QCOMPARE(img->pixelColor(int(25 * dpr), int(110 * dpr)), QColor(Qt::blue));
+        QCOMPARE(img->pixelColor(int(110 * dpr), int(30 * dpr)), QColor(Qt::red));
+        QVERIFY(etiqueta->isVisible());
         area->hide();
         QVERIFY(!capturaGrafic(area));
     }
