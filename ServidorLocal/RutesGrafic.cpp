@@ -1,3 +1,4 @@
+#include "CompteDemo.h"
 #include "Magatzem.h"
 #include "Mercats.h"
 #include "Rutes.h"
@@ -248,35 +249,63 @@ void registraRutesGrafic(ServidorLocal &s)
         return Resposta::json(r);
     });
 
-    // The demo account holds one position, with its orders, on the Bitcoin perpetual.
+    // The chart's levels of the demo account's positions and pending orders
+    // on the symbol, read from the records the positions drawer shows.
     s.afegeixRuta("GET", QStringLiteral("api/marques"), Acces::Sessio, [servidor](const Peticio &p) {
         const QString simbol = parametreConsulta(p, QStringLiteral("s"));
         const Simbol *sim = busca(simbol);
-        if (!sim || simbol != QLatin1String("BINANCEF:BTCUSDT"))
+        if (!sim)
             return Resposta::json(QJsonArray());
-        const qint64 ara = servidor->ara().toSecsSinceEpoch();
-        const double marca = Mercats::preu(*sim, ara);
-        // Opened thirty days ago, at that day's price.
-        const double entrada = Mercats::preu(*sim, (ara / 86400 - 30) * 86400);
-        const double quantitat = 0.5;
+        const QString casa = simbol.section(QLatin1Char(':'), 0, 0);
         const QString moneda = sim->moneda;
-        auto nivell = [&](const char *mena, double preuNivell) {
+        const auto nivell = [&](const char *mena, double preu, double quantitat) {
             return QJsonObject{{QStringLiteral("mena"), QString::fromLatin1(mena)},
-                {QStringLiteral("preu"), arrodonit(preuNivell)}, {QStringLiteral("quantitat"), quantitat},
-                {QStringLiteral("casa"), QStringLiteral("BINANCEF")}, {QStringLiteral("moneda"), moneda}};
+                {QStringLiteral("preu"), preu}, {QStringLiteral("quantitat"), quantitat},
+                {QStringLiteral("casa"), casa}, {QStringLiteral("moneda"), moneda}};
         };
-        QJsonObject posicio = nivell("entrada", entrada);
-        posicio.insert(QStringLiteral("pnl"), Sintetic::arrodoneix((marca - entrada) * quantitat, 2));
-        posicio.insert(QStringLiteral("palanca"), 5);
-        posicio.insert(QStringLiteral("marca"), marca);
-        QJsonObject ordre = nivell("ordre", marca * 0.97);
-        ordre.insert(QStringLiteral("quantitat"), 0.2);
-        ordre.insert(QStringLiteral("costat"), QStringLiteral("buy"));
-        ordre.insert(QStringLiteral("tipus"), QStringLiteral("limit"));
-        QJsonObject stop = nivell("stop", entrada * 0.9);
-        stop.insert(QStringLiteral("reduir"), true);
-        return Resposta::json(QJsonArray{
-            posicio, nivell("objectiu", entrada * 1.15), stop, nivell("liquidacio", entrada * 0.81), ordre});
+        const auto positiu = [](const QJsonObject &o, const char *clau) {
+            const QJsonValue v = o.value(QLatin1String(clau));
+            return v.isDouble() && v.toDouble() > 0 ? std::optional<double>(v.toDouble()) : std::nullopt;
+        };
+        QJsonArray r;
+        for (const QJsonValue &c : connectorsDemo(servidor->ara().toSecsSinceEpoch())) {
+            for (const QJsonValue &v : c[QStringLiteral("futurs")].toArray()) {
+                const QJsonObject f = v.toObject();
+                if (f.value(QStringLiteral("grafic")).toString() != simbol)
+                    continue;
+                const double mida = f.value(QStringLiteral("mida")).toDouble();
+                QJsonObject entrada = nivell("entrada", f.value(QStringLiteral("entrada")).toDouble(), mida);
+                entrada.insert(QStringLiteral("pnl"), f.value(QStringLiteral("resultat")));
+                entrada.insert(QStringLiteral("palanca"), f.value(QStringLiteral("palanca")));
+                entrada.insert(QStringLiteral("marca"), f.value(QStringLiteral("marca")));
+                r.append(entrada);
+                if (const auto objectiu = positiu(f, "objectiu"))
+                    r.append(nivell("objectiu", *objectiu, mida));
+                if (const auto stop = positiu(f, "stop")) {
+                    QJsonObject o = nivell("stop", *stop, mida);
+                    o.insert(QStringLiteral("reduir"), true);
+                    r.append(o);
+                }
+                if (const auto liquidacio = positiu(f, "liquidacio"))
+                    r.append(nivell("liquidacio", *liquidacio, mida));
+            }
+            // Orders without a price of their own (a stop at market) draw no line.
+            for (const QJsonValue &v : c[QStringLiteral("ordres")].toArray()) {
+                const QJsonObject o = v.toObject();
+                const auto preu = positiu(o, "preu");
+                if (o.value(QStringLiteral("grafic")).toString() != simbol || !preu)
+                    continue;
+                QJsonObject ordre = nivell("ordre", *preu, o.value(QStringLiteral("mida")).toDouble());
+                const bool compra = o.value(QStringLiteral("costat")).toString() == QLatin1String("llarg");
+                ordre.insert(
+                    QStringLiteral("costat"), compra ? QStringLiteral("buy") : QStringLiteral("sell"));
+                ordre.insert(QStringLiteral("tipus"), o.value(QStringLiteral("mena")).toString());
+                if (o.value(QStringLiteral("redueix")).toBool())
+                    ordre.insert(QStringLiteral("reduir"), true);
+                r.append(ordre);
+            }
+        }
+        return Resposta::json(r);
     });
 
     // Server-computed series: open interest (candles), funding rate and

@@ -1,3 +1,4 @@
+#include "CompteDemo.h"
 #include "Magatzem.h"
 #include "Mercats.h"
 #include "Rutes.h"
@@ -10,6 +11,7 @@
 #include <QPainterPath>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -255,27 +257,36 @@ QJsonArray operacions(const QString &simbolGrafic, const QString &mercat, double
     return files;
 }
 
+// The pending buy limit: placed at the start of the day two days ago, 10 %
+// under that moment's price. It stays where it was put, as the position's
+// entry does, instead of following the market.
+double preuOrdrePendent(const Mercats::Instrument &i, qint64 ara)
+{
+    return Mercats::arrodonit(Mercats::preu(i, (ara / 86400 - 2) * 86400) * 0.9);
+}
+
 // The drawer's accounts: futures with a long ×10 on the chart's symbol (stop
 // and target), a short ×12.5 with stop 0 and no notional; spot with small
 // balances; a third account that could not be read, and a notice.
 QJsonArray connectorsCalaix(qint64 ara)
 {
     const Mercats::Instrument &btc = *Mercats::busca(QStringLiteral("BINANCEF:BTCUSDT"));
-    const double marca = Mercats::preu(btc, ara);
     const QJsonObject futurs{{QStringLiteral("id"), QStringLiteral("binancef-1")},
         {QStringLiteral("nom"), QStringLiteral("Binance Futures")}, {QStringLiteral("error"), QString()},
         {QStringLiteral("avis"), QStringLiteral("Les posicions en mode aïllat no mostren el marge creuat.")},
         {QStringLiteral("pols"), 0}, {QStringLiteral("spot"), QJsonObject{{QStringLiteral("USDT"), 4200.5}}},
         {QStringLiteral("futurs"),
-            QJsonArray{posicioFutur(QStringLiteral("BINANCEF:BTCUSDT"), true, 0.5, 10, 30, 0.93, 1.15, true, ara),
-                posicioFutur(QStringLiteral("BINANCEF:ETHUSDT"), false, 4, 12.5, 12, 0.0, std::nullopt, false, ara)}},
+            QJsonArray{
+                posicioFutur(QStringLiteral("BINANCEF:BTCUSDT"), true, 0.5, 10, 30, 0.93, 1.15, true, ara),
+                posicioFutur(
+                    QStringLiteral("BINANCEF:ETHUSDT"), false, 4, 12.5, 12, 0.0, std::nullopt, false, ara)}},
         {QStringLiteral("ordres"),
-            QJsonArray{QJsonObject{{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
-                           {QStringLiteral("costat"), QStringLiteral("llarg")},
-                           {QStringLiteral("mena"), QStringLiteral("limit")}, {QStringLiteral("mida"), 0.2},
-                           {QStringLiteral("preu"), Mercats::arrodonit(marca * 0.97)},
-                           {QStringLiteral("redueix"), false},
-                           {QStringLiteral("grafic"), QStringLiteral("BINANCEF:BTCUSDT")}},
+            QJsonArray{
+                QJsonObject{{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
+                    {QStringLiteral("costat"), QStringLiteral("llarg")},
+                    {QStringLiteral("mena"), QStringLiteral("limit")}, {QStringLiteral("mida"), 0.2},
+                    {QStringLiteral("preu"), preuOrdrePendent(btc, ara)}, {QStringLiteral("redueix"), false},
+                    {QStringLiteral("grafic"), QStringLiteral("BINANCEF:BTCUSDT")}},
                 QJsonObject{{QStringLiteral("simbol"), QStringLiteral("BTCUSDT")},
                     {QStringLiteral("costat"), QStringLiteral("curt")},
                     {QStringLiteral("mena"), QStringLiteral("stop_market")}, {QStringLiteral("mida"), 0.5},
@@ -355,6 +366,11 @@ std::optional<std::pair<QByteArray, QByteArray>> imatgeEstatica(const QString &c
 }
 
 } // namespace
+
+QJsonArray connectorsDemo(qint64 ara)
+{
+    return connectorsCalaix(ara);
+}
 
 void registraRutesOrdres(ServidorLocal &s)
 {

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -110,4 +111,12 @@ QByteArray VelesResponse::json() const
     s.append(enrere ? "true" : "false");
     s.append('}');
     return s;
+}
+
+double canviEspelma(const Candle &c, int decimals)
+{
+    const double escala = std::pow(10.0, std::clamp(decimals, 0, 12));
+    const double d = std::round((c.close - c.open) * escala) / escala;
+    // Never a negative zero, which would read "−0.00".
+    return d == 0 ? 0.0 : d;
 }

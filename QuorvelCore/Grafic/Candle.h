@@ -31,6 +31,11 @@ struct Candle {
     QJsonObject aJson() const;
 };
 
+// The bar's close less its open at the chart's price precision (`decimals`
+// places): a live close that reached the client as a 32-bit float is flat
+// against an open kept as a double when both show the same price.
+double canviEspelma(const Candle &c, int decimals);
+
 // A JSON array of candles written in key order, without going through
 // QJsonDocument (which sorts keys and is slow for long histories).
 QByteArray jsonDeCandles(const QList<Candle> &candles);

@@ -74,9 +74,17 @@ bool caldriaDemanarMesHistoria(const ViewportZoom &v, const QList<Candle> &candl
     return double(candles.at(llindar).time) >= v.inici;
 }
 
+double margeDreta(const ViewportZoom &finestra, double interval, qint64 dretaBarres)
+{
+    // Zoomed in to a few bars, the margin alone would fill the window and the
+    // present would show nothing: it never takes more than a quarter of it.
+    const double ample = finestra.final - finestra.inici;
+    return std::clamp(double(dretaBarres) * interval, 0.0, std::max(0.0, ample / 4));
+}
+
 ViewportZoom viewportAra(const ViewportZoom &actual, double ultima, double interval, qint64 dretaBarres)
 {
-    const double final = ultima + double(dretaBarres) * interval;
+    const double final = ultima + margeDreta(actual, interval, dretaBarres);
     return {final - (actual.final - actual.inici), final};
 }
 
@@ -85,7 +93,7 @@ std::optional<ViewportZoom> viewportSeguint(
 {
     if (!(actual.inici <= anterior && anterior <= actual.final))
         return std::nullopt;
-    const double objectiu = ultima + interval * double(dretaBarres);
+    const double objectiu = ultima + margeDreta(actual, interval, dretaBarres);
     if (objectiu <= actual.final)
         return std::nullopt;
     return ViewportZoom{objectiu - (actual.final - actual.inici), objectiu};

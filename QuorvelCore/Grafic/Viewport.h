@@ -34,6 +34,9 @@ ViewportZoom zoomed(const ViewportZoom &v, double factor, double pivot, double m
 ViewportZoom zoomedEnEix(const ViewportZoom &v, double factor, double pivot, const EixTemps &eix);
 ViewportZoom panned(const ViewportZoom &v, double byTime);
 bool caldriaDemanarMesHistoria(const ViewportZoom &v, const QList<Candle> &candles, qsizetype llindar);
+// The empty room right of the newest bar: `dretaBarres` bars, at most a
+// quarter of the window, so that the newest bars stay in view.
+double margeDreta(const ViewportZoom &finestra, double interval, qint64 dretaBarres);
 ViewportZoom viewportAra(const ViewportZoom &actual, double ultima, double interval, qint64 dretaBarres);
 std::optional<ViewportZoom> viewportSeguint(
     const ViewportZoom &actual, double anterior, double ultima, double interval, qint64 dretaBarres);

@@ -52,6 +52,11 @@ struct TemaAplicada {
     QColor panell() const;
     // The one colour of a candle too narrow to show body, border and wick.
     QColor colorEstreta(bool puja) const;
+    // The colour of what the chart draws for a rise or a fall apart from the
+    // candles (the last-price line and label, volume and indicator bars): the
+    // body's colour, or the border's or the wick's when the body does not
+    // read on the background (hollow candles paint their body in it).
+    QColor colorSentit(bool puja) const { return colorEstreta(puja); }
     // A copy with the chart options' readable border and wick colours laid
     // over it; nothing else changes.
     TemaAplicada ambVoresIMetxes(const OpcionsGrafic &opcions) const;

@@ -60,6 +60,8 @@ void TerminalGrafic::selecciona(const QString &simbol, const QString &marc)
     m_fontEspelmes.clear();
     // A history request of the old chart may still be on its way; it must not
     // keep the new chart from loading its own.
+    m_precarregaPendent.reset();
+    m_precarregant = false;
     setCarregant(false);
     if (m_error) {
         m_error.reset();
@@ -133,8 +135,16 @@ void TerminalGrafic::setCarregant(bool b)
 
 void TerminalGrafic::precarregaHistoriaEnSegonPla(QString per, QString marc, qint64 generacio)
 {
-    if (m_carregantMesHistoria)
+    if (m_carregantMesHistoria) {
+        // The canvas asks for one batch as soon as fresh candles reach it,
+        // before the load sequence gets here: the preload follows that batch
+        // instead of being lost to it.
+        if (!m_precarregant && generacio == m_generacio)
+            m_precarregaPendent = generacio;
         return;
+    }
+    m_precarregaPendent.reset();
+    m_precarregant = true;
     setCarregant(true);
     precarrega(std::move(per), std::move(marc), generacio);
 }
@@ -181,8 +191,10 @@ QCoro::Task<void> TerminalGrafic::precarrega(QString per, QString marc, qint64 g
     QPointer<TerminalGrafic> viu(this);
     // A superseded preload leaves the flag to the one that replaced it.
     const auto acaba = [&] {
-        if (viu && m_generacio == generacio)
+        if (viu && m_generacio == generacio) {
+            m_precarregant = false;
             setCarregant(false);
+        }
     };
     for (;;) {
         if (m_generacio != generacio || m_replay || !m_potEnrere || m_candles.isEmpty()
@@ -301,9 +313,12 @@ void TerminalGrafic::demanaMesHistoria(qint64 /*abansDe*/)
 QCoro::Task<void> TerminalGrafic::unaTanda(QString per, QString marc, qint64 generacio)
 {
     QPointer<TerminalGrafic> viu(this);
-    co_await fesUnaTandaDeMesHistoria(std::move(per), std::move(marc), generacio);
-    if (viu && m_generacio == generacio)
-        setCarregant(false);
+    co_await fesUnaTandaDeMesHistoria(per, marc, generacio);
+    if (!viu || m_generacio != generacio)
+        co_return;
+    setCarregant(false);
+    if (m_precarregaPendent == generacio)
+        precarregaHistoriaEnSegonPla(std::move(per), std::move(marc), generacio);
 }
 
 QCoro::Task<bool> TerminalGrafic::fesUnaTandaDeMesHistoria(QString per, QString marc, qint64 generacio)

@@ -200,6 +200,10 @@ private:
     QList<Candle> m_candles;
     bool m_potEnrere = true;
     bool m_carregantMesHistoria = false;
+    // The generation whose preload was asked while an on-demand batch ran:
+    // it starts when that batch ends.
+    std::optional<qint64> m_precarregaPendent;
+    bool m_precarregant = false;
     qsizetype m_espelmesPerTanda = 500;
     int m_precarregaEnParalel = 5;
     qsizetype m_limitPrecarrega = limitPrecarregaPerDefecte;
@@ -224,6 +228,9 @@ private:
     bool m_enDirecte = false;
     std::optional<ForaHores> m_foraHores;
     qint64 m_darrerTicForaHores = passat;
+    // The stock stream said its market is closed: a tick it still marks
+    // regular is outside the session and adds no bar.
+    bool m_mercatTancat = false;
     qint64 m_tornForaHores = 0; // a poll of an older turn ends at its next step
 
     std::optional<ReplayBarres> m_replay;

@@ -803,7 +803,7 @@ bool potTocarArea(const Figure &f, Familia fam, const ChartTransform &t, const Q
 } // namespace
 
 void dibuixaFigura(const Figure &f, bool seleccionada, QPainter &p, const ChartTransform &t,
-    const TemaAplicada &tema, FontImatges *imatges)
+    const TemaAplicada &tema, FontImatges *imatges, std::optional<double> ultim)
 {
     if (!potTocarArea(f, familiaDe(f.mena), t, p))
         return;
@@ -874,7 +874,9 @@ void dibuixaFigura(const Figure &f, bool seleccionada, QPainter &p, const ChartT
         dibuixaPolilinia(f, p, t, color, estil, tema);
         break;
     case Familia::posicio:
-        dibuixaPosicio(f, p, t, color, estil, tema);
+        if (!ultim && !t.candles().isEmpty())
+            ultim = t.candles().constLast().close;
+        dibuixaPosicio(f, p, t, color, estil, tema, ultim);
         break;
     case Familia::mesura:
         dibuixaMesura(f, p, t, tema);

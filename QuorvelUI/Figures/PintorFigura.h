@@ -63,9 +63,11 @@ struct TextFigura {
 };
 
 // Paints one drawing. The painter's state (clip, opacity, transform) is
-// saved and restored: nothing set inside reaches the caller.
+// saved and restored: nothing set inside reaches the caller. `ultim` is the
+// chart's last price, wherever the view is (a position's open profit reads
+// it); without it, the last candle the transform holds.
 void dibuixaFigura(const Figure &figura, bool seleccionada, QPainter &p, const ChartTransform &t,
-    const TemaAplicada &tema, FontImatges *imatges);
+    const TemaAplicada &tema, FontImatges *imatges, std::optional<double> ultim = std::nullopt);
 
 // The colour of a drawing: pure black and pure white (and no code) stand for
 // the contrast colour of the background; an unreadable code is amber.
@@ -130,7 +132,7 @@ void dibuixaFib(const Figure &f, QPainter &p, const ChartTransform &t, const QCo
 void dibuixaNota(const Figure &f, bool seleccionada, QPainter &p, const ChartTransform &t,
     const QColor &color, const QPen &estil, const TemaAplicada &tema);
 void dibuixaPosicio(const Figure &f, QPainter &p, const ChartTransform &t, const QColor &color,
-    const QPen &estil, const TemaAplicada &tema);
+    const QPen &estil, const TemaAplicada &tema, std::optional<double> ultim);
 void dibuixaPatro(const Figure &f, QPainter &p, const ChartTransform &t, const QColor &color,
     const QPen &estil, const TemaAplicada &tema);
 void dibuixaVolum(const Figure &f, QPainter &p, const ChartTransform &t, const QColor &color,

@@ -113,7 +113,7 @@ void zona(QPainter &p, double esquerra, double dreta, double yE, double yNivell,
 } // namespace
 
 void dibuixaPosicio(const Figure &f, QPainter &p, const ChartTransform &t, const QColor &color,
-    const QPen &estil, const TemaAplicada &tema)
+    const QPen &estil, const TemaAplicada &tema, std::optional<double> ultim)
 {
     const auto px = puntsEnPixels(f, t);
     if (!px || px->size() < 2)
@@ -156,9 +156,6 @@ void dibuixaPosicio(const Figure &f, QPainter &p, const ChartTransform &t, const
     const EtiquetesVisibles visibles = etiquetesVisibles(f);
     if (!visibles.objectiu && !visibles.stop && !visibles.mig)
         return;
-    std::optional<double> ultim;
-    if (!t.candles().isEmpty())
-        ultim = t.candles().constLast().close;
     const EtiquetesPosicio textos = etiquetesPosicio(
         *pos, f.mena == QLatin1String("llarg"), ultim, f.nomesPct.value_or(false), Idioma::locale());
     const double hLinia = lletraPosicio + 2;

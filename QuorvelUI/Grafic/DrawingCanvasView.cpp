@@ -741,16 +741,21 @@ std::optional<Candle> DrawingCanvasView::etiquetaVolum(const QList<Candle> &visi
     return m_cursorEspelma;
 }
 
+void DrawingCanvasView::buidaEspelmaSotaCursor()
+{
+    if (!m_cursorEspelma)
+        return;
+    m_cursorEspelma.reset();
+    Q_EMIT cursorEspelmaChanged(m_cursorEspelma);
+}
+
 void DrawingCanvasView::actualitzaEspelmaSotaCursor(double x, const ChartTransform &t)
 {
     std::optional<Candle> c;
     if (const auto temps = t.time(x))
         c = espelmaMesPropera(t.candles(), *temps);
     if (!c) {
-        if (m_cursorEspelma) {
-            m_cursorEspelma.reset();
-            Q_EMIT cursorEspelmaChanged(m_cursorEspelma);
-        }
+        buidaEspelmaSotaCursor();
         return;
     }
     if (m_cursorEspelma && m_cursorEspelma->time == c->time)
@@ -941,7 +946,8 @@ void DrawingCanvasView::pintaBase(QPainter &p)
     {
         Cronometre c("indicadors.capa");
         for (const IndicadorLlenc *i : std::as_const(sobre))
-            pintaIndicador(p, *i, f.visibles, t, m_tema.puja, m_tema.baixa, QColor(), piramides, f.rang.primer);
+            pintaIndicador(p, *i, f.visibles, t, m_tema.colorSentit(true), m_tema.colorSentit(false),
+                QColor(), piramides, f.rang.primer);
     }
     // The scripts' drawings over the indicators, under the user's drawings.
     if (m_capaScripts && !amaga) {
@@ -1145,9 +1151,14 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
     const std::optional<int> triada = m_figures->seleccionada();
     const QSet<int> multiples = m_figures->multiples();
     const auto seleccionada = [&](int i) { return triada == i || multiples.contains(i); };
+    // The chart's last price, not the last bar in view: a position's open
+    // profit must not change as the chart scrolls.
+    std::optional<double> ultim;
+    if (const auto darrera = darreraBarra(serie(), m_viva ? m_viva->espelma() : std::nullopt))
+        ultim = darrera->close;
     const auto pintaFigures = [&](QPainter &q, FontImatges *imatges) {
         for (int i : visibles)
-            dibuixaFigura(fs.at(i), seleccionada(i), q, t, m_tema, imatges);
+            dibuixaFigura(fs.at(i), seleccionada(i), q, t, m_tema, imatges, ultim);
         for (int i : visibles)
             if (seleccionada(i))
                 dibuixaNanses(fs.at(i), q, t, m_tema);
@@ -1190,7 +1201,7 @@ void DrawingCanvasView::pintaCapaFigures(QPainter &p, const ChartTransform &t, c
     // The sketch and the magnet ring change with every pointer move: never
     // kept.
     if (m_esbos)
-        dibuixaFigura(*m_esbos, false, p, t, m_tema, nullptr);
+        dibuixaFigura(*m_esbos, false, p, t, m_tema, nullptr, ultim);
     if (m_puntImant)
         dibuixaAnellImant(*m_puntImant, p);
 }
@@ -1355,6 +1366,9 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
             if (t0 && t1) {
                 const double spp = m_eix.comprimit(*t1) - m_eix.comprimit(*t0);
                 m_viewport = viewportPanejat(*m_viewportPan, pos.x() - m_inici.x(), spp, m_eix);
+                // Dragged back towards the oldest bars, the chart needs older
+                // history as much as when scrolled there.
+                avisaSiCalMesHistoria();
             }
             const ChartTransform tr({}, QSizeF(ample, hPreu), *m_rangPan, std::nullopt, m_opcions.escala, std::nullopt);
             m_desplacament = *m_desplacamentPan + tr.price(m_inici.y()) - tr.price(pos.y());
@@ -1407,7 +1421,9 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
         if (m_cursor) {
             m_cursor.reset();
             unsetCursor();
-            actualitzaEspelmaSotaCursor(-1e300, transformActual());
+            // Off the price pane no candle is under the pointer: the status
+            // line and the legends go back to their resting values.
+            buidaEspelmaSotaCursor();
         }
     }
     // Only the pointer's marks move, from where they were painted to where
@@ -1580,10 +1596,12 @@ void DrawingCanvasView::wheelEvent(QWheelEvent *e)
         gestioMagnify(std::pow(1.1, a.y() / 120.0), pos.x());
         return;
     }
-    // A mouse wheel: a notch zooms by the step's limit; sideways pans.
+    // A mouse wheel: a notch zooms by the step's limit; sideways pans, in the
+    // trackpad's direction (most touchpads arrive here as angles, not pixels),
+    // and Shift turns the wheel sideways as scroll areas do: up is left.
     const bool lateral = a.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
     const double dx = a.x() != 0 ? a.x() / 3.0 : (lateral ? a.y() / 3.0 : 0);
-    gestioScroll(-dx, lateral ? 0 : a.y() / 3.0, pos.x());
+    gestioScroll(dx, lateral ? 0 : a.y() / 3.0, pos.x());
 }
 
 void DrawingCanvasView::tickTrackpad()

@@ -326,6 +326,7 @@ private:
     void programaFinestraInicial();
     void actualitzaRangAuto(const ViewportZoom &v);
     void actualitzaEspelmaSotaCursor(double x, const ChartTransform &t);
+    void buidaEspelmaSotaCursor();
     void acabaGest();
     void serieCanviada();
     void colocaBotons();
@@ -434,6 +435,7 @@ private:
         std::shared_ptr<ClauCapaFigures> clau;
     };
     CapaFigures m_capaFigures;
+    int m_iniciLlegendes = 30;
     void pintaCapaFigures(QPainter &p, const ChartTransform &t, const QRectF &pane);
     QList<int> figuresVisibles() const;
     void figuresCanviades();
@@ -455,6 +457,10 @@ public:
     // The visible instance drawn over the price with a line under a pane
     // point (the latest of the list wins).
     std::optional<QString> indicadorSotaPunt(QPointF punt, const ChartTransform &t) const;
+    // Where the price pane's legends start: under the status line laid over
+    // the chart, however many lines it takes.
+    void setIniciLlegendes(int y);
+    int iniciLlegendes() const { return m_iniciLlegendes; }
 
 private:
     void refesLlegendes();

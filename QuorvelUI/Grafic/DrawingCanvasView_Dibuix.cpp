@@ -321,25 +321,32 @@ void DrawingCanvasView::fiSeleccio(QPointF inici, QPointF lloc, const ChartTrans
 
 void DrawingCanvasView::actualitzaCursorForma(QPointF a)
 {
-    // Over a drawing's handle, a move cursor along its free axes; over its
-    // body, the open hand; elsewhere the cursor mode's own.
-    if (m_eina || m_modeCursor == QLatin1String("goma"))
+    // Over a drawing's body, the pointing hand (also in the eraser mode: a
+    // click there removes it); over a handle that can move, a cursor along
+    // its free axes; over a locked drawing's handle, the pointing hand, as
+    // it only selects. Elsewhere the cursor mode's own.
+    if (m_eina)
         return;
     const auto sota = figuraSotaPunt(a);
     if (!sota)
         return;
-    if (sota->second.cas == FigureHit::Cas::handle) {
-        const auto eixos
-            = eixosDeNansa(m_figures->figures().at(sota->first), sota->second.nansa, transformActual());
-        if (eixos && eixos->ex >= 0 && eixos->ey < 0)
-            setCursor(Qt::SizeHorCursor);
-        else if (eixos && eixos->ex < 0 && eixos->ey >= 0)
-            setCursor(Qt::SizeVerCursor);
-        else
-            setCursor(Qt::PointingHandCursor);
-    } else {
-        setCursor(Qt::OpenHandCursor);
+    const QList<Figure> &fs = m_figures->figures();
+    if (sota->second.cas != FigureHit::Cas::handle || sota->first < 0 || sota->first >= fs.size()) {
+        setCursor(Qt::PointingHandCursor);
+        return;
     }
+    const Figure &f = fs.at(sota->first);
+    PreferenciesCarril *pref = m_preferencies ? m_preferencies.data() : PreferenciesCarril::compartides();
+    const auto eixos = f.esMovible(pref->bloquejat()) ? eixosDeNansa(f, sota->second.nansa, transformActual())
+                                                      : std::nullopt;
+    if (!eixos)
+        setCursor(Qt::PointingHandCursor);
+    else if (eixos->ey == -1)
+        setCursor(Qt::SizeHorCursor);
+    else if (eixos->ex == -1)
+        setCursor(Qt::SizeVerCursor);
+    else
+        setCursor(Qt::CrossCursor);
 }
 
 // ---- the quick toolbar of the selected drawing ----

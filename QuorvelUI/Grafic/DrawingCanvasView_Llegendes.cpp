@@ -195,10 +195,18 @@ void DrawingCanvasView::posaValorVolum(const std::optional<QString> &valor)
         m_llegendaVolum->setValor(valor);
 }
 
+void DrawingCanvasView::setIniciLlegendes(int y)
+{
+    if (m_iniciLlegendes == y)
+        return;
+    m_iniciLlegendes = y;
+    colocaLlegendes();
+}
+
 void DrawingCanvasView::colocaLlegendes()
 {
     const Panells p = alcades();
-    int y = 30;
+    int y = m_iniciLlegendes;
     for (const auto &l : std::as_const(m_llegendesPreu)) {
         if (!l)
             continue;

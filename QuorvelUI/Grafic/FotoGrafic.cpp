@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QWidget>
 
@@ -23,11 +24,35 @@ std::optional<QImage> capturaGrafic(QWidget *area)
     // legends) is in the picture as the user sees it.
     QWidget *finestra = area->window();
     const QRect r(area->mapTo(finestra, QPoint(0, 0)), area->size());
+    // A control's hover label floats over the window, not over the chart: it
+    // is not part of the picture.
+    QList<QWidget *> etiquetes;
+    for (QWidget *w : finestra->findChildren<QWidget *>(QStringLiteral("etiquetaRapida")))
+        if (w->isVisible()) {
+            etiquetes << w;
+            w->hide();
+        }
     const QImage img = finestra->grab(r).toImage();
+    for (QWidget *w : std::as_const(etiquetes))
+        w->show();
     if (img.isNull())
         return std::nullopt;
     return img;
 }
+
+namespace {
+
+// The locale's short time format without its seconds: some locales (the C
+// locale among them) put seconds in their short form.
+QString horaSenseSegons(const QLocale &locale)
+{
+    QString f = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression segons(QStringLiteral("[:.,]?\\s?s{1,2}(\\.z+)?"));
+    f.remove(segons);
+    return f.trimmed();
+}
+
+} // namespace
 
 QString titolFoto(const QString &simbol, const std::optional<QString> &curt, const QString &marc,
     const QDateTime &moment, const QLocale &locale)
@@ -39,7 +64,7 @@ QString titolFoto(const QString &simbol, const std::optional<QString> &curt, con
             nom = simbol;
     }
     const QString quan = locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(moment.time(), QLocale::ShortFormat);
+        + locale.toString(moment.time(), horaSenseSegons(locale));
     return nom + QStringLiteral(" \u00b7 ") + marc + QStringLiteral(" \u00b7 ") + quan;
 }
 
@@ -97,9 +122,12 @@ std::optional<QString> escriuFoto(const QString &cami, const QByteArray &png)
     return std::nullopt;
 }
 
-void desaFoto(QWidget *pare, const QByteArray &png, const QString &nom, const std::function<void(QString)> &onError)
+void desaFoto(QWidget *pare, const QByteArray &png, const QString &nom,
+    const std::function<void(QString)> &onError, const TriaFitxerFoto &tria)
 {
-    const QString cami = QFileDialog::getSaveFileName(pare, QString(), nom, QStringLiteral("PNG (*.png)"));
+    const QString cami = tria
+        ? tria(pare, nom)
+        : QFileDialog::getSaveFileName(pare, QString(), nom, QStringLiteral("PNG (*.png)"));
     if (cami.isEmpty())
         return;
     if (const auto error = escriuFoto(cami, png))

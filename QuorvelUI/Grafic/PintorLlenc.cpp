@@ -1,5 +1,6 @@
 #include "Grafic/PintorLlenc.h"
 
+#include "Grafic/ColorHex.h"
 #include "Grafic/ColumnesIndicadors.h"
 
 #include "Fonaments/Formatadors.h"
@@ -35,6 +36,9 @@ QPen llapisDiscontinu(const QColor &c, double gruix, const QList<double> &patro)
 }
 
 namespace {
+// The least contrast of the white figures on the last-price label.
+constexpr double contrastEtiqueta = 2.5;
+
 // x of the first candle and the step between bars: the canvas always maps
 // through a compressed axis, on which bars sit one interval apart.
 bool placament(const QList<Candle> &c, const ChartTransform &t, double &x0, double &pas)
@@ -849,7 +853,14 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
         titol(p, titolMarca(m.marca, m.pnl), m.color, ample - 6, y - 2);
     }
 
-    const auto colorUltima = [&] { return d.ultima->close >= d.ultima->open ? tema.puja : tema.baixa; };
+    const auto colorUltima = [&] { return tema.colorSentit(canviEspelma(*d.ultima, decimals) >= 0); };
+    // The label's figures are white while white reads on its colour, black
+    // on a light one (a theme whose candles are near-white).
+    const auto tintaUltima = [&] {
+        return contrast(QStringLiteral("#ffffff"), colorUltima().name()) >= contrastEtiqueta
+            ? QColor(Qt::white)
+            : QColor(Qt::black);
+    };
     if (d.ultima && opcions.liniaPreu == LiniaPreu::valor) {
         const double y = t.y(d.ultima->close);
         if (std::isfinite(y)) {
@@ -869,7 +880,7 @@ void pintaCapaViva(QPainter &p, const QRectF &area, const DadesViva &d, const Ch
             colorOGris(QStringLiteral("#0b0e13"), clar));
     if (d.ultima && opcions.liniaPreu != LiniaPreu::cap)
         etiquetaEix(p, ample, alcada, ampleEixPreus, t.y(d.ultima->close),
-            formataPreu(d.ultima->close, decimals, locale), colorUltima(), Qt::white);
+            formataPreu(d.ultima->close, decimals, locale), colorUltima(), tintaUltima());
 
     // The countdown sits right under the last-price label.
     if (d.compteEnrere && d.ultima && ampleEixPreus > 0) {

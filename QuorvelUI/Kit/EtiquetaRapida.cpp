@@ -108,6 +108,11 @@ bool EtiquetaRapida::eventFilter(QObject *objecte, QEvent *event)
             break;
         case QEvent::Leave:
         case QEvent::Hide:
+        // A press (a right-click's menu above all) ends the hover: the label
+        // would otherwise stay over whatever the menu opens.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
             m_espera->stop();
             amaga();
             break;

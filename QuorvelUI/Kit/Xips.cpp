@@ -364,6 +364,9 @@ QString RetolDirecte::text(const EstatDirecte &e, const QString &etiqueta, Horar
         return ::tr("mercat tancat · obre %@", e.properaObertura);
     case EstatDirecte::Cas::connectant: return ::tr("connectant…");
     case EstatDirecte::Cas::reconnectant: return ::tr("reconnectant…");
+    // Nothing asked for can be followed: no socket opens, nothing will come.
+    case EstatDirecte::Cas::senseSimbols:
+        return ::tr("sense preus en directe");
     }
     return {};
 }
@@ -372,7 +375,9 @@ QColor RetolDirecte::colorPunt(const EstatDirecte &e)
 {
     switch (e.cas) {
     case EstatDirecte::Cas::enDirecte: return Color::puja();
-    case EstatDirecte::Cas::tancat: return EstilKit::gris();
+    case EstatDirecte::Cas::tancat:
+    case EstatDirecte::Cas::senseSimbols:
+        return EstilKit::gris();
     default: return EstilKit::groc();
     }
 }

@@ -196,7 +196,8 @@ void dibuixa(QPainter &p, QSizeF mida, const IndicadorLlenc &ind, const Dades &d
             p.drawLine(QPointF(0, y), QPointF(W, y));
     }
     p.setRenderHint(QPainter::Antialiasing, true);
-    pintaIndicador(p, ind, d.serie, t, d.tema.puja, d.tema.baixa, d.tema.fons, d.piramides, d.primer);
+    pintaIndicador(p, ind, d.serie, t, d.tema.colorSentit(true), d.tema.colorSentit(false), d.tema.fons,
+        d.piramides, d.primer);
     p.restore();
     if (d.ampleEixPreus > 0)
         for (double tick : niceTicks(r->min, r->max, 3))
@@ -298,7 +299,9 @@ void dibuixaVolum(QPainter &p, QSizeF mida, const Dades &d, double alfa, RastreS
         return QColor::fromRgbF(float(mix(c.redF(), f.redF())), float(mix(c.greenF(), f.greenF())),
             float(mix(c.blueF(), f.blueF())));
     };
-    const QColor cp = sobreFons(d.tema.puja), cb = sobreFons(d.tema.baixa);
+    // A body drawn in the background's colour (hollow candles) would leave
+    // its bars invisible: the direction's visible colour instead.
+    const QColor cp = sobreFons(d.tema.colorSentit(true)), cb = sobreFons(d.tema.colorSentit(false));
     p.setPen(Qt::NoPen);
     p.setBrush(cp);
     p.drawRects(puja.constData(), int(puja.size()));

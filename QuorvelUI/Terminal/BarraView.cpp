@@ -845,10 +845,15 @@ void BarraView::obreMenuTipus()
         if (t == m_d.tipusGrafic)
             a->setIcon(iconaSimbol(QStringLiteral("checkmark"), tinta, 14));
         a->setCheckable(false);
-        connect(a, &QAction::triggered, this, [this, t] {
-            if (m_a.onTipusGrafic)
-                m_a.onTipusGrafic(t);
-        });
+        // Queued, as every item of a menu that deletes itself: what the
+        // action starts must not run inside the menu's own event handling.
+        connect(
+            a, &QAction::triggered, this,
+            [this, t] {
+                if (m_a.onTipusGrafic)
+                    m_a.onTipusGrafic(t);
+            },
+            Qt::QueuedConnection);
     }
     m_menuTipus = m;
     QWidget *b = m_botons.value(QStringLiteral("tipus"));
@@ -864,10 +869,15 @@ void BarraView::obreMenuFoto()
     const QColor tinta = ColorsCrom::tinta(true);
     QAction *copia
         = m->addAction(iconaSimbol(QStringLiteral("doc.on.doc"), tinta, 14), ::tr("Copia la imatge"));
-    connect(copia, &QAction::triggered, this, [this] { m_a.onFoto(AccioFoto::copia); });
+    // Queued: the menu deletes itself once hidden, and saving opens a dialog
+    // with its own event loop, which would free the menu while its own
+    // mouse handler is still running. The snapshot starts once the menu is done.
+    connect(
+        copia, &QAction::triggered, this, [this] { m_a.onFoto(AccioFoto::copia); }, Qt::QueuedConnection);
     QAction *desa = m->addAction(
         iconaSimbol(QStringLiteral("square.and.arrow.down"), tinta, 14), ::tr("Desa la imatge…"));
-    connect(desa, &QAction::triggered, this, [this] { m_a.onFoto(AccioFoto::desa); });
+    connect(
+        desa, &QAction::triggered, this, [this] { m_a.onFoto(AccioFoto::desa); }, Qt::QueuedConnection);
     m_menuFoto = m;
     QWidget *b = m_botons.value(QStringLiteral("foto"));
     m->popup(b->mapToGlobal(QPoint(0, b->height())));

@@ -8,12 +8,15 @@
 #include "Kit/Paleta.h"
 #include "Kit/Xips.h"
 
+#include <QEnterEvent>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,7 +122,9 @@ QList<ContingutLinia::Tros> ContingutLinia::dades(const std::optional<Candle> &u
         return r;
     const Candle &c = *ultima;
     const QLocale locale;
-    const Rol color = c.close >= c.open ? Rol::puja : Rol::baixa;
+    // Compared at the price's precision: the live close may be a float.
+    const double d = canviEspelma(c, o.decimals);
+    const Rol color = d >= 0 ? Rol::puja : Rol::baixa;
     if (o.ohlc) {
         if (o.compacte) {
             r << Tros{formataPreu(c.close, o.decimals, locale), color, false};
@@ -133,7 +138,6 @@ QList<ContingutLinia::Tros> ContingutLinia::dades(const std::optional<Candle> &u
         }
     }
     if (o.canviEspelma && c.open != 0) {
-        const double d = c.close - c.open;
         const QString text = (d >= 0 ? QStringLiteral("+") : QString()) + formataPreu(d, o.decimals, locale)
             + QStringLiteral(" (") + formataCanvi(d / c.open * 100) + QStringLiteral(")");
         r << Tros{text, d >= 0 ? Rol::puja : Rol::baixa, true};
@@ -284,6 +288,7 @@ void StatusLineView::setBotoComparteix(QWidget *boto)
     boto->setFixedSize(18, 18);
     m_fila->insertWidget(m_fila->indexOf(m_espaiBoto), boto);
     boto->show();
+    aplicaAmple();
 }
 
 void StatusLineView::refesTitol()
@@ -296,6 +301,7 @@ void StatusLineView::refesTitol()
     m_titol->ressalt = m_tema.fonsClar ? QColor(0, 0, 0, 20) : QColor(255, 255, 255, 20);
     m_titol->setToolTip(m_onTitol ? ::tr("Cerca un altre símbol") : QString());
     m_titol->setCursor(m_onTitol ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    aplicaAmple();
 }
 
 void StatusLineView::refesDades()
@@ -303,16 +309,52 @@ void StatusLineView::refesDades()
     ++m_reconstruccions;
     const ColorsLinia c = ColorsLinia::per(m_tema.fonsClar);
     QString html;
+    const QFontMetrics fm(m_dades->font());
+    m_ampleTros = 0;
     for (const auto &t : ContingutLinia::dades(m_ultima, m_opcions)) {
         const QColor &color = t.rol == ContingutLinia::Rol::puja ? c.puja
             : t.rol == ContingutLinia::Rol::baixa                ? c.baixa
                                                                  : c.tenue;
         if (t.espai)
             html += QStringLiteral("&#8196;&#8198;");
-        html += QStringLiteral("<span style=\"color:%1\">%2</span>").arg(rgb(color), t.text.toHtmlEscaped());
+        // When the line wraps, it wraps between figures: a word joiner after
+        // each space inside one keeps it whole ("+5.00 (+5.00%)", "Vol 1.2K").
+        QString text = t.text.toHtmlEscaped();
+        for (const QChar espai : {QChar(u' '), QChar(0x2004)})
+            text.replace(espai, QString(espai) + QChar(0x2060));
+        html += QStringLiteral("<span style=\"color:%1\">%2</span>").arg(rgb(color), text);
+        m_ampleTros = std::max(m_ampleTros, fm.horizontalAdvance(t.text) + 2);
     }
     m_dades->setText(html);
     m_dades->setVisible(!html.isEmpty());
+    aplicaAmple();
+}
+
+void StatusLineView::setAmpleMaxim(int ample)
+{
+    if (m_ampleMaxim == ample)
+        return;
+    m_ampleMaxim = ample;
+    aplicaAmple();
+}
+
+void StatusLineView::aplicaAmple()
+{
+    // The figures at their natural width on one line first.
+    m_dades->setWordWrap(false);
+    m_dades->setMinimumSize(0, 0);
+    m_dades->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_fila->invalidate();
+    if (!m_opcions.compacte && m_ampleMaxim > 0 && !m_dades->isHidden()) {
+        const int natural = m_dades->sizeHint().width();
+        const int lloc = m_ampleMaxim - (m_fila->sizeHint().width() - natural);
+        if (natural > lloc) {
+            const int ample = std::max(lloc, m_ampleTros);
+            m_dades->setWordWrap(true);
+            m_dades->setFixedWidth(ample);
+            m_dades->setFixedHeight(m_dades->heightForWidth(ample));
+        }
+    }
     adjustSize();
 }
 

@@ -80,6 +80,10 @@ public:
     // The share button of the symbol card, placed after the title; none
     // hides it.
     void setBotoComparteix(QWidget *boto);
+    // The width the line may take (0: any). Outside the compact layout the
+    // figures wrap onto more lines rather than run past it; a figure and its
+    // label are never split.
+    void setAmpleMaxim(int ample);
 
     // For tests: the texts on show.
     QString textTitol() const;
@@ -89,6 +93,7 @@ public:
 private:
     void refesTitol();
     void refesDades();
+    void aplicaAmple();
     void menuTitol(const QPoint &p);
 
     const Entorn *m_entorn;
@@ -108,6 +113,8 @@ private:
     QPointer<QWidget> m_boto;
     QWidget *m_espaiBoto = nullptr;
     QLabel *m_dades = nullptr;
+    int m_ampleMaxim = 0;
+    int m_ampleTros = 0; // the widest figure with its label
     int m_reconstruccions = 0;
 };
 

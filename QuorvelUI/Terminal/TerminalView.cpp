@@ -548,24 +548,36 @@ void TerminalView::colocaCapes()
         return;
     const int w = m_canvas->width();
     const int h = m_canvas->height();
-    m_linia->setCompacte(estret());
-    m_linia->adjustSize();
-    m_linia->move(10 - 4, 8); // the title's highlight sticks out 4 points
-    m_linia->raise();
     // Narrow: bottom-left, and only with an error; else top-right.
     const bool estreta = estret();
     const bool mostra = !m_estatView->text().isEmpty() && (!estreta || m_estatView->teAvis());
     m_estatView->setVisible(mostra);
-    if (!mostra)
-        return;
-    const int ample = qMin(EstatView::ampleMaxim, qMax(0, w - 10 - 78));
-    m_estatView->setFixedWidth(ample);
-    m_estatView->adjustSize();
-    if (estreta)
-        m_estatView->move(10, h - 10 - m_estatView->height());
-    else
-        m_estatView->move(w - 78 - ample, 8);
-    m_estatView->raise();
+    // The status line ends before the price axis and, beside it at the top,
+    // before the badge's text (right-aligned in its frame), with a gap.
+    const int xLinia = 10 - 4; // the title's highlight sticks out 4 points
+    int finalLinia = int(m_canvas->ampleSubfinestra()) - 8;
+    if (mostra) {
+        const int ample = qMin(EstatView::ampleMaxim, qMax(0, w - 10 - 78));
+        m_estatView->setFixedWidth(ample);
+        m_estatView->adjustSize();
+        if (estreta) {
+            m_estatView->move(10, h - 10 - m_estatView->height());
+        } else {
+            m_estatView->move(w - 78 - ample, 8);
+            const int text = m_estatView->fontMetrics()
+                                 .boundingRect(QRect(0, 0, ample, h), Qt::TextWordWrap, m_estatView->text())
+                                 .width();
+            finalLinia = std::min(finalLinia, m_estatView->x() + ample - text - 12);
+        }
+        m_estatView->raise();
+    }
+    m_linia->setCompacte(estreta);
+    m_linia->setAmpleMaxim(std::max(1, finalLinia - xLinia));
+    m_linia->adjustSize();
+    m_linia->move(xLinia, 8);
+    m_linia->raise();
+    // One line ends at 30 points, where the legends have always started.
+    m_canvas->setIniciLlegendes(std::max(30, m_linia->geometry().bottom() + 4));
 }
 
 bool TerminalView::eventFilter(QObject *o, QEvent *e)

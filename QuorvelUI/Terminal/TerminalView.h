@@ -171,6 +171,8 @@ public:
     QCoro::Task<std::optional<std::pair<QImage, QByteArray>>> targetaSimbol();
     void triaTipusGrafic(TipusGrafic tipus);
     void fesFoto(AccioFoto accio);
+    // The snapshot's save dialog; the platform's when empty.
+    std::function<QString(QWidget *pare, const QString &nom)> triaFitxerFoto;
     AccionsBarra accionsBarra();
     AccionsCarril accionsCarril();
 

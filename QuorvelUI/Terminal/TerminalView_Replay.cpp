@@ -196,12 +196,14 @@ void TerminalView::fesFoto(AccioFoto accio)
         return;
     }
     QPointer<TerminalView> viu(this);
-    desaFoto(this, *png,
+    desaFoto(
+        this, *png,
         nomFotoGrafic(simbol(), marc(), QDateTime::currentDateTime(), QTimeZone::systemTimeZone()),
         [viu](const QString &error) {
             if (viu)
                 viu->setError(error);
-        });
+        },
+        triaFitxerFoto);
 }
 
 AccionsBarra TerminalView::accionsBarra()

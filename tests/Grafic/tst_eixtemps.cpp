@@ -300,9 +300,33 @@ private Q_SLOTS:
         QCOMPARE(::caldriaDemanarMesHistoria({inici, inici + 50}, ambTemps(t), llindar), esperat);
     }
 
+    // The present keeps the window's width and ends `dretaBarres` bars after
+    // the newest one, a margin never wider than a quarter of the window: a
+    // chart zoomed in still shows its newest bars.
+    void momentActual_data()
+    {
+        QTest::addColumn<double>("ample");
+        QTest::addColumn<qint64>("dreta");
+        QTest::addColumn<double>("marge");
+        QTest::newRow("finestra ampla") << 12000.0 << qint64(20) << 1200.0;
+        QTest::newRow("sense marge") << 1000.0 << qint64(0) << 0.0;
+        QTest::newRow("finestra de 20 barres") << 1200.0 << qint64(20) << 300.0;
+        QTest::newRow("marge mes ample que la finestra") << 1000.0 << qint64(20) << 250.0;
+    }
+    void momentActual()
+    {
+        QFETCH(double, ample);
+        QFETCH(qint64, dreta);
+        QFETCH(double, marge);
+        QCOMPARE(
+            viewportAra({0, ample}, 5000, 60, dreta), (ViewportZoom{5000 + marge - ample, 5000 + marge}));
+        // The replay's follow keeps the same margin.
+        QCOMPARE(viewportSeguint({4000 - ample, 4000}, 3990, 5000, 60, dreta),
+            (ViewportZoom{5000 + marge - ample, 5000 + marge}));
+    }
+
     void vorDelDirecte()
     {
-        QCOMPARE(viewportAra({0, 1000}, 5000, 60, 20), (ViewportZoom{5200, 6200}));
         // Previous last bar off screen: the view stays where the user put it.
         QVERIFY(!viewportSeguint({0, 1000}, 2000, 2060, 60, 2));
         // The new target still fits.

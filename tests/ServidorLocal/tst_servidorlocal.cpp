@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1035,6 +1036,73 @@ private Q_SLOTS:
         QCOMPARE(
             QJsonDocument::fromJson(c.get(QStringLiteral("api/marques?s=NASDAQ:AAPL")).cos).array().size(),
             0);
+    }
+
+    // The chart's position levels are the drawer's positions and orders:
+    // the same entry, leverage, stop, target and liquidation, a level for
+    // every open position (the short too), and a pending order that keeps
+    // its price while the market moves.
+    void marquesDelCalaix_data()
+    {
+        QTest::addColumn<QString>("simbol");
+        QTest::addColumn<QStringList>("menes");
+        QTest::newRow("llarg amb ordres")
+            << "BINANCEF:BTCUSDT" << QStringList{"entrada", "objectiu", "stop", "liquidacio", "ordre"};
+        QTest::newRow("curt sense stop") << "BINANCEF:ETHUSDT" << QStringList{"entrada", "liquidacio"};
+        QTest::newRow("sense posicio") << "NASDAQ:AAPL" << QStringList{};
+    }
+    void marquesDelCalaix()
+    {
+        QFETCH(QString, simbol);
+        QFETCH(QStringList, menes);
+        QDateTime ara = QDateTime(QDate(2026, 3, 18), QTime(10, 0), QTimeZone::utc());
+        s->setRellotge([&ara] { return ara; });
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        const auto marques = [&] {
+            return QJsonDocument::fromJson(c.get(QStringLiteral("api/marques?s=") + simbol).cos).array();
+        };
+        const QJsonArray m = marques();
+        QStringList trobades;
+        QHash<QString, QJsonObject> perMena;
+        for (const QJsonValue &v : m) {
+            trobades << v[QStringLiteral("mena")].toString();
+            perMena.insert(trobades.last(), v.toObject());
+        }
+        QCOMPARE(trobades, menes);
+        QJsonObject posicio, ordre;
+        for (const QJsonValue &con :
+            c.get(QStringLiteral("api/calaix")).json()[QStringLiteral("connectors")].toArray()) {
+            for (const QJsonValue &f : con[QStringLiteral("futurs")].toArray())
+                if (f[QStringLiteral("grafic")].toString() == simbol)
+                    posicio = f.toObject();
+            for (const QJsonValue &o : con[QStringLiteral("ordres")].toArray())
+                if (o[QStringLiteral("grafic")].toString() == simbol && o[QStringLiteral("preu")].isDouble())
+                    ordre = o.toObject();
+        }
+        if (menes.isEmpty())
+            return;
+        const QJsonObject entrada = perMena.value(QStringLiteral("entrada"));
+        QCOMPARE(entrada[QStringLiteral("preu")].toDouble(), posicio[QStringLiteral("entrada")].toDouble());
+        QCOMPARE(
+            entrada[QStringLiteral("palanca")].toDouble(), posicio[QStringLiteral("palanca")].toDouble());
+        QCOMPARE(entrada[QStringLiteral("quantitat")].toDouble(), posicio[QStringLiteral("mida")].toDouble());
+        QCOMPARE(entrada[QStringLiteral("pnl")].toDouble(), posicio[QStringLiteral("resultat")].toDouble());
+        for (const char *clau : {"objectiu", "stop", "liquidacio"})
+            if (perMena.contains(QLatin1String(clau)))
+                QCOMPARE(perMena.value(QLatin1String(clau))[QStringLiteral("preu")].toDouble(),
+                    posicio[QLatin1String(clau)].toDouble());
+        if (!perMena.contains(QStringLiteral("ordre")))
+            return;
+        const double preuOrdre = perMena.value(QStringLiteral("ordre"))[QStringLiteral("preu")].toDouble();
+        QCOMPARE(preuOrdre, ordre[QStringLiteral("preu")].toDouble());
+        QCOMPARE(perMena.value(QStringLiteral("ordre"))[QStringLiteral("costat")].toString(),
+            QStringLiteral("buy"));
+        // Six hours later the market has moved; the pending order has not.
+        ara = ara.addSecs(6 * 3600);
+        for (const QJsonValue &v : marques())
+            if (v[QStringLiteral("mena")].toString() == QLatin1String("ordre"))
+                QCOMPARE(v[QStringLiteral("preu")].toDouble(), preuOrdre);
     }
 
     void derivativeSeries_data()

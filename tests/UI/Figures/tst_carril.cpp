@@ -10,12 +10,14 @@
 #include "Figures/PeuCarril.h"
 #include "Figures/PreferenciesCarril.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/EtiquetaRapida.h"
 
 #include "Comu/IdiomaProva.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
@@ -68,6 +70,45 @@ class TstCarril : public QObject {
     PreferenciesCarril *prefs() { return PreferenciesCarril::compartides(); }
 
 private Q_SLOTS:
+
+    // A button's hover label goes away when the button is pressed, by either
+    // button or through its menu: it never stays over what the press opens.
+    void etiquetaRapidaAmbClic_data()
+    {
+        QTest::addColumn<int>("boto");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("clic") << int(Qt::LeftButton) << false;
+        QTest::newRow("clic dret") << int(Qt::RightButton) << false;
+        QTest::newRow("menu contextual") << int(Qt::RightButton) << true;
+    }
+    void etiquetaRapidaAmbClic()
+    {
+        QFETCH(int, boto);
+        QFETCH(bool, menu);
+        QWidget finestra;
+        finestra.resize(300, 200);
+        auto *b = new QWidget(&finestra);
+        b->setGeometry(10, 10, 30, 30);
+        EtiquetaRapida *e = etiquetaRapida(
+            b, QStringLiteral("Zoom de rang"), EtiquetaRapida::Costat::dreta, TemaAplicada());
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        QEnterEvent entra(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(b, &entra);
+        QTRY_VERIFY(e->visible());
+        QVERIFY(e->etiqueta()->isVisible());
+        if (menu) {
+            QContextMenuEvent c(QContextMenuEvent::Mouse, QPoint(5, 5), b->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(b, &c);
+        } else {
+            QTest::mousePress(b, Qt::MouseButton(boto), {}, QPoint(5, 5));
+        }
+        QVERIFY(!e->visible());
+        QVERIFY(!e->etiqueta()->isVisible());
+        // Nor does it come back while the pointer stays.
+        QTest::qWait(EtiquetaRapida::esperaMs + 100);
+        QVERIFY(!e->visible());
+    }
     void initTestCase() { m_idioma.posa(QStringLiteral("en")); }
     void init() { QSettings().clear(); }
 

@@ -1,4 +1,6 @@
 #include "Comu/DiferenciaImatges.h"
+#include "Comu/MotorGravador.h"
+#include "Figures/PreferenciesCarril.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/BotonsLlenc.h"
 #include "Grafic/DrawingCanvasView.h"
@@ -10,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -53,6 +56,17 @@ public:
     void remove(int i) override { crides << QStringLiteral("remove %1").arg(i); }
     void esborraMultiples() override { crides << QStringLiteral("esborraMultiples"); }
     QSet<int> dinsRect(const QRectF &, const ChartTransform &) const override { return dins; }
+};
+
+// One drawing, shown as the canvas asks for them.
+class UnaFigura : public FiguresLlenc {
+public:
+    QList<Figure> llista;
+    std::optional<int> sel;
+    qsizetype count() const override { return llista.size(); }
+    const QList<Figure> &figures() const override { return llista; }
+    std::optional<int> seleccionada() const override { return sel; }
+    void setSeleccionada(std::optional<int> s) override { sel = s; }
 };
 
 void envia(QWidget *w, QEvent::Type tipus, QPointF p, Qt::KeyboardModifiers m = {})
@@ -409,6 +423,24 @@ private Q_SLOTS:
         QVERIFY(c->botoAra()->geometry().right() < 800);
     }
 
+    // Zoomed in to the fewest bars, "Go to the present" still shows the
+    // newest bars: the right margin never fills the window.
+    void botoAraAmbZoom()
+    {
+        auto c = nou(); // 20 bars of margin by default
+        for (int i = 0; i < 60; ++i)
+            c->gestioScroll(0, 1000, 400);
+        QCOMPARE(barres(*c), 20.0);
+        c->gestioScroll(2000, 0, 400);
+        QTest::mouseClick(c->botoAra(), Qt::LeftButton);
+        const double ultima = double(H * (1000 + 999));
+        QVERIFY(c->viewport()->inici < ultima && ultima < c->viewport()->final);
+        // At least three quarters of the window hold bars.
+        QVERIFY2((ultima - c->viewport()->inici) / H >= 15 - 1e-6, qPrintable(QString::number(barres(*c))));
+        QCOMPARE(barres(*c), 20.0);
+        QVERIFY(!c->transformActual().candles().isEmpty());
+    }
+
     void botoCantonada()
     {
         auto c = nou();
@@ -458,6 +490,105 @@ private Q_SLOTS:
         c->gestioScroll(2000, 0, 400);
         QVERIFY(demana.count() >= 1);
         QCOMPARE(demana.last().at(0).toDouble(), double(H * 1000));
+    }
+
+    // Dragging back towards the oldest bars asks for older history, as the
+    // wheel does: otherwise the chart runs out of bars and shows nothing.
+    void arrossegarDemanaHistoria()
+    {
+        auto c = nou(300);
+        QSignalSpy demana(c.get(), &DrawingCanvasView::necessitaMesHistoria);
+        envia(c.get(), QEvent::MouseButtonPress, {100, 250});
+        envia(c.get(), QEvent::MouseMove, {300, 250});
+        envia(c.get(), QEvent::MouseMove, {700, 250});
+        QVERIFY(demana.count() >= 1);
+        QCOMPARE(demana.last().at(0).toDouble(), double(H * 1000));
+        envia(c.get(), QEvent::MouseButtonRelease, {700, 250});
+    }
+
+    // A position's open profit is measured at the chart's last price, not
+    // at the last bar in view: scrolling the chart leaves it as it is.
+    void pnlObertAmbElDarrerPreu()
+    {
+        auto c = nou(); // last close 125.5 (bar 999)
+        UnaFigura figures;
+        Figure f;
+        f.mena = QStringLiteral("llarg");
+        const double t0 = double(H * (1000 + 900)), t1 = double(H * (1000 + 960));
+        f.p = {{t0, 110}, {t1, 100}, {t1, 130}}; // entry, stop, target
+        figures.llista = {f};
+        c->setFigures(&figures);
+        const auto pnl = [&] {
+            GravadorPintura g(c->width(), c->height());
+            {
+                QPainter p(&g);
+                c->pinta(p);
+            }
+            QStringList r;
+            for (const CridaPintura &t : g.gravacio().textos())
+                if (t.text.contains(QStringLiteral("PnL")))
+                    r << t.text;
+            return r;
+        };
+        const QStringList abans = pnl();
+        QCOMPARE(abans.size(), 1);
+        // (125.5 − 110) / 110 = +14.09 %
+        QVERIFY2(abans.first().contains(QStringLiteral("+14.09")), qPrintable(abans.first()));
+        for (const double enrere : {100.0, 200.0}) { // the last bars out of view, the position in it
+            c->gestioScroll(enrere, 0, 400);
+            QCOMPARE(pnl(), abans);
+        }
+    }
+
+    // The pointer's shape over a drawing: the pointing hand over its body
+    // (in the eraser mode too: a click there removes it), a cross over a
+    // handle that moves both ways, the pointing hand over a locked
+    // drawing's handle (a click only selects it); elsewhere the mode's own.
+    void formaDelCursor_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("bloquejada");
+        QTest::addColumn<bool>("totBloquejat");
+        QTest::addColumn<QString>("lloc");
+        QTest::addColumn<int>("forma");
+        QTest::newRow("cos") << "creu" << false << false << "cos" << int(Qt::PointingHandCursor);
+        QTest::newRow("nansa") << "creu" << false << false << "nansa" << int(Qt::CrossCursor);
+        QTest::newRow("nansa bloquejada")
+            << "creu" << true << false << "nansa" << int(Qt::PointingHandCursor);
+        QTest::newRow("tot bloquejat") << "fletxa" << false << true << "nansa" << int(Qt::PointingHandCursor);
+        QTest::newRow("goma sobre el cos")
+            << "goma" << false << false << "cos" << int(Qt::PointingHandCursor);
+        QTest::newRow("goma fora") << "goma" << false << false << "fora" << int(Qt::ArrowCursor);
+        QTest::newRow("creu fora") << "creu" << false << false << "fora" << int(Qt::BlankCursor);
+    }
+    void formaDelCursor()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, bloquejada);
+        QFETCH(bool, totBloquejat);
+        QFETCH(QString, lloc);
+        QFETCH(int, forma);
+        PreferenciesCarril pref;
+        pref.setModeCursor(ModeCursor::desat(mode));
+        pref.setBloquejat(totBloquejat);
+        auto c = nou();
+        c->setPreferencies(&pref);
+        UnaFigura figures;
+        Figure f;
+        f.mena = QStringLiteral("tendencia");
+        f.p = {{double(H * (1000 + 850)), 105}, {double(H * (1000 + 950)), 120}};
+        if (bloquejada)
+            f.bloquejada = true;
+        figures.llista = {f};
+        figures.sel = 0;
+        c->setFigures(&figures);
+        const ChartTransform t = c->transformActual();
+        const QPointF a(*t.x(f.p[0].t), t.y(f.p[0].preu)), b(*t.x(f.p[1].t), t.y(f.p[1].preu));
+        const QPointF p = lloc == QLatin1String("cos") ? (a + b) / 2
+            : lloc == QLatin1String("nansa")           ? a
+                                                       : QPointF(a.x(), 10);
+        passa(c.get(), p);
+        QCOMPARE(int(c->cursor().shape()), forma);
     }
 
     void versioReplay_data()
@@ -515,6 +646,41 @@ private Q_SLOTS:
         QTRY_VERIFY(*c->viewport() != v);
         // 60 pt of horizontal scroll at 0.8 pt a point: 48 pt into the past.
         QVERIFY(std::abs((v.inici - c->viewport()->inici) - (v.final - v.inici) * 48 / 800) < 1);
+    }
+
+    // Sideways scrolls go one way for every input: a horizontal wheel (how
+    // most touchpads arrive on X11) and Shift with the wheel move the chart
+    // as the trackpad's pixels do, positive towards the past.
+    void rodaLateral_data()
+    {
+        QTest::addColumn<QPoint>("pixels");
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<int>("modificadors");
+        QTest::addColumn<int>("sentit"); // sign of the window's shift
+        QTest::newRow("trackpad en pixels") << QPoint(30, 0) << QPoint(0, 0) << 0 << -1;
+        QTest::newRow("roda lateral") << QPoint() << QPoint(120, 0) << 0 << -1;
+        QTest::newRow("roda lateral a l'altra banda") << QPoint() << QPoint(-120, 0) << 0 << 1;
+        QTest::newRow("Maj i roda amunt") << QPoint() << QPoint(0, 120) << int(Qt::ShiftModifier) << -1;
+        QTest::newRow("Maj i roda avall") << QPoint() << QPoint(0, -120) << int(Qt::ShiftModifier) << 1;
+    }
+    void rodaLateral()
+    {
+        QFETCH(QPoint, pixels);
+        QFETCH(QPoint, angle);
+        QFETCH(int, modificadors);
+        QFETCH(int, sentit);
+        auto c = nou();
+        passa(c.get(), {400, 250});
+        c->gestioScroll(300, 0, 400); // room on both sides
+        const ViewportZoom v = *c->viewport();
+        QWheelEvent e(QPointF(400, 250), c->mapToGlobal(QPointF(400, 250)), pixels, angle, Qt::NoButton,
+            Qt::KeyboardModifiers(modificadors), pixels.isNull() ? Qt::NoScrollPhase : Qt::ScrollUpdate,
+            false);
+        QApplication::sendEvent(c.get(), &e);
+        QTRY_VERIFY(*c->viewport() != v);
+        const double despl = c->viewport()->inici - v.inici;
+        QCOMPARE(despl > 0 ? 1 : -1, sentit);
+        QCOMPARE(c->viewport()->final - c->viewport()->inici, v.final - v.inici);
     }
 
     void ctrlRodaEsPessic()
@@ -626,6 +792,27 @@ private Q_SLOTS:
         QApplication::sendEvent(c.get(), &sortida);
         QVERIFY(pixelsDiferents(fotograma(*c, false), rapid, 2) > 0);
         QCOMPARE(pixelsDiferents(fotograma(*c, false), fotograma(*c, true), 2), 0);
+    }
+
+    // Off the price pane (onto the price axis, or the time axis under it)
+    // no candle is under the pointer: the status line and the legends go back
+    // to their resting values instead of showing the first bar on screen.
+    void espelmaSotaCursorFora_data()
+    {
+        QTest::addColumn<QPointF>("fora");
+        QTest::newRow("eix de preus") << QPointF(830, 200);
+        QTest::newRow("eix de temps") << QPointF(400, 512);
+    }
+    void espelmaSotaCursorFora()
+    {
+        QFETCH(QPointF, fora);
+        auto c = nou(300);
+        QSignalSpy canvis(c.get(), &DrawingCanvasView::cursorEspelmaChanged);
+        passa(c.get(), {402, 200});
+        QVERIFY(c->cursorEspelma());
+        passa(c.get(), fora);
+        QVERIFY(!c->cursorEspelma());
+        QVERIFY(!canvis.last().at(0).value<std::optional<Candle>>());
     }
 
     void espelmaSotaCursor()

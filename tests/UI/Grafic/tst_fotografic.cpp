@@ -60,6 +60,28 @@ private Q_SLOTS:
         QVERIFY(t.contains(QStringLiteral("9:30")));
     }
 
+    // The moment is the short time, to the minute, also where the locale's
+    // short form carries seconds.
+    void titolSenseSegons_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("hora");
+        QTest::newRow("C") << QLocale::c() << "09:30";
+        QTest::newRow("anglès") << QLocale(QLocale::English, QLocale::UnitedStates) << "9:30";
+        QTest::newRow("català") << QLocale(QLocale::Catalan, QLocale::Spain) << "9:30";
+        QTest::newRow("alemany") << QLocale(QLocale::German, QLocale::Germany) << "09:30";
+    }
+    void titolSenseSegons()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, hora);
+        const QString t = titolFoto(QStringLiteral("AAPL"), std::nullopt, QStringLiteral("1D"),
+            QDateTime(QDate(2024, 5, 1), QTime(9, 30, 45)), locale);
+        QVERIFY2(t.contains(hora), qPrintable(t));
+        QVERIFY2(!t.contains(QStringLiteral("45")), qPrintable(t));
+        QVERIFY2(!t.contains(hora + QStringLiteral(":")), qPrintable(t));
+    }
+
     // The capture is the window over the chart's rectangle: a sibling
     // floating in front of the chart is in it; a hidden chart gives none.
     void capturaAmbCapes()
@@ -78,6 +100,14 @@ private Q_SLOTS:
         QPalette pd = davant->palette();
         pd.setColor(QPalette::Window, Qt::blue);
         davant->setPalette(pd);
+        // A control's hover label floating over the chart is no part of it.
+        auto *etiqueta = new QWidget(&finestra);
+        etiqueta->setObjectName(QStringLiteral("etiquetaRapida"));
+        etiqueta->setGeometry(140, 60, 40, 20);
+        etiqueta->setAutoFillBackground(true);
+        QPalette pe = etiqueta->palette();
+        pe.setColor(QPalette::Window, Qt::green);
+        etiqueta->setPalette(pe);
         QVERIFY(!capturaGrafic(area));
         finestra.show();
         QVERIFY(QTest::qWaitForWindowExposed(&finestra));
@@ -87,6 +117,8 @@ private Q_SLOTS:
         QCOMPARE(img->size(), QSize(int(200 * dpr), int(120 * dpr)));
         QCOMPARE(img->pixelColor(int(100 * dpr), int(50 * dpr)), QColor(Qt::red));
         QCOMPARE(img->pixelColor(int(25 * dpr), int(110 * dpr)), QColor(Qt::blue));
+        QCOMPARE(img->pixelColor(int(110 * dpr), int(30 * dpr)), QColor(Qt::red));
+        QVERIFY(etiqueta->isVisible());
         area->hide();
         QVERIFY(!capturaGrafic(area));
     }

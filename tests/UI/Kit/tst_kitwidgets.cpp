@@ -432,6 +432,34 @@ private Q_SLOTS:
         QCOMPARE(RetolDirecte::colorPunt(EstatDirecte::reconnectant()), EstilKit::groc());
     }
 
+    // Every state of the live badge says something: a dot alone tells the
+    // user nothing. A list none of whose symbols can be followed is not
+    // connecting: its dot is grey, as a closed market's.
+    void retolDirecteCadaEstat_data()
+    {
+        QTest::addColumn<int>("cas");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("gris");
+        QTest::newRow("en directe") << int(EstatDirecte::Cas::enDirecte) << "en directe · 3 valors" << false;
+        QTest::newRow("tancat") << int(EstatDirecte::Cas::tancat) << "mercat tancat · obre dl." << true;
+        QTest::newRow("connectant") << int(EstatDirecte::Cas::connectant) << "connectant…" << false;
+        QTest::newRow("reconnectant") << int(EstatDirecte::Cas::reconnectant) << "reconnectant…" << false;
+        QTest::newRow("sense simbols")
+            << int(EstatDirecte::Cas::senseSimbols) << "sense preus en directe" << true;
+    }
+    void retolDirecteCadaEstat()
+    {
+        QFETCH(int, cas);
+        QFETCH(QString, text);
+        QFETCH(bool, gris);
+        EstatDirecte e;
+        e.cas = EstatDirecte::Cas(cas);
+        e.n = 3;
+        e.properaObertura = QStringLiteral("dl.");
+        QCOMPARE(RetolDirecte::text(e, QStringLiteral("valors"), HorariDirecte::eua, 3), text);
+        QCOMPARE(RetolDirecte::colorPunt(e) == EstilKit::gris(), gris);
+    }
+
     void tiquer()
     {
         NavegacioClosa nav([](const QString &) {});

@@ -338,7 +338,9 @@ private Q_SLOTS:
         // Choosing the current type calls the action all the same.
         items[2]->trigger();
         items[5]->trigger();
-        QCOMPARE(m_fet,
+        // Items run once the menu is done with its event.
+        QVERIFY(m_fet.isEmpty());
+        QTRY_COMPARE(m_fet,
             (QStringList{QStringLiteral("tipus:") + rawValue(TipusGrafic::heikin),
                 QStringLiteral("tipus:") + rawValue(TipusGrafic::area)}));
     }
@@ -351,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(m);
         QCOMPARE(m->actions().size(), 2);
         m->actions()[1]->trigger();
-        QCOMPARE(m_fet, QStringList{QStringLiteral("foto:desa")});
+        QTRY_COMPARE(m_fet, QStringList{QStringLiteral("foto:desa")});
     }
 
     // ---- the alarm popover ----

@@ -10,31 +10,37 @@
 #include "Closca/NavegacioClosa.h"
 #include "Comu/EsperaTasca.h"
 #include "Comu/IdiomaProva.h"
-#include "Comu/TerminalProva.h"
 #include "Comu/SessioDemo.h"
+#include "Comu/TerminalProva.h"
 #include "Figures/DrawingToolRailView.h"
 #include "Figures/GrupEinaView.h"
 #include "Figures/GrupsEines.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/FotoGrafic.h"
-#include "Terminal/LiniaEstat.h"
 #include "Grafic/Marcs.h"
 #include "Grafic/TemaLlenc.h"
+#include "Kit/BotoBarra.h"
 #include "ServidorLocal.h"
+#include "Terminal/BarraView.h"
+#include "Terminal/LiniaEstat.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QDialog>
-#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -359,6 +365,107 @@ private Q_SLOTS:
             QCOMPARE(dades->text(), QStringLiteral("abans"));
     }
 
+    // At the window sizes users have, the status line never runs under the
+    // source badge's text or the price axis: it wraps between its figures,
+    // every figure whole and every line shown, and the legends start under it.
+    void liniaSenseSolapar_data()
+    {
+        QTest::addColumn<QSize>("mida");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("1000x700") << QSize(1000, 700);
+    }
+    void liniaSenseSolapar()
+    {
+        QFETCH(QSize, mida);
+        m_t->setMostraLlista(true);
+        m_t->resize(mida);
+        m_t->show();
+        m_t->setActiva(true);
+        QTRY_VERIFY(!m_t->grafic()->candles().isEmpty());
+        QTRY_VERIFY(m_t->grafic()->enDirecte());
+        QTRY_VERIFY(m_t->liniaEstat()->ultima().has_value());
+        QTRY_VERIFY(m_t->estat()->infoSimbol().has_value());
+        QTest::qWait(50);
+        const StatusLineView *linia = m_t->liniaEstat();
+        const QRect rl = linia->geometry();
+        QVERIFY2(rl.right() < m_t->canvas()->ampleSubfinestra(),
+            qPrintable(QStringLiteral("line to %1, axis at %2")
+                           .arg(rl.right())
+                           .arg(m_t->canvas()->ampleSubfinestra())));
+        const EstatView *insignia = m_t->estatView();
+        if (insignia->isVisible()) {
+            const int text
+                = insignia->fontMetrics()
+                      .boundingRect(QRect(0, 0, insignia->width(), 1000), Qt::TextWordWrap, insignia->text())
+                      .width();
+            const QRect ri(insignia->x() + insignia->width() - text, insignia->y(), text, insignia->height());
+            QVERIFY2(!rl.intersects(ri),
+                qPrintable(QStringLiteral("line %1,%2 %3x%4; badge text from x %5")
+                               .arg(rl.x())
+                               .arg(rl.y())
+                               .arg(rl.width())
+                               .arg(rl.height())
+                               .arg(ri.x())));
+        }
+        // Every label of the line as tall and as wide as its text needs.
+        for (const QLabel *l : linia->findChildren<QLabel *>()) {
+            if (!l->isVisibleTo(linia) || l->text().isEmpty())
+                continue;
+            if (l->wordWrap())
+                QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->objectName()));
+            else
+                QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(l->objectName()));
+            if (l->parentWidget() == linia)
+                QVERIFY2(linia->rect().contains(l->geometry()), qPrintable(l->objectName()));
+        }
+        QVERIFY(m_t->canvas()->iniciLlegendes() > rl.bottom());
+    }
+
+    // Saving from the snapshot menu, clicked as a user does: the save dialog
+    // (its own event loop, as the platform's) opens only once the menu has
+    // finished with the click that closed it, and the picture lands in the
+    // chosen file with the title naming the time to the minute.
+    void desaFotoDesDelMenu()
+    {
+        obre();
+        QTemporaryDir dir;
+        const QString cami = dir.filePath(QStringLiteral("foto.png"));
+        bool dinsDelClic = false;
+        std::optional<bool> obertDinsDelClic;
+        QString proposat;
+        m_t->triaFitxerFoto = [&](QWidget *, const QString &nom) {
+            obertDinsDelClic = dinsDelClic;
+            proposat = nom;
+            // A modal dialog runs a loop of its own, where deferred deletions run.
+            QEventLoop bucle;
+            QTimer::singleShot(50, &bucle, &QEventLoop::quit);
+            bucle.exec();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return cami;
+        };
+        BotoBarra *boto = m_t->barraView()->boto(QStringLiteral("foto"));
+        QVERIFY(boto);
+        QTest::mouseClick(boto, Qt::LeftButton, {}, boto->rect().center());
+        QPointer<QMenu> menu = m_t->barraView()->menuFoto();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QAction *desa = menu->actions().value(1);
+        QVERIFY(desa);
+        const QPoint on = menu->actionGeometry(desa).center();
+        dinsDelClic = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, on);
+        dinsDelClic = false;
+        QTRY_VERIFY(obertDinsDelClic.has_value());
+        QVERIFY(!*obertDinsDelClic);
+        QTRY_VERIFY(!menu);
+        QVERIFY2(proposat.endsWith(QStringLiteral(".png")), qPrintable(proposat));
+        QImage foto;
+        QVERIFY(foto.load(cami, "PNG"));
+        QCOMPARE(foto.height() / foto.devicePixelRatio(), m_t->canvas()->height() + 26.0);
+        QVERIFY(!m_t->grafic()->error());
+    }
+
     // Full-chart mode hides the list and the drawer, tells the window, puts
     // it in full screen, and gives back all it changed; a window already in
     // full screen stays so; leaving full screen by other means ends it.
@@ -473,6 +580,14 @@ private Q_SLOTS:
         QTest::newRow("tancament igual: puja i +0")
             << std::optional<Candle>(vela(0, 50, 51, 49, 50)) << false << true << false << false
             << QStringList{"+0.00 (+0.00%)"} << QList<int>{int(R::puja)};
+        // A live close that came as a 32-bit float against the backend's
+        // double open: flat at the price's precision, so up and "+0.00".
+        QTest::newRow("tancament en float, pla")
+            << std::optional<Candle>(vela(0, 100.1, 101, 99, double(float(100.1)))) << false << true << false
+            << false << QStringList{"+0.00 (+0.00%)"} << QList<int>{int(R::puja)};
+        QTest::newRow("tancament en float, pla, compacte")
+            << std::optional<Candle>(vela(0, 100.1, 101, 99, double(float(100.1)))) << true << false << false
+            << true << QStringList{"100.10"} << QList<int>{int(R::puja)};
         QTest::newRow("baixa") << std::optional<Candle>(vela(0, 50, 51, 40, 45)) << true << false << false << true
                                << QStringList{"45.00"} << QList<int>{int(R::baixa)};
     }
