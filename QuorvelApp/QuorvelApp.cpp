@@ -26,6 +26,18 @@
 #define QUORVEL_ADRECA_BASE ""
 #endif
 
+std::unique_ptr<QApplication> QuorvelApp::creaAplicacio(int &argc, char **argv)
+{
+    // Qt's glyph cache keeps its own size limit: glyphs above a raised one
+    // are not drawn at all (large figures, the share card's symbol and
+    // result), so nothing here touches QT_MAX_CACHED_GLYPH_SIZE.
+    auto app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    return app;
+}
+
 void QuorvelApp::aplicaAspecte()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QApplication;
 class QNetworkAccessManager;
 class FinestraQuorvel;
 class SessionManager;
@@ -25,6 +26,12 @@ class QuorvelApp : public QObject {
 public:
     // The keychain item's service name.
     static inline const QString serveiSessio = QStringLiteral("local.quorvel.native.session");
+
+    // The process's QApplication, made as the program starts it: whatever
+    // has to be in place before Qt starts, then the names the settings and
+    // the desktop know it by. Tests that check drawing under the program's
+    // own start-up make theirs here too.
+    static std::unique_ptr<QApplication> creaAplicacio(int &argc, char **argv);
 
     // The look of the whole application: the Fusion style in the palette of
     // the default theme (until a shell applies its terminal's) and the

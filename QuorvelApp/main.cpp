@@ -8,20 +8,16 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <memory>
+
 #include <QCoroTask>
 
 int main(int argc, char *argv[])
 {
-    // Large live figures (28 points at a device pixel ratio of 2 are over
-    // 64 pixels) would skip the glyph cache and be filled as outlines on
-    // every repaint; their few glyphs cost little memory once cached.
-    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE"))
-        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "160");
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    // Anything the process needs before Qt starts goes in creaAplicacio(),
+    // where the drawing tests run it too.
+    const std::unique_ptr<QApplication> app = QuorvelApp::creaAplicacio(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSIO));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvel"));
     // Early, so that a crash anywhere later leaves a report for the next start.
     RegistreCaigudes::instal·la();
     Idioma::instal·la();
@@ -32,7 +28,7 @@ int main(int argc, char *argv[])
     AppDelegate delegat;
 
     // --surt: start and quit at once (smoke test of the build).
-    const bool surt = app.arguments().contains(QStringLiteral("--surt"));
+    const bool surt = app->arguments().contains(QStringLiteral("--surt"));
 
     // The first window opens once the saved session has been looked for, so
     // that it shows the right content from the start.
@@ -43,5 +39,5 @@ int main(int argc, char *argv[])
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }(&registre, &delegat, surt);
 
-    return app.exec();
+    return app->exec();
 }

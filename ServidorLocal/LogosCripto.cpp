@@ -1,5 +1,6 @@
 #include "LogosCripto.h"
 
+#include "LletresTracades.h"
 #include "Sintetic.h"
 
 #include <QBuffer>
@@ -13,71 +14,6 @@
 namespace LogosCripto {
 
 namespace {
-
-// Letters and digits drawn as strokes on a 4×6 grid (x then y, y downwards),
-// so that the picture needs no font: the stand-in runs without a GUI
-// application, and the same bytes come out on every machine.
-const QHash<QChar, const char *> &traces()
-{
-    static const QHash<QChar, const char *> t{
-        {u'A', "06 01 10 30 41 46|03 43"},
-        {u'B', "06 00 30 41 42 33 03|33 44 45 36 06"},
-        {u'C', "41 30 10 01 05 16 36 45"},
-        {u'D', "00 30 41 45 36 06 00"},
-        {u'E', "40 00 06 46|03 33"},
-        {u'F', "40 00 06|03 33"},
-        {u'G', "41 30 10 01 05 16 36 45 43 23"},
-        {u'H', "00 06|40 46|03 43"},
-        {u'I', "10 30|20 26|16 36"},
-        {u'J', "40 45 36 16 05"},
-        {u'K', "00 06|40 03 46"},
-        {u'L', "00 06 46"},
-        {u'M', "06 00 23 40 46"},
-        {u'N', "06 00 46 40"},
-        {u'O', "10 30 41 45 36 16 05 01 10"},
-        {u'P', "06 00 30 41 42 33 03"},
-        {u'Q', "10 30 41 45 36 16 05 01 10|33 46"},
-        {u'R', "06 00 30 41 42 33 03|33 46"},
-        {u'S', "41 30 10 01 02 13 33 44 45 36 16 05"},
-        {u'T', "00 40|20 26"},
-        {u'U', "00 05 16 36 45 40"},
-        {u'V', "00 26 40"},
-        {u'W', "00 16 23 36 40"},
-        {u'X', "00 46|40 06"},
-        {u'Y', "00 23 40|23 26"},
-        {u'Z', "00 40 06 46"},
-        {u'0', "10 30 41 45 36 16 05 01 10|41 05"},
-        {u'1', "11 20 26|16 36"},
-        {u'2', "01 10 30 41 42 06 46"},
-        {u'3', "01 10 30 41 42 33 13|33 44 45 36 16 05"},
-        {u'4', "36 30 04 44"},
-        {u'5', "40 00 02 32 43 45 36 16 05"},
-        {u'6', "41 30 10 01 05 16 36 45 44 33 13 04"},
-        {u'7', "00 40 26"},
-        {u'8', "10 30 41 42 33 13 02 01 10|13 04 05 16 36 45 44 33"},
-        {u'9', "42 33 13 02 01 10 30 41 45 36 16 05"},
-    };
-    return t;
-}
-
-void afegeixLletra(QPainterPath &cami, QChar lletra, QPointF origen, qreal unitat)
-{
-    const char *t = traces().value(lletra);
-    if (!t)
-        return;
-    const QList<QByteArray> tracos = QByteArray(t).split('|');
-    for (const QByteArray &trac : tracos) {
-        bool primer = true;
-        for (const QByteArray &punt : trac.split(' ')) {
-            const QPointF p = origen + QPointF((punt[0] - '0') * unitat, (punt[1] - '0') * unitat);
-            if (primer)
-                cami.moveTo(p);
-            else
-                cami.lineTo(p);
-            primer = false;
-        }
-    }
-}
 
 QByteArray dibuixa(const QString &inicials, bool segona, std::uint64_t llavor)
 {
@@ -96,13 +32,9 @@ QByteArray dibuixa(const QString &inicials, bool segona, std::uint64_t llavor)
     // One letter is drawn a little larger than two.
     const qreal unitat = inicials.size() == 1 ? 4.5 : 3.8;
     const qreal espai = unitat * 1.6;
-    const qreal ample = inicials.size() * 4 * unitat + (inicials.size() - 1) * espai;
-    QPointF origen((mida - ample) / 2, (mida - 6 * unitat) / 2);
-    QPainterPath cami;
-    for (QChar c : inicials) {
-        afegeixLletra(cami, c, origen, unitat);
-        origen.rx() += 4 * unitat + espai;
-    }
+    const qreal ample = LletresTracades::amplada(inicials.size(), unitat, espai);
+    const QPainterPath cami = LletresTracades::cami(
+        inicials, QPointF((mida - ample) / 2, (mida - 6 * unitat) / 2), unitat, espai);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::white, unitat * 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(cami);

@@ -496,4 +496,18 @@ void registraRutesCalendari(ServidorLocal &s)
                 return Resposta{200, "image/png", pngBandera(b), {}};
         return Resposta::error(404, QStringLiteral("No trobada"));
     });
+
+    // The same flags under the site's own picture folder, which the agenda
+    // rows name by their upper-case country code ("EZ" is the euro area).
+    s.afegeixRuta("GET", QStringLiteral("img/bandera/*"), Acces::Public, [](const Peticio &p) {
+        if (p.resta.endsWith(QLatin1String(".png"))) {
+            QString codi = p.resta.chopped(4).toLower();
+            if (codi == QLatin1String("ez"))
+                codi = QStringLiteral("eu");
+            for (const auto &b : banderes)
+                if (codi == QLatin1String(b.codi))
+                    return Resposta{200, "image/png", pngBandera(b), {}};
+        }
+        return Resposta::error(404, QStringLiteral("No trobada"));
+    });
 }

@@ -1,4 +1,5 @@
 #include "CompteDemo.h"
+#include "LletresTracades.h"
 #include "Magatzem.h"
 #include "Mercats.h"
 #include "Rutes.h"
@@ -339,7 +340,11 @@ std::optional<std::pair<QByteArray, QByteArray>> imatgeEstatica(const QString &c
             corba.lineTo(x, (negatiu ? 200 + (x - 560) * 0.5 : 560 - (x - 560) * 0.55) + 30 * std::sin(x / 37.0));
         p.drawPath(corba);
         format = "jpg";
-    } else if (cami == QLatin1String("logo/quorvel-fosc.png")) {
+    } else if (cami == QLatin1String("logo/quorvel-fosc.png")
+        || cami == QLatin1String("logo/quorvel-clar.png")) {
+        // The wordmark for a dark or a light background, drawn as strokes:
+        // a font would need a GUI application, which the stand-in is not.
+        const bool clar = cami.contains(QLatin1String("clar"));
         img = QImage(260, 58, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
         QPainter p(&img);
@@ -347,12 +352,13 @@ std::optional<std::pair<QByteArray, QByteArray>> imatgeEstatica(const QString &c
         p.setBrush(QColor(0xff, 0x8f, 0x40));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(2, 5, 48, 48));
-        QFont f;
-        f.setPixelSize(34);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(0xe9, 0xed, 0xf5));
-        p.drawText(QRectF(62, 0, 198, 58), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("QUORVEL"));
+        constexpr qreal unitat = 4.8;
+        constexpr qreal espai = unitat * 1.6;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(clar ? QColor(0x13, 0x17, 0x22) : QColor(0xe9, 0xed, 0xf5), unitat * 1.15,
+            Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(LletresTracades::cami(
+            QStringLiteral("QUORVEL"), QPointF(64, (58 - 6 * unitat) / 2), unitat, espai));
         format = "png";
     } else {
         return std::nullopt;
@@ -415,7 +421,8 @@ void registraRutesOrdres(ServidorLocal &s)
                 magatzem->compte(p.correu).value(QStringLiteral("historial")).toArray()}});
     });
 
-    // The share card's photos and the product logo: pictures made here.
+    // The share card's photos and the product logo: pictures made here;
+    // any other name is unknown.
     s.afegeixRuta("GET", QStringLiteral("static/*"), Acces::Public, [](const Peticio &p) {
         const auto dades = imatgeEstatica(p.resta);
         if (!dades)

@@ -85,4 +85,8 @@ void registraRutesWeb(ServidorLocal &s)
     for (const char *metode : {"GET", "POST"})
         s.afegeixRuta(metode, QStringLiteral("api/*"), Acces::Public,
             [](const Peticio &) { return Resposta::error(404, QStringLiteral("No trobat")); });
+    // So is a picture the site does not have: an image tag must never get
+    // the page above instead.
+    s.afegeixRuta("GET", QStringLiteral("img/*"), Acces::Public,
+        [](const Peticio &) { return Resposta::error(404, QStringLiteral("No trobada")); });
 }

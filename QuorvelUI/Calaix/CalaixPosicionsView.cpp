@@ -189,9 +189,15 @@ CalaixPosicionsView::CalaixPosicionsView(Entrades e, QWidget *parent)
     m_risc = new CalculadoraRiscView(m_e.tema, std::nullopt, m_contingut);
     m_pagines.insert(QStringLiteral("risc"), m_risc);
     // Order entry: one panel for the drawer's life, so a refresh keeps what
-    // is typed and the step shown.
+    // is typed and the step shown. Its callback runs when a send's answer
+    // comes, which can be after the drawer (or its window) has gone.
+    const QPointer<ModelCalaix> model(m_model);
     m_operar = new OperarView({m_e.api, m_e.tema, m_e.simbolActiu, m_model->operar(),
-                                  [this] { m_model->refrescaAra(); }, std::nullopt},
+                                  [model] {
+                                      if (model)
+                                          model->refrescaAra();
+                                  },
+                                  std::nullopt},
         m_contingut);
     m_pagines.insert(QStringLiteral("operar"), m_operar);
     m_alarmes = new AlarmesView({m_e.api, m_e.tema, m_e.simbolActiu, m_e.marc, m_e.onSelect,

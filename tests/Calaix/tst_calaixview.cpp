@@ -11,6 +11,7 @@
 #include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 #include "Fonaments/Rellotge.h"
+#include "Ordres/OperarView.h"
 #include "Temes/Tema.h"
 #include "Temes/TemaAplicada.h"
 
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -152,6 +154,54 @@ private Q_SLOTS:
         QTest::keyClicks(v->calculadora()->campStop(), QStringLiteral("98"));
         QTRY_VERIFY(v->calculadora()->resultat().has_value());
         captura(v.get(), QStringLiteral("calaix-risc-fosc"));
+    }
+
+    // An order sent from the drawer whose answer comes after the drawer,
+    // or the window holding it, has gone: the send ends with nothing of
+    // the drawer touched (the refresh it would start included).
+    void enviamentAmbElCalaixTancat_data()
+    {
+        QTest::addColumn<bool>("ambFinestra");
+        QTest::newRow("the drawer closed") << false;
+        QTest::newRow("its window closed") << true;
+    }
+    void enviamentAmbElCalaixTancat()
+    {
+        QFETCH(bool, ambFinestra);
+        RellotgeManual r(1'000'000);
+        auto finestra = std::make_unique<QWidget>();
+        std::unique_ptr<CalaixPosicionsView> v = nou(r);
+        QPointer<CalaixPosicionsView> calaix(v.get());
+        if (ambFinestra) {
+            v->setParent(finestra.get());
+            v.release();
+            finestra->show();
+        } else {
+            v->show();
+        }
+        QTRY_VERIFY(calaix->model()->operar().has_value());
+        QTest::mouseClick(calaix->pestanyes().value(QStringLiteral("operar")), Qt::LeftButton);
+        OperarView *o = calaix->operar();
+        QTRY_VERIFY(!o->model()->ident().isEmpty());
+        QTest::keyClicks(o->campQuantitat(), textOrdre(0.0012));
+        o->botoRevisa()->click();
+        QTRY_COMPARE(o->model()->pas(), ModelOperar::Pas::confirmacio);
+
+        s.servidor.retarda(QStringLiteral("api/ordre-envia"), 600, 1);
+        o->botoEnvia()->click();
+        QVERIFY(o->model()->enviant());
+        // Gone once the stand-in holds the request, before its answer.
+        QTRY_COMPARE(s.peticions(QStringLiteral("api/ordre-envia")), 1);
+        s.servidor.buidaRegistre();
+        if (ambFinestra)
+            finestra.reset();
+        else
+            v.reset();
+        QVERIFY(!calaix);
+        // The answer comes; nothing asks for the drawer's data.
+        QTest::qWait(1500);
+        QCOMPARE(s.peticions(QStringLiteral("api/operar")), 0);
+        QCOMPARE(s.peticions(QStringLiteral("api/calaix")), 0);
     }
 
     void franjaIPlegat()
