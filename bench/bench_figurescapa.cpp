@@ -18,6 +18,11 @@
 // 2 ms when every drawing is a fill under the pointer with no outline near
 // it, 3 ms for the first move after a pan or an edit (the tests prepared
 // again).
+//
+// One drawing alone: a point-list drawing (polyline, brush, path,
+// highlighter) of up to 10,000 points within 5 ms a frame, selected or not;
+// a long text (300,000 characters, a 20,000-line note, a 2,000-line label)
+// within 2 ms a frame whatever its length.
 
 #include "Figures/ModelCarril.h"
 #include "Figures/MostresFigures.h"
@@ -32,12 +37,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <numbers>
 
 namespace {
 constexpr qint64 H = 3600;
@@ -222,6 +230,39 @@ void CursorMogut(benchmark::State &s)
     s.counters["dibuixos"] = double(m.figures.llista.size());
 }
 
+// A live tick over a chart with drawings: the last bar's close moves and
+// the canvas paints the frame. The drawings as the pan cases place them
+// (kinds that read the last bar, positions, regressions, profiles, spread
+// among the others), or (fixos = 1) only kinds that do not, with the five
+// VWAPs on top.
+void TickViu(benchmark::State &s)
+{
+    static const QSet<QString> vius{QStringLiteral("vwap"), QStringLiteral("perfil_fix"),
+        QStringLiteral("perfil_ancorat"), QStringLiteral("regressio"), QStringLiteral("patro_barres"),
+        QStringLiteral("fantasma"), QStringLiteral("llarg"), QStringLiteral("curt")};
+    Muntatge m(100'000, 1);
+    const Historia &h = historia(100'000);
+    QList<Figure> l = dibuixos(int(s.range(0)), m.canvas->transformActual(), h);
+    if (s.range(1)) {
+        QList<Figure> fixos, vwaps, altres;
+        for (const Figure &f : std::as_const(l))
+            (vius.contains(f.mena) ? (f.mena == QLatin1String("vwap") ? vwaps : altres) : fixos) << f;
+        l = fixos + vwaps;
+    }
+    m.figures.llista = l;
+    Candle c = h.candles.constLast();
+    m.viva.setEspelma(c);
+    m.pinta();
+    m.pinta();
+    int k = 0;
+    for (auto _ : s) {
+        c.close = h.candles.constLast().close * (1 + 1e-4 * (++k % 7));
+        m.viva.setEspelma(c);
+        m.pinta();
+    }
+    s.counters["dibuixos"] = double(m.figures.llista.size());
+}
+
 // Whether a drawing paints anything on the pane (looked at a quarter size).
 bool pintaAlPanell(const Figure &f, const ChartTransform &t)
 {
@@ -350,6 +391,128 @@ void CapaPerMena(benchmark::State &s)
     s.SetLabel(mena.toStdString());
 }
 
+// A stroke as a hand or an import leaves it: `n` points a few pixels
+// apart, the heading turning slowly, kept inside `zona` by turning back at
+// its edges. Long strokes cross themselves many times.
+QList<QPointF> traçMa(int n, const QRectF &zona)
+{
+    QRandomGenerator g(LLAVOR + 3);
+    QList<QPointF> r;
+    r.reserve(n);
+    QPointF q = zona.center();
+    double rumb = 0;
+    for (int i = 0; i < n; ++i) {
+        r << q;
+        rumb += (g.generateDouble() - 0.5) * 0.6;
+        QPointF seg = q + (0.5 + 2.5 * g.generateDouble()) * QPointF(std::cos(rumb), std::sin(rumb));
+        if (!zona.contains(seg)) {
+            rumb += std::numbers::pi;
+            seg = q + 2 * QPointF(std::cos(rumb), std::sin(rumb));
+        }
+        q = seg;
+    }
+    return r;
+}
+
+// The point-list kinds: a closed polyline, a brush, a path and a
+// highlighter stroke.
+const QStringList &menesLlistaPunts()
+{
+    static const QStringList m{QStringLiteral("poligonal"), QStringLiteral("pinzell"), QStringLiteral("cami"),
+        QStringLiteral("fluorescent")};
+    return m;
+}
+
+// One point-list drawing of N points over the pane, plain or selected, as
+// a pan paints it (the pane moves by a bar between frames).
+void LlistaPunts(benchmark::State &s)
+{
+    const QString mena = menesLlistaPunts().at(s.range(0));
+    const int n = int(s.range(1));
+    const bool triada = s.range(2) != 0;
+    const Historia &h = historia(100'000);
+    const ChartTransform a = panell(h, 0), b = panell(h, 1);
+    Figure f = figuraMostra(mena, a, QRectF(QPointF(0, 0), PANELL));
+    f.p.clear();
+    for (const QPointF &q : traçMa(n, QRectF(QPointF(40, 40), PANELL - QSizeF(80, 80))))
+        if (const auto fp = a.punt(q))
+            f.p << *fp;
+    QImage img = imatge(1);
+    const TemaAplicada tema = TemaAplicada::defecte();
+    bool parell = false;
+    for (auto _ : s) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setClipRect(QRectF(QPointF(0, 0), PANELL));
+        dibuixaFigura(f, triada, p, (parell = !parell) ? a : b, tema, nullptr);
+        if (triada)
+            dibuixaNanses(f, p, parell ? a : b, tema);
+        p.end();
+        benchmark::ClobberMemory();
+    }
+    s.SetLabel(mena.toStdString());
+}
+
+// Long texts: a text drawing of 300,000 characters (lines of 100, and one
+// single line), a selected note and a comment of 20,000 lines, and a trend
+// line whose label has 2,000 lines, anchored in the middle of the pane.
+QString textLlarg(qsizetype caracters, qsizetype perLinia)
+{
+    QString r;
+    r.reserve(caracters + caracters / perLinia);
+    static const QString mots = QStringLiteral("nivell clau suport resistencia volum tendencia ");
+    for (qsizetype i = 0; i < caracters; ++i) {
+        if (i > 0 && i % perLinia == 0)
+            r += QLatin1Char('\n');
+        r += mots.at(i % mots.size());
+    }
+    return r;
+}
+
+void TextLlarg(benchmark::State &s)
+{
+    const Historia &h = historia(100'000);
+    const ChartTransform a = panell(h, 0), b = panell(h, 1);
+    const QRectF mig(PANELL.width() * 0.4, PANELL.height() * 0.4, 200, 100);
+    Figure f;
+    switch (s.range(0)) {
+    case 0:
+    case 1:
+        f = figuraMostra(QStringLiteral("text"), a, mig);
+        f.text = textLlarg(300'000, s.range(0) == 0 ? 100 : 300'000);
+        break;
+    case 2:
+    case 3:
+        f = figuraMostra(s.range(0) == 2 ? QStringLiteral("nota") : QStringLiteral("comentari"), a, mig);
+        f.text = textLlarg(20'000 * 40, 40);
+        break;
+    default:
+        f = figuraMostra(QStringLiteral("tendencia"), a, mig);
+        f.text = textLlarg(2'000 * 30, 30);
+        break;
+    }
+    static const char *noms[] = {"text 300k, lines of 100", "text 300k, one line", "note 20k lines",
+        "comment 20k lines", "label 2k lines"};
+    QImage img = imatge(1);
+    const TemaAplicada tema = TemaAplicada::defecte();
+    {
+        // The first frame lays the text out; the cases time the frames after.
+        QPainter p(&img);
+        dibuixaFigura(f, true, p, a, tema, nullptr);
+    }
+    bool parell = false;
+    for (auto _ : s) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setClipRect(QRectF(QPointF(0, 0), PANELL));
+        dibuixaFigura(f, true, p, (parell = !parell) ? a : b, tema, nullptr);
+        p.end();
+        benchmark::ClobberMemory();
+    }
+    s.SetLabel(noms[s.range(0)]);
+}
+
 void argumentsMena(benchmark::internal::Benchmark *b)
 {
     for (long i = 0; i < menesDeFamilia().size(); ++i)
@@ -373,8 +536,17 @@ BENCHMARK(CapaForaFinestra)
     ->ArgsProduct({{10'000, 100'000}, {0, 1}})
     ->ArgNames({"veles", "dibuixos"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(TickViu)
+    ->ArgsProduct({{0, 300, 1000}, {0, 1}})
+    ->ArgNames({"N", "fixos"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(CursorMogut)->Arg(0)->Arg(1000)->ArgName("N")->Unit(benchmark::kMillisecond);
 BENCHMARK(CapaPerMena)->Apply(argumentsMena);
+BENCHMARK(LlistaPunts)
+    ->ArgsProduct({{0, 1, 2, 3}, {1000, 10'000}, {0, 1}})
+    ->ArgNames({"mena", "punts", "triada"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TextLlarg)->DenseRange(0, 4)->ArgName("cas")->Unit(benchmark::kMillisecond);
 BENCHMARK(FiguraSota)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiguraSotaOmplerts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiguraSotaPrimerMoviment)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include "Figures/Menes.h"
 #include "Grafic/ChartTransform.h"
 
+#include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -224,12 +225,41 @@ qsizetype caractersVisibles(QStringView linia)
 }
 } // namespace
 
-QSizeF midaText(const QString &text, double lletra)
+namespace {
+// The longest line in characters, and the number of lines.
+std::pair<qsizetype, qsizetype> comptaText(QStringView text)
 {
     qsizetype maxim = 0, linies = 0;
-    for (QStringView linia : QStringView(text).split(QLatin1Char('\n'))) {
+    for (QStringView linia : text.split(QLatin1Char('\n'))) {
         maxim = std::max(maxim, caractersVisibles(linia));
         ++linies;
     }
+    return {maxim, linies};
+}
+
+// A long text (a pasted document in a note) is counted once: painting and
+// hit testing ask on every frame and pointer move. Known by the string's
+// buffer, which the entry holds so that it cannot be reused for another
+// text meanwhile; hashing the characters would cost what the count does.
+std::pair<qsizetype, qsizetype> comptaTextLlarg(const QString &text)
+{
+    struct Entrada {
+        QString text;
+        std::pair<qsizetype, qsizetype> compte;
+    };
+    static QHash<const QChar *, Entrada> cau;
+    if (const auto it = cau.constFind(text.constData()); it != cau.cend() && it->text.size() == text.size())
+        return it->compte;
+    if (cau.size() >= 64)
+        cau.clear();
+    const auto compte = comptaText(text);
+    cau.insert(text.constData(), {text, compte});
+    return compte;
+}
+} // namespace
+
+QSizeF midaText(const QString &text, double lletra)
+{
+    const auto [maxim, linies] = text.size() > 2048 ? comptaTextLlarg(text) : comptaText(text);
     return {double(maxim) * 0.6 * lletra, double(linies) * 1.3 * lletra};
 }

@@ -5,6 +5,8 @@
 #include "Figures/FontsLlenc.h"
 #include "Figures/Geometria.h"
 #include "Figures/Menes.h"
+#include "Figures/PintorTrac.h"
+#include "Figures/TextLlarg.h"
 #include "Fonaments/Formatadors.h"
 #include "Grafic/ChartTransform.h"
 #include "Kit/AjudesPlataforma.h"
@@ -474,6 +476,9 @@ QPen ambGuions(const QPen &estil, const QList<double> &guionsPunts)
 
 QSizeF midaTextPintat(const QFont &lletra, const QString &text)
 {
+    // A long text is measured once with its layout, without hashing it.
+    if (TextLlarg::esLlarg(text))
+        return TextLlarg::mida(*TextLlarg::disposicio(lletra, text));
     struct Clau {
         int px;
         int estil;
@@ -602,7 +607,9 @@ void pintaTextFigura(QPainter &p, const TextFigura &text)
         return;
     p.setFont(text.lletra);
     p.setPen(text.color);
-    if (text.text.contains(QLatin1Char('\n')))
+    if (TextLlarg::esLlarg(text.text))
+        TextLlarg::dibuixaComQt(p, *TextLlarg::disposicio(text.lletra, text.text), caixa.topLeft());
+    else if (text.text.contains(QLatin1Char('\n')))
         p.drawText(caixa, Qt::AlignLeft | Qt::AlignTop, text.text);
     else
         p.drawText(QPointF(caixa.left(), caixa.top() + QFontMetricsF(text.lletra).ascent()), text.text);
@@ -937,8 +944,12 @@ void dibuixaNanses(const Figure &f, QPainter &p, const ChartTransform &t, const 
         else
             p.drawEllipse(r);
     };
-    for (const NansaCaixa &n : nansesDe(f, t))
-        nansa(n.punt, n.quadrat);
+    const QList<NansaCaixa> nanses = nansesDe(f, t);
+    if (nanses.size() > PintorTrac::trossosSencer)
+        PintorTrac::nansesMoltes(p, nanses, mig);
+    else
+        for (const NansaCaixa &n : nanses)
+            nansa(n.punt, n.quadrat);
     const Mena *m = mena(f.mena);
     if (m && m->lliure)
         if (const auto px = puntsEnPixels(f, t); px && !px->isEmpty()) {

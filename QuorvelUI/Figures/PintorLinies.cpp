@@ -1,4 +1,5 @@
 #include "Figures/PintorFigura.h"
+#include "Figures/PintorTrac.h"
 
 #include "Figures/Geometria.h"
 #include "Figures/Menes.h"
@@ -89,35 +90,42 @@ void dibuixaPolilinia(const Figure &f, QPainter &p, const ChartTransform &t, con
     for (const QPointF &q : *px)
         if (!finit(q))
             return;
-    const QList<QPointF> &punts = *px;
+    // Points closer than a device pixel add nothing anyone can see, only
+    // work.
+    const QList<QPointF> punts = PintorTrac::aprima(*px, PintorTrac::pixelLogic(p));
     const bool pinzell = f.mena == QLatin1String("pinzell");
-    QPainterPath cami;
-    cami.moveTo(punts.constFirst());
+    QList<PintorTrac::Tros> trossos;
     if (pinzell && punts.size() >= 3) {
         // Smoothed through the middles of consecutive points.
-        for (qsizetype i = 1; i + 1 < punts.size(); ++i)
-            cami.quadTo(punts.at(i), (punts.at(i) + punts.at(i + 1)) / 2);
-        cami.lineTo(punts.constLast());
+        trossos.reserve(punts.size() - 1);
+        QPointF des = punts.constFirst();
+        for (qsizetype i = 1; i + 1 < punts.size(); ++i) {
+            const QPointF mig = (punts.at(i) + punts.at(i + 1)) / 2;
+            trossos.append({des, mig, punts.at(i)});
+            des = mig;
+        }
+        trossos.append({des, punts.constLast(), std::nullopt});
     } else {
-        for (qsizetype i = 1; i < punts.size(); ++i)
-            cami.lineTo(punts.at(i));
+        trossos = PintorTrac::polilinia(punts);
     }
+    QRectF caixa = QRectF(punts.constFirst(), QSizeF(0, 0));
+    for (const QPointF &q : punts)
+        caixa |= QRectF(q, QSizeF(0, 0));
     const QRectF area = areaPintable(p, 16 + estil.widthF());
-    if (!area.intersects(cami.boundingRect().adjusted(-1, -1, 1, 1)))
+    if (!area.intersects(caixa.adjusted(-1, -1, 1, 1)))
         return;
     if (f.esTancada()) {
-        cami.closeSubpath();
-        cami.setFillRule(Qt::WindingFill);
         QColor ple = colorOmpliment(f, tema.fonsClar);
         ple.setAlphaF(float(ple.alphaF() * opacitatOmpliment(f)));
-        if (ple.alpha() > 0)
-            ompleCami(p, cami, ple);
+        // Cut to the painted area first when it reaches beyond it.
+        omplePoligon(p, punts, ple);
     }
     QPen pen = estil;
     pen.setJoinStyle(Qt::RoundJoin);
     if (pinzell)
         pen.setCapStyle(Qt::RoundCap);
-    p.strokePath(cami, pen);
+    // Lines reaching this far off are cut; ordinary ones keep their dashes.
+    PintorTrac::traca(p, trossos, pen, f.esTancada(), areaPintable(p, 1000));
 }
 
 void dibuixaMesura(const Figure &f, QPainter &p, const ChartTransform &t, const TemaAplicada &tema)

@@ -3,6 +3,7 @@
 #include "Figures/Corbes.h"
 #include "Figures/PintorFigura.h"
 #include "Figures/PintorRetall.h"
+#include "Figures/PintorTrac.h"
 #include "Grafic/ChartTransform.h"
 #include "Kit/AjudesPlataforma.h"
 #include "Temes/TemaAplicada.h"
@@ -25,22 +26,34 @@ QColor ambOpacitat(QColor c, double opacitat)
     return c;
 }
 
-// Consecutive segments that meet make one subpath, so that the stroke gets
-// its joins; a gap starts a new one.
-QPainterPath cami(const QList<SegmentPx> &segments, const QRectF &z)
+// Consecutive segments that meet make one run with joins; a gap starts a
+// new one. A long path or curve is stroked a few pieces at a time.
+void tracaSegments(QPainter &p, const QList<SegmentPx> &segments, const QPen &pen, const QRectF &z)
 {
-    QPainterPath camí;
-    bool obert = false;
-    for (const SegmentPx &s : segments) {
-        const auto r = retalla(s, z);
-        if (!r)
-            continue;
-        if (!obert || camí.currentPosition() != r->a)
-            camí.moveTo(r->a);
-        camí.lineTo(r->b);
-        obert = true;
+    QList<PintorTrac::Tros> trossos;
+    trossos.reserve(segments.size());
+    if (segments.size() <= PintorTrac::trossosSencer) {
+        for (const SegmentPx &s : segments)
+            trossos.append({s.a, s.b, std::nullopt});
+    } else {
+        // Points closer than a device pixel add nothing anyone can see.
+        QList<QPointF> punts;
+        const auto buida = [&] {
+            for (const PintorTrac::Tros &t :
+                PintorTrac::polilinia(PintorTrac::aprima(punts, PintorTrac::pixelLogic(p))))
+                trossos.append(t);
+            punts.clear();
+        };
+        for (const SegmentPx &s : segments) {
+            if (!punts.isEmpty() && punts.constLast() != s.a)
+                buida();
+            if (punts.isEmpty())
+                punts.append(s.a);
+            punts.append(s.b);
+        }
+        buida();
     }
-    return camí;
+    PintorTrac::traca(p, trossos, pen, false, z);
 }
 
 // Far-off corners are cut to the pane first, so that the rasteriser never
@@ -49,6 +62,9 @@ void ompleCami(QPainter &p, const QList<QPointF> &poligon, const QColor &color, 
 {
     omplePoligon(p, retallaPoligon(poligon, z), color);
 }
+
+// Pieces of a long highlighter stroke filled per call on its layer.
+constexpr qsizetype pecesPerCrida = 64;
 
 void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada, QPainter &p,
     const QColor &color, const QRectF &z)
@@ -71,6 +87,8 @@ void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada
     QList<QPointF> punts{inici};
     for (const SegmentPx &s : g.linies)
         punts.append(s.b);
+    // Points closer than a device pixel add nothing anyone can see.
+    punts = PintorTrac::aprima(punts, PintorTrac::pixelLogic(p));
     QList<QList<QPointF>> peces;
     QRectF caixa;
     for (const QList<QPointF> &peça : traçRetolador(punts, ample)) {
@@ -106,8 +124,23 @@ void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada
             q.setWorldTransform(p.worldTransform() * QTransform::fromTranslate(-origen.x(), -origen.y()));
             q.setPen(Qt::NoPen);
             q.setBrush(color);
-            for (const QList<QPointF> &peça : std::as_const(peces))
-                q.drawPolygon(peça.constData(), int(peça.size()));
+            if (peces.size() <= pecesPerCrida) {
+                for (const QList<QPointF> &peça : std::as_const(peces))
+                    q.drawPolygon(peça.constData(), int(peça.size()));
+            } else {
+                // A long stroke: its pieces, all turning the same way, a
+                // batch at a time as one winding path, opaque on the layer;
+                // a call per piece would cost more than the pieces.
+                for (qsizetype k = 0; k < peces.size(); k += pecesPerCrida) {
+                    QPainterPath lot;
+                    lot.setFillRule(Qt::WindingFill);
+                    for (qsizetype i = k; i < std::min(peces.size(), k + pecesPerCrida); ++i) {
+                        lot.addPolygon(QPolygonF(peces.at(i)));
+                        lot.closeSubpath();
+                    }
+                    q.drawPath(lot);
+                }
+            }
         }
         p.save();
         p.setWorldTransform(QTransform());
@@ -220,17 +253,15 @@ void dibuixaNota(const Figure &f, bool seleccionada, QPainter &p, const ChartTra
 
     if (f.mena == QLatin1String("fluorescent")) {
         dibuixaRetolador(*g, f, seleccionada, p, color, z);
-    } else if (const QPainterPath camí = cami(g->linies, z); !camí.isEmpty()) {
+    } else {
         QPen llapis = estil;
         llapis.setColor(color);
-        p.strokePath(camí, llapis);
+        tracaSegments(p, g->linies, llapis, z);
     }
 
-    if (const QPainterPath camí = cami(g->discontinues, z); !camí.isEmpty()) {
-        QPen llapis = ambGuions(estil, {6, 4});
-        llapis.setColor(color);
-        p.strokePath(camí, llapis);
-    }
+    QPen discontinu = ambGuions(estil, {6, 4});
+    discontinu.setColor(color);
+    tracaSegments(p, g->discontinues, discontinu, z);
 
     const QColor ple = f.mena == QLatin1String("arc")
         ? ambOpacitat(colorOmpliment(f, tema.fonsClar), opacitatOmpliment(f))

@@ -1,6 +1,7 @@
 #include "Figures/PintorRetall.h"
 
 #include "Figures/FontsLlenc.h"
+#include "Figures/TextLlarg.h"
 #include "Grafic/ChartTransform.h"
 
 #include <QFontMetricsF>
@@ -153,6 +154,16 @@ void escriu(
 {
     if (text.isEmpty() || !finit(punt))
         return;
+    if (TextLlarg::esLlarg(text)) {
+        // Laid out once; only the lines that meet the painted area drawn.
+        const auto d = TextLlarg::disposicio(ll.font, text);
+        const double pas = 1.3 * ll.mida;
+        const double x = punt.x() - (ancorat.x() != 0 ? d->ample() * ancorat.x() : 0);
+        const double dalt = punt.y() - pas * double(d->linies()) * ancorat.y();
+        p.setPen(color);
+        d->dibuixa(p, QPointF(x, dalt + pas * 0.5 + (ll.ascent - ll.descent) / 2), pas);
+        return;
+    }
     const QStringList linies = text.split(QLatin1Char('\n'));
     const double pas = 1.3 * ll.mida;
     double x = punt.x();
