@@ -218,6 +218,49 @@ private Q_SLOTS:
         QVERIFY(!c.findChild<QWidget *>(QStringLiteral("historial"))->isVisibleTo(&c));
     }
 
+    // The test's answers follow a newer record while untouched; picks made
+    // meanwhile stay, and the save first tells that the saved answers
+    // changed, writing nothing.
+    void respostesMesNoves_data()
+    {
+        QTest::addColumn<bool>("tocades");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("picked meanwhile") << true;
+    }
+    void respostesMesNoves()
+    {
+        QFETCH(bool, tocades);
+        PantallaPerfil d;
+        d.preguntes
+            = {Pregunta{"a", "A", "?", {Opcio{"1", "U", {}}, Opcio{"2", "Dos", {}}, Opcio{"3", "Tres", {}}}}};
+        Avaluacio v;
+        v.complet = true;
+        v.respostes = {{"a", "1"}};
+        d.vigent = v;
+        ContingutPerfil c(*m_s.api, m_nav, &m_entorn, d, {});
+        c.show();
+        QVERIFY(c.opcio("a", "1")->isChecked());
+        if (tocades)
+            c.tria(QStringLiteral("a"), QStringLiteral("3"));
+        PantallaPerfil nou = d;
+        nou.vigent->respostes = {{"a", "2"}};
+        c.actualitza(nou);
+        const QString esperada = tocades ? QStringLiteral("3") : QStringLiteral("2");
+        QCOMPARE(c.respostes().value(QStringLiteral("a")), esperada);
+        QVERIFY(c.opcio("a", esperada)->isChecked());
+        auto *avis = c.findChild<QLabel *>(QStringLiteral("canviatFora"));
+        QVERIFY(avis);
+        QCOMPARE(avis->isVisible(), tocades);
+        if (!tocades)
+            return;
+        const qsizetype abans = m_s.cossos(QStringLiteral("api/perfil")).size();
+        c.desa();
+        QVERIFY(!c.ocupat());
+        QTest::qWait(100);
+        QCOMPARE(m_s.cossos(QStringLiteral("api/perfil")).size(), abans);
+        QVERIFY(avis->isVisible());
+    }
+
     // ---- the report ----
 
     void informeEstats_data()
@@ -313,6 +356,45 @@ private Q_SLOTS:
         QVERIFY(desa->isEnabled());
         c->editor()->setPlainText(QStringLiteral("Revisat amb la client."));
         QVERIFY(desada->isVisible());
+    }
+
+    // The editor follows a newer saved text while untouched; with edits it
+    // keeps them, and a save first tells that the saved text changed,
+    // writing nothing; printing takes the newer record.
+    void justificacioMesNova_data()
+    {
+        QTest::addColumn<bool>("editada");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("edited meanwhile") << true;
+    }
+    void justificacioMesNova()
+    {
+        QFETCH(bool, editada);
+        ContingutInforme c(*m_s.api, m_nav, &m_entorn, informe(2, QStringLiteral("J1")), {});
+        c.show();
+        auto *desa = c.findChild<QPushButton *>(QStringLiteral("desa"));
+        if (editada)
+            c.editor()->setPlainText(QStringLiteral("J1 i més"));
+        c.actualitza(informe(2, QStringLiteral("J2")));
+        QCOMPARE(c.text(), editada ? QStringLiteral("J1 i més") : QStringLiteral("J2"));
+        QCOMPARE(desa->isEnabled(), editada);
+        auto *avis = c.findChild<QLabel *>(QStringLiteral("canviadaFora"));
+        QVERIFY(avis);
+        QCOMPARE(avis->isVisible(), editada);
+        std::optional<PantallaInforme> imprès;
+        c.alImprimir = [&](const PantallaInforme &r) { imprès = r; };
+        c.findChild<QPushButton *>(QStringLiteral("imprimeix"))->click();
+        QVERIFY(imprès);
+        QCOMPARE(imprès->justificacio, QStringLiteral("J2"));
+        if (!editada)
+            return;
+        const qsizetype abans = m_s.cossos(QStringLiteral("api/informe-justificacio")).size();
+        desa->click();
+        QVERIFY(!c.ocupat());
+        QTest::qWait(100);
+        QCOMPARE(m_s.cossos(QStringLiteral("api/informe-justificacio")).size(), abans);
+        QCOMPARE(c.text(), QStringLiteral("J1 i més"));
+        QVERIFY(avis->isVisible());
     }
 
     // ---- paper ----
