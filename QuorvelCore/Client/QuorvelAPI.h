@@ -311,8 +311,9 @@ public:
     QCoro::Task<qint64> desaPosicio(PeticioPosicio posicio, QByteArray clau = {});
     QCoro::Task<void> esborraPosicio(qint64 id);
     QCoro::Task<void> triaCartera(qint64 id);
-    // The number of the new portfolio.
-    QCoro::Task<qint64> novaCartera(QString name);
+    // The number of the new portfolio. `clau`: its Idempotency-Key, the
+    // same when the user asks again for the same name after a failure.
+    QCoro::Task<qint64> novaCartera(QString name, QByteArray clau = {});
     QCoro::Task<void> reanomenaCartera(qint64 id, QString name);
     QCoro::Task<bool> esborraCartera(qint64 id);
     // The order the backend now holds.
