@@ -397,6 +397,30 @@ private Q_SLOTS:
         QCOMPARE(w.filesVistes(), (QList<qsizetype>{2, 1, 0}));
     }
 
+    // A coin's price: never a non-zero price written as zero; below 1 at
+    // least four decimals and at least three significant digits.
+    void preuCripto_data()
+    {
+        QTest::addColumn<double>("preu");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half") << 0.5 << "0.5000";
+        QTest::newRow("a few hundredths") << 0.0412 << "0.0412";
+        QTest::newRow("under a thousandth") << 0.00051234 << "0.000512";
+        QTest::newRow("under a ten-thousandth") << 0.00001234 << "0.0000123";
+        QTest::newRow("tiny") << 0.000000004567 << "0.00000000457";
+        QTest::newRow("one and more") << 1.5 << "1.50";
+        QTest::newRow("zero") << 0.0 << "0.0000";
+    }
+    void preuCripto()
+    {
+        QFETCH(double, preu);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale::c());
+        PantallaCercador c = tresFiles(MenaTaulaCercador::cripto, QStringLiteral("cap"));
+        c.cripto[0].preu = preu;
+        QCOMPARE(TaulesCercador::cela(c, MenaTaulaCercador::cripto, 0, 1).text, text);
+    }
+
     // Cells: decimals, signs, colours and second texts as the tables write them.
     void celes()
     {
@@ -476,6 +500,7 @@ private Q_SLOTS:
         QCOMPARE(consultes(), n);
         PantallaBaseNucli::setMsPerSegon(1000);
     }
+
 };
 
 QTEST_MAIN(TstCercadorView)
