@@ -202,7 +202,7 @@ void InformeImprimible::construeix()
             nomBloc->setFixedWidth(230);
             ff->addWidget(nomBloc);
             ff->addWidget(new BarraPuntuacio(e, *it, fila), 1, Qt::AlignVCenter);
-            auto *xifra = numeros(e, formataFix(*it, 0) + QStringLiteral("/7"), 13, QFont::DemiBold, fila);
+            auto *xifra = numeros(e, ReglesIdoneitat::textNotaBloc(*it), 13, QFont::DemiBold, fila);
             xifra->setFixedWidth(36);
             xifra->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ff->addWidget(xifra);

@@ -333,7 +333,7 @@ void ContingutPerfil::construeixResum()
             continue;
         const bool limita = v.limitant == b;
         auto *k = new TargetaKPI(m_entorn,
-            kpi(::tr(m_d.t(m_d.nomBloc(b))), formataFix(*it, 0) + QStringLiteral("/7"),
+            kpi(::tr(m_d.t(m_d.nomBloc(b))), ReglesIdoneitat::textNotaBloc(*it),
                 limita ? std::optional<QString>(::tr("limita el perfil")) : std::nullopt,
                 limita ? EstilKit::taronja() : QColor()),
             cards);
@@ -398,7 +398,7 @@ void ContingutPerfil::construeixFormulari()
             const bool limita = v->limitant == b;
             if (const auto it = v->blocs.constFind(b); it != v->blocs.cend())
                 cap->addWidget(
-                    new Etiqueta(m_entorn, formataFix(*it, 0) + QStringLiteral("/7"), limita, m_formulari));
+                    new Etiqueta(m_entorn, ReglesIdoneitat::textNotaBloc(*it), limita, m_formulari));
             if (limita)
                 cap->addWidget(new Etiqueta(m_entorn, ::tr("limita el perfil"), true, m_formulari));
         }

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -259,6 +260,37 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(m_s.cossos(QStringLiteral("api/perfil")).size(), abans);
         QVERIFY(avis->isVisible());
+    }
+
+    // A block's score shows as the profile counts it, rounded down, so that
+    // the profile reads as the lowest block shown.
+    void notaBloc_data()
+    {
+        QTest::addColumn<double>("mitjana");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("3.7") << 3.7 << "3/7";
+        QTest::newRow("3.5") << 3.5 << "3/7";
+        QTest::newRow("whole") << 4.0 << "4/7";
+        QTest::newRow("6.99") << 6.99 << "6/7";
+    }
+    void notaBloc()
+    {
+        QFETCH(double, mitjana);
+        QFETCH(QString, text);
+        PantallaPerfil d;
+        d.preguntes = {
+            Pregunta{"a", "A", "?", {Opcio{"1", "U", {}}}}, Pregunta{"b", "B", "?", {Opcio{"1", "U", {}}}}};
+        d.blocs = {{"A", "Horitzó"}, {"B", "Coneixements"}};
+        Avaluacio v;
+        v.complet = true;
+        v.perfil = int(std::floor(mitjana));
+        v.blocs = {{"A", mitjana}, {"B", 6.5}};
+        v.limitant = QStringLiteral("A");
+        d.vigent = v;
+        ContingutPerfil c(*m_s.api, m_nav, &m_entorn, d, {});
+        c.show();
+        QVERIFY(textsKPI(&c, "kpi_A").contains(text));
+        QVERIFY(textsKPI(&c, "kpi_B").contains(QStringLiteral("6/7")));
     }
 
     // ---- the report ----
