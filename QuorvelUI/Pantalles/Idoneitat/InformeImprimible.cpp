@@ -151,7 +151,9 @@ void InformeImprimible::construeix()
     m_posicions = nullptr;
     m_respostes.clear();
     const Entorn *e = entorn();
-    const QLocale locale = QLocale::system();
+    // Figures in the interface language's locale: the paper speaks one
+    // language, whatever the system's.
+    const QLocale locale = Idioma::locale();
     const auto &v = m_d.vigent();
 
     if (m_ambTitol)

@@ -5,6 +5,7 @@
 // chart, weights, the row click, values that must reach the backend as
 // they are).
 
+#include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 
 #include "Closca/NavegacioClosa.h"
@@ -27,6 +28,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -100,6 +102,7 @@ class TstIdoneitatView : public QObject {
     Entorn m_entorn;
     NavegacioClosa m_nav;
     QTemporaryDir m_dir;
+    IdiomaDeProva m_idioma;
 
 private Q_SLOTS:
     void initTestCase()
@@ -430,6 +433,32 @@ private Q_SLOTS:
     }
 
     // ---- paper ----
+
+    // The paper speaks the interface language, figures included, whatever
+    // the system's locale.
+    void paperEnLIdioma_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("ca") << "ca"
+                            << "5.308,84";
+        QTest::newRow("en") << "en"
+                            << "5,308.84";
+    }
+    void paperEnLIdioma()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QString, total);
+        const QString abans = Idioma::codi();
+        m_idioma.posa(idioma);
+        const auto restaura = qScopeGuard([this, abans] { m_idioma.posa(abans); });
+        PantallaInforme d = informe(2);
+        d.total = 5308.84;
+        DocumentInforme doc(d);
+        auto *t = doc.cos()->findChild<QLabel *>(QStringLiteral("total"));
+        QVERIFY(t);
+        QVERIFY2(t->text().contains(total), qPrintable(t->text()));
+    }
 
     void pdf()
     {
