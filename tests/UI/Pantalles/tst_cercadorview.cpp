@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QUrlQuery>
@@ -501,6 +503,55 @@ private Q_SLOTS:
         PantallaBaseNucli::setMsPerSegon(1000);
     }
 
+    // A new page of results opens at its top, whichever way the pager goes;
+    // the same page refreshed keeps the place.
+    void paginaNovaDaltDeTot_data()
+    {
+        QTest::addColumn<QString>("boto");
+        QTest::newRow("next") << "seguent";
+        QTest::newRow("previous") << "anterior";
+    }
+    void paginaNovaDaltDeTot()
+    {
+        QFETCH(QString, boto);
+        m_v = obre();
+        m_v->resize(1300, 600);
+        espera(-1);
+        qsizetype abans = consultes();
+        if (c()->registre().vista != QLatin1String("accions")) {
+            triaVista(0);
+            espera(abans);
+            abans = consultes();
+        }
+        Xip *x = xip(c()->xipsMercats(), QStringLiteral("mercat_de"));
+        QVERIFY(x);
+        x->click();
+        espera(abans);
+        if (boto == QLatin1String("anterior")) {
+            abans = consultes();
+            c()->botoSeguent()->click();
+            espera(abans);
+        }
+        QScrollArea *pagina = nullptr;
+        for (QWidget *w = c()->parentWidget(); w && !pagina; w = w->parentWidget())
+            pagina = qobject_cast<QScrollArea *>(w);
+        QVERIFY(pagina);
+        QTRY_VERIFY(pagina->verticalScrollBar()->maximum() > 0);
+        pagina->verticalScrollBar()->setValue(pagina->verticalScrollBar()->maximum());
+        const int fons = pagina->verticalScrollBar()->value();
+        QVERIFY(fons > 0);
+        // A refresh of the same page keeps the place.
+        abans = consultes();
+        m_v->carregador()->recarrega();
+        espera(abans);
+        QCOMPARE(pagina->verticalScrollBar()->value(), fons);
+        abans = consultes();
+        QPushButton *b = boto == QLatin1String("seguent") ? c()->botoSeguent() : c()->botoAnterior();
+        QVERIFY(b->isVisible());
+        b->click();
+        espera(abans);
+        QCOMPARE(pagina->verticalScrollBar()->value(), 0);
+    }
 };
 
 QTEST_MAIN(TstCercadorView)
