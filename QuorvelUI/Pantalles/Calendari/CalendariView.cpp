@@ -497,8 +497,13 @@ QWidget *SeccioEconomica::filtres()
     const Entorn *e = m_entorn;
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("filtres"));
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    auto *fila = new QWidget;
+    col->addWidget(fila);
     // One line when it fits, wrapped like words on a narrow window.
-    auto *f = new FluxLayout(14, false, w);
+    auto *f = new FluxLayout(14, false, fila);
     f->setContentsMargins(0, 0, 0, 0);
     // The pickers show what the reply covers; a choice reloads, and the
     // selection moves when the reply reports it.
@@ -563,6 +568,24 @@ QWidget *SeccioEconomica::filtres()
             QStringLiteral("QPushButton { color: %1; border: none; }").arg(EstilKit::accent().name()));
         connect(torna, &QPushButton::clicked, this, [vista] { vista->tornaALaSetmana(); });
         f->addWidget(torna);
+    }
+    // The backend answers a bounded range: when it covers fewer days than
+    // were asked for, the days it covers are said under the range.
+    if (m_r.lliure && m_vista->rang()) {
+        const auto demanatDesde = diaDe(m_vista->rang()->first);
+        const auto demanatFins = diaDe(m_vista->rang()->second);
+        const auto desdeR = diaDe(m_r.desde);
+        const auto finsR = diaDe(m_r.fins);
+        if (demanatDesde && demanatFins && desdeR && finsR
+            && (desdeR->date() > demanatDesde->date() || finsR->date() < demanatFins->date())) {
+            const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+            auto *retall = new Pista(e,
+                ::tr("El rang s'ha retallat: es mostra del %@ al %@.",
+                    QLocale().toString(desdeR->date(), format), QLocale().toString(finsR->date(), format)));
+            retall->setObjectName(QStringLiteral("rangRetallat"));
+            retall->setMultilinia(true);
+            col->addWidget(retall);
+        }
     }
     return w;
 }

@@ -173,6 +173,39 @@ private slots:
         QVERIFY(!troba<QPushButton>("torna"));
     }
 
+    // A free range longer than the backend answers is cut: the days shown
+    // are said under the range; a range it answers whole says nothing.
+    void rangRetallat_data()
+    {
+        QTest::addColumn<QDate>("desde");
+        QTest::addColumn<QDate>("fins");
+        QTest::addColumn<bool>("retallat");
+        QTest::newRow("half a year") << QDate(2026, 1, 5) << QDate(2026, 6, 30) << true;
+        QTest::newRow("three weeks") << QDate(2026, 3, 2) << QDate(2026, 3, 20) << false;
+    }
+    void rangRetallat()
+    {
+        QFETCH(QDate, desde);
+        QFETCH(QDate, fins);
+        QFETCH(bool, retallat);
+        obre();
+        troba<QDateEdit>("desde")->setDate(desde);
+        troba<QDateEdit>("fins")->setDate(fins);
+        const qsizetype n = peticions();
+        troba<QPushButton>("mostra")->click();
+        esperaNova(n);
+        QVERIFY(seccio()->registre().lliure);
+        auto *nota = troba<TextKit>("rangRetallat");
+        QCOMPARE(nota != nullptr, retallat);
+        if (!retallat)
+            return;
+        const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+        QVERIFY(nota->text().contains(QLocale().toString(desde, format)));
+        const QDate finsMostrat = diaDe(seccio()->registre().fins)->date();
+        QVERIFY(finsMostrat < fins);
+        QVERIFY(nota->text().contains(QLocale().toString(finsMostrat, format)));
+    }
+
     // A bell subscribes with 30 minutes, its menu with a day; the filled
     // bell removes the alert; a new lead time keeps one alert.
     void campanes()
