@@ -510,9 +510,12 @@ void registraRutesCarteres(ServidorLocal &s)
         const QString nom = o->value(QStringLiteral("name")).toString().trimmed();
         if (nom.isEmpty())
             return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Cal un nom.")}});
-        Compte &c = compte(*estat, p.correu);
-        c.carteres.append(Cartera{++estat->seguent, nom, {}});
-        return Resposta::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), estat->seguent}});
+        return unaVegada(*estat, p, [&] {
+            Compte &c = compte(*estat, p.correu);
+            c.carteres.append(Cartera{++estat->seguent, nom, {}});
+            return Resposta::json(
+                QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), estat->seguent}});
+        });
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/cartera-reanomena"), Acces::Sessio, [estat](const Peticio &p) {

@@ -203,6 +203,13 @@ void comu(ServidorLocal *s, QJsonObject &o, qint64 ara)
         o.insert(QStringLiteral("cada"), cada);
     else
         o.insert(QStringLiteral("cada"), 30);
+    // A summary's mean as a test sets it (a value that rounds to zero).
+    const double mitjana = s->interruptor(QStringLiteral("mapes.mitjana")).toDouble(&ok);
+    if (ok && o.contains(QStringLiteral("resum"))) {
+        QJsonObject r = o.value(QStringLiteral("resum")).toObject();
+        r.insert(QStringLiteral("mitjana"), mitjana);
+        o.insert(QStringLiteral("resum"), r);
+    }
 }
 
 QJsonObject mapaSp500(ServidorLocal *s, const QString &sectorTriat, qint64 ara)

@@ -54,11 +54,12 @@ QCoro::Task<void> QuorvelAPI::triaCartera(qint64 id)
     comprovaOk((co_await postAccio<RespostaCartera>(QStringLiteral("api/cartera-tria"), cosJson(CosId{id}.json()))).ok);
 }
 
-QCoro::Task<qint64> QuorvelAPI::novaCartera(QString name)
+QCoro::Task<qint64> QuorvelAPI::novaCartera(QString name, QByteArray clau)
 {
     QJsonObject cos;
     cos.insert(QStringLiteral("name"), name);
-    const auto r = co_await postAccio<RespostaId>(QStringLiteral("api/cartera-nova"), cosJson(cos));
+    const auto r = co_await postAccio<RespostaId>(
+        QStringLiteral("api/cartera-nova"), cosJson(cos), {}, std::move(clau));
     co_return idRequerit(r);
 }
 

@@ -22,6 +22,13 @@ QMap<QString, QString> respostesInicials(const PantallaPerfil &p)
     return r;
 }
 
+QString textNotaBloc(double mitjana)
+{
+    if (!std::isfinite(mitjana))
+        return QStringLiteral("—/7");
+    return QString::number(qint64(std::floor(mitjana))) + QStringLiteral("/7");
+}
+
 QString etiquetaSostenibilitat(const PantallaPerfil &p, const QString &valor)
 {
     for (const Pregunta &q : p.preguntes) {

@@ -31,6 +31,10 @@ QString capitalitza(const QString &text);
 
 // The report's data line: portfolio, date, evaluation date and author.
 QString liniaDades(const PantallaInforme &d);
+// A block's score as shown beside the profile, "n/7": the mean rounded down,
+// as the profile takes the lowest block, so that the profile reads as the
+// lowest block shown ("—/7" when not finite).
+QString textNotaBloc(double mitjana);
 // The profile number of the current evaluation, or "—".
 QString numeroPerfil(const PantallaInforme &d);
 // The profile name as the report shows it (looked up, translated,

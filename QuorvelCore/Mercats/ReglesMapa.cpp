@@ -89,8 +89,10 @@ QString edat(double t, double ara)
 
 double segonsCanvis(std::optional<double> cada)
 {
+    // The larger of `cada` and 5 s: a period of zero or less waits the
+    // shortest period, not the default one.
     const double c = cada.value_or(60);
-    if (!std::isfinite(c) || c <= 0)
+    if (!std::isfinite(c))
         return 60;
     return std::clamp(c, 5.0, 86400.0);
 }

@@ -70,8 +70,8 @@ void netejaFlaixos(QHash<QString, Flaix> &flaixos, double ara);
 QString edat(double t, double ara);
 
 // The wait between two fetches of the live changes: 60 s when the record
-// gives none, or a value that is not finite or not above 0; else between 5 s
-// and one day.
+// gives none or a value that is not finite; else the larger of it and 5 s,
+// at most one day.
 double segonsCanvis(std::optional<double> cada);
 
 } // namespace ReglesMapa

@@ -1,5 +1,7 @@
 #include "BlocsFitxa/BlocHistorial.h"
 
+#include "BlocsFitxa/BlocsFitxa.h"
+#include "Client/FallsXarxa.h"
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Formatadors.h"
 #include "Fonaments/Idioma.h"
@@ -140,15 +142,19 @@ QCoro::Task<void> BlocHistorial::carrega()
 {
     const quint64 generacio = ++m_generacio;
     QPointer<BlocHistorial> jo(this);
+    QString motiu; // why the load failed
     std::optional<HistorialPreus> h;
     try {
         h = co_await m_api.carregaHistorial(m_t, m_marc);
+    } catch (const std::exception &e) {
+        motiu = textAmable(e);
     } catch (...) {
-        // no message and no retry: the block shows its empty text
+        motiu = textAmable(std::exception());
     }
     if (!jo || jo->m_generacio != generacio)
         co_return;
     m_h = std::move(h);
+    m_motiu = motiu;
     m_estat = !m_h ? Estat::fallat : m_h->files.isEmpty() ? Estat::senseDades : Estat::historial;
     mostra();
     Q_EMIT carregat();
@@ -168,7 +174,17 @@ void BlocHistorial::mostra()
         nou = roda;
         break;
     }
-    case Estat::fallat:
+    case Estat::fallat: {
+        QPointer<BlocHistorial> jo(this);
+        nou = falladaBlocFitxa(entorn(), m_motiu, [jo] {
+            if (!jo)
+                return;
+            jo->m_estat = Estat::carregant;
+            jo->mostra();
+            jo->carrega();
+        });
+        break;
+    }
     case Estat::senseDades: {
         const QString error = m_h ? m_h->error : QString();
         auto *p = new Pista(entorn(), !error.isEmpty() ? error : ::tr("No hi ha dades d'aquest símbol."));

@@ -64,6 +64,7 @@ private:
     QString m_marc = QStringLiteral("1D");
     std::optional<HistorialPreus> m_h;
     Estat m_estat = Estat::carregant;
+    QString m_motiu; // why the last load failed
     bool m_mostrat = false;
     quint64 m_generacio = 0;
     DemanaFitxer m_demana;

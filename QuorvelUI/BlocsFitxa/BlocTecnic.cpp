@@ -1,5 +1,7 @@
 #include "BlocsFitxa/BlocTecnic.h"
 
+#include "BlocsFitxa/BlocsFitxa.h"
+#include "Client/FallsXarxa.h"
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
@@ -118,16 +120,20 @@ QCoro::Task<void> BlocTecnic::carrega()
 {
     const quint64 generacio = ++m_generacio;
     QPointer<BlocTecnic> jo(this);
+    QString motiu; // why the load failed
     std::optional<ResumTecnic> r;
     try {
         r = co_await m_api.carregaTecnic(m_t, m_marc);
+    } catch (const std::exception &e) {
+        motiu = textAmable(e);
     } catch (...) {
-        // no message and no retry: the block shows its empty text
+        motiu = textAmable(std::exception());
     }
     // A newer timeframe (or the block's end) supersedes this load.
     if (!jo || jo->m_generacio != generacio)
         co_return;
     m_r = std::move(r);
+    m_motiu = motiu;
     m_estat = !m_r ? Estat::fallat : m_r->buit ? Estat::buit : Estat::lectura;
     mostra();
     Q_EMIT carregat();
@@ -153,7 +159,17 @@ void BlocTecnic::mostra()
         nou = roda;
         break;
     }
-    case Estat::fallat:
+    case Estat::fallat: {
+        QPointer<BlocTecnic> jo(this);
+        nou = falladaBlocFitxa(entorn(), m_motiu, [jo] {
+            if (!jo)
+                return;
+            jo->m_estat = Estat::carregant;
+            jo->mostra();
+            jo->carrega();
+        });
+        break;
+    }
     case Estat::buit: {
         const QString error = m_r ? m_r->error : QString();
         auto *p = new Pista(entorn(),

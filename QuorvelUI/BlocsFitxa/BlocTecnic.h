@@ -55,6 +55,7 @@ private:
     QString m_marc = QStringLiteral("1D");
     std::optional<ResumTecnic> m_r;
     Estat m_estat = Estat::carregant;
+    QString m_motiu; // why the last load failed
     bool m_mostrat = false;
     quint64 m_generacio = 0;
     SelectorSegmentat *m_selector = nullptr;

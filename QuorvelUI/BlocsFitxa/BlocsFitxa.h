@@ -12,6 +12,11 @@ class QWidget;
 class QuorvelAPI;
 class Entorn;
 
+// What a block shows when its load failed: the failure said as such (never
+// as a fact about the security), with a button that loads it again. The
+// line is named "fallada", the button "tornaHoAProvar".
+QWidget *falladaBlocFitxa(const Entorn *entorn, const QString &motiu, std::function<void()> tornaHo);
+
 // The technical reading of a ticker; it starts on the daily timeframe and
 // loads itself when first shown.
 QWidget *blocTecnic(QuorvelAPI &api, const Entorn *entorn, const QString &t, QWidget *parent = nullptr);

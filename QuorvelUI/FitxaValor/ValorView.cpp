@@ -430,9 +430,21 @@ QWidget *ValorView::fitxaAccio(const PantallaValor &p)
     v->addWidget(SeccionsValor::taulesRatios(d, e));
     if (p.lecturaPot || p.lectura)
         v->addWidget(new BlocLectura(m_api, ticker, p.lectura, e, sessio));
-    v->addWidget(blocFinancers(m_api, e, ticker));
-    if (!m_ambEdgar && d.compte && !d.compte->isEmpty())
-        v->addWidget(SeccionsValor::comptes(*d.compte, d, e));
+    // The yearly accounts give way to the statements once they arrive: two
+    // tables of one year's figures from two sources would disagree.
+    QWidget *comptes = d.compte && !d.compte->isEmpty() ? SeccionsValor::comptes(*d.compte, d, e) : nullptr;
+    QPointer<ValorView> jo(this);
+    QPointer<QWidget> qc(comptes);
+    v->addWidget(blocFinancers(m_api, e, ticker, nullptr, [jo, qc](bool hi) {
+        if (jo)
+            jo->m_ambEdgar = hi;
+        if (qc)
+            qc->setVisible(!hi);
+    }));
+    if (comptes) {
+        comptes->setVisible(!m_ambEdgar);
+        v->addWidget(comptes);
+    }
     v->addWidget(new BlocComparables(m_api, ticker, m_navegacio, e));
     if (p.fonsQueLaTenen)
         v->addWidget(new BlocFonsQueLaTenen(*p.fonsQueLaTenen, m_navegacio, e));

@@ -130,6 +130,14 @@ QColor Espurna::color() const
     return *m_puja ? Color::puja() : Color::baixa();
 }
 
+void Espurna::setPuja(std::optional<bool> puja)
+{
+    if (puja == m_puja)
+        return;
+    m_puja = puja;
+    update();
+}
+
 QSize Espurna::sizeHint() const
 {
     return QSize(int(std::ceil(m_ample)), int(std::ceil(m_alt)));

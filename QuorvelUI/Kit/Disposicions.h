@@ -76,6 +76,8 @@ public:
     Espurna(const Entorn *entorn, const QList<double> &punts, std::optional<bool> puja, double ample, double alt,
         QWidget *parent = nullptr);
     QColor color() const;
+    // The line's colour follows a change that moves (a live price).
+    void setPuja(std::optional<bool> puja);
     QSize sizeHint() const override;
 
 protected:

@@ -4,6 +4,7 @@
 
 #include "Directe/ClientDirecte.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/FormatsKit.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
@@ -123,13 +124,25 @@ PantallaBaseNucli::PantallaBaseNucli(NavegacioClosa *navegacio, Connexio *connex
     m_pila->addWidget(error);
     connect(boto, &QPushButton::clicked, this, &PantallaBaseNucli::tornaHoAProvar);
 
-    m_desplaca = new QScrollArea(this);
+    m_pagina = new QWidget(this);
+    auto *pagina = new QVBoxLayout(m_pagina);
+    pagina->setContentsMargins(0, 0, 0, 0);
+    pagina->setSpacing(0);
+    m_falladaRecarrega = new QLabel(m_pagina);
+    m_falladaRecarrega->setObjectName(QStringLiteral("falladaRecarrega"));
+    m_falladaRecarrega->setTextFormat(Qt::PlainText);
+    m_falladaRecarrega->setWordWrap(true);
+    m_falladaRecarrega->setContentsMargins(18, 10, 18, 0);
+    m_falladaRecarrega->hide();
+    pagina->addWidget(m_falladaRecarrega);
+    m_desplaca = new QScrollArea(m_pagina);
     m_desplaca->setWidgetResizable(true);
     m_desplaca->setFrameShape(QFrame::NoFrame);
     m_opacitat = new QGraphicsOpacityEffect(m_desplaca);
     m_opacitat->setOpacity(1.0);
     m_desplaca->setGraphicsEffect(m_opacitat);
-    m_pila->addWidget(m_desplaca);
+    pagina->addWidget(m_desplaca, 1);
+    m_pila->addWidget(m_pagina);
 
     m_rodaPetita = new RodaProgres(16, this);
     m_rodaGran = new RodaProgres(40, this);
@@ -220,6 +233,19 @@ void PantallaBaseNucli::pausaAmbLaPantalla(ClientDirecte *client)
 QWidget *PantallaBaseNucli::contingut() const
 {
     return m_contingut;
+}
+
+void PantallaBaseNucli::mostraFalladaRecarrega(const std::optional<QString> &text)
+{
+    if (text) {
+        // The fall colour of the palette in use when it is said.
+        QPalette p = m_falladaRecarrega->palette();
+        p.setColor(QPalette::WindowText, Color::baixa());
+        m_falladaRecarrega->setPalette(p);
+        m_falladaRecarrega->setText(::tr("No s'ha pogut actualitzar: %@", *text));
+    }
+    m_falladaRecarrega->setVisible(text.has_value());
+    Q_EMIT estatCanviat();
 }
 
 void PantallaBaseNucli::passadaAcabada()
@@ -323,7 +349,7 @@ void PantallaBaseNucli::mostraDades(QWidget *contingut)
     delete m_desplaca->takeWidget();
     m_contingut = contingut;
     m_desplaca->setWidget(marc);
-    m_pila->setCurrentWidget(m_desplaca);
+    m_pila->setCurrentWidget(m_pagina);
     // The scroll ranges follow the new content's size only once its layout
     // has run.
     capsa->activate();
@@ -336,7 +362,7 @@ void PantallaBaseNucli::mostraDades(QWidget *contingut)
 
 void PantallaBaseNucli::mostraDadesActuals()
 {
-    m_pila->setCurrentWidget(m_desplaca);
+    m_pila->setCurrentWidget(m_pagina);
     actualitzaIndicadors();
 }
 
@@ -358,7 +384,7 @@ void PantallaBaseNucli::setRecarregant(bool si)
 
 void PantallaBaseNucli::actualitzaIndicadors()
 {
-    const bool dades = m_pila->currentWidget() == m_desplaca;
+    const bool dades = m_pila->currentWidget() == m_pagina;
     m_opacitat->setOpacity(dades && m_recarregant ? 0.45 : 1.0);
     m_rodaPetita->setActiva(dades && m_refrescant && !m_recarregant);
     m_rodaGran->setActiva(dades && m_recarregant);

@@ -145,6 +145,9 @@ protected:
     void mostraDades(QWidget *contingut);
     // The content that exists took the record in place.
     void mostraDadesActuals();
+    // Shows the line of a failed reload with the failure's text, or with
+    // none hides it.
+    void mostraFalladaRecarrega(const std::optional<QString> &text);
     // A network pass of a current run ended (by record or failure).
     void passadaAcabada();
     // A new generation asked for a load that has not happened yet.
@@ -191,6 +194,8 @@ private:
     EsqueletPantalla *m_esquelet = nullptr;
     QLabel *m_textError = nullptr;
     QScrollArea *m_desplaca = nullptr;
+    QWidget *m_pagina = nullptr; // the content's page: the failure line, the scroll area
+    QLabel *m_falladaRecarrega = nullptr;
     QPointer<QWidget> m_contingut;
     QGraphicsOpacityEffect *m_opacitat = nullptr;
     RodaProgres *m_rodaPetita = nullptr;
@@ -273,6 +278,10 @@ private:
         // call returns.
         const Carregador carrega = m_carrega;
         std::optional<T> mostrat;
+        // A reload the user asked for over a record shown (or the first load
+        // over a cached copy): its failure is said over the content, which
+        // stays.
+        bool perClic = false;
         if (reprenent && m_estat.esDades() && !carregaDeguda()) {
             // Back in view with its record: no load until the refresh
             // period, counted from the last load, has run out.
@@ -297,12 +306,16 @@ private:
                 }
                 if (!vigent(*v, id))
                     co_return;
-                if (cau)
+                if (cau) {
                     posaDades(*cau);
+                    // A kept copy whose renewal fails is said to be one.
+                    perClic = true;
+                }
             }
             if (const T *r = m_estat.valor())
                 mostrat = *r;
-            setRecarregant(mostrat && tanda() > 0);
+            perClic = mostrat && (perClic || tanda() > 0);
+            setRecarregant(perClic);
         }
         double retard = 10;
         for (;;) {
@@ -322,6 +335,7 @@ private:
                 co_return;
             passadaAcabada();
             if (r) {
+                mostraFalladaRecarrega(std::nullopt);
                 posaDades(*r);
                 mostrat = std::move(r);
                 if (alCarregarDades) {
@@ -338,6 +352,9 @@ private:
                     informa(nomPantalla(), error);
                 if (!m_estat.esDades() || caducada)
                     posaError(missatge(error));
+                else if (perClic)
+                    mostraFalladaRecarrega(missatge(error));
+                perClic = false;
                 if (caducada) {
                     caducaSessio();
                     co_return;

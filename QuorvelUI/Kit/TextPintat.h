@@ -17,6 +17,7 @@ public:
     void setText(const QString &text);
     // The text's colour; invalid: the palette's ink.
     void setColor(const QColor &color);
+    const QColor &color() const { return m_color; } // invalid: the ink
     // The shadow's colour; invalid: no shadow.
     void setOmbra(const QColor &color);
     const QColor &ombra() const { return m_ombra; }

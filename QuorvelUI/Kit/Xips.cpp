@@ -14,29 +14,40 @@
 
 Xip::Xip(const Entorn *entorn, const QString &nom, bool actiu, std::function<void()> accio, QWidget *parent)
     : QPushButton(EstilKit::textLiteral(nom), parent)
+    , m_entorn(entorn)
     , m_actiu(actiu)
 {
     setCursor(Qt::PointingHandCursor);
-    // Prominent (filled with the accent) when on, bordered when off.
-    const auto estil = [this, entorn] {
-        const Paleta &p = Entorn::paletaDe(entorn);
-        setFont(EstilKit::lletra(entorn, 13));
-        setStyleSheet(m_actiu ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                               " border-radius: 6px; padding: 3px 10px; }")
-                                    .arg(EstilKit::accent().name())
-                              : QStringLiteral("QPushButton { background: transparent; color: %1;"
-                                               " border: 1px solid %2; border-radius: 6px; padding: 2px 9px; }")
-                                    .arg(p.tinta.name(), p.vora.name()));
-    };
     estil();
     if (entorn) {
-        connect(entorn, &Entorn::paletaCanviada, this, estil);
-        connect(entorn, &Entorn::lletraCanviada, this, estil);
+        connect(entorn, &Entorn::paletaCanviada, this, &Xip::estil);
+        connect(entorn, &Entorn::lletraCanviada, this, &Xip::estil);
     }
     connect(this, &QPushButton::clicked, this, [accio] {
         if (accio)
             accio();
     });
+}
+
+void Xip::setActiu(bool actiu)
+{
+    if (actiu == m_actiu)
+        return;
+    m_actiu = actiu;
+    estil();
+}
+
+void Xip::estil()
+{
+    // Prominent (filled with the accent) when on, bordered when off.
+    const Paleta &p = Entorn::paletaDe(m_entorn);
+    setFont(EstilKit::lletra(m_entorn, 13));
+    setStyleSheet(m_actiu ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                           " border-radius: 6px; padding: 3px 10px; }")
+                                .arg(EstilKit::accent().name())
+                          : QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                           " border: 1px solid %2; border-radius: 6px; padding: 2px 9px; }")
+                                .arg(p.tinta.name(), p.vora.name()));
 }
 
 namespace {

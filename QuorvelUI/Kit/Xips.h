@@ -23,8 +23,13 @@ class Xip : public QPushButton {
 public:
     Xip(const Entorn *entorn, const QString &nom, bool actiu, std::function<void()> accio, QWidget *parent = nullptr);
     bool actiu() const { return m_actiu; }
+    // On or off as the filter now in force says (a screen that shows a new
+    // record in the chips it has).
+    void setActiu(bool actiu);
 
 private:
+    void estil();
+    const Entorn *m_entorn;
     bool m_actiu;
 };
 

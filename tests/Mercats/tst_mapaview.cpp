@@ -8,6 +8,8 @@
 #include "Comu/IdiomaProva.h"
 #include "Comu/PortTancat.h"
 #include "Comu/ServidorAmbAPI.h"
+#include "Kit/FormatsKit.h"
+#include "Kit/TextPintat.h"
 
 #include "Closca/NavegacioClosa.h"
 #include "Fluxos/ConjuntFluxos.h"
@@ -113,6 +115,29 @@ private slots:
         const qsizetype n = peticions(QStringLiteral("api/pantalla/mapa")).size();
         QTest::qWait(400); // 20 s of the scaled clock
         QCOMPARE(peticions(QStringLiteral("api/pantalla/mapa")).size(), n);
+    }
+
+    // The mean change is coloured by the sign of what it shows: a mean that
+    // shows as 0.0 is neither a rise nor a fall.
+    void colorMitjana_data()
+    {
+        QTest::addColumn<QString>("mitjana");
+        QTest::addColumn<int>("signe"); // of the colour: rise, fall, none
+        QTest::newRow("just under zero") << QStringLiteral("-0.04") << 0;
+        QTest::newRow("just over zero") << QStringLiteral("0.04") << 0;
+        QTest::newRow("a fall") << QStringLiteral("-0.06") << -1;
+        QTest::newRow("a rise") << QStringLiteral("0.26") << 1;
+    }
+    void colorMitjana()
+    {
+        QFETCH(QString, mitjana);
+        QFETCH(int, signe);
+        m_s->servidor.setInterruptor(QStringLiteral("mapes.mitjana"), mitjana);
+        obre(MenaMapa::sp500);
+        TextPintat *t = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((t = m_v->findChild<TextPintat *>(QStringLiteral("mitjana"))), 20000);
+        const QColor esperat = signe > 0 ? Color::puja() : signe < 0 ? Color::baixa() : QColor();
+        QCOMPARE(t->color(), esperat);
     }
 
     // The live changes come one period after the map shows, every `cada`

@@ -283,8 +283,8 @@ private slots:
         QTest::newRow("sense") << std::optional<double>() << 60.0;
         QTest::newRow("2 puja a 5") << std::optional<double>(2) << 5.0;
         QTest::newRow("30") << std::optional<double>(30) << 30.0;
-        QTest::newRow("zero") << std::optional<double>(0) << 60.0;
-        QTest::newRow("negatiu") << std::optional<double>(-4) << 60.0;
+        QTest::newRow("zero") << std::optional<double>(0) << 5.0;
+        QTest::newRow("negatiu") << std::optional<double>(-4) << 5.0;
         QTest::newRow("NaN") << std::optional<double>(qnan) << 60.0;
         QTest::newRow("infinit") << std::optional<double>(qinf) << 60.0;
         QTest::newRow("massa") << std::optional<double>(1e12) << 86400.0;

@@ -8,7 +8,9 @@
 #include "Comu/ServidorAmbAPI.h"
 
 #include "Closca/NavegacioClosa.h"
+#include "Kit/Disposicions.h"
 #include "Kit/Entorn.h"
+#include "Kit/FormatsKit.h"
 #include "Kit/TaulaParam.h"
 #include "Kit/TaulaSimple.h"
 #include "Pantalles/Mercats/MercatsView.h"
@@ -75,6 +77,38 @@ private slots:
         QCOMPARE(p.size(), 2);
         QCOMPARE(p.value(QStringLiteral("INDEX:SPX")), QStringLiteral("INDEX:SPX"));
         QVERIFY(MercatsView::parells(PantallaMercats{}).isEmpty());
+    }
+
+    // A reference card's sparkline takes the colour of the change it shows:
+    // the live one once a tick comes, whatever the record said.
+    void espurnaDelCanviViu_data()
+    {
+        QTest::addColumn<bool>("girat"); // the tick's change against the record's sign
+        QTest::newRow("the tick turns the change") << true;
+        QTest::newRow("the tick keeps its sign") << false;
+    }
+    void espurnaDelCanviViu()
+    {
+        QFETCH(bool, girat);
+        obre();
+        const PantallaMercats r = *m_v->carregador()->estat().valor();
+        std::optional<CotitzacioMercat> q;
+        for (const CotitzacioMercat &x : r.referencies)
+            if (x.punts && x.punts->size() > 2 && x.canvi && *x.canvi != 0) {
+                q = x;
+                break;
+            }
+        QVERIFY(q);
+        auto *card = troba<QWidget>(QStringLiteral("ref-") + q->simbol);
+        QVERIFY(card);
+        auto *esp = card->findChild<Espurna *>();
+        QVERIFY(esp);
+        const bool pujaRegistre = *q->canvi >= 0;
+        QCOMPARE(esp->color(), pujaRegistre ? Color::puja() : Color::baixa());
+        const bool puja = girat ? !pujaRegistre : pujaRegistre;
+        m_v->directe().client().onTic(Tic{q->simbol, q->preu.value_or(1), puja ? 1.5 : -1.5});
+        QTRY_VERIFY(m_v->directe().tics().contains(q->simbol));
+        QTRY_COMPARE(esp->color(), puja ? Color::puja() : Color::baixa());
     }
 
     // Where each click leads.

@@ -73,6 +73,17 @@ QString isoDe(const QDate &d)
     return iso(QDateTime(d, QTime(0, 0)));
 }
 
+// The lead times an alert's picker offers: the usual ones, and one set
+// elsewhere still shows as it is.
+QList<qint64> opcionsAntelacio(const AvisCalendari &a)
+{
+    QList<qint64> opcions = CalendariView::antelacions();
+    const qint64 actual = a.minuts.value_or(30);
+    if (!opcions.contains(actual))
+        opcions.append(actual);
+    return opcions;
+}
+
 Cela celaTenue(const QString &text)
 {
     Cela c = celaText(text);
@@ -486,8 +497,13 @@ QWidget *SeccioEconomica::filtres()
     const Entorn *e = m_entorn;
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("filtres"));
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    auto *fila = new QWidget;
+    col->addWidget(fila);
     // One line when it fits, wrapped like words on a narrow window.
-    auto *f = new FluxLayout(14, false, w);
+    auto *f = new FluxLayout(14, false, fila);
     f->setContentsMargins(0, 0, 0, 0);
     // The pickers show what the reply covers; a choice reloads, and the
     // selection moves when the reply reports it.
@@ -552,6 +568,24 @@ QWidget *SeccioEconomica::filtres()
             QStringLiteral("QPushButton { color: %1; border: none; }").arg(EstilKit::accent().name()));
         connect(torna, &QPushButton::clicked, this, [vista] { vista->tornaALaSetmana(); });
         f->addWidget(torna);
+    }
+    // The backend answers a bounded range: when it covers fewer days than
+    // were asked for, the days it covers are said under the range.
+    if (m_r.lliure && m_vista->rang()) {
+        const auto demanatDesde = diaDe(m_vista->rang()->first);
+        const auto demanatFins = diaDe(m_vista->rang()->second);
+        const auto desdeR = diaDe(m_r.desde);
+        const auto finsR = diaDe(m_r.fins);
+        if (demanatDesde && demanatFins && desdeR && finsR
+            && (desdeR->date() > demanatDesde->date() || finsR->date() < demanatFins->date())) {
+            const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+            auto *retall = new Pista(e,
+                ::tr("El rang s'ha retallat: es mostra del %@ al %@.",
+                    QLocale().toString(desdeR->date(), format), QLocale().toString(finsR->date(), format)));
+            retall->setObjectName(QStringLiteral("rangRetallat"));
+            retall->setMultilinia(true);
+            col->addWidget(retall);
+        }
     }
     return w;
 }
@@ -622,8 +656,20 @@ QWidget *SeccioEconomica::avisos()
             return celaText(a.titol);
         case 1:
             return celaText(a.moneda.value_or(QString()));
-        case 2:
-            return Cela{}; // the lead-time picker sits over the cell
+        case 2: {
+            // The lead-time picker is the table's own editor: it belongs to
+            // the alert of its row through every sort.
+            const QList<qint64> opcions = opcionsAntelacio(a);
+            EditorCela ed;
+            ed.mena = EditorCela::Mena::llista;
+            for (qint64 m : opcions)
+                ed.opcions.append(CalendariView::textAntelacio(m));
+            ed.actual = int(opcions.indexOf(a.minuts.value_or(30)));
+            ed.accessible = ::tr("Avís");
+            Cela c;
+            c.editor = ed;
+            return c;
+        }
         default: {
             Cela c;
             c.accions.append(AccioCela{::tr("treu"), QString(), Color::baixa(), !vista->ocupat()});
@@ -646,41 +692,20 @@ QWidget *SeccioEconomica::avisos()
     });
     connect(t, &TaulaSimple::accioCela, this,
         [subscrits, vista](qsizetype fila, int, int) { vista->treuAvis(subscrits.at(fila).id); });
-    // The view drops its cell widgets whenever the rows are reordered.
-    connect(t->vista()->model(), &QAbstractItemModel::modelReset, this, &SeccioEconomica::posaCombos,
-        Qt::QueuedConnection);
+    connect(t, &TaulaSimple::editaCela, this, [subscrits, vista](qsizetype fila, int col, const QVariant &v) {
+        if (col != 2 || fila < 0 || fila >= subscrits.size() || vista->ocupat())
+            return;
+        const AvisCalendari &a = subscrits.at(fila);
+        const QList<qint64> opcions = opcionsAntelacio(a);
+        const int i = v.toInt();
+        if (i < 0 || i >= opcions.size())
+            return;
+        const qint64 m = opcions.at(i);
+        if (m != a.minuts.value_or(30))
+            vista->posaAvis(a.titol, a.moneda.value_or(QString()), m);
+    });
     v->addWidget(t);
-    posaCombos();
     return w;
-}
-
-void SeccioEconomica::posaCombos()
-{
-    TaulaSimple *t = m_taulaAvisos;
-    if (!t)
-        return;
-    CalendariView *vista = m_vista;
-    const QList<qsizetype> &ordre = t->filesVistes();
-    for (qsizetype r = 0; r < ordre.size(); ++r) {
-        const AvisCalendari a = m_subscrits.at(ordre.at(r));
-        const qint64 actual = a.minuts.value_or(30);
-        auto *c = new QComboBox;
-        c->setObjectName(QStringLiteral("antelacio-%1").arg(a.id));
-        QList<qint64> opcions = CalendariView::antelacions();
-        // A lead time set elsewhere still shows as it is.
-        if (!opcions.contains(actual))
-            opcions.append(actual);
-        for (qint64 m : opcions)
-            c->addItem(CalendariView::textAntelacio(m), m);
-        c->setCurrentIndex(int(opcions.indexOf(actual)));
-        c->setEnabled(!vista->ocupat());
-        connect(c, &QComboBox::activated, this, [vista, a, c, actual](int i) {
-            const qint64 m = c->itemData(i).toLongLong();
-            if (m != actual)
-                vista->posaAvis(a.titol, a.moneda.value_or(QString()), m);
-        });
-        t->vista()->setIndexWidget(t->vista()->model()->index(int(r), 2), c);
-    }
 }
 
 void SeccioEconomica::refrescaAccions()
@@ -693,6 +718,7 @@ void SeccioEconomica::refrescaAccions()
         t->vista()->viewport()->update();
     if (m_taulaAvisos) {
         m_taulaAvisos->vista()->viewport()->update();
+        // The pickers are the table's editors, kept by alert through sorts.
         for (QComboBox *c : m_taulaAvisos->findChildren<QComboBox *>())
             c->setEnabled(!m_vista->ocupat());
     }

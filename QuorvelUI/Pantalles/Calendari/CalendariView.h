@@ -132,7 +132,6 @@ private:
     void construeix();
     QWidget *filtres();
     QWidget *avisos();
-    void posaCombos();
 
     CalendariView *m_vista;
     const Entorn *m_entorn;

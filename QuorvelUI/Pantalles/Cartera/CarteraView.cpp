@@ -456,7 +456,21 @@ void CarteraView::demanaNova()
             if (!n)
                 return;
             const QString nom = *n;
-            executa([this] { recarrega(); }, [a, nom]() -> QCoro::Task<void> { co_await a->novaCartera(nom); });
+            // One key per portfolio asked for: the same name asked again
+            // after a failure (an answer lost, say) reuses it, so that the
+            // backend creates it once.
+            if (m_clauNova.isEmpty() || nom != m_nomClauNova) {
+                m_clauNova = QuorvelAPI::novaClauIdempotencia();
+                m_nomClauNova = nom;
+            }
+            const QByteArray clau = m_clauNova;
+            QPointer<CarteraView> jo(this);
+            executa([this] { recarrega(); },
+                [a, nom, clau, jo]() -> QCoro::Task<void> {
+                    co_await a->novaCartera(nom, clau);
+                    if (jo && jo->m_clauNova == clau)
+                        jo->m_clauNova.clear();
+                });
         },
         this));
 }

@@ -119,6 +119,10 @@ private:
     DirecteVM *m_directe;
     PantallaBase<PantallaCartera> *m_carregador = nullptr;
     bool m_ocupat = false;
+    // The Idempotency-Key of the new portfolio last asked for, until it is
+    // created, and the name it was asked with.
+    QByteArray m_clauNova;
+    QString m_nomClauNova;
     std::optional<QString> m_error;
     QPointer<QDialog> m_dialeg;
     QPointer<QDialog> m_totes;

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -647,6 +648,9 @@ bool ContingutCercador::actualitza(const PantallaCercador &r)
     // network confirming the cache): nothing to redo.
     if (m_teRegistre && r == m_r)
         return true;
+    // Another page of results opens at its top, not where the last one was
+    // left (at its bottom, where the pager is).
+    const bool altraPagina = m_teRegistre && r.pagina != m_r.pagina;
     m_r = r;
     m_teRegistre = true;
     const ReglesCercador::Recompte rc = ReglesCercador::recompte(r);
@@ -660,6 +664,12 @@ bool ContingutCercador::actualitza(const PantallaCercador &r)
                                 "uns segons.",
         QString::number(r.calculant)));
     refesResultats();
+    if (altraPagina)
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+            if (auto *a = qobject_cast<QScrollArea *>(w)) {
+                a->verticalScrollBar()->setValue(0);
+                break;
+            }
     return true;
 }
 

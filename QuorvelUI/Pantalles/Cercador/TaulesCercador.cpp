@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace TaulesCercador {
@@ -202,13 +204,24 @@ ValorOrdre valorFons(const FonsCercador &f, int col, bool es)
     return ValorOrdre::cap();
 }
 
+// A coin's price decimals: 2 from 1 up, 4 below; more for prices so small
+// that 4 would show fewer than three significant digits (or zero).
+int decimalsCripto(std::optional<double> preu)
+{
+    if (!preu || !std::isfinite(*preu) || std::abs(*preu) >= 1)
+        return 2;
+    if (*preu == 0)
+        return 4;
+    return std::clamp(2 - int(std::floor(std::log10(std::abs(*preu)))), 4, 12);
+}
+
 Cela celaCripto(const CriptoCercador &c, int col)
 {
     switch (col) {
     case 0:
         return ambLogo(c.simbol, c.nom, c.imatge, primer(c.simbol));
     case 1:
-        return text(formataFix(c.preu, c.preu && *c.preu < 1 ? 4 : 2));
+        return text(formataFix(c.preu, decimalsCripto(c.preu)));
     case 2:
         return text(c.cap ? milions(c.cap) + QStringLiteral(" M") : guio);
     case 3:

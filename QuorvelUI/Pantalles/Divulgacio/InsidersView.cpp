@@ -358,6 +358,14 @@ private:
         for (qsizetype i = 0; i < m_xips.size(); ++i) {
             const QString clau = QLatin1String(families[i].clau);
             m_xips.at(i)->setText(::tr(families[i].text) + QLatin1Char(' ') + QString::number(Divulgacio::quants(r.compte, clau)));
+            m_xips.at(i)->setActiu(r.familia == clau);
+        }
+        // The picker shows the minimum the next query sends ("Treu-lo" and
+        // "neteja" set it back to none).
+        if (const NavegacioClosa *nav = m_vista->navegacio()) {
+            const int i = m_minim->findData(nav->insidersMinim());
+            if (i >= 0 && i != m_minim->currentIndex())
+                m_minim->setCurrentIndex(i);
         }
         m_actualitza->setText(r.baixant ? ::tr("Llegint…") : ::tr("Actualitza"));
         m_neteja->setVisible(Divulgacio::ambFiltre(r));

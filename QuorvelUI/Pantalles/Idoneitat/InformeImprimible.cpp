@@ -151,7 +151,9 @@ void InformeImprimible::construeix()
     m_posicions = nullptr;
     m_respostes.clear();
     const Entorn *e = entorn();
-    const QLocale locale = QLocale::system();
+    // Figures in the interface language's locale: the paper speaks one
+    // language, whatever the system's.
+    const QLocale locale = Idioma::locale();
     const auto &v = m_d.vigent();
 
     if (m_ambTitol)
@@ -202,7 +204,7 @@ void InformeImprimible::construeix()
             nomBloc->setFixedWidth(230);
             ff->addWidget(nomBloc);
             ff->addWidget(new BarraPuntuacio(e, *it, fila), 1, Qt::AlignVCenter);
-            auto *xifra = numeros(e, formataFix(*it, 0) + QStringLiteral("/7"), 13, QFont::DemiBold, fila);
+            auto *xifra = numeros(e, ReglesIdoneitat::textNotaBloc(*it), 13, QFont::DemiBold, fila);
             xifra->setFixedWidth(36);
             xifra->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ff->addWidget(xifra);

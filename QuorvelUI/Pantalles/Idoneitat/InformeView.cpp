@@ -137,6 +137,7 @@ ContingutInforme::ContingutInforme(QuorvelAPI &api, NavegacioClosa &navegacio, c
     m_editor = new EditorJustificacio(entorn, m_caixaEditor);
     m_editor->setObjectName(QStringLiteral("justificacio"));
     m_editor->setPlainText(d.justificacio);
+    m_base = d.justificacio;
     connect(m_editor, &QPlainTextEdit::textChanged, this, &ContingutInforme::mostraEditor);
     ce->addWidget(m_editor);
     auto *fila = new QHBoxLayout;
@@ -155,6 +156,10 @@ ContingutInforme::ContingutInforme(QuorvelAPI &api, NavegacioClosa &navegacio, c
     m_textError->setObjectName(QStringLiteral("errorDesa"));
     pintaText(m_textError, Color::baixa());
     ce->addWidget(m_textError);
+    m_textCanvi = PecesIdoneitat::text(entorn, {}, 13, QFont::Normal, false, m_caixaEditor);
+    m_textCanvi->setObjectName(QStringLiteral("canviadaFora"));
+    pintaText(m_textCanvi, EstilKit::taronja());
+    ce->addWidget(m_textCanvi);
     m_caixaEditor->hide();
 
     mostra();
@@ -163,6 +168,20 @@ ContingutInforme::ContingutInforme(QuorvelAPI &api, NavegacioClosa &navegacio, c
 bool ContingutInforme::actualitza(const PantallaInforme &d)
 {
     m_d = d;
+    // A save under way sets the editor from its own reply.
+    if (!m_ocupat && d.justificacio != m_base) {
+        if (text() == m_base || text() == d.justificacio) {
+            // Untouched (or already the same): the newer text is shown.
+            m_base = d.justificacio;
+            m_canviadaFora = m_avisat = false;
+            if (text() != d.justificacio)
+                m_editor->setPlainText(d.justificacio);
+        } else {
+            // The user's edits stay; a save first tells them.
+            m_canviadaFora = true;
+            m_avisat = false;
+        }
+    }
     mostra();
     return true;
 }
@@ -257,6 +276,13 @@ void ContingutInforme::mostraEditor()
     m_desadaText->setVisible(m_desada && igual);
     m_textError->setText(m_error.value_or(QString()));
     m_textError->setVisible(m_error.has_value());
+    if (m_canviadaFora)
+        m_textCanvi->setText(
+            m_avisat ? ::tr(
+                "El text desat ha canviat mentre l'editaves. Prem «Desa» un altre cop per substituir-lo pel "
+                "teu.")
+                     : ::tr("El text desat ha canviat mentre l'editaves."));
+    m_textCanvi->setVisible(m_canviadaFora);
     Q_EMIT estatCanviat();
 }
 
@@ -264,6 +290,13 @@ void ContingutInforme::desa()
 {
     if (m_ocupat)
         return;
+    // The saved text changed since the editing began: this press tells the
+    // user and writes nothing; the next one replaces it.
+    if (m_canviadaFora && !m_avisat) {
+        m_avisat = true;
+        mostraEditor();
+        return;
+    }
     m_ocupat = true;
     mostraEditor();
     corre(text());
@@ -283,6 +316,8 @@ QCoro::Task<void> ContingutInforme::corre(QString t)
         co_return;
     if (r) {
         // The text as the backend stored it (trimmed, say).
+        m_base = r->justificacio;
+        m_canviadaFora = m_avisat = false;
         if (m_editor->toPlainText() != r->justificacio)
             m_editor->setPlainText(r->justificacio);
         m_error.reset();

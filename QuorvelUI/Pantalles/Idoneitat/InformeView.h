@@ -53,6 +53,8 @@ public:
     bool ocupat() const { return m_ocupat; }
     const std::optional<QString> &error() const { return m_error; }
     bool desada() const { return m_desada; }
+    // A newer saved text arrived while the editor held the user's edits.
+    bool canviadaFora() const { return m_canviadaFora; }
     QPlainTextEdit *editor() const { return m_editor; }
     InformeImprimible *cos() const { return m_cos; }
 
@@ -78,6 +80,11 @@ private:
     bool m_ocupat = false;
     std::optional<QString> m_error;
     bool m_desada = false;
+    // The saved text the editor's text started from: while the user has not
+    // changed it, a newer record's text replaces it.
+    QString m_base;
+    bool m_canviadaFora = false;
+    bool m_avisat = false; // told, by a press of "Desa" that wrote nothing
 
     QLabel *m_cartera = nullptr;
     QPushButton *m_imprimeix = nullptr;
@@ -90,4 +97,5 @@ private:
     QPushButton *m_desa = nullptr;
     QWidget *m_desadaText = nullptr;
     QLabel *m_textError = nullptr;
+    QLabel *m_textCanvi = nullptr;
 };

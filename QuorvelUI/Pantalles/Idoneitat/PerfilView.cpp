@@ -161,6 +161,7 @@ ContingutPerfil::ContingutPerfil(QuorvelAPI &api, NavegacioClosa &navegacio, con
     , m_d(d)
     , m_recarrega(std::move(recarrega))
     , m_respostes(ReglesIdoneitat::respostesInicials(d))
+    , m_base(m_respostes)
 {
     EnunciatPregunta::registra();
     setObjectName(QStringLiteral("contingutPerfil"));
@@ -232,6 +233,10 @@ ContingutPerfil::ContingutPerfil(QuorvelAPI &api, NavegacioClosa &navegacio, con
     pintaText(m_textError, Color::baixa());
     col->addSpacing(4);
     col->addWidget(m_textError);
+    m_textCanvi = text(entorn, {}, 13, QFont::Normal, false, this);
+    m_textCanvi->setObjectName(QStringLiteral("canviatFora"));
+    pintaText(m_textCanvi, EstilKit::taronja());
+    col->addWidget(m_textCanvi);
 
     m_seccioHistorial = new QWidget(this);
     auto *sh = new QVBoxLayout(m_seccioHistorial);
@@ -274,6 +279,19 @@ bool ContingutPerfil::actualitza(const PantallaPerfil &d)
 {
     const bool formulari = !mateixFormulari(m_d, d);
     m_d = d;
+    // A save under way is followed by its own reload.
+    const QMap<QString, QString> noves = ReglesIdoneitat::respostesInicials(d);
+    if (!m_ocupat && noves != m_base) {
+        if (m_respostes == m_base || m_respostes == noves) {
+            // Untouched (or already the same): the newer answers show.
+            m_respostes = m_base = noves;
+            m_canviatFora = m_avisat = false;
+        } else {
+            // The user's picks stay; a save first tells them.
+            m_canviatFora = true;
+            m_avisat = false;
+        }
+    }
     construeixResum();
     if (formulari)
         construeixFormulari();
@@ -315,7 +333,7 @@ void ContingutPerfil::construeixResum()
             continue;
         const bool limita = v.limitant == b;
         auto *k = new TargetaKPI(m_entorn,
-            kpi(::tr(m_d.t(m_d.nomBloc(b))), formataFix(*it, 0) + QStringLiteral("/7"),
+            kpi(::tr(m_d.t(m_d.nomBloc(b))), ReglesIdoneitat::textNotaBloc(*it),
                 limita ? std::optional<QString>(::tr("limita el perfil")) : std::nullopt,
                 limita ? EstilKit::taronja() : QColor()),
             cards);
@@ -380,7 +398,7 @@ void ContingutPerfil::construeixFormulari()
             const bool limita = v->limitant == b;
             if (const auto it = v->blocs.constFind(b); it != v->blocs.cend())
                 cap->addWidget(
-                    new Etiqueta(m_entorn, formataFix(*it, 0) + QStringLiteral("/7"), limita, m_formulari));
+                    new Etiqueta(m_entorn, ReglesIdoneitat::textNotaBloc(*it), limita, m_formulari));
             if (limita)
                 cap->addWidget(new Etiqueta(m_entorn, ::tr("limita el perfil"), true, m_formulari));
         }
@@ -467,6 +485,12 @@ void ContingutPerfil::mostraEstat()
     m_veureInforme->setVisible(m_desat);
     m_textError->setText(m_error.value_or(QString()));
     m_textError->setVisible(m_error.has_value());
+    if (m_canviatFora)
+        m_textCanvi->setText(m_avisat
+                ? ::tr("Les respostes desades han canviat mentre les editaves. Prem «Desa "
+                       "l'avaluació» un altre cop per substituir-les per les teves.")
+                : ::tr("Les respostes desades han canviat mentre les editaves."));
+    m_textCanvi->setVisible(m_canviatFora);
     Q_EMIT estatCanviat();
 }
 
@@ -485,6 +509,13 @@ void ContingutPerfil::desa()
 {
     if (m_ocupat)
         return;
+    // The saved answers changed since the user began: this press tells
+    // them and writes nothing; the next one replaces them.
+    if (m_canviatFora && !m_avisat) {
+        m_avisat = true;
+        mostraEstat();
+        return;
+    }
     m_ocupat = true;
     mostraEstat();
     corre(m_respostes, m_autor->text());
@@ -495,7 +526,7 @@ QCoro::Task<void> ContingutPerfil::corre(QMap<QString, QString> respostes, QStri
     QPointer<ContingutPerfil> viu(this);
     std::exception_ptr error;
     try {
-        co_await m_api.desaPerfil(std::move(respostes), std::move(autor));
+        co_await m_api.desaPerfil(respostes, std::move(autor));
     } catch (...) {
         error = std::current_exception();
     }
@@ -506,6 +537,8 @@ QCoro::Task<void> ContingutPerfil::corre(QMap<QString, QString> respostes, QStri
     } else {
         m_error.reset();
         m_desat = true;
+        m_base = respostes;
+        m_canviatFora = m_avisat = false;
         if (m_recarrega)
             m_recarrega();
     }

@@ -52,6 +52,8 @@ public:
     bool ocupat() const { return m_ocupat; }
     const std::optional<QString> &error() const { return m_error; }
     bool desat() const { return m_desat; }
+    // Newer saved answers arrived while the form held the user's picks.
+    bool canviatFora() const { return m_canviatFora; }
 
     // Picks an option (what a press of its button does).
     void tria(const QString &clau, const QString &valor);
@@ -78,6 +80,11 @@ private:
     std::function<void()> m_recarrega;
 
     QMap<QString, QString> m_respostes;
+    // The saved answers the form started from: while the user has not
+    // changed them, a newer record's answers replace them.
+    QMap<QString, QString> m_base;
+    bool m_canviatFora = false;
+    bool m_avisat = false; // told, by a press of the save that wrote nothing
     bool m_ocupat = false;
     std::optional<QString> m_error;
     bool m_desat = false;
@@ -92,6 +99,7 @@ private:
     QPushButton *m_desa = nullptr;
     QPushButton *m_veureInforme = nullptr;
     QLabel *m_textError = nullptr;
+    QLabel *m_textCanvi = nullptr;
     QWidget *m_seccioHistorial = nullptr;
     TaulaSimple *m_historial = nullptr;
 };

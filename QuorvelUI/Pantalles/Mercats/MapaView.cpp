@@ -451,9 +451,12 @@ void ContingutMapa::construeixCapcalera(const PantallaMapa &r)
         auto *resum = new FilaAdaptable(Qt::AlignVCenter, 8);
         // Figures that change in place: digits of one advance.
         auto *mitjana = new TextPintat(e, formataPct(r.resum->mitjana, 1, true, QLocale()), 13, QFont::Bold);
-        if (r.resum->mitjana > 0)
+        // Coloured by the sign of what is shown: a mean that shows as 0.0
+        // is neither a rise nor a fall.
+        const double mostrada = arrodoneixLluny(r.resum->mitjana, 1);
+        if (mostrada > 0)
             mitjana->setColor(Color::puja());
-        else if (r.resum->mitjana < 0)
+        else if (mostrada < 0)
             mitjana->setColor(Color::baixa());
         mitjana->setObjectName(QStringLiteral("mitjana"));
         resum->afegeix(sencer(mitjana));

@@ -431,23 +431,29 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
         auto *canvi = text(e, QString(), 16, QFont::DemiBold);
         canvi->setTo(TextKit::To::propi);
         cl->addWidget(canvi);
+        Espurna *esp = nullptr;
         if (q.punts && q.punts->size() > 2) {
             cl->addSpacing(6);
-            auto *esp = new Espurna(
+            esp = new Espurna(
                 e, *q.punts, q.canvi ? std::optional<bool>(*q.canvi >= 0) : std::nullopt, 120, 34);
+            esp->setObjectName(QStringLiteral("espurna"));
             esp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             esp->setAttribute(Qt::WA_TransparentForMouseEvents);
             cl->addWidget(esp);
         }
-        const auto redibuixa
-            = [q, preu = QPointer<TextKit>(preu), canvi = QPointer<TextKit>(canvi), e](const Tic *t) {
-                  if (!preu || !canvi)
-                      return;
-                  const auto [p, c] = mostrat(q, t);
-                  preu->setText(formataFix(p, 2));
-                  canvi->setText(formataPct(c, 1, true, QLocale()));
-                  canvi->setColor(colorCanvi(c, Entorn::paletaDe(e)));
-              };
+        // The sparkline takes the colour of the change the card shows, the
+        // live one once ticks arrive.
+        const auto redibuixa = [q, preu = QPointer<TextKit>(preu), canvi = QPointer<TextKit>(canvi),
+                                   esp = QPointer<Espurna>(esp), e](const Tic *t) {
+            if (!preu || !canvi)
+                return;
+            const auto [p, c] = mostrat(q, t);
+            preu->setText(formataFix(p, 2));
+            canvi->setText(formataPct(c, 1, true, QLocale()));
+            canvi->setColor(colorCanvi(c, Entorn::paletaDe(e)));
+            if (esp)
+                esp->setPuja(c ? std::optional<bool>(*c >= 0) : std::nullopt);
+        };
         redibuixa(nullptr);
         m_vius.append({q.simbol, redibuixa});
         gr->addWidget(card);

@@ -143,7 +143,6 @@ private slots:
         QTest::addColumn<QString>("t");
         QTest::addColumn<int>("estat");
         QTest::addColumn<QString>("text");
-        QTest::newRow("fallada") << "AAPL" << 500 << ::tr("No hi ha prou espelmes d'aquest marc per calcular-ho.");
         QTest::newRow("símbol desconegut") << "ZZZZQ" << 0 << "Símbol desconegut";
     }
     void tecnicSenseLectura()
@@ -218,7 +217,6 @@ private slots:
         QTest::addColumn<QString>("t");
         QTest::addColumn<int>("estat");
         QTest::addColumn<QString>("text");
-        QTest::newRow("fallada") << "AAPL" << 502 << ::tr("No hi ha dades d'aquest símbol.");
         QTest::newRow("símbol desconegut") << "ZZZZQ" << 0 << "Símbol desconegut";
     }
     void historialSenseDades()
@@ -235,6 +233,48 @@ private slots:
         QTRY_VERIFY(!b.findChild<QProgressBar *>());
         QCOMPARE(textBuit(&b), text);
         QVERIFY(!b.botoCsv()->isEnabled());
+    }
+
+    // A load that fails says so, never that the security lacks candles or
+    // data, and its button loads the block again.
+    void falladaAmbReintent_data()
+    {
+        QTest::addColumn<QString>("cami");
+        QTest::addColumn<int>("estat");
+        QTest::newRow("technical, 500") << "api/tecnic" << 500;
+        QTest::newRow("technical, 502") << "api/tecnic" << 502;
+        QTest::newRow("history, 500") << "api/historial" << 500;
+        QTest::newRow("history, 502") << "api/historial" << 502;
+    }
+    void falladaAmbReintent()
+    {
+        QFETCH(QString, cami);
+        QFETCH(int, estat);
+        m_s.servidor.forcaEstat(cami, estat, R"({"error":"avaria"})");
+        const bool tecnic = cami == QLatin1String("api/tecnic");
+        std::unique_ptr<QWidget> b(tecnic
+                ? static_cast<QWidget *>(new BlocTecnic(*m_s.api, nullptr, QStringLiteral("AAPL")))
+                : new BlocHistorial(*m_s.api, nullptr, QStringLiteral("AAPL")));
+        b->resize(1000, 900);
+        b->show();
+        QTRY_VERIFY(b->findChild<TextKit *>(QStringLiteral("fallada")));
+        QVERIFY(!b->findChild<QProgressBar *>());
+        QVERIFY(textBuit(b.get()).isEmpty());
+        const QString text = b->findChild<TextKit *>(QStringLiteral("fallada"))->text();
+        QVERIFY(!text.contains(::tr("No hi ha prou espelmes d'aquest marc per calcular-ho.")));
+        QVERIFY(!text.contains(::tr("No hi ha dades d'aquest símbol.")));
+
+        m_s.servidor.treuFalles();
+        const qsizetype abans = m_s.peticions(cami);
+        auto *boto = b->findChild<QPushButton *>(QStringLiteral("tornaHoAProvar"));
+        QVERIFY(boto);
+        boto->click();
+        QTRY_COMPARE(m_s.peticions(cami), abans + 1);
+        if (tecnic)
+            QTRY_COMPARE(static_cast<BlocTecnic *>(b.get())->estat(), BlocTecnic::Estat::lectura);
+        else
+            QTRY_COMPARE(static_cast<BlocHistorial *>(b.get())->estat(), BlocHistorial::Estat::historial);
+        QTRY_VERIFY(!b->findChild<TextKit *>(QStringLiteral("fallada")));
     }
 
     void dataCurta_data()

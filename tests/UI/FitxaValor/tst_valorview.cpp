@@ -129,6 +129,28 @@ private Q_SLOTS:
         QVERIFY(!m_nav->valorObert());
     }
 
+    // The yearly accounts give way to the financial statements once these
+    // arrive; without statements they stay.
+    void comptesOEstats_data()
+    {
+        QTest::addColumn<bool>("ambEstats");
+        QTest::newRow("statements arrive") << true;
+        QTest::newRow("statements fail") << false;
+    }
+    void comptesOEstats()
+    {
+        QFETCH(bool, ambEstats);
+        if (!ambEstats)
+            m_s->servidor.forcaEstat(QStringLiteral("api/financers"), 500, R"({"error":"avaria"})");
+        auto v = obre(QStringLiteral("aapl"));
+        QTRY_VERIFY_WITH_TIMEOUT(v->carregador()->estat().esDades(), 20000);
+        auto *comptes = v->findChild<QWidget *>(QStringLiteral("comptes"));
+        QVERIFY(comptes);
+        QTRY_VERIFY_WITH_TIMEOUT(m_s->peticions(QStringLiteral("api/financers")) > 0, 20000);
+        QTest::qWait(300);
+        QTRY_COMPARE(comptes->isVisibleTo(v.get()), !ambEstats);
+    }
+
     // A failed follow shows the backend's text and leaves the button usable.
     void seguimentFallit()
     {

@@ -278,6 +278,12 @@ class TestPantallaBase : public QObject {
     }
 
     static int mostrat(const Vista &v) { return v.estat().valor() ? v.estat().valor()->n : -1; }
+    // The line over the content of a failed reload, as shown; empty when none.
+    static QString liniaFallada(const QWidget &v)
+    {
+        const auto *l = v.findChild<QLabel *>(QStringLiteral("falladaRecarrega"));
+        return l && l->isVisibleTo(&v) ? l->text() : QString();
+    }
     static QString error(const Vista &v)
     {
         return v.estat().textError() ? *v.estat().textError() : QString();
@@ -427,6 +433,60 @@ private Q_SLOTS:
         QVERIFY(boto);
         boto->click();
         QTRY_VERIFY(mostrat(*v) > 0);
+    }
+
+    // A reload the user asked for, or the first load over a cached record,
+    // that fails or cannot be decoded: the record shown stays and a line
+    // over it says the update failed; the next record removes the line. A
+    // periodic refresh that fails stays silent.
+    void recarregaFallida_data()
+    {
+        QTest::addColumn<QString>("com"); // "clic", "cau" or "periode"
+        QTest::addColumn<int>("estat");
+        QTest::addColumn<QByteArray>("cos");
+        QTest::addColumn<bool>("diu");
+        QTest::newRow("click, server error")
+            << "clic" << 500 << QByteArray(R"({"error":"Avaria al motor"})") << true;
+        QTest::newRow("click, undecodable") << "clic" << 200 << QByteArray(R"({"m":1})") << true;
+        QTest::newRow("cached copy, server error")
+            << "cau" << 500 << QByteArray(R"({"error":"Avaria al motor"})") << true;
+        QTest::newRow("periodic refresh")
+            << "periode" << 500 << QByteArray(R"({"error":"Avaria al motor"})") << false;
+    }
+    void recarregaFallida()
+    {
+        QFETCH(QString, com);
+        QFETCH(int, estat);
+        QFETCH(QByteArray, cos);
+        QFETCH(bool, diu);
+        if (com == QLatin1String("cau"))
+            QVERIFY(
+                QCoro::waitFor(captura(m_api->carregaPantalla<PantallaProva>(QStringLiteral("prova")))).ok());
+        auto v = vista(com == QLatin1String("periode") ? Vista::cada(25) : Vista::cada(std::nullopt));
+        if (com != QLatin1String("cau")) {
+            v->show();
+            QTRY_COMPARE(mostrat(*v), 1);
+        }
+        const int abans = peticions();
+        m_servidor.forcaEstat(QStringLiteral("api/pantalla/prova"), estat, cos, "application/json");
+        if (com == QLatin1String("clic"))
+            v->recarrega();
+        else
+            v->show();
+        QTRY_VERIFY(peticions() > abans);
+        QTRY_VERIFY(!v->recarregant() && !v->refrescant());
+        QTest::qWait(20);
+        QCOMPARE(mostrat(*v), 1);
+        QVERIFY(v->estat().esDades());
+        QCOMPARE(!liniaFallada(*v).isEmpty(), diu);
+        if (!diu)
+            return;
+        QVERIFY(liniaFallada(*v).contains(
+            estat == 200 ? ::tr("Resposta inesperada del servidor") : QStringLiteral("Avaria al motor")));
+        m_servidor.treuFalles();
+        v->recarrega();
+        QTRY_VERIFY(mostrat(*v) > 1);
+        QVERIFY(liniaFallada(*v).isEmpty());
     }
 
     // A refresh answered 401: the record gives way to the expired-session

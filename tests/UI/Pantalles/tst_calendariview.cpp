@@ -181,6 +181,39 @@ private slots:
         QVERIFY(!troba<QPushButton>("torna"));
     }
 
+    // A free range longer than the backend answers is cut: the days shown
+    // are said under the range; a range it answers whole says nothing.
+    void rangRetallat_data()
+    {
+        QTest::addColumn<QDate>("desde");
+        QTest::addColumn<QDate>("fins");
+        QTest::addColumn<bool>("retallat");
+        QTest::newRow("half a year") << QDate(2026, 1, 5) << QDate(2026, 6, 30) << true;
+        QTest::newRow("three weeks") << QDate(2026, 3, 2) << QDate(2026, 3, 20) << false;
+    }
+    void rangRetallat()
+    {
+        QFETCH(QDate, desde);
+        QFETCH(QDate, fins);
+        QFETCH(bool, retallat);
+        obre();
+        troba<QDateEdit>("desde")->setDate(desde);
+        troba<QDateEdit>("fins")->setDate(fins);
+        const qsizetype n = peticions();
+        troba<QPushButton>("mostra")->click();
+        esperaNova(n);
+        QVERIFY(seccio()->registre().lliure);
+        auto *nota = troba<TextKit>("rangRetallat");
+        QCOMPARE(nota != nullptr, retallat);
+        if (!retallat)
+            return;
+        const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+        QVERIFY(nota->text().contains(QLocale().toString(desde, format)));
+        const QDate finsMostrat = diaDe(seccio()->registre().fins)->date();
+        QVERIFY(finsMostrat < fins);
+        QVERIFY(nota->text().contains(QLocale().toString(finsMostrat, format)));
+    }
+
     // A bell subscribes with 30 minutes, its menu with a day; the filled
     // bell removes the alert; a new lead time keeps one alert.
     void campanes()
@@ -225,6 +258,66 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_s->cossos("api/calendari-avis-treu").size(), 1, 10000);
         esperaAccio();
         QTRY_COMPARE(seccio()->registre().subscrits().size(), 1);
+    }
+
+    // A lead time picked on a row is saved on that row's alert, however the
+    // alerts table is sorted.
+    void antelacioDeLaFila_data()
+    {
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<int>("clics");
+        QTest::newRow("per publicacio, amunt") << 0 << 1;
+        QTest::newRow("per publicacio, avall") << 0 << 2;
+        QTest::newRow("per avis") << 2 << 1;
+        QTest::newRow("per avis, avall") << 2 << 2;
+    }
+    void antelacioDeLaFila()
+    {
+        QFETCH(int, columna);
+        QFETCH(int, clics);
+        obre();
+        // Two alerts on two releases, with different lead times.
+        QStringList titols;
+        QString moneda;
+        for (const auto &d : seccio()->registre().dies)
+            for (const Esdeveniment &f : d.fets())
+                if (f.titol && !titols.contains(*f.titol) && titols.size() < 2) {
+                    titols.append(*f.titol);
+                    moneda = f.moneda.value_or(QString());
+                }
+        QCOMPARE(titols.size(), 2);
+        QVERIFY(::espera(m_s->api->posaAvisCalendari(titols.at(0), moneda, 60)).ok());
+        QVERIFY(::espera(m_s->api->posaAvisCalendari(titols.at(1), moneda, 1440)).ok());
+        m_v->carregador()->recarrega();
+        espera();
+        TaulaSimple *t = nullptr;
+        QTRY_VERIFY((t = seccio()->taulaAvisos()) && t->filesVistes().size() == 2);
+        for (int i = 0; i < clics; ++i)
+            t->clicaCapcalera(columna);
+        const QList<AvisCalendari> avisos = seccio()->registre().subscrits();
+        // The picker drawn over a row's lead-time cell.
+        const auto pickerDe = [t](int r) -> QComboBox * {
+            const QRect cela = t->vista()->visualRect(t->vista()->model()->index(r, 2));
+            QWidget *w = t->vista()->viewport()->childAt(cela.center());
+            while (w && !qobject_cast<QComboBox *>(w))
+                w = w->parentWidget();
+            return qobject_cast<QComboBox *>(w);
+        };
+        for (int r = 0; r < 2; ++r) {
+            QComboBox *combo = nullptr;
+            QTRY_VERIFY((combo = pickerDe(r)));
+            QCOMPARE(combo->currentText(),
+                CalendariView::textAntelacio(avisos.at(t->filesVistes().at(r)).minuts.value_or(30)));
+        }
+        // 5 minutes, the first entry, is new for both alerts.
+        const AvisCalendari &a = avisos.at(t->filesVistes().at(0));
+        QComboBox *combo = pickerDe(0);
+        const qsizetype abans = m_s->cossos("api/calendari-avis").size();
+        combo->setCurrentIndex(0);
+        Q_EMIT combo->activated(0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->cossos("api/calendari-avis").size(), abans + 1, 10000);
+        QCOMPARE(m_s->cossos("api/calendari-avis").last().value("titol").toString(), a.titol);
+        QCOMPARE(m_s->cossos("api/calendari-avis").last().value("minuts").toInt(), 5);
     }
 
     // An alert set with another letter case is found under the release's

@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QUrlQuery>
@@ -397,6 +399,30 @@ private Q_SLOTS:
         QCOMPARE(w.filesVistes(), (QList<qsizetype>{2, 1, 0}));
     }
 
+    // A coin's price: never a non-zero price written as zero; below 1 at
+    // least four decimals and at least three significant digits.
+    void preuCripto_data()
+    {
+        QTest::addColumn<double>("preu");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half") << 0.5 << "0.5000";
+        QTest::newRow("a few hundredths") << 0.0412 << "0.0412";
+        QTest::newRow("under a thousandth") << 0.00051234 << "0.000512";
+        QTest::newRow("under a ten-thousandth") << 0.00001234 << "0.0000123";
+        QTest::newRow("tiny") << 0.000000004567 << "0.00000000457";
+        QTest::newRow("one and more") << 1.5 << "1.50";
+        QTest::newRow("zero") << 0.0 << "0.0000";
+    }
+    void preuCripto()
+    {
+        QFETCH(double, preu);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale::c());
+        PantallaCercador c = tresFiles(MenaTaulaCercador::cripto, QStringLiteral("cap"));
+        c.cripto[0].preu = preu;
+        QCOMPARE(TaulesCercador::cela(c, MenaTaulaCercador::cripto, 0, 1).text, text);
+    }
+
     // Cells: decimals, signs, colours and second texts as the tables write them.
     void celes()
     {
@@ -475,6 +501,56 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(consultes(), n);
         PantallaBaseNucli::setMsPerSegon(1000);
+    }
+
+    // A new page of results opens at its top, whichever way the pager goes;
+    // the same page refreshed keeps the place.
+    void paginaNovaDaltDeTot_data()
+    {
+        QTest::addColumn<QString>("boto");
+        QTest::newRow("next") << "seguent";
+        QTest::newRow("previous") << "anterior";
+    }
+    void paginaNovaDaltDeTot()
+    {
+        QFETCH(QString, boto);
+        m_v = obre();
+        m_v->resize(1300, 600);
+        espera(-1);
+        qsizetype abans = consultes();
+        if (c()->registre().vista != QLatin1String("accions")) {
+            triaVista(0);
+            espera(abans);
+            abans = consultes();
+        }
+        Xip *x = xip(c()->xipsMercats(), QStringLiteral("mercat_de"));
+        QVERIFY(x);
+        x->click();
+        espera(abans);
+        if (boto == QLatin1String("anterior")) {
+            abans = consultes();
+            c()->botoSeguent()->click();
+            espera(abans);
+        }
+        QScrollArea *pagina = nullptr;
+        for (QWidget *w = c()->parentWidget(); w && !pagina; w = w->parentWidget())
+            pagina = qobject_cast<QScrollArea *>(w);
+        QVERIFY(pagina);
+        QTRY_VERIFY(pagina->verticalScrollBar()->maximum() > 0);
+        pagina->verticalScrollBar()->setValue(pagina->verticalScrollBar()->maximum());
+        const int fons = pagina->verticalScrollBar()->value();
+        QVERIFY(fons > 0);
+        // A refresh of the same page keeps the place.
+        abans = consultes();
+        m_v->carregador()->recarrega();
+        espera(abans);
+        QCOMPARE(pagina->verticalScrollBar()->value(), fons);
+        abans = consultes();
+        QPushButton *b = boto == QLatin1String("seguent") ? c()->botoSeguent() : c()->botoAnterior();
+        QVERIFY(b->isVisible());
+        b->click();
+        espera(abans);
+        QCOMPARE(pagina->verticalScrollBar()->value(), 0);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "Pantalles/Divulgacio/InsidersView.h"
 #include "Temes/TemaAplicada.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -203,6 +204,55 @@ private slots:
         QVERIFY(i.findChild<QWidget *>(QStringLiteral("llegint"))->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!i.carregador()->estat().valor()->baixant, 20000);
         QCOMPARE(int(i.carregador()->estat().valor()->llegits.size()), dies + 3);
+    }
+
+    // Every filter control shows the filter the next query sends: the
+    // minimum after "Treu-lo" or "neteja", the family chip after a pick.
+    void filtresMostrats_data()
+    {
+        QTest::addColumn<QString>("boto");
+        QTest::newRow("remove it") << "treuFiltre";
+        QTest::newRow("clear") << "neteja";
+    }
+    void filtresMostrats()
+    {
+        QFETCH(QString, boto);
+        ServidorAmbAPI s;
+        QVERIFY(s.inicia());
+        NavegacioClosa nav;
+        InsidersView i(*s.api, nav, &m_entorn);
+        i.resize(1100, 800);
+        i.show();
+        QTRY_VERIFY_WITH_TIMEOUT(carregat(i), 20000);
+        auto *minim = i.findChild<QComboBox *>(QStringLiteral("minim"));
+        QVERIFY(minim);
+        const int milio = minim->findData(1000000.0);
+        QVERIFY(milio > 0);
+        qsizetype abans = s.peticions(QStringLiteral("api/pantalla/insiders"));
+        minim->setCurrentIndex(milio);
+        Q_EMIT minim->activated(milio);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            s.peticions(QStringLiteral("api/pantalla/insiders")) > abans && carregat(i), 20000);
+        QVERIFY(consultes(s.servidor, QStringLiteral("api/pantalla/insiders"))
+                    .last()
+                    .contains(QStringLiteral("min=1000000")));
+
+        abans = s.peticions(QStringLiteral("api/pantalla/insiders"));
+        i.findChild<QPushButton *>(boto)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            s.peticions(QStringLiteral("api/pantalla/insiders")) > abans && carregat(i), 20000);
+        QVERIFY(consultes(s.servidor, QStringLiteral("api/pantalla/insiders"))
+                    .last()
+                    .contains(QStringLiteral("min=0")));
+        minim = i.findChild<QComboBox *>(QStringLiteral("minim"));
+        QCOMPARE(minim->currentData().toDouble(), 0.0);
+
+        abans = s.peticions(QStringLiteral("api/pantalla/insiders"));
+        i.triaFamilia(QStringLiteral("compra"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            s.peticions(QStringLiteral("api/pantalla/insiders")) > abans && carregat(i), 20000);
+        QVERIFY(i.findChild<Xip *>(QStringLiteral("xip:compra"))->actiu());
+        QVERIFY(!i.findChild<Xip *>(QStringLiteral("xip:decidides"))->actiu());
     }
 
     // Blank: disabled; typed with blanks: sent trimmed; refused: the

@@ -216,6 +216,53 @@ private Q_SLOTS:
         QTRY_VERIFY(!v->ocupat());
     }
 
+    // A new portfolio whose answer was lost, asked for again under the same
+    // name, is created once: both sends carry the same Idempotency-Key. A
+    // later portfolio of that name is a new one.
+    void novaDespresDUnaRespostaPerduda()
+    {
+        auto v = obre();
+        QTRY_VERIFY(v->contingut());
+        const QString nom = QStringLiteral("Client perdut");
+        const auto quantes = [&] {
+            int n = 0;
+            for (const CarteraResum &c : v->contingut()->registre().carteres())
+                n += c.name == nom;
+            return n;
+        };
+        const auto nova = [&] {
+            v->demanaNova();
+            auto *d = qobject_cast<DialegNom *>(v->dialeg());
+            QVERIFY(d);
+            d->camp()->setText(nom);
+            d->boto()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!v->ocupat(), 10000);
+        };
+        const auto clau = [&] {
+            QByteArray k;
+            for (const auto &p : m_s.servidor.registre())
+                if (p.cami == QLatin1String("api/cartera-nova"))
+                    for (const auto &[nomCap, valor] : p.capcaleres)
+                        if (nomCap.compare("Idempotency-Key", Qt::CaseInsensitive) == 0)
+                            k = valor;
+            return k;
+        };
+        m_s.servidor.perdResposta(QStringLiteral("api/cartera-nova"), 1);
+        nova();
+        QVERIFY(v->error());
+        const QByteArray primera = clau();
+        QVERIFY(!primera.isEmpty());
+        nova();
+        QVERIFY(!v->error());
+        QCOMPARE(clau(), primera);
+        QTRY_VERIFY(!v->carregador()->recarregant());
+        QTRY_COMPARE(quantes(), 1);
+
+        nova();
+        QVERIFY(clau() != primera);
+        QTRY_COMPARE(quantes(), 2);
+    }
+
     // New, rename and delete through their prompts: names trimmed, blanks
     // send nothing, the backend's refusal shows instead of success.
     void prompts()

@@ -5,6 +5,7 @@
 // chart, weights, the row click, values that must reach the backend as
 // they are).
 
+#include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 
 #include "Closca/NavegacioClosa.h"
@@ -27,12 +28,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -99,6 +102,7 @@ class TstIdoneitatView : public QObject {
     Entorn m_entorn;
     NavegacioClosa m_nav;
     QTemporaryDir m_dir;
+    IdiomaDeProva m_idioma;
 
 private Q_SLOTS:
     void initTestCase()
@@ -218,6 +222,80 @@ private Q_SLOTS:
         QVERIFY(!c.findChild<QWidget *>(QStringLiteral("historial"))->isVisibleTo(&c));
     }
 
+    // The test's answers follow a newer record while untouched; picks made
+    // meanwhile stay, and the save first tells that the saved answers
+    // changed, writing nothing.
+    void respostesMesNoves_data()
+    {
+        QTest::addColumn<bool>("tocades");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("picked meanwhile") << true;
+    }
+    void respostesMesNoves()
+    {
+        QFETCH(bool, tocades);
+        PantallaPerfil d;
+        d.preguntes
+            = {Pregunta{"a", "A", "?", {Opcio{"1", "U", {}}, Opcio{"2", "Dos", {}}, Opcio{"3", "Tres", {}}}}};
+        Avaluacio v;
+        v.complet = true;
+        v.respostes = {{"a", "1"}};
+        d.vigent = v;
+        ContingutPerfil c(*m_s.api, m_nav, &m_entorn, d, {});
+        c.show();
+        QVERIFY(c.opcio("a", "1")->isChecked());
+        if (tocades)
+            c.tria(QStringLiteral("a"), QStringLiteral("3"));
+        PantallaPerfil nou = d;
+        nou.vigent->respostes = {{"a", "2"}};
+        c.actualitza(nou);
+        const QString esperada = tocades ? QStringLiteral("3") : QStringLiteral("2");
+        QCOMPARE(c.respostes().value(QStringLiteral("a")), esperada);
+        QVERIFY(c.opcio("a", esperada)->isChecked());
+        auto *avis = c.findChild<QLabel *>(QStringLiteral("canviatFora"));
+        QVERIFY(avis);
+        QCOMPARE(avis->isVisible(), tocades);
+        if (!tocades)
+            return;
+        const qsizetype abans = m_s.cossos(QStringLiteral("api/perfil")).size();
+        c.desa();
+        QVERIFY(!c.ocupat());
+        QTest::qWait(100);
+        QCOMPARE(m_s.cossos(QStringLiteral("api/perfil")).size(), abans);
+        QVERIFY(avis->isVisible());
+    }
+
+    // A block's score shows as the profile counts it, rounded down, so that
+    // the profile reads as the lowest block shown.
+    void notaBloc_data()
+    {
+        QTest::addColumn<double>("mitjana");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("3.7") << 3.7 << "3/7";
+        QTest::newRow("3.5") << 3.5 << "3/7";
+        QTest::newRow("whole") << 4.0 << "4/7";
+        QTest::newRow("6.99") << 6.99 << "6/7";
+    }
+    void notaBloc()
+    {
+        QFETCH(double, mitjana);
+        QFETCH(QString, text);
+        PantallaPerfil d;
+        d.preguntes = {
+            Pregunta{"a", "A", "?", {Opcio{"1", "U", {}}}}, Pregunta{"b", "B", "?", {Opcio{"1", "U", {}}}}};
+        d.blocs = {{"A", "Horitzó"}, {"B", "Coneixements"}};
+        Avaluacio v;
+        v.complet = true;
+        v.perfil = int(std::floor(mitjana));
+        v.blocs = {{"A", mitjana}, {"B", 6.5}};
+        v.limitant = QStringLiteral("A");
+        d.vigent = v;
+        ContingutPerfil c(*m_s.api, m_nav, &m_entorn, d, {});
+        c.show();
+        QVERIFY(textsKPI(&c, "kpi_A").contains(text));
+        QVERIFY(textsKPI(&c, "kpi_B").contains(QStringLiteral("6/7")));
+    }
+
     // ---- the report ----
 
     void informeEstats_data()
@@ -315,7 +393,72 @@ private Q_SLOTS:
         QVERIFY(desada->isVisible());
     }
 
+    // The editor follows a newer saved text while untouched; with edits it
+    // keeps them, and a save first tells that the saved text changed,
+    // writing nothing; printing takes the newer record.
+    void justificacioMesNova_data()
+    {
+        QTest::addColumn<bool>("editada");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("edited meanwhile") << true;
+    }
+    void justificacioMesNova()
+    {
+        QFETCH(bool, editada);
+        ContingutInforme c(*m_s.api, m_nav, &m_entorn, informe(2, QStringLiteral("J1")), {});
+        c.show();
+        auto *desa = c.findChild<QPushButton *>(QStringLiteral("desa"));
+        if (editada)
+            c.editor()->setPlainText(QStringLiteral("J1 i més"));
+        c.actualitza(informe(2, QStringLiteral("J2")));
+        QCOMPARE(c.text(), editada ? QStringLiteral("J1 i més") : QStringLiteral("J2"));
+        QCOMPARE(desa->isEnabled(), editada);
+        auto *avis = c.findChild<QLabel *>(QStringLiteral("canviadaFora"));
+        QVERIFY(avis);
+        QCOMPARE(avis->isVisible(), editada);
+        std::optional<PantallaInforme> imprès;
+        c.alImprimir = [&](const PantallaInforme &r) { imprès = r; };
+        c.findChild<QPushButton *>(QStringLiteral("imprimeix"))->click();
+        QVERIFY(imprès);
+        QCOMPARE(imprès->justificacio, QStringLiteral("J2"));
+        if (!editada)
+            return;
+        const qsizetype abans = m_s.cossos(QStringLiteral("api/informe-justificacio")).size();
+        desa->click();
+        QVERIFY(!c.ocupat());
+        QTest::qWait(100);
+        QCOMPARE(m_s.cossos(QStringLiteral("api/informe-justificacio")).size(), abans);
+        QCOMPARE(c.text(), QStringLiteral("J1 i més"));
+        QVERIFY(avis->isVisible());
+    }
+
     // ---- paper ----
+
+    // The paper speaks the interface language, figures included, whatever
+    // the system's locale.
+    void paperEnLIdioma_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("ca") << "ca"
+                            << "5.308,84";
+        QTest::newRow("en") << "en"
+                            << "5,308.84";
+    }
+    void paperEnLIdioma()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QString, total);
+        const QString abans = Idioma::codi();
+        m_idioma.posa(idioma);
+        const auto restaura = qScopeGuard([this, abans] { m_idioma.posa(abans); });
+        PantallaInforme d = informe(2);
+        d.total = 5308.84;
+        DocumentInforme doc(d);
+        auto *t = doc.cos()->findChild<QLabel *>(QStringLiteral("total"));
+        QVERIFY(t);
+        QVERIFY2(t->text().contains(total), qPrintable(t->text()));
+    }
 
     void pdf()
     {
