@@ -18,6 +18,7 @@
 #include "Pantalles/Inici/IniciView.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 
@@ -115,11 +116,14 @@ private Q_SLOTS:
     void retolDirecte()
     {
         const int abans = m_sim->connexionsTotals();
+        const qsizetype peticions = m_s.peticions(QStringLiteral("api/pantalla/inici"));
         auto v = std::make_unique<IniciView>(*m_s.api, m_nav, &m_entorn, nullptr, config(*m_sim));
         v->resize(1400, 1000);
         v->show();
-        QTRY_VERIFY(v->contingut() && v->contingut()->retol());
-        ContingutInici *c = v->contingut();
+        // The content the network's record left (a cached one may come first).
+        QTRY_VERIFY(m_s.peticions(QStringLiteral("api/pantalla/inici")) > peticions
+            && !v->carregador()->refrescant() && v->contingut() && v->contingut()->retol());
+        const QPointer<ContingutInici> c = v->contingut();
         QStringList textos{c->retol()->accessibleName()};
         bool fora = false;
         connect(&v->directe(), &DirecteVM::estatCanviat, c, [&] {
@@ -141,6 +145,7 @@ private Q_SLOTS:
             QTRY_COMPARE(m_sim->connexionsTotals(), abans + 1 + tall);
             QTRY_VERIFY(connectat());
         }
+        QVERIFY(c);
         QVERIFY(!fora);
         QVERIFY2(textos.size() >= 4, qPrintable(textos.join(QStringLiteral(" | "))));
         RetolDirecte *r = c->retol();
