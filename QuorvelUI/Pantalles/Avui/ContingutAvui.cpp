@@ -81,8 +81,7 @@ private:
     std::function<void()> m_accio;
 };
 
-// A strip that scrolls sideways with a sideways wheel; a vertical wheel
-// goes on to the page, which scrolls as it would anywhere else.
+// A strip that scrolls sideways with the wheel.
 class TiraHoritzontal : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -91,11 +90,8 @@ protected:
     void wheelEvent(QWheelEvent *e) override
     {
         const QPoint d = e->angleDelta();
-        if (std::abs(d.x()) <= std::abs(d.y())) {
-            e->ignore();
-            return;
-        }
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - d.x());
+        const int pas = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - pas);
         e->accept();
     }
 };
@@ -367,7 +363,6 @@ QWidget *ContingutAvui::queVe()
         return w;
     }
     auto *tira = new TiraHoritzontal(w);
-    tira->setObjectName(QStringLiteral("tiraQueVe"));
     tira->setFrameShape(QFrame::NoFrame);
     tira->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tira->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
