@@ -163,3 +163,5 @@ OrdresActualitzacio::OrdresActualitzacio(Actualitzador &actualitzador, QObject *
     m_aplicacio = accio();
     m_fitxer = accio();
 }
+
+#include "moc_Actualitzador.cpp"

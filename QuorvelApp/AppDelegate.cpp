@@ -88,3 +88,5 @@ void AppDelegate::notificaDespertar()
     Q_EMIT Reconnexio::instancia()->reconnecta();
     Q_EMIT despertat();
 }
+
+#include "moc_AppDelegate.cpp"

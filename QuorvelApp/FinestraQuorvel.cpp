@@ -136,3 +136,5 @@ void FinestraQuorvel::mostraContingut()
     if (isVisible())
         nou->show();
 }
+
+#include "moc_FinestraQuorvel.cpp"

@@ -175,3 +175,5 @@ QList<FinestraQuorvel *> QuorvelApp::finestres() const
             r.append(f);
     return r;
 }
+
+#include "moc_QuorvelApp.cpp"

@@ -275,3 +275,5 @@ void ConnexioHttp::refusa(const QByteArray &bytes)
     });
     m_espera->start(esperaTancament);
 }
+
+#include "moc_ConnexioHttp.cpp"

@@ -903,3 +903,5 @@ void ServidorLocal::registraRutes()
     registraRutesCongres(*this);
     registraRutesValor(*this);
 }
+
+#include "moc_ServidorLocal.cpp"

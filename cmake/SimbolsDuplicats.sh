@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when one name with external linkage has two different definitions
-# across the given static libraries (and the objects inside each). The linker
+# across the given objects or static libraries (and the objects inside each). The linker
 # keeps one of them silently, and code built against the other then runs it:
 # two classes of the same name once shared one destructor this way, and the
 # program crashed at exit.
@@ -19,12 +19,12 @@
 #    header has the same layout everywhere, Qt's and the C++ library's
 #    included, so they need no list of exceptions.
 #
-# Usage: SimbolsDuplicats.sh library.a [library.a ...]
+# Usage: SimbolsDuplicats.sh object.o|library.a ...
 # Needs binutils (nm, readelf, c++filt) and a build with debug information.
 set -euo pipefail
 
 if (($# == 0)); then
-  echo "usage: $0 library.a [library.a ...]" >&2
+  echo "usage: $0 object.o|library.a ..." >&2
   exit 2
 fi
 for lib in "$@"; do
@@ -51,6 +51,7 @@ for lib in "$@"; do
   # Type definitions: qualified name, layout, object.
   readelf --debug-dump=info "$lib" 2>/dev/null \
     | awk -v lib="$nom" '
+      BEGIN { obj = lib }
       function tanca(   k, q) {
         if (tag == "" || declaracio || nomDie == "" || nomDie ~ /</ || mida == "") return
         q = ""
@@ -92,13 +93,12 @@ done
 wait
 
 # A build without debug information has no types to compare: say so rather
-# than pass (77: CTest's "skipped").
-for ((j = 1; j <= $#; j++)); do
-  if [[ ! -s "$tmp/tipus.$j" ]]; then
-    echo "no debug information in ${!j}: build with -g (RelWithDebInfo) to run this check"
-    exit 77
-  fi
-done
+# than pass (77: CTest's "skipped"). A small object (a resource) may have none
+# of its own.
+if [[ -z "$(find "$tmp" -name 'tipus.*' ! -empty -print -quit)" ]]; then
+  echo "no debug information in the objects given: build with -g (RelWithDebInfo) to run this check"
+  exit 77
+fi
 
 informe="$tmp/informe"
 : >"$informe"
@@ -107,11 +107,19 @@ sort "$tmp"/forts.* | awk -F'\t' '
   END { for (s in n) if (n[s] > 1) print s "\t" on[s] }' | sort | while IFS=$'\t' read -r s on; do
   printf '  %s\n    strong definitions in %s\n' "$(c++filt -- "$s")" "$on" >>"$informe"
 done
+# GCC 12 can place a class one line early in the debug information of a
+# source compiled over a precompiled header, so one definition seen from two
+# sources may differ by a line: a layout within a line of one already seen, of
+# the same size, is that one.
 sort -u "$tmp"/tipus.* | awk -F'\t' '
-  !(($1, $2) in vist) { vist[$1, $2] = 1; n[$1]++; on[$1] = (n[$1] == 1) ? "" : on[$1] "; " }
-  ($1, $2) in vist && !(($1, $2) in primer) {
-    primer[$1, $2] = 1
-    split($2, c, "@"); on[$1] = on[$1] c[1] " bytes at line " c[2] " in " $3
+  {
+    split($2, c, "@")
+    for (k = 1; k <= n[$1]; k++) {
+      d = linia[$1, k] - c[2]
+      if (mida[$1, k] == c[1] && d <= 1 && d >= -1) next
+    }
+    k = ++n[$1]; mida[$1, k] = c[1]; linia[$1, k] = c[2]
+    on[$1] = (k == 1 ? "" : on[$1] "; ") c[1] " bytes at line " c[2] " in " $3
   }
   END { for (t in n) if (n[t] > 1) print t "\t" on[t] }' | sort | while IFS=$'\t' read -r t on; do
   printf '  %s\n    defined with different layouts: %s\n' "$t" "$on" >>"$informe"

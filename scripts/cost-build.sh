@@ -54,11 +54,14 @@ awk -v cpu="$cpu" '
     return "other"
   }
   BEGIN {
-    # The launcher writes "user system output" per step.
+    # The launcher writes "user system peak-KiB output" per step.
     if (cpu != "")
       while ((getline linia < cpu) > 0) {
         split(linia, c, " ")
-        if (c[3] != "" && c[1] ~ /^[0-9.]+$/) tcpu[c[3]] = c[1] + c[2]
+        if (c[4] != "" && c[1] ~ /^[0-9.]+$/) {
+          tcpu[c[4]] = c[1] + c[2]
+          if (c[3] > pic) { pic = c[3]; picO = c[4] }
+        }
       }
   }
   /^#/ { next }
@@ -80,11 +83,13 @@ awk -v cpu="$cpu" '
     }
     for (k in temps) printf "K\t%-30s %7d %10.1f\n", k, passos[k], temps[k] / 60
     printf "Z\t%-30s %7d %10.1f\n", "total", ntotal, total / 60
+    if (pic > 0) printf "M\tlargest step in memory: %.0f MiB (%s)\n", pic / 1024, picO
   }' FS='\t' "$log" >"$tmp"
 
 printf '%-30s %7s %10s\n' "kind" "steps" "minutes"
 grep '^K' "$tmp" | cut -f2- | sort
 grep '^Z' "$tmp" | cut -f2-
+grep '^M' "$tmp" | cut -f2- || true
 echo
 echo "slowest compilations:"
 grep '^S' "$tmp" | cut -f2- | sort -rn | head -n "$n"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A compiler and linker launcher that notes each step's processor time (user
-# and system seconds) and its output, one line per step, in
+# and system seconds), its peak memory (KiB) and its output, one line per step, in
 # $QUORVEL_REGISTRE_CPU (.cpu_log in the build folder by default). Unlike the
 # Ninja log's start and end, this does not grow when other work shares the
 # processors. Configure a measuring build folder with
@@ -13,7 +13,7 @@ for ((i = 0; i < ${#args[@]} - 1; i++)); do
   [[ "${args[i]}" == -o ]] && sortida="${args[i + 1]}"
 done
 temps="$(mktemp)"
-/usr/bin/time -f '%U %S' -o "$temps" "$@"
+/usr/bin/time -f '%U %S %M' -o "$temps" "$@"
 rc=$?
 printf '%s %s\n' "$(tail -n 1 "$temps")" "$sortida" >>"$registre"
 rm -f "$temps"

@@ -7,7 +7,7 @@ namespace {
 
 // The shortest text that reads back as the same number, whole numbers with
 // one zero after the point ("0.0", "65000.0", "0.5").
-QString textCurt(double v)
+QString textLlegible(double v)
 {
     if (!std::isfinite(v))
         return QString::number(v);
@@ -54,8 +54,8 @@ PosicioCalaix PosicioCalaix::descodifica(const Lector &l)
 
 QString OrdrePendent::id() const
 {
-    return simbol + QLatin1Char('|') + mena + QLatin1Char('|') + textCurt(preu.value_or(0)) + QLatin1Char('|')
-        + textCurt(mida);
+    return simbol + QLatin1Char('|') + mena + QLatin1Char('|') + textLlegible(preu.value_or(0)) + QLatin1Char('|')
+        + textLlegible(mida);
 }
 
 OrdrePendent OrdrePendent::descodifica(const Lector &l)

@@ -420,3 +420,5 @@ QCoro::Task<void> ModelCalaix::bucleHistorial(qint64 torn)
             self->bucleHistorial(torn);
     });
 }
+
+#include "moc_ModelCalaix.cpp"

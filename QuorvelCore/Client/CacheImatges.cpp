@@ -197,3 +197,5 @@ QCoro::Task<std::pair<QString, QSize>> CacheImatges::pujaFitxer(QString cami)
     QByteArray dades = f.read(maxBytes + 1);
     co_return co_await puja(std::move(dades), info.fileName());
 }
+
+#include "moc_CacheImatges.cpp"

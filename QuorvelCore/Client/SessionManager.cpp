@@ -207,3 +207,5 @@ QCoro::Task<void> SessionManager::logout()
     }
     co_await m_keychain.esborra();
 }
+
+#include "moc_SessionManager.cpp"

@@ -53,3 +53,5 @@ void Connexio::aplica(bool usable)
     m_enLinia = usable;
     Q_EMIT enLiniaCanviat(usable);
 }
+
+#include "moc_Connexio.cpp"

@@ -274,3 +274,5 @@ bool Diagnostic::esCancellacio(std::exception_ptr e)
     }
     return false;
 }
+
+#include "moc_Diagnostic.cpp"

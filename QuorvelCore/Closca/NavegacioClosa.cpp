@@ -84,3 +84,5 @@ NavegacioClosa::Capa NavegacioClosa::capaVisible() const
         return Capa::diagnostic;
     return Capa::cap;
 }
+
+#include "moc_NavegacioClosa.cpp"

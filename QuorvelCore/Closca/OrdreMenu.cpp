@@ -67,3 +67,5 @@ QCoro::Task<void> OrdreMenu::carrega(QuorvelAPI &api)
         co_return;
     posa(std::move(r));
 }
+
+#include "moc_OrdreMenu.cpp"

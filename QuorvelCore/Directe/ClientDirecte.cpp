@@ -276,3 +276,5 @@ void ClientDirecte::despertat()
     abandona(m_task);
     tancada();
 }
+
+#include "moc_ClientDirecte.cpp"

@@ -68,3 +68,5 @@ void DirecteVM::atura()
     m_client->desconnecta();
     buida();
 }
+
+#include "moc_DirecteVM.cpp"

@@ -182,3 +182,5 @@ void LivePriceClient::scheduleReconnect(const QString &symbol)
     m_reconnectItem->start(m_reconnectDelay);
     m_reconnectDelay = std::min(m_config.reintentMaxim, m_reconnectDelay * 2);
 }
+
+#include "moc_LivePriceClient.cpp"

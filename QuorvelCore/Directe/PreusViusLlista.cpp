@@ -96,3 +96,5 @@ void PreusViusLlista::publica()
     m_pendentsCanvi.clear();
     Q_EMIT canviat();
 }
+
+#include "moc_PreusViusLlista.cpp"

@@ -6,3 +6,5 @@ Reconnexio *Reconnexio::instancia()
     static Reconnexio *r = new Reconnexio;
     return r;
 }
+
+#include "moc_Reconnexio.cpp"

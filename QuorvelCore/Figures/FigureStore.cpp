@@ -363,3 +363,5 @@ void FigureStore::recordaEstil(const Figure &f)
         // an unwritable style leaves the stored ones as they were
     }
 }
+
+#include "moc_FigureStore.cpp"

@@ -93,3 +93,5 @@ void PreferenciesCarril::setEinaDeGrup(const QString &grup, const QString &codi)
 {
     posa(clauGrup(grup), codi);
 }
+
+#include "moc_PreferenciesCarril.cpp"

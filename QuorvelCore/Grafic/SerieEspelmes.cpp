@@ -55,3 +55,5 @@ QList<Candle> ambLaViva(const QList<Candle> &candles, const std::optional<Candle
     copia.last() = barra;
     return copia;
 }
+
+#include "moc_SerieEspelmes.cpp"

@@ -59,7 +59,7 @@ L bandes(const char *rol, const char *alta, const char *mitja, const char *baixa
         lin("baixa", baixa, rolBaix ? rolBaix : rol)};
 }
 
-const char *const mitjanes = "mitjanes";
+const char *const grupMitjanes = "mitjanes";
 const char *const canals = "canals";
 const char *const tendencia = "tendència";
 const char *const oscil = "oscil·ladors";
@@ -71,10 +71,10 @@ QList<DefinicioIndicador> construeix()
 {
     // clang-format off
     return {
-        def("sma", perTraduir("Mitjana mòbil simple"), "SMA", mitjanes, true, {par("n", 20)}, {lin("sma", "SMA", "a")}),
-        def("ema", perTraduir("Mitjana mòbil exponencial"), "EMA", mitjanes, true, {par("n", 21)}, {lin("ema", "EMA", "b")}),
-        def("wma", perTraduir("Mitjana mòbil ponderada"), "WMA", mitjanes, true, {par("n", 20)}, {lin("wma", "WMA", "c")}),
-        def("hma", perTraduir("Mitjana de Hull"), "HMA", mitjanes, true, {par("n", 21)}, {lin("hma", "HMA", "d")}),
+        def("sma", perTraduir("Mitjana mòbil simple"), "SMA", grupMitjanes, true, {par("n", 20)}, {lin("sma", "SMA", "a")}),
+        def("ema", perTraduir("Mitjana mòbil exponencial"), "EMA", grupMitjanes, true, {par("n", 21)}, {lin("ema", "EMA", "b")}),
+        def("wma", perTraduir("Mitjana mòbil ponderada"), "WMA", grupMitjanes, true, {par("n", 20)}, {lin("wma", "WMA", "c")}),
+        def("hma", perTraduir("Mitjana de Hull"), "HMA", grupMitjanes, true, {par("n", 21)}, {lin("hma", "HMA", "d")}),
         def("bollinger", perTraduir("Bandes de Bollinger"), "BB", canals, true, {par("n", 20), par("k", 2)},
             bandes("a", perTraduir("Banda alta"), perTraduir("Mitjana"), perTraduir("Banda baixa"), nullptr, nullptr)),
         def("keltner", perTraduir("Canals de Keltner"), "KC", canals, true, {par("n", 20), par("mult", 2)},
@@ -151,7 +151,7 @@ const QList<DefinicioIndicador> &catalegIndicadors()
 const QList<GrupIndicadors> &grupsIndicadors()
 {
     static const QList<GrupIndicadors> g{
-        {u(mitjanes), u(perTraduir("Mitjanes"))},
+        {u(grupMitjanes), u(perTraduir("Mitjanes"))},
         {u(canals), u(perTraduir("Canals"))},
         {u(tendencia), u(perTraduir("Tendència"))},
         {u(oscil), u(perTraduir("Oscil·ladors"))},

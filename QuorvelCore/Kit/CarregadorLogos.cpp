@@ -143,3 +143,5 @@ QCoro::Task<std::optional<QByteArray>> CarregadorLogos::baixa(QUrl url, bool amb
         co_return std::nullopt;
     co_return cos;
 }
+
+#include "moc_CarregadorLogos.cpp"

@@ -113,3 +113,5 @@ bool Entorn::eventFilter(QObject *objecte, QEvent *event)
         setEscalaText(escalaTextDelSistema());
     return QObject::eventFilter(objecte, event);
 }
+
+#include "moc_Entorn.cpp"

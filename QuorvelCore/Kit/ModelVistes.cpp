@@ -84,3 +84,5 @@ void ModelVistes::envia()
 {
     m_desa.desa(m_vistes);
 }
+
+#include "moc_ModelVistes.cpp"

@@ -146,3 +146,5 @@ QCoro::Task<void> BucleLlista::cicle(qint64 torn)
     }
     espera(torn, ms);
 }
+
+#include "moc_BucleLlista.cpp"

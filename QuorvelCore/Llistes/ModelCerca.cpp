@@ -499,3 +499,5 @@ bool ModelCerca::tecla(int key)
         return false;
     }
 }
+
+#include "moc_ModelCerca.cpp"

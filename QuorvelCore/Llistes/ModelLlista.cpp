@@ -303,3 +303,5 @@ QStringList ModelLlista::clausPropies() const
                 r.append(clauFila(g.titol, f.simbol));
     return r;
 }
+
+#include "moc_ModelLlista.cpp"

@@ -225,3 +225,5 @@ QCoro::Task<void> ModelSeguiment::seguentTret()
     }
     m_treient = false;
 }
+
+#include "moc_ModelSeguiment.cpp"

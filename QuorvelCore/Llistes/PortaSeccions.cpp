@@ -276,3 +276,5 @@ QCoro::Task<void> PortaSeccions::executa()
     }
     setEnviant(false);
 }
+
+#include "moc_PortaSeccions.cpp"

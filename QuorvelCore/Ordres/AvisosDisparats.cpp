@@ -216,3 +216,5 @@ void AvisosDisparats::oblidaAnunciades()
 {
     anunciades().clear();
 }
+
+#include "moc_AvisosDisparats.cpp"

@@ -278,3 +278,5 @@ QString ModelOperar::descriu(std::exception_ptr e)
     }
     return ::tr("xarxa: %@", QString());
 }
+
+#include "moc_ModelOperar.cpp"

@@ -412,3 +412,5 @@ void EstatCercador::tancaCripto()
     m_criptoOberta.reset();
     Q_EMIT canviat();
 }
+
+#include "moc_Cercador.cpp"

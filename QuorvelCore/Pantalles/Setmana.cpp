@@ -3,7 +3,7 @@
 namespace {
 
 // An optional value whose every fault reads as no value.
-template <typename T> std::optional<T> sensePega(const Lector &l, const char *clau)
+template <typename T> std::optional<T> opcionalTolerant(const Lector &l, const char *clau)
 {
     try {
         return l.opcional<T>(clau);
@@ -30,18 +30,18 @@ FetSetmana FetSetmana::descodifica(const Lector &l)
     f.ticker = l.o<QString>("ticker", f.simbol);
     f.nom = l.o<QString>("nom", {});
     f.quan = l.o<QString>("quan", {});
-    f.previsio = sensePega<double>(l, "previsio");
-    f.anterior = sensePega<double>(l, "anterior");
-    f.real = sensePega<double>(l, "real");
+    f.previsio = opcionalTolerant<double>(l, "previsio");
+    f.anterior = opcionalTolerant<double>(l, "anterior");
+    f.real = opcionalTolerant<double>(l, "real");
     f.unitat = l.tolerant<QString>("unitat", {});
     f.divisa = l.tolerant<QString>("divisa", {});
     f.estimada = l.tolerant<bool>("estimada", false);
     f.importancia = l.tolerant<QString>("importancia", {});
     f.pais = l.tolerant<QString>("pais", {});
-    f.bandera = sensePega<QString>(l, "bandera");
+    f.bandera = opcionalTolerant<QString>(l, "bandera");
     f.meu = l.tolerant<bool>("meu", false);
-    f.logo = sensePega<QString>(l, "logo");
-    f.inicial = sensePega<QString>(l, "inicial");
+    f.logo = opcionalTolerant<QString>(l, "logo");
+    f.inicial = opcionalTolerant<QString>(l, "inicial");
     return f;
 }
 
@@ -64,7 +64,7 @@ PantallaSetmana PantallaSetmana::descodifica(const Lector &l)
     // One count that is not a whole number voids the map, not just itself.
     p.n = l.tolerant<QMap<QString, qint64>>("n", {});
     p.meus = l.tolerant<qint64>("meus", 0);
-    p.errorMacro = sensePega<QString>(l, "error_macro");
+    p.errorMacro = opcionalTolerant<QString>(l, "error_macro");
     return p;
 }
 

@@ -122,3 +122,5 @@ QCoro::Task<void> EstatTemes::esborra(QString nom)
             anota(e);
     }
 }
+
+#include "moc_EstatTemes.cpp"

@@ -529,3 +529,5 @@ void CarregaGrafic::atura()
     ++m_tornDibuixos;
     m_grafic.desconnectaEnDirecte();
 }
+
+#include "moc_CarregaGrafic.cpp"

@@ -16,3 +16,5 @@ std::optional<Candle> velaLiniaEstat(const std::optional<Candle> &cursor, const 
         return ultima;
     return cursor;
 }
+
+#include "moc_CursorEspelma.cpp"

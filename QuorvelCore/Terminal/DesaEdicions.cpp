@@ -395,3 +395,5 @@ void DesaEdicions::desaAra()
     m_canvisOpcions.desaAra();
     m_colors.desaAra();
 }
+
+#include "moc_DesaEdicions.cpp"

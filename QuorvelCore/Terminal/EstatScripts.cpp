@@ -263,3 +263,5 @@ std::optional<QColor> colorPine(const std::optional<QString> &text)
         v = v * 256 + 255;
     return QColor::fromRgb(int((v >> 24) & 0xff), int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff));
 }
+
+#include "moc_EstatScripts.cpp"

@@ -510,3 +510,5 @@ QCoro::Task<void> IndicadorsTerminal::treuScript(ScriptUsuari script)
     m_scripts->setScripts(std::move(scripts));
     RegistreScripts::treu(clau);
 }
+
+#include "moc_IndicadorsTerminal.cpp"

@@ -233,3 +233,5 @@ QCoro::Task<bool> MarcsTerminal::accioIRecarrega(QCoro::Task<void> accio)
         co_await carregaMarcs();
     co_return true;
 }
+
+#include "moc_MarcsTerminal.cpp"

@@ -79,3 +79,5 @@ QCoro::Task<void> PlantillesStore::bomba()
     m_enMarxa = false;
     Q_EMIT ocupatChanged();
 }
+
+#include "moc_PlantillesStore.cpp"

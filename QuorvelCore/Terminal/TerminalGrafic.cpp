@@ -602,3 +602,5 @@ QCoro::Task<void> TerminalGrafic::actualitzaDespresDelReplay(QString per, QStrin
     }
     precarregaHistoriaEnSegonPla(per, marc, generacio);
 }
+
+#include "moc_TerminalGrafic.cpp"

@@ -259,3 +259,5 @@ BlocCnmv::BlocCnmv(
     v->addWidget(new Pista(e,
         ::tr("Font: CNMV, fitxers d'informació individual de les IIC. Valor liquidatiu fins al %@.", ultim)));
 }
+
+#include "moc_BlocCnmv.cpp"

@@ -314,3 +314,5 @@ void BlocFinancers::mostra()
     m_contingut = w;
     m_cos->addWidget(w);
 }
+
+#include "moc_BlocFinancers.cpp"

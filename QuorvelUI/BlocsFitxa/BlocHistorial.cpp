@@ -302,3 +302,5 @@ QWidget *BlocHistorial::cos(const HistorialPreus &h)
     l->addWidget(t);
     return w;
 }
+
+#include "moc_BlocHistorial.cpp"

@@ -161,3 +161,5 @@ void BlocLectura::llegeix()
         jo->omple();
     }(this, m_viu, &m_api, m_t, m_sessioCaducada);
 }
+
+#include "moc_BlocLectura.cpp"

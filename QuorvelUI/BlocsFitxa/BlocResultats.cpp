@@ -348,3 +348,5 @@ QWidget *BlocResultats::bloc(const ResultatsValor &r)
     v->addWidget(new Pista(e, ::tr("Font") + QStringLiteral(": ") + ::tr(r.font)));
     return w;
 }
+
+#include "moc_BlocResultats.cpp"

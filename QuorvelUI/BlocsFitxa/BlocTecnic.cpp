@@ -358,3 +358,5 @@ QWidget *BlocTecnic::lectura(const ResumTecnic &r)
     l->addWidget(pista);
     return w;
 }
+
+#include "moc_BlocTecnic.cpp"

@@ -366,3 +366,5 @@ void BlocComparables::obre(qsizetype fila)
     m_navegacio->setValorObert(x.yahoo.toUpper());
     m_navegacio->setRutaWeb(std::nullopt);
 }
+
+#include "moc_BlocsPerfil.cpp"

@@ -135,3 +135,5 @@ void BotoCalendari::baixa()
         Q_EMIT jo->acabat();
     }(this, m_viu, &m_api, m_t, m_sessioCaducada);
 }
+
+#include "moc_BotoCalendari.cpp"

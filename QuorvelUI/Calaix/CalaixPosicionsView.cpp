@@ -718,3 +718,5 @@ void CalaixPosicionsView::hideEvent(QHideEvent *)
 {
     m_model->setMostrat(false);
 }
+
+#include "moc_CalaixPosicionsView.cpp"

@@ -307,3 +307,5 @@ void CalculadoraRiscView::refes()
     }
     m_resultats->setColumnStretch(2, 1);
 }
+
+#include "moc_CalculadoraRiscView.cpp"

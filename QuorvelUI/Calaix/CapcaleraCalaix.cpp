@@ -13,7 +13,7 @@
 
 namespace {
 
-QFont lletra(int px, bool negreta = false)
+QFont lletraPestanya(int px, bool negreta = false)
 {
     QFont f;
     f.setPixelSize(px);
@@ -92,7 +92,7 @@ void CapcaleraCalaix::paintEvent(QPaintEvent *)
     double x = 10;
     const int h = height();
     for (const Tros &t : trossos()) {
-        const QFont f = t.marc ? lletra(11) : lletra(12, t.negreta);
+        const QFont f = t.marc ? lletraPestanya(11) : lletraPestanya(12, t.negreta);
         p.setFont(f);
         const double w = QFontMetricsF(f).horizontalAdvance(t.text);
         if (t.marc) {
@@ -124,7 +124,7 @@ void CapcaleraCalaix::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.drawPath(chevron);
     if (m_model->error()) {
-        const QFont f = lletra(12);
+        const QFont f = lletraPestanya(12);
         p.setFont(f);
         const QString t = ::tr("sense connexió");
         const double w = QFontMetricsF(f).horizontalAdvance(t);
@@ -225,11 +225,11 @@ BotoPestanya::BotoPestanya(const QString &titol, std::optional<qint64> compte, b
 
 QSize BotoPestanya::sizeHint() const
 {
-    double w = 16 + QFontMetricsF(lletra(12)).horizontalAdvance(text());
+    double w = 16 + QFontMetricsF(lletraPestanya(12)).horizontalAdvance(text());
     if (m_compte)
-        w += 5 + 10 + QFontMetricsF(lletra(10)).horizontalAdvance(QString::number(*m_compte));
+        w += 5 + 10 + QFontMetricsF(lletraPestanya(10)).horizontalAdvance(QString::number(*m_compte));
     if (m_alerta)
-        w += 5 + QFontMetricsF(lletra(12, true)).horizontalAdvance(QStringLiteral("!"));
+        w += 5 + QFontMetricsF(lletraPestanya(12, true)).horizontalAdvance(QStringLiteral("!"));
     return {int(std::ceil(w)), 22};
 }
 
@@ -244,26 +244,28 @@ void BotoPestanya::paintEvent(QPaintEvent *)
         p.drawRoundedRect(r, 5, 5);
     }
     double x = 8;
-    p.setFont(lletra(12));
+    p.setFont(lletraPestanya(12));
     p.setPen(m_actiu ? m_p.ink : m_p.muted);
-    const double wt = QFontMetricsF(lletra(12)).horizontalAdvance(text());
+    const double wt = QFontMetricsF(lletraPestanya(12)).horizontalAdvance(text());
     p.drawText(QRectF(x, 0, wt + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     x += wt + 5;
     if (m_compte) {
         const QString n = QString::number(*m_compte);
-        const double wn = QFontMetricsF(lletra(10)).horizontalAdvance(n) + 10;
+        const double wn = QFontMetricsF(lletraPestanya(10)).horizontalAdvance(n) + 10;
         const QRectF c(x, r.height() / 2 - 7, wn, 14);
         p.setPen(Qt::NoPen);
         p.setBrush(m_p.rule);
         p.drawRoundedRect(c, 7, 7);
-        p.setFont(lletra(10));
+        p.setFont(lletraPestanya(10));
         p.setPen(m_actiu ? m_p.ink : m_p.muted);
         p.drawText(c, Qt::AlignCenter, n);
         x += wn + 5;
     }
     if (m_alerta) {
-        p.setFont(lletra(12, true));
+        p.setFont(lletraPestanya(12, true));
         p.setPen(m_p.loss);
         p.drawText(QRectF(x, 0, 10, r.height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("!"));
     }
 }
+
+#include "moc_CapcaleraCalaix.cpp"

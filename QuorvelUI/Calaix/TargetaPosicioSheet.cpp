@@ -252,3 +252,5 @@ void TargetaPosicioSheet::desa()
         m_error = ::tr("No s'ha pogut desar: %@", motiu);
     refesBotons();
 }
+
+#include "moc_TargetaPosicioSheet.cpp"

@@ -440,3 +440,5 @@ QLabel *buitCalaix(const QString &text, const PaletaCalaix &p, QWidget *parent)
     l->setPalette(pal);
     return l;
 }
+
+#include "moc_TaulaCalaix.cpp"

@@ -686,3 +686,5 @@ void BarraLateralView::carregaLogo()
         jo->m_logo->setPixmap(QPixmap::fromImage(img.scaledToHeight(26, Qt::SmoothTransformation)));
     }(jo, url, generacio);
 }
+
+#include "moc_BarraLateralView.cpp"

@@ -166,3 +166,5 @@ void BenvingudaView::reject()
     if (m_onSalta)
         m_onSalta();
 }
+
+#include "moc_BenvingudaView.cpp"

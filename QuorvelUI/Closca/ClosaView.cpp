@@ -600,3 +600,5 @@ QCoro::Task<void> ClosaView::carregaIdioma()
         co_return;
     Q_EMIT idiomaDemanat(r->idioma);
 }
+
+#include "moc_ClosaView.cpp"

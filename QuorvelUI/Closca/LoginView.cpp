@@ -328,3 +328,5 @@ QCoro::Task<void> LoginView::fesOblidat()
     }
     setEnviant(false);
 }
+
+#include "moc_LoginView.cpp"

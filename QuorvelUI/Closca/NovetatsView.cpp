@@ -229,3 +229,5 @@ void NovetatsView::posa(Carrega<QList<VersioNovetats>> estat)
     columna->addStretch(1);
     m_capes->setCurrentIndex(2);
 }
+
+#include "moc_NovetatsView.cpp"

@@ -84,3 +84,5 @@ void OrdresQuorvel::navega(const QString &id)
     m_navegacio->buida();
     m_navegacio->setSeleccio(id);
 }
+
+#include "moc_OrdresQuorvel.cpp"

@@ -47,3 +47,5 @@ void PantallaPendent::setDetall(const QString &detall)
     m_detall->setText(detall);
     m_detall->setVisible(!detall.isEmpty());
 }
+
+#include "moc_PantallaPendent.cpp"

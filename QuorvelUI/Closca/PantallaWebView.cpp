@@ -482,3 +482,5 @@ bool PantallaWebView::decideix(const QUrl &url, bool marcPrincipal)
     }
     return true;
 }
+
+#include "moc_PantallaWebView.cpp"

@@ -267,3 +267,5 @@ QCoro::Task<void> SuggerimentView::posaCaptura(QString cami)
     m_treu->setVisible(!imatge.isNull());
     setEnviant(false);
 }
+
+#include "moc_SuggerimentView.cpp"

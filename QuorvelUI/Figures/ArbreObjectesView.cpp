@@ -641,3 +641,5 @@ void PopoverArbre::hideEvent(QHideEvent *event)
     QFrame::hideEvent(event);
     Q_EMIT tancat();
 }
+
+#include "moc_ArbreObjectesView.cpp"

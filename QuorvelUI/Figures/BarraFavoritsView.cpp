@@ -637,3 +637,5 @@ void BarraFavoritsView::deixaArrossegament()
 {
     m_arrossegat.reset();
 }
+
+#include "moc_BarraFavoritsView.cpp"

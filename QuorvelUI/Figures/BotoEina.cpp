@@ -652,3 +652,5 @@ void BotoDesplegable::setDesplegat(bool obert)
     connect(m_popover, &PopoverCarril::tancat, this, [this] { m_popover = nullptr; });
     m_popover->obre(m_boto);
 }
+
+#include "moc_BotoEina.cpp"

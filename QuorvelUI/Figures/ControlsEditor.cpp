@@ -436,3 +436,5 @@ void DesplegableEditor::refresca()
     const QSignalBlocker b(m_combo);
     m_combo->setCurrentIndex(k);
 }
+
+#include "moc_ControlsEditor.cpp"

@@ -269,3 +269,5 @@ void DrawingToolRailView::paintEvent(QPaintEvent *)
     // The rail's right border.
     p.fillRect(QRect(width() - 1, 0, 1, height()), ColorsCarril::de(m_tema).linia);
 }
+
+#include "moc_DrawingToolRailView.cpp"

@@ -1143,3 +1143,5 @@ void EditorFiguraView::pestanyaVisibilitat(QVBoxLayout *l)
     selector(perTraduir("Fins a"), &Figure::marcMax);
     c->addWidget(peu(::tr("Fora d'aquest rang la figura no es pinta ni es pot tocar.")));
 }
+
+#include "moc_EditorFiguraView.cpp"

@@ -136,3 +136,5 @@ QWidget *GrupEinaView::llista()
     }
     return w;
 }
+
+#include "moc_GrupEinaView.cpp"

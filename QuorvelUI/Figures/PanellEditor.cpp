@@ -252,3 +252,5 @@ void PanellEditor::wheelEvent(QWheelEvent *e)
 {
     e->accept();
 }
+
+#include "moc_PanellEditor.cpp"

@@ -242,3 +242,5 @@ QWidget *BotoAmagaTot::llista()
     }
     return w;
 }
+
+#include "moc_PeuCarril.cpp"

@@ -497,3 +497,5 @@ QWidget *ValorView::fitxaCripto(const PantallaValor &p)
     v->addWidget(t);
     return w;
 }
+
+#include "moc_ValorView.cpp"

@@ -406,3 +406,5 @@ void BarraRapidaView::paintEvent(QPaintEvent *)
     p.setBrush(ColorsCrom::fonsPopover(m_tema));
     p.drawRoundedRect(r, 8, 8);
 }
+
+#include "moc_BarraRapidaView.cpp"

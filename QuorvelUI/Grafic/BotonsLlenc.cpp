@@ -108,3 +108,5 @@ void BotoCantonada::paintEvent(QPaintEvent *)
         fletxa(m + QPointF(1.2, 1.2), m + QPointF(r, r));
     }
 }
+
+#include "moc_BotonsLlenc.cpp"

@@ -1778,3 +1778,5 @@ void DrawingCanvasView::setAvisos(const QList<AvisPreu> &avisos)
         m_quadreTriat->close();
     update();
 }
+
+#include "moc_DrawingCanvasView.cpp"

@@ -27,3 +27,5 @@ void Advertiment::aplicaEstil()
     p.setColor(QPalette::WindowText, EstilKit::taronja());
     setPalette(p);
 }
+
+#include "moc_Advertiment.cpp"

@@ -232,3 +232,5 @@ void CelCalor::paintEvent(QPaintEvent *)
     p.setFont(lletra(13));
     p.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }
+
+#include "moc_Blocs.cpp"

@@ -211,3 +211,5 @@ void BotoBarra::leaveEvent(QEvent *)
     pintaEtiqueta();
     update();
 }
+
+#include "moc_BotoBarra.cpp"

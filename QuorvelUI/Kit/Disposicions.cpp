@@ -152,3 +152,5 @@ void Espurna::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     EstilKit::linia(p, QPolygonF(punts), color(), 1.5);
 }
+
+#include "moc_Disposicions.cpp"

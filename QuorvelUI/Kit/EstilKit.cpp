@@ -292,3 +292,5 @@ void TextKit::paintEvent(QPaintEvent *)
     }
     EstilKit::textAjustat(p, contentsRect(), mostrat(), font(), m_minim, m_alineacio);
 }
+
+#include "moc_EstilKit.cpp"

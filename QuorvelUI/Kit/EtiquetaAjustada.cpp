@@ -62,3 +62,5 @@ int EtiquetaAjustada::alcadaText(const QLabel &label, int w)
         QRect(0, 0, interior, INT_MAX / 4), int(label.alignment()) | Qt::TextWordWrap, label.text());
     return r.height() + margesVerticals(label);
 }
+
+#include "moc_EtiquetaAjustada.cpp"

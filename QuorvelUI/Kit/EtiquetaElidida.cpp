@@ -40,3 +40,5 @@ void EtiquetaElidida::actualitzaAjuda()
 {
     setToolTip(textMostrat() == text() ? QString() : text());
 }
+
+#include "moc_EtiquetaElidida.cpp"

@@ -179,3 +179,5 @@ EtiquetaRapida *etiquetaRapida(
 {
     return new EtiquetaRapida(vista, text, costat, tema);
 }
+
+#include "moc_EtiquetaRapida.cpp"

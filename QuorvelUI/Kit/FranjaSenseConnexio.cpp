@@ -80,3 +80,5 @@ void FranjaSenseConnexio::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), taronja(0.15));
 }
+
+#include "moc_FranjaSenseConnexio.cpp"

@@ -344,3 +344,5 @@ bool GraficBarres::event(QEvent *e)
     }
     return WidgetKit::event(e);
 }
+
+#include "moc_GraficBarres.cpp"

@@ -97,3 +97,5 @@ void GraficBarresAgrupades::paintEvent(QPaintEvent *)
         p.drawText(QRectF(x0, area.bottom() + 4, ampleGrup, fm.height()), Qt::AlignHCenter | Qt::AlignTop, g.etiqueta);
     }
 }
+
+#include "moc_GraficBarresAgrupades.cpp"

@@ -810,3 +810,5 @@ void GraficCategories::paintEvent(QPaintEvent *)
         pintaLlegenda(p, noms, pl.left(), height() - (QFontMetricsF(lletra(12)).height() + 8) + 4, lletra(12), pal.tenue);
     }
 }
+
+#include "moc_Grafics.cpp"

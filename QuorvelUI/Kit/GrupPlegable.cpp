@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kPunts = 13;
+constexpr double kPuntsTitol = 13;
 constexpr double kFletxa = 14; // the arrow's square
 constexpr double kEspaiFletxa = 6;
 
@@ -33,7 +33,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetricsF fm(lletra(kPunts));
+        const QFontMetricsF fm(lletra(kPuntsTitol));
         return QSize(int(std::ceil(kFletxa + kEspaiFletxa + fm.horizontalAdvance(m_titol))) + 4,
             int(std::ceil(std::max(fm.height(), kFletxa))) + 4);
     }
@@ -68,7 +68,7 @@ protected:
         p.drawPath(fletxa);
         p.setPen(pal.tinta);
         const QRectF text = r.adjusted(kFletxa + kEspaiFletxa, 0, 0, 0);
-        EstilKit::textAjustat(p, text, m_titol, lletra(kPunts), 1, Qt::AlignLeft | Qt::AlignVCenter);
+        EstilKit::textAjustat(p, text, m_titol, lletra(kPuntsTitol), 1, Qt::AlignLeft | Qt::AlignVCenter);
         if (hasFocus()) {
             p.setPen(QPen(EstilKit::ambOpacitat(EstilKit::accent(), 0.6), 2));
             p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 4, 4);
@@ -150,3 +150,5 @@ void GrupPlegable::setObert(bool obert)
     updateGeometry();
     Q_EMIT obertCanviat(obert);
 }
+
+#include "moc_GrupPlegable.cpp"

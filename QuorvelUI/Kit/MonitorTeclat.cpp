@@ -104,3 +104,5 @@ bool esCampDeText(const QWidget *w)
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
         || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }
+
+#include "moc_MonitorTeclat.cpp"

@@ -23,3 +23,5 @@ void PanellArrodonit::paintEvent(QPaintEvent *)
     p.setBrush(paleta().panell);
     p.drawRoundedRect(QRectF(rect()), m_radi, m_radi);
 }
+
+#include "moc_PanellArrodonit.cpp"

@@ -433,3 +433,5 @@ bool PantallaBaseNucli::sessioCaducada(const std::exception_ptr &e)
 {
     return esSessioCaducada(e);
 }
+
+#include "moc_PantallaBase.cpp"

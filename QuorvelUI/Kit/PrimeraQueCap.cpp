@@ -156,3 +156,5 @@ bool PrimeraQueCap::event(QEvent *e)
     }
     return QWidget::event(e);
 }
+
+#include "moc_PrimeraQueCap.cpp"

@@ -237,3 +237,5 @@ void SelectorSegmentat::paintEvent(QPaintEvent *)
         p.drawRoundedRect(tot.adjusted(0.5, 0.5, -0.5, -0.5), kRadi, kRadi);
     }
 }
+
+#include "moc_SelectorSegmentat.cpp"

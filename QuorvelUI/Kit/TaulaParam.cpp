@@ -371,3 +371,5 @@ void TaulaParam::refresca()
     configura(m_unica, files, true);
     m_totes->setVisible(false);
 }
+
+#include "moc_TaulaParam.cpp"

@@ -1964,3 +1964,5 @@ void TaulaSimple::editorMenu(EditorTaula *e, int entrada)
     if (viu)
         refrescaEditors();
 }
+
+#include "moc_TaulaSimple.cpp"

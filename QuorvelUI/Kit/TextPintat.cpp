@@ -82,3 +82,5 @@ void TextPintat::paintEvent(QPaintEvent *)
     p.setPen(m_color.isValid() ? m_color : paleta().tinta);
     EstilKit::textAjustat(p, r, m_text, font(), 1, a);
 }
+
+#include "moc_TextPintat.cpp"

@@ -429,3 +429,5 @@ void RetolDirecte::paintEvent(QPaintEvent *)
     p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
         QFontMetrics(f).elidedText(text(m_estat, m_etiqueta, m_horari, m_n), Qt::ElideRight, t.width()));
 }
+
+#include "moc_Xips.cpp"

@@ -1369,3 +1369,5 @@ void SymbolListView::importaDeFitxer(const QString &cami)
     }
     fesALlista(QStringLiteral("importa"), QString(), nomDeLlista(QFileInfo(cami).fileName()), *text);
 }
+
+#include "moc_SymbolListView.cpp"

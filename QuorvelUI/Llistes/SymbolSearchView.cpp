@@ -846,3 +846,5 @@ void SymbolSearchView::paintEvent(QPaintEvent *)
     p.drawLine(QPointF(0, m_llista->geometry().top()), QPointF(width(), m_llista->geometry().top()));
     p.drawLine(QPointF(0, m_peu->geometry().top()), QPointF(width(), m_peu->geometry().top()));
 }
+
+#include "moc_SymbolSearchView.cpp"

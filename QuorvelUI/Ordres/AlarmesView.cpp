@@ -520,3 +520,5 @@ void AlarmesView::refesForm()
     m_textCanals->setText(m_estatCanals.value_or(QString()));
     m_textCanals->setVisible(m_estatCanals.has_value());
 }
+
+#include "moc_AlarmesView.cpp"

@@ -149,3 +149,5 @@ void BanerDisparades::paintEvent(QPaintEvent *)
     p.setPen(QPen(QColor(m_tema.fonsClar ? "#dcdfe6" : "#262c38"), 1));
     p.drawPath(cami);
 }
+
+#include "moc_BanerDisparades.cpp"

@@ -644,3 +644,5 @@ QStringList OperarView::textos() const
             t << b->text();
     return t;
 }
+
+#include "moc_OperarView.cpp"

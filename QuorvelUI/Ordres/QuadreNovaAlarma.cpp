@@ -103,3 +103,5 @@ void QuadreNovaAlarma::keyPressEvent(QKeyEvent *e)
     }
     QWidget::keyPressEvent(e);
 }
+
+#include "moc_QuadreNovaAlarma.cpp"

@@ -402,3 +402,5 @@ QWidget *AjustosIndicadorView::filaInput(const ResultatPine::Input &input)
     }
     return w;
 }
+
+#include "moc_AjustosIndicadorView.cpp"

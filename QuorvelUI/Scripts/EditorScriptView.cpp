@@ -504,3 +504,5 @@ QCoro::Task<void> EditorScriptView::treu()
     if (viu)
         tancaSenseDemanar();
 }
+
+#include "moc_EditorScriptView.cpp"

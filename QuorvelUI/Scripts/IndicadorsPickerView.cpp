@@ -488,3 +488,5 @@ QStringList IndicadorsPickerView::clausVisibles() const
             r.append(b->objectName().mid(4));
     return r;
 }
+
+#include "moc_IndicadorsPickerView.cpp"

@@ -364,3 +364,5 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
     seccions->addLayout(ops);
     seccions->addStretch(1);
 }
+
+#include "moc_InformeEstrategiaView.cpp"

@@ -215,3 +215,5 @@ void LlegendaIndicador::mouseDoubleClickEvent(QMouseEvent *e)
 {
     e->accept();
 }
+
+#include "moc_LlegendaIndicador.cpp"

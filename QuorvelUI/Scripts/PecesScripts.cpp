@@ -121,3 +121,5 @@ void FilaBoto::leaveEvent(QEvent *)
 }
 
 } // namespace PecesScripts
+
+#include "moc_PecesScripts.cpp"

@@ -491,3 +491,5 @@ void EditorTemaView::keyPressEvent(QKeyEvent *event)
         return;
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_EditorTemaView.cpp"

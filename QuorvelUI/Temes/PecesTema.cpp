@@ -159,3 +159,5 @@ void XipConsell::paintEvent(QPaintEvent *event)
     }
     QLabel::paintEvent(event);
 }
+
+#include "moc_PecesTema.cpp"

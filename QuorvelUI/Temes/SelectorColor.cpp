@@ -262,3 +262,5 @@ void SelectorColor::aplica()
         escriu(*c);
     tanca();
 }
+
+#include "moc_SelectorColor.cpp"

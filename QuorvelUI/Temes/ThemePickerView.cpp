@@ -431,3 +431,5 @@ void ThemePickerView::edita(EdicioTema edicio)
         m_editor->open();
     });
 }
+
+#include "moc_ThemePickerView.cpp"

@@ -155,3 +155,5 @@ void VistaTema::paintEvent(QPaintEvent *)
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), m_radi, m_radi);
     }
 }
+
+#include "moc_VistaTema.cpp"

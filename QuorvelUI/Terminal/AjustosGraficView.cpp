@@ -199,3 +199,5 @@ void AjustosGraficView::refresca()
     m_zona->setCurrentIndex(m_zona->findData(o.zona));
     m_refrescant = false;
 }
+
+#include "moc_AjustosGraficView.cpp"

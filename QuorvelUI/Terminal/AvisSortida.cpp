@@ -197,3 +197,5 @@ void AvisSortida::tancaAvis()
         avis->close();
     }
 }
+
+#include "moc_AvisSortida.cpp"

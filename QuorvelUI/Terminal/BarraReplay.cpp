@@ -434,3 +434,5 @@ void BarraReplay::hideEvent(QHideEvent *e)
         m_monitor = false;
     }
 }
+
+#include "moc_BarraReplay.cpp"

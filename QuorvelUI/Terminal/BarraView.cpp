@@ -942,3 +942,5 @@ void BarraView::paintEvent(QPaintEvent *)
     p.fillRect(rect(), m_d.tema.fons);
     p.fillRect(QRect(0, height() - 1, width(), 1), ColorsCrom::vora(m_d.tema.fonsClar));
 }
+
+#include "moc_BarraView.cpp"

@@ -483,3 +483,5 @@ void LiniaEstatViva::refes()
     if (m_linia)
         m_linia->setUltima(velaLiniaEstat(m_cursor ? m_cursor->vela() : std::nullopt, m_ultima));
 }
+
+#include "moc_LiniaEstat.cpp"

@@ -308,3 +308,5 @@ QCoro::Task<bool> BotoComparteixSimbol::comparteix(Accio accio)
         Q_EMIT compartida(accio);
     co_return true;
 }
+
+#include "moc_TargetaSimbol.cpp"

@@ -761,3 +761,5 @@ bool TerminalView::teclaPremuda(QKeyEvent *e, QWidget *desti)
     }
     return false;
 }
+
+#include "moc_TerminalView.cpp"

@@ -45,3 +45,5 @@ ConfigDirecte ConjuntFluxos::config() const
         c.exchanges.insert(it.key(), it.value()->adreca());
     return c;
 }
+
+#include "moc_ConjuntFluxos.cpp"

@@ -35,3 +35,5 @@ QString SimuladorBinance::frameAltreCanal() const
 {
     return QStringLiteral(R"({"stream":"btcusdt@trade","data":{"e":"trade","s":"BTCUSDT","p":"1.00"}})");
 }
+
+#include "moc_SimuladorBinance.cpp"

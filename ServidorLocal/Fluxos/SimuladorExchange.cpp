@@ -224,3 +224,5 @@ QString SimuladorExchange::frameAltreCanal() const
         return QStringLiteral(R"({"channel":"spot.trades","event":"update","result":{"last":"1.00"}})");
     return QStringLiteral(R"({"arg":{"channel":"trade"},"data":[{"lastPr":"1.00"}]})");
 }
+
+#include "moc_SimuladorExchange.cpp"

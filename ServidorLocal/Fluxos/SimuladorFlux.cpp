@@ -230,3 +230,5 @@ int SimuladorFlux::connexions() const
 {
     return int(m_connexions.size());
 }
+
+#include "moc_SimuladorFlux.cpp"

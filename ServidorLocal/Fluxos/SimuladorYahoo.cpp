@@ -126,3 +126,5 @@ QString SimuladorYahoo::frameAltreCanal() const
     // A price of an id nobody asked for.
     return frame(codificaMissatge(QStringLiteral("NOASKED"), 1.5f, 0.5f, 1, 0));
 }
+
+#include "moc_SimuladorYahoo.cpp"

@@ -95,3 +95,5 @@ void AvuiView::showEvent(QShowEvent *e)
     if (!m_directe->ultimsParells.isEmpty())
         m_directe->client().connecta(m_directe->ultimsParells, FontDirecte::yahoo, {}, HorariDirecte::mixt);
 }
+
+#include "moc_AvuiView.cpp"

@@ -517,3 +517,5 @@ void ContingutAvui::refrescaRetol()
     m_retol->setDades(dv.estat(), dv.horari(), int(dv.tics().size()));
     m_retol->setAccessibleName(t);
 }
+
+#include "moc_ContingutAvui.cpp"

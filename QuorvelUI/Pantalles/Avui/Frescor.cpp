@@ -107,3 +107,5 @@ void Frescor::setFonts(const QList<FontFrescor> &fonts)
         return c;
     });
 }
+
+#include "moc_Frescor.cpp"

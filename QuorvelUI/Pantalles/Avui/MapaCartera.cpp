@@ -480,3 +480,5 @@ void MapaCartera::keyPressEvent(QKeyEvent *e)
         WidgetKit::keyPressEvent(e);
     }
 }
+
+#include "moc_MapaCartera.cpp"

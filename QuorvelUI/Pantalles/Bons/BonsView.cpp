@@ -235,3 +235,5 @@ BonsView::BonsView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *ent
         this);
     c->addWidget(m_carregador);
 }
+
+#include "moc_BonsView.cpp"

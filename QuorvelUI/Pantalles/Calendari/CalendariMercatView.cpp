@@ -355,3 +355,5 @@ QWidget *CalendariMercatView::contingut(const PantallaCalendariMercat &r)
     v->addStretch(1);
     return w;
 }
+
+#include "moc_CalendariMercatView.cpp"

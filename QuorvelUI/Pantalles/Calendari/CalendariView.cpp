@@ -751,3 +751,5 @@ void SeccioEconomica::clicaCampana(qsizetype dia, qsizetype fila, bool menu, QPo
             [vista, titol, moneda, minuts] { vista->posaAvis(titol, moneda, minuts); });
     m->popup(on);
 }
+
+#include "moc_CalendariView.cpp"

@@ -290,3 +290,5 @@ void CapcaleraCartera::obreAfegeix()
     m_menuAfegeix = m;
     m->obreSota(m_afegeix);
 }
+
+#include "moc_CapcaleraCartera.cpp"

@@ -536,3 +536,5 @@ void CarteraView::obreTotes()
     t->setWindowModality(Qt::WindowModal);
     t->show();
 }
+
+#include "moc_CarteraView.cpp"

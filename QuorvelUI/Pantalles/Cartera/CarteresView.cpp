@@ -727,3 +727,5 @@ void ContingutCarteres::refresca()
         }
     g->invalidate();
 }
+
+#include "moc_CarteresView.cpp"

@@ -285,3 +285,5 @@ void ContingutCartera::refrescaRetol()
         m_retol->setAccessibleName(t);
     }
 }
+
+#include "moc_ContingutCartera.cpp"

@@ -70,3 +70,5 @@ QMessageBox *preguntaEsborrarCartera(const QString &name, std::function<void()> 
     });
     return m;
 }
+
+#include "moc_DialegsCartera.cpp"

@@ -10,3 +10,5 @@ DisposicioCartera *creaDisposicio(const QString &vista, CarteraView &v, QWidget 
         return new ColumnesCartera(v, parent);
     return new TargetesCartera(v, parent);
 }
+
+#include "moc_DisposicionsCartera.cpp"

@@ -167,3 +167,5 @@ void EstatBuitCartera::paintEvent(QPaintEvent *)
     cami.addRoundedRect(QRectF(rect()), 12, 12);
     p.fillPath(cami, Entorn::paletaDe(m_vista.entorn()).panell);
 }
+
+#include "moc_EstatBuitCartera.cpp"

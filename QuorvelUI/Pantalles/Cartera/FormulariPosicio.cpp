@@ -219,3 +219,5 @@ void FormulariPosicio::desa()
             jo->m_sessioCaducada();
     }(this, &m_api, *p, m_clau, m_tanca);
 }
+
+#include "moc_FormulariPosicio.cpp"

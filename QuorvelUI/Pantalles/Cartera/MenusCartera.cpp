@@ -260,3 +260,5 @@ void FullMenu::paintEvent(QPaintEvent *)
     p.setPen(pal.vora);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+#include "moc_MenusCartera.cpp"

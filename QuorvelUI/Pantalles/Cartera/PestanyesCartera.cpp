@@ -599,3 +599,5 @@ void PestanyaMoviments::mostra(const PantallaCartera &d)
         return c;
     });
 }
+
+#include "moc_PestanyesCartera.cpp"

@@ -906,3 +906,5 @@ bool TargetesCartera::mostra(const PantallaCartera &d)
     m_llocs = std::move(llocs);
     return true;
 }
+
+#include "moc_TargetesCartera.cpp"

@@ -362,3 +362,5 @@ void ImportaView::desa()
             jo->m_sessioCaducada();
     }(this, &m_api, std::move(peticio), m_clau, m_onFet);
 }
+
+#include "moc_ImportaView.cpp"

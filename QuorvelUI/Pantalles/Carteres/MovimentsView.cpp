@@ -533,3 +533,5 @@ void MovimentsView::fes(std::function<QCoro::Task<PantallaMoviments>()> crida, s
             jo->m_recarrega();
     }(this, std::move(crida), std::move(despres));
 }
+
+#include "moc_MovimentsView.cpp"

@@ -774,3 +774,5 @@ void CercadorView::segueixCripto()
     });
     d->open();
 }
+
+#include "moc_CercadorView.cpp"

@@ -310,3 +310,5 @@ void ClausConnectorView::desa()
         viu->actualitzaBotons();
     }(this, &m_api, m_ident, camps, m_cartera, m_desat);
 }
+
+#include "moc_ClausConnectorView.cpp"

@@ -216,3 +216,5 @@ void ConfiguracioView::obreImportacio(const PropostaImport &p)
     });
     full->open();
 }
+
+#include "moc_ConfiguracioView.cpp"

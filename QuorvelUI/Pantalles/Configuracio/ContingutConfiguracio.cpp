@@ -1340,3 +1340,5 @@ QWidget *ContingutConfiguracio::compte()
     });
     return w;
 }
+
+#include "moc_ContingutConfiguracio.cpp"

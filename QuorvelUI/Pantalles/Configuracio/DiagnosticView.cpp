@@ -467,3 +467,5 @@ ContingutDiagnostic *DiagnosticView::contingut() const
 {
     return qobject_cast<ContingutDiagnostic *>(m_carregador->contingut());
 }
+
+#include "moc_DiagnosticView.cpp"

@@ -129,3 +129,5 @@ void SeccioBetaIOS::demana()
         viu->mostra();
     }(this, &m_api, ReglesConfiguracio::retallaEspais(m_correu->text()));
 }
+
+#include "moc_SeccioBetaIOS.cpp"

@@ -187,3 +187,5 @@ void SeccioCompte::esborra(const QString &contrasenya)
         viu->setOcupat(false);
     }(this, &m_api, m_navegacio, contrasenya);
 }
+
+#include "moc_SeccioCompte.cpp"

@@ -279,3 +279,5 @@ TriaCongressistesView *CongresSeguitsSeccio::obreTria()
     d->open();
     return d;
 }
+
+#include "moc_CongresSeguitsView.cpp"

@@ -726,3 +726,5 @@ bool ContingutCongres::actualitza(const PantallaCongres &r)
     estatCanviat();
     return true;
 }
+
+#include "moc_CongresView.cpp"

@@ -159,3 +159,5 @@ QCoro::Task<void> ContacteEdgar::corre(QString correu)
     if (recarrega)
         recarrega(); // may replace this form
 }
+
+#include "moc_ContacteEdgar.cpp"

@@ -517,3 +517,5 @@ QCoro::Task<void> GurusView::corre(std::function<QCoro::Task<void>()> accio, std
     recarrega();
     setOcupat(false);
 }
+
+#include "moc_GurusView.cpp"

@@ -516,3 +516,5 @@ QCoro::Task<void> InsidersView::corre()
     m_ocupat = false;
     Q_EMIT estatCanviat();
 }
+
+#include "moc_InsidersView.cpp"

@@ -365,3 +365,5 @@ FiscalView::FiscalView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn 
         &navegacio, this);
     c->addWidget(m_carregador);
 }
+
+#include "moc_FiscalView.cpp"

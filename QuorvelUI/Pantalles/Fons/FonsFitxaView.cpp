@@ -416,3 +416,5 @@ void FitxaFons::actualitzaCapcalera()
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
 }
+
+#include "moc_FonsFitxaView.cpp"

@@ -266,3 +266,5 @@ void FonsView::afegeixPerSimbol()
             Q_EMIT e->canviat();
         });
 }
+
+#include "moc_FonsView.cpp"

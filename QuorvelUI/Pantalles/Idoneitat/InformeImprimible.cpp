@@ -586,3 +586,5 @@ void imprimeix(const PantallaInforme &d, QWidget *finestra)
         fet(dialeg->exec());
     }
 }
+
+#include "moc_InformeImprimible.cpp"

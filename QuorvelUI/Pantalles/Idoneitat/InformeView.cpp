@@ -330,3 +330,5 @@ QCoro::Task<void> ContingutInforme::corre(QString t)
     m_ocupat = false;
     mostraEditor();
 }
+
+#include "moc_InformeView.cpp"

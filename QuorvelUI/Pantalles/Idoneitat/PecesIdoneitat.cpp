@@ -102,3 +102,5 @@ void EnunciatPregunta::registra()
     }();
     Q_UNUSED(fet);
 }
+
+#include "moc_PecesIdoneitat.cpp"

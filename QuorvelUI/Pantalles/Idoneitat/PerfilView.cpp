@@ -550,3 +550,5 @@ void ContingutPerfil::obreInforme()
 {
     m_navegacio.setSeleccio(QStringLiteral("informe"));
 }
+
+#include "moc_PerfilView.cpp"

@@ -252,3 +252,5 @@ void ContingutRisc::clicaFila(qsizetype fila)
     m_navegacio.setValorObert(t.toUpper());
     m_navegacio.setRutaWeb(std::nullopt);
 }
+
+#include "moc_RiscView.cpp"

@@ -792,3 +792,5 @@ void ContingutInici::refrescaRetol()
     m_retol->setDades(dv.estat(), dv.horari(), int(dv.tics().size()));
     m_retol->setAccessibleName(t);
 }
+
+#include "moc_ContingutInici.cpp"

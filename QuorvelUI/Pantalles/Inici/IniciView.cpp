@@ -90,3 +90,5 @@ void IniciView::showEvent(QShowEvent *e)
     if (!m_directe->ultimsParells.isEmpty())
         m_directe->client().connecta(m_directe->ultimsParells, FontDirecte::yahoo, {}, HorariDirecte::mixt);
 }
+
+#include "moc_IniciView.cpp"

@@ -444,3 +444,5 @@ QDialog *obreFitxaCripto(
     d->open();
     return d;
 }
+
+#include "moc_CriptoFitxaView.cpp"

@@ -553,3 +553,5 @@ int ContingutForex::enTics()
             }
     return n;
 }
+
+#include "moc_ForexView.cpp"

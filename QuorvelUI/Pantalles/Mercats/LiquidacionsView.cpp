@@ -184,3 +184,5 @@ QWidget *LiquidacionsView::contingut(const PantallaLiquidacions &r, std::functio
     v->addStretch(1);
     return w;
 }
+
+#include "moc_LiquidacionsView.cpp"

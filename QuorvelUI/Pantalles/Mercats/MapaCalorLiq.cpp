@@ -175,3 +175,5 @@ void MapaCalorLiq::pinta(QPainter &p, double W, double H) const
     }
     p.restore();
 }
+
+#include "moc_MapaCalorLiq.cpp"

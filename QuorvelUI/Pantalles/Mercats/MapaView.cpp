@@ -536,3 +536,5 @@ void ContingutMapa::refresca()
         m_treemap->setFlaixos(m_vista.flaixos());
     }
 }
+
+#include "moc_MapaView.cpp"

@@ -198,3 +198,5 @@ QWidget *MateriesView::grup(const GrupMateries &g, std::shared_ptr<QList<FuturMa
     v->addWidget(t);
     return w;
 }
+
+#include "moc_MateriesView.cpp"

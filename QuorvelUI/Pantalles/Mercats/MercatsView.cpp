@@ -661,3 +661,5 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
     QMetaObject::invokeMethod(this, &MercatsView::enTics, Qt::QueuedConnection);
     return w;
 }
+
+#include "moc_MercatsView.cpp"

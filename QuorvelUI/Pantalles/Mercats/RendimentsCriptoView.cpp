@@ -343,3 +343,5 @@ void RendimentsCriptoView::redibuixa()
     }
     m_capa->addWidget(m_cos);
 }
+
+#include "moc_RendimentsCriptoView.cpp"

@@ -639,3 +639,5 @@ void TreemapMapa::entornCanviat()
     m_textos.clear();
     invalidaImatge();
 }
+
+#include "moc_TreemapMapa.cpp"

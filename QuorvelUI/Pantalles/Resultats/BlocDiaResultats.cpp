@@ -122,3 +122,5 @@ Cela BlocDiaResultats::cela(const ResultatDelDia &f, int col)
         return c;
     }
 }
+
+#include "moc_BlocDiaResultats.cpp"

@@ -521,3 +521,5 @@ void ContingutResultats::refrescaSortida()
         m_caixaSortida->layout()->addWidget(m_sortida);
     m_caixaSortida->setVisible(m_sortida != nullptr);
 }
+
+#include "moc_ResultatsView.cpp"

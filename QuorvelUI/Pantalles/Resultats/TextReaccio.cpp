@@ -56,3 +56,5 @@ QColor TextReaccio::color(double pct, const Paleta &paleta)
         return Color::baixa();
     return paleta.tinta;
 }
+
+#include "moc_TextReaccio.cpp"

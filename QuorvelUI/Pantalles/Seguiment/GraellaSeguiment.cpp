@@ -513,3 +513,5 @@ bool GraellaSeguiment::event(QEvent *e)
     }
     return QWidget::event(e);
 }
+
+#include "moc_GraellaSeguiment.cpp"

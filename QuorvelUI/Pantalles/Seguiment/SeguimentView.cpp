@@ -202,3 +202,5 @@ void ContingutSeguiment::refes()
         m_grups->addWidget(graella);
     }
 }
+
+#include "moc_SeguimentView.cpp"

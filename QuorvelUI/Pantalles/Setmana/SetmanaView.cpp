@@ -25,7 +25,7 @@ namespace {
 
 // Empties a box; `tard` for widgets that may be running their own signal
 // (a chip that was just clicked), which go once it has returned.
-void buidaCapsa(QWidget *capsa, bool tard = false)
+void buidaCapsaSetmana(QWidget *capsa, bool tard = false)
 {
     while (QLayoutItem *i = capsa->layout()->takeAt(0)) {
         if (QWidget *w = i->widget()) {
@@ -252,7 +252,7 @@ void ContingutSetmana::refrescaCapcalera()
     if (segments != m_pestanyes->segments())
         m_pestanyes->setSegments(segments);
 
-    buidaCapsa(m_avisos);
+    buidaCapsaSetmana(m_avisos);
     m_meus = nullptr;
     m_errorMacro = nullptr;
     if (m_r.meus > 0) {
@@ -274,7 +274,7 @@ void ContingutSetmana::refrescaCapcalera()
 void ContingutSetmana::refrescaSetmanes()
 {
     const Entorn *e = m_vista.entorn();
-    buidaCapsa(m_caixaXips, true);
+    buidaCapsaSetmana(m_caixaXips, true);
     SetmanaView *pv = &m_vista;
     const qint64 s = m_vista.setmana();
     auto *layout = m_caixaXips->layout();
@@ -317,7 +317,7 @@ void ContingutSetmana::refrescaDies()
         const QSignalBlocker b(m_pestanyes);
         m_pestanyes->setTriat(m_vista.grup());
     }
-    buidaCapsa(m_caixaDies);
+    buidaCapsaSetmana(m_caixaDies);
     m_taules.clear();
     auto *v = static_cast<QVBoxLayout *>(m_caixaDies->layout());
     SetmanaView *pv = &m_vista;
@@ -366,3 +366,5 @@ QStringList ContingutSetmana::titolsDies() const
         r.append(s->text());
     return r;
 }
+
+#include "moc_SetmanaView.cpp"
