@@ -281,6 +281,9 @@ Q_SIGNALS:
     void informeDemanat(const QString &id);
     // A failure to tell the user in one line (placing a picture).
     void error(const QString &text);
+    // The picture that failed before has now been placed: the line above,
+    // when it still shows, is no longer true.
+    void errorSuperat(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -533,6 +536,7 @@ private:
     std::optional<QList<QPointF>> m_baseArrossega;
     BarraRapidaView *m_barraRapida = nullptr;
     QPointer<CacheImatges> m_cacheImatges;
+    QString m_errorImatge; // the last picture failure reported, until one is placed
     void triaImatge();
     bool m_barraRapidaProgramada = false;
     void programaBarraRapida();

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -419,7 +420,8 @@ QCoro::Task<void> DrawingCanvasView::posaImatge(QString cami, std::optional<QPoi
     if (!viu)
         co_return;
     if (!text.isEmpty()) {
-        Q_EMIT error(::tr("Imatge: %@", text));
+        m_errorImatge = ::tr("Imatge: %@", text);
+        Q_EMIT error(m_errorImatge);
         co_return;
     }
     afegeixImatge(r.first, r.second, centre);
@@ -428,7 +430,10 @@ QCoro::Task<void> DrawingCanvasView::posaImatge(QString cami, std::optional<QPoi
 void DrawingCanvasView::afegeixImatge(const QString &src, QSize pixels, std::optional<QPointF> centre)
 {
     const double w = ampleSubfinestra(), h = alcadaSubfinestra();
-    const auto noHiCap = [this] { Q_EMIT error(::tr("No hi ha lloc per a la imatge")); };
+    const auto noHiCap = [this] {
+        m_errorImatge = ::tr("No hi ha lloc per a la imatge");
+        Q_EMIT error(m_errorImatge);
+    };
     if (w <= 0 || h <= 0) {
         noHiCap();
         return;
@@ -456,6 +461,8 @@ void DrawingCanvasView::afegeixImatge(const QString &src, QSize pixels, std::opt
     f.p = *p;
     f.src = src;
     m_figures->afegeix(f);
+    if (!m_errorImatge.isEmpty())
+        Q_EMIT errorSuperat(std::exchange(m_errorImatge, QString()));
 }
 
 void DrawingCanvasView::dragEnterEvent(QDragEnterEvent *e)
