@@ -260,6 +260,22 @@ private Q_SLOTS:
         QTRY_VERIFY(t->informeScript());
         QCOMPARE(t->informeScript()->targetes().size(), 8);
         QVERIFY(t->informeScript()->taula());
+        // A newer run (the script edited while the report is open) shows in
+        // the same sheet.
+        InformeEstrategiaView *obert = t->informeScript();
+        const auto nombre = [](const ResultatPine &x) {
+            return x.estrategia ? x.estrategia->obertes.size() + x.estrategia->tancades.size() : -1;
+        };
+        const qsizetype abans = obert->taula()->files().size();
+        QCOMPARE(abans, nombre(estat->resultats().value(id)));
+        const ScriptUsuari s0 = estat->scripts().constLast();
+        const auto r2 = t->indicadors()->desaScript(s0, s0.nom,
+            QString(codi).replace(QStringLiteral("input.int(9,"), QStringLiteral("input.int(3,")));
+        Q_UNUSED(r2);
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(estat->resultats().value(id)) > abans, 20000);
+        QCOMPARE(t->informeScript(), obert);
+        QTRY_VERIFY(obert->taula());
+        QCOMPARE(obert->taula()->files().size(), nombre(estat->resultats().value(id)));
         t->informeScript()->botoTanca()->click();
         QTRY_VERIFY(!estat->informe());
         // Clean up the backend for the other cases.
