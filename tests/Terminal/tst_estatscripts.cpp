@@ -259,11 +259,12 @@ private Q_SLOTS:
     void esgotatEsperaUnaEdicio()
     {
         const auto executaIAcaba = [this](int n, bool esgotaA) {
+            // The clock starts the first run at once: count from before it.
+            qsizetype fetes = m_motor.crides.size();
             m_e->programa(ambScripts(), veles(30 + n), QStringLiteral("1h"), QStringLiteral("X"));
             m_rellotge.avanca(EstatScripts::pausaMs);
             QDeadlineTimer termini(5000);
-            for (qsizetype fetes = m_motor.crides.size(); m_e->executant() && !termini.hasExpired();
-                 QCoreApplication::processEvents()) {
+            for (; m_e->executant() && !termini.hasExpired(); QCoreApplication::processEvents()) {
                 while (fetes < m_motor.crides.size()) {
                     if (esgotaA && m_motor.crides[fetes].codi.startsWith(QLatin1String("codi a")))
                         m_motor.acabaEsgotat(fetes);
