@@ -494,6 +494,8 @@ public:
     void fiDibuix(const QString &tool, QPointF inici, QPointF lloc, const ChartTransform &t);
     void creaEinaDUnPunt(const QString &tool, const ChartTransform &t);
     void acabaEsbos(std::optional<QPointF> a, const ChartTransform &t);
+    // Ends a free-count drawing: at a double click's place, or without one
+    // from the keyboard (the rubber band then is no point of it).
     void tancaPoligonal(std::optional<QPointF> aPixel, const ChartTransform &t);
     bool isDoubleClick(QPointF a);
     // The chart point for a pane point after the magnet and the Shift

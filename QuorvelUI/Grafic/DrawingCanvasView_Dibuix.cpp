@@ -239,7 +239,8 @@ void DrawingCanvasView::tancaPoligonal(std::optional<QPointF> aPixel, const Char
 {
     if (!m_esbosDibuix)
         return;
-    if (const auto f = m_esbosDibuix->poligonalTancada(aPixel, t))
+    if (const auto f
+        = aPixel ? m_esbosDibuix->poligonalTancada(aPixel, t) : m_esbosDibuix->poligonalDelTeclat())
         m_figures->afegeix(*f);
     posaEsbos(std::nullopt);
     posaAnell(std::nullopt);
