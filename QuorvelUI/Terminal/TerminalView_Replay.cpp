@@ -90,9 +90,10 @@ public:
         m_area = g;
         const QSize mida = m_barra->sizeHint().boundedTo(QSize(std::max(0, g.width() - 16), g.height()));
         m_barra->resize(mida);
+        // A bar grown past the chart's edge moves only as far as it must.
         int x = g.left() + (g.width() - mida.width()) / 2;
-        if (m_esquerra && *m_esquerra >= g.left() + 8 && *m_esquerra + mida.width() <= g.right() + 1 - 8)
-            x = *m_esquerra;
+        if (m_esquerra)
+            x = std::max(g.left() + 8, std::min(*m_esquerra, g.right() + 1 - 8 - mida.width()));
         m_esquerra = x;
         m_barra->move(x, g.bottom() + 1 - 34 - mida.height());
         m_barra->raise();

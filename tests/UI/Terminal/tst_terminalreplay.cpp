@@ -107,9 +107,12 @@ private Q_SLOTS:
     void botonsQuiets()
     {
         obre();
+        // A chart wide enough for the whole bar, its result included.
+        m_t->resize(2000, 700);
         BarraReplay *barra = m_t->barraReplayView();
         m_t->alternaReplay();
         QVERIFY(barra->isVisible());
+        QTRY_VERIFY(barra->width() >= barra->sizeHint().width());
         const QList<BotoReplay *> botons{
             barra->botoPas(), barra->botoCompra(), barra->botoVen(), barra->botoTanca()};
         const auto llocs = [&] {
