@@ -353,9 +353,13 @@ void InformeEstrategiaView::mostra(const QString &nom,
         auto *k = new TargetaKPI(m_entorn, d, cos);
         k->setMinimumWidth(10);
         // Four cards share the width: a long title (the card's first line)
-        // takes a second line rather than losing its end.
-        if (auto *titol = k->findChild<TextKit *>())
-            titol->setMultilinia(true);
+        // or detail (its last, which holds figures) takes a second line
+        // rather than losing its end.
+        const auto linies = k->findChildren<TextKit *>(Qt::FindDirectChildrenOnly);
+        if (!linies.isEmpty())
+            linies.first()->setMultilinia(true);
+        if (d.detall && linies.size() > 2)
+            linies.last()->setMultilinia(true);
         m_targetes.append(k);
         graella->addWidget(k, int(i / 4), int(i % 4));
     }

@@ -7,6 +7,7 @@
 
 #include "Indicadors/InformeEstrategia.h"
 #include "Kit/Blocs.h"
+#include "Kit/EstilKit.h"
 #include "Kit/LletraXifres.h"
 #include "Scripts/InformeEstrategiaView.h"
 
@@ -221,6 +222,38 @@ private Q_SLOTS:
         for (const auto &o : operacionsInforme(e))
             nums << *o.num;
         QCOMPARE(nums, (QList<qint64>{10, 11, 3, 2, 1}));
+    }
+
+    // On a narrow sheet a card's title and its detail (figures included)
+    // take more lines rather than losing their end.
+    void targetesSenseTallar()
+    {
+        ResultatPine::Estrategia e;
+        e.capitalInicial = 10000;
+        e.operacions = 1234;
+        e.guanyadores = 617;
+        e.perdedores = 617;
+        e.maxCaiguda = 123456.78;
+        e.maxCaigudaPct = 12.5;
+        InformeEstrategiaView v(
+            nullptr, QStringLiteral("Estratègia"), e, {}, QStringLiteral("USDT"), TemaAplicada());
+        v.resize(560, 700);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QCOMPARE(v.targetes().size(), 8);
+        for (TargetaKPI *k : v.targetes()) {
+            const auto linies = k->findChildren<TextKit *>(Qt::FindDirectChildrenOnly);
+            QVERIFY(linies.size() >= 2);
+            QList<TextKit *> text{linies.first()};
+            if (linies.size() > 2)
+                text << linies.last();
+            for (TextKit *t : text) {
+                // Both lines are drawn at 13 points; the title in capitals.
+                const int ample = QFontMetrics(lletra(13)).horizontalAdvance(t->text().toUpper());
+                QVERIFY2(t->hasHeightForWidth() || ample <= t->width(),
+                    qPrintable(QStringLiteral("%1: %2 > %3").arg(t->text()).arg(ample).arg(t->width())));
+            }
+        }
     }
 
     void fullSenseOperacions()
