@@ -23,8 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
