@@ -123,10 +123,14 @@ QCoro::Task<void> EstatScripts::executa(Peticio p, qint64 torn)
     for (const Treball &t : std::as_const(p.treball)) {
         // A script that ran out of time would only do so again, holding up
         // every other script behind it: it waits for its next edit.
-        if (const auto e = m_esgotats.constFind(t.script.clau());
-            e != m_esgotats.cend() && e->first == t.script.codi) {
-            nous.insert(t.indicador.id, e->second);
-            continue;
+        if (const auto e = m_esgotats.find(t.script.clau()); e != m_esgotats.end()) {
+            if (e->first == t.script.codi) {
+                nous.insert(t.indicador.id, e->second);
+                continue;
+            }
+            // Edited since: it runs, and a later edit back to the old code
+            // is an edit too.
+            m_esgotats.erase(e);
         }
         ResultatPine r = co_await m_executa(
             t.script.codi, p.espelmes, t.indicador.valorsScript(), p.marc, p.simbol, true);

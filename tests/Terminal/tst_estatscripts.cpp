@@ -296,6 +296,13 @@ private Q_SLOTS:
         QCOMPARE(m_motor.crides.size(), 7);
         QCOMPARE(m_motor.crides.at(5).codi, QStringLiteral("codi a, sense bucle"));
         QVERIFY(!m_e->resultats().value(QStringLiteral("i1")).primerError());
+
+        // Edited back to the code that ran out of time: that is an edit too.
+        m_e->desat(m_a);
+        executaIAcaba(10, false);
+        QCOMPARE(m_motor.crides.size(), 9);
+        QCOMPARE(m_motor.crides.at(7).codi, m_a.codi);
+        QVERIFY(!m_e->resultats().value(QStringLiteral("i1")).primerError());
     }
 
     void desatIScript()
