@@ -511,11 +511,12 @@
         }
         var ult = n ? R.C[n - 1] : NaN;
         function op(t, oberta) {
+            // trades are numbered for people, from 1
             var o = oberta ? {
-                num: t.num, costat: t.dir > 0 ? 'llarg' : 'curt', idEntrada: t.id, tempsEntrada: t.temps / 1000, preuEntrada: t.preu, qty: t.qty,
+                num: t.num + 1, costat: t.dir > 0 ? 'llarg' : 'curt', idEntrada: t.id, tempsEntrada: t.temps / 1000, preuEntrada: t.preu, qty: t.qty,
                 pnl: (ult - t.preu) * t.dir * t.qty - t.com, oberta: true
             } : {
-                num: t.num, costat: t.costat, idEntrada: t.idEntrada, tempsEntrada: t.tempsEntrada / 1000, preuEntrada: t.preuEntrada, idSortida: t.idSortida,
+                num: t.num + 1, costat: t.costat, idEntrada: t.idEntrada, tempsEntrada: t.tempsEntrada / 1000, preuEntrada: t.preuEntrada, idSortida: t.idSortida,
                 tempsSortida: t.tempsSortida / 1000, preuSortida: t.preuSortida, qty: t.qty, pnl: t.pnl, pnlPct: t.pnlPct, oberta: false
             };
             if (oberta) o.pnlPct = o.pnl / (t.preu * t.qty) * 100;

@@ -185,6 +185,11 @@ bool ModelCalaix::vistaSenseCompte(const QString &v)
 ModelCalaix::Cos ModelCalaix::cos() const
 {
     const bool lliure = vistaSenseCompte(m_vista);
+    // Order entry stands on the trading state, which the first pass asks
+    // for before the snapshot: until that pass ends there is nothing to say
+    // about it but that it is loading.
+    if (m_vista == QLatin1String("operar") && !m_calaix && !m_error)
+        return Cos::carregant;
     if (m_calaix && m_calaix->connectors.isEmpty() && !lliure)
         return Cos::senseConnectors;
     if (!lliure && !connectorTriat())

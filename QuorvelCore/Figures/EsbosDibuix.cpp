@@ -98,6 +98,16 @@ std::optional<Figure> EsbosDibuix::poligonalTancada(
     return f;
 }
 
+std::optional<Figure> EsbosDibuix::poligonalDelTeclat() const
+{
+    Figure f = figura();
+    if (!f.p.isEmpty())
+        f.p.removeLast();
+    if (f.p.size() < 2 || f.esDegenerada())
+        return std::nullopt;
+    return f;
+}
+
 std::optional<Figure> EsbosDibuix::acabada(
     const std::optional<FigurePoint> &amb, const ChartTransform *transform) const
 {

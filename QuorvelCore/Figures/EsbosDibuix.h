@@ -43,6 +43,9 @@ struct EsbosDibuix {
     // Ends a free-count drawing; closes a closable one ended near its start.
     std::optional<Figure> poligonalTancada(
         std::optional<QPointF> aPixel, const ChartTransform &transform) const;
+    // Ends a free-count drawing from the keyboard: the placed points only,
+    // the rubber band (still under the pointer) is not one of them.
+    std::optional<Figure> poligonalDelTeclat() const;
     // Ends a fixed-count or free-hand drawing, its last point at `amb`.
     std::optional<Figure> acabada(
         const std::optional<FigurePoint> &amb, const ChartTransform *transform) const;

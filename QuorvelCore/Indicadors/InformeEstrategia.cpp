@@ -4,6 +4,7 @@
 #include "Fonaments/Idioma.h"
 #include "Fonaments/Moneda.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -14,11 +15,21 @@ namespace {
 const QString guio = QStringLiteral("—");
 const QString puntMig = QStringLiteral("·");
 
+// The locale's short numeric date and its time without seconds: the column
+// holds a trade's time, not a timestamp.
 QString dataHora(double segons, const QLocale &locale)
 {
     const QDateTime d
         = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(segons * 1000.0)), QTimeZone::systemTimeZone());
-    return locale.toString(d, QLocale::ShortFormat);
+    QString data = locale.dateFormat(QLocale::ShortFormat);
+    // Some locales (the C one among them) spell the month even in their
+    // short form.
+    if (data.contains(QLatin1String("MMM")))
+        data = QStringLiteral("yyyy-MM-dd");
+    static const QRegularExpression segonsHora(QStringLiteral("[:.]ss(\\.z+)?"));
+    QString hora = locale.timeFormat(QLocale::ShortFormat);
+    hora.remove(segonsHora);
+    return locale.toString(d, data + QLatin1Char(' ') + hora);
 }
 
 // Grouped, exactly `decimals` decimals.

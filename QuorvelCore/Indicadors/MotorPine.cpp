@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJSEngine>
 #include <QJSManagedValue>
@@ -179,6 +180,16 @@ public:
         if (!columnes || opcions.isEmpty())
             return ResultatPine::nomesError(QStringLiteral("JSON"));
         m_excepcio->text.reset();
+        QElapsedTimer cronometre;
+        cronometre.start();
+        // An error after the whole allowance is the engine's own time limit
+        // (it checks its clock between steps), whatever words it chose: it
+        // is answered as the host's, so that callers can tell it apart.
+        const auto senyala = [&cronometre, tempsMaxim](ResultatPine r) {
+            if (r.errors && !r.errors->isEmpty() && cronometre.elapsed() >= tempsMaxim)
+                return ResultatPine::nomesError(MotorPine::textTempsEsgotat(tempsMaxim));
+            return r;
+        };
         QString resposta;
         // The bar times, then each plot's values, as doubles.
         QList<std::optional<QByteArray>> binaris;
@@ -212,10 +223,10 @@ public:
                 throw ErrorDescodificacio(QStringLiteral("$"), QStringLiteral("no és un objecte"));
             ResultatPine r = descodifica<ResultatPine>(QJsonValue(doc.object()), QStringLiteral("$"));
             posaBinaris(r, binaris);
-            return r;
+            return senyala(std::move(r));
         } catch (const ErrorDescodificacio &) {
             if (m_excepcio->text)
-                return ResultatPine::nomesError(*m_excepcio->text);
+                return senyala(ResultatPine::nomesError(*m_excepcio->text));
             return ResultatPine::nomesError(::tr("Error intern del motor de scripts"));
         }
     }
@@ -419,6 +430,12 @@ std::optional<QByteArray> MotorPine::columnes(const QList<Candle> &espelmes)
 QString MotorPine::textTempsEsgotat(int tempsMaxim)
 {
     return ::tr("L'script ha superat el temps màxim de %lld ms", qint64(tempsMaxim));
+}
+
+bool MotorPine::tempsEsgotat(const ResultatPine &r, int tempsMaxim)
+{
+    const auto e = r.primerError();
+    return e && !e->linia && r.errors->size() == 1 && e->text == textTempsEsgotat(tempsMaxim);
 }
 
 QByteArray MotorPine::jsonOpcions(const QMap<QString, AnyCodableValue> &valors, const QString &marc,

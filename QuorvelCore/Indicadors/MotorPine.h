@@ -60,6 +60,9 @@ public:
     void setTempsMaxim(int ms) { m_tempsMaxim = ms; }
     // The text of the host's time-limit error.
     static QString textTempsEsgotat(int tempsMaxim);
+    // Whether a run ended at the time limit (the engine's own check or the
+    // host's interruption, both answered with the text above).
+    static bool tempsEsgotat(const ResultatPine &r, int tempsMaxim);
 
 private:
     QThread m_fil;

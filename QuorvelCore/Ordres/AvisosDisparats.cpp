@@ -57,23 +57,24 @@ bool NotificadorDBus::disponible()
     return m_bus.isConnected() && m_bus.interface() && m_bus.interface()->isServiceRegistered(servei).value();
 }
 
-void NotificadorDBus::notifica(const QString &clau, const QString &titol, const QString &cos)
+void NotificadorDBus::notifica(const QString &clau, const QString &titol, const QString &cos, bool ambSo)
 {
-    m_pendents.append({clau, titol, cos});
+    m_pendents.append({clau, titol, cos, ambSo});
     if (m_marques) {
         envia();
         return;
     }
     if (m_demanant)
         return;
-    // Whether the server reads markup in the body, asked once without
-    // blocking; the notifications wait for the answer.
+    // Whether the server reads markup in the body and plays sounds, asked
+    // once without blocking; the notifications wait for the answer.
     m_demanant = true;
     QDBusMessage m = QDBusMessage::createMethodCall(servei, cami, servei, QStringLiteral("GetCapabilities"));
     auto *w = new QDBusPendingCallWatcher(m_bus.asyncCall(m, 5000), this);
     connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<QStringList> r = *w;
         m_marques = !r.isError() && r.value().contains(QStringLiteral("body-markup"));
+        m_sons = !r.isError() && r.value().contains(QStringLiteral("sound"));
         m_demanant = false;
         w->deleteLater();
         envia();
@@ -85,8 +86,15 @@ void NotificadorDBus::envia()
     const QList<Pendent> pendents = std::exchange(m_pendents, {});
     for (const Pendent &p : pendents) {
         QVariantMap pistes;
-        // The batch plays its own sound once.
-        pistes.insert(QStringLiteral("suppress-sound"), true);
+        // One sound for the batch, from the desktop's sound theme; the
+        // X bell is silent on most desktops.
+        if (p.ambSo && m_sons) {
+            pistes.insert(QStringLiteral("sound-name"), nomSo);
+        } else {
+            pistes.insert(QStringLiteral("suppress-sound"), true);
+            if (p.ambSo && soAlternatiu)
+                soAlternatiu->sona();
+        }
         if (enFront && enFront())
             pistes.insert(QStringLiteral("transient"), true);
         QDBusMessage m = QDBusMessage::createMethodCall(servei, cami, servei, QStringLiteral("Notify"));
@@ -168,12 +176,16 @@ void AvisosDisparats::avisa(const QList<AvisPreu> &lot)
     }
     if (nous.isEmpty())
         return;
-    if (m_notificador && m_notificador->disponible())
-        for (const AvisPreu &a : nous)
+    if (m_notificador && m_notificador->disponible()) {
+        bool primera = true;
+        for (const AvisPreu &a : nous) {
             m_notificador->notifica(
-                QStringLiteral("avis-preu-") + QString::number(a.id), titolNotificacio(a), a.nota);
-    if (m_so)
+                QStringLiteral("avis-preu-") + QString::number(a.id), titolNotificacio(a), a.nota, primera);
+            primera = false;
+        }
+    } else if (m_so) {
         m_so->sona();
+    }
     m_disparades = nous;
     const qint64 torn = ++m_tornBaner;
     Q_EMIT disparadesCanviades();

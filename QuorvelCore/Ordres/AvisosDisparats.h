@@ -3,7 +3,10 @@
 // The poll of triggered alerts: every 30 s it asks the backend for the
 // alerts triggered since its last answer, on every symbol, and announces
 // each new batch with one desktop notification per alert, one sound and a
-// banner that stays 8 s. The first answer only sets the cursor: what
+// banner that stays 8 s. The sound rides on the batch's first notification,
+// so that the desktop plays it from its sound theme; only without a
+// notification service (or one that plays no sounds) does the program
+// sound itself. The first answer only sets the cursor: what
 // triggered before the terminal started is never announced. An alert is
 // announced once per run, however many windows poll.
 
@@ -28,8 +31,10 @@ public:
     // Whether a notification service is there to take them.
     virtual bool disponible() = 0;
     // `clau` identifies the notification: a second one with the same key
-    // replaces the first.
-    virtual void notifica(const QString &clau, const QString &titol, const QString &cos) = 0;
+    // replaces the first. `ambSo`: the notification carries the batch's
+    // sound; the others are silent.
+    virtual void notifica(const QString &clau, const QString &titol, const QString &cos, bool ambSo = false)
+        = 0;
 };
 
 // The batch's one sound.
@@ -47,9 +52,13 @@ public:
     // Whether the application is in front: its notifications are then
     // transient (a banner, kept out of the list).
     std::function<bool()> enFront;
+    // Sounds the batch when the server plays no sounds of its own.
+    So *soAlternatiu = nullptr;
+    // The sound theme's name the batch's notification asks for.
+    static inline const QString nomSo = QStringLiteral("message-new-instant");
 
     bool disponible() override;
-    void notifica(const QString &clau, const QString &titol, const QString &cos) override;
+    void notifica(const QString &clau, const QString &titol, const QString &cos, bool ambSo = false) override;
     // The server's id of the last notification with that key (0: none yet).
     uint idDe(const QString &clau) const { return m_ids.value(clau); }
 
@@ -57,9 +66,11 @@ private:
     void envia();
     struct Pendent {
         QString clau, titol, cos;
+        bool ambSo = false;
     };
     QDBusConnection m_bus;
     std::optional<bool> m_marques; // the server reads markup in the body
+    bool m_sons = false; // the server plays the sounds notifications name
     bool m_demanant = false;
     QList<Pendent> m_pendents;
     QHash<QString, uint> m_ids; // key -> the server's id, to replace it

@@ -1,6 +1,7 @@
 #include "Terminal/EstatScripts.h"
 
 #include "Client/QuorvelAPI.h"
+#include "Fonaments/Idioma.h"
 #include "Fonaments/Rellotge.h"
 #include "Indicadors/CatalegIndicadors.h"
 #include "Indicadors/MotorPine.h"
@@ -120,10 +121,26 @@ QCoro::Task<void> EstatScripts::executa(Peticio p, qint64 torn)
     QPointer<EstatScripts> viu(this);
     QMap<QString, ResultatPine> nous;
     for (const Treball &t : std::as_const(p.treball)) {
-        const ResultatPine r = co_await m_executa(
+        // A script that ran out of time would only do so again, holding up
+        // every other script behind it: it waits for its next edit.
+        if (const auto e = m_esgotats.find(t.script.clau()); e != m_esgotats.end()) {
+            if (e->first == t.script.codi) {
+                nous.insert(t.indicador.id, e->second);
+                continue;
+            }
+            // Edited since: it runs, and a later edit back to the old code
+            // is an edit too.
+            m_esgotats.erase(e);
+        }
+        ResultatPine r = co_await m_executa(
             t.script.codi, p.espelmes, t.indicador.valorsScript(), p.marc, p.simbol, true);
         if (!viu)
             co_return;
+        if (MotorPine::tempsEsgotat(r, m_motor->tempsMaxim())) {
+            r = ResultatPine::nomesError(
+                ::tr("%@ · No es tornarà a executar fins que el modifiquis.", r.primerError()->text));
+            m_esgotats.insert(t.script.clau(), {t.script.codi, r});
+        }
         nous.insert(t.indicador.id, r);
         // The definition follows every run, published or not, so that the
         // legend and the settings know the script's lines.

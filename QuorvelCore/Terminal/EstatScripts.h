@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class MotorPine;
 class QuorvelAPI;
@@ -133,6 +135,9 @@ private:
 
     QList<ScriptUsuari> m_scripts;
     QMap<QString, ResultatPine> m_resultats;
+    // By script key: the code that ran out of time, and the result shown
+    // for it until the code changes.
+    QHash<QString, std::pair<QString, ResultatPine>> m_esgotats;
     qint64 m_versio = 0;
 
     // The run in progress, by its turn: a cancelled run finds its turn gone.

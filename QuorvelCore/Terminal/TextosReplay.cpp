@@ -5,6 +5,16 @@
 
 #include <QDateTime>
 
+namespace {
+
+QString textMoment(const QDateTime &moment, const QLocale &locale)
+{
+    return locale.toString(moment.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ')
+        + locale.toString(moment.time(), QLocale::ShortFormat);
+}
+
+} // namespace
+
 QString textEstatReplay(const ReplayBarres &replay, const QLocale &locale, const QTimeZone &zona)
 {
     if (replay.triant)
@@ -14,9 +24,16 @@ QString textEstatReplay(const ReplayBarres &replay, const QLocale &locale, const
     const auto vela = replay.actual();
     if (!vela)
         return {};
-    const QDateTime moment = QDateTime::fromSecsSinceEpoch(vela->time, zona);
-    return locale.toString(moment.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ')
-        + locale.toString(moment.time(), QLocale::ShortFormat);
+    return textMoment(QDateTime::fromSecsSinceEpoch(vela->time, zona), locale);
+}
+
+QStringList mostresEstatReplay(const QLocale &locale)
+{
+    QStringList r{tr("Clica l'espelma on vols començar"), tr("Ja ets al present")};
+    for (int mes = 1; mes <= 12; ++mes)
+        for (const QTime &hora : {QTime(22, 58), QTime(10, 58)})
+            r << textMoment(QDateTime(QDate(2000, mes, 28), hora), locale);
+    return r;
 }
 
 std::optional<QString> textResultatReplay(const ReplayBarres &replay, int decimals, const QLocale &locale)

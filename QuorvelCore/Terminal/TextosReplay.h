@@ -11,6 +11,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <optional>
@@ -19,6 +20,11 @@
 // the last bar, else the open time of the replay bar as a short date and
 // time in `zona`; empty when the replay bar lies outside its candles.
 QString textEstatReplay(const ReplayBarres &replay, const QLocale &locale, const QTimeZone &zona);
+
+// Every shape the status line can take at its widest (both fixed texts and
+// a two-digit day of each month at a late hour): the bar keeps room for the
+// longest, so that its buttons never move as the line changes.
+QStringList mostresEstatReplay(const QLocale &locale);
 
 // "Llarg 50.00 · Resultat +12.34": the open position (when there is one)
 // and the result; none before the first paper trade.

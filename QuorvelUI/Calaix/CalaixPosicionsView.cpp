@@ -187,6 +187,7 @@ CalaixPosicionsView::CalaixPosicionsView(Entrades e, QWidget *parent)
 
     // Risk calculator; the trading and alerts tabs are filled elsewhere.
     m_risc = new CalculadoraRiscView(m_e.tema, std::nullopt, m_contingut);
+    m_risc->setFontPreu(m_e.preuActual);
     m_pagines.insert(QStringLiteral("risc"), m_risc);
     // Order entry: one panel for the drawer's life, so a refresh keeps what
     // is typed and the step shown. Its callback runs when a send's answer
@@ -207,6 +208,7 @@ CalaixPosicionsView::CalaixPosicionsView(Entrades e, QWidget *parent)
                                     }},
         m_contingut);
     m_pagines.insert(QStringLiteral("alarmes"), m_alarmes);
+    connect(m_alarmes, &AlarmesView::alarmesCarregades, this, &CalaixPosicionsView::refesPestanyes);
     for (const char *k : {"posicions", "ordres", "historial", "risc", "operar", "alarmes"})
         capsaCont->addWidget(m_pagines.value(QLatin1String(k)));
     capsaCont->addStretch(1);
@@ -385,9 +387,13 @@ void CalaixPosicionsView::canvi(int parts)
 void CalaixPosicionsView::refesPestanyes()
 {
     const ConnectorCalaix *triat = m_model->connectorTriat();
+    // The alerts' count once the alerts tab has loaded them, none before.
+    const std::optional<qint64> nombreAlarmes = m_alarmes && m_alarmes->alarmes()
+        ? std::optional<qint64>(m_alarmes->alarmes()->size())
+        : std::nullopt;
     // Rebuilt only when what the row shows changed (not on every refresh).
     QStringList firma{m_model->vista(), triat ? triat->id : QString(), m_model->ofereixOperar() ? "o" : "",
-        m_paleta.ink.name()};
+        m_paleta.ink.name(), nombreAlarmes ? QString::number(*nombreAlarmes) : QString()};
     if (const auto &c = m_model->calaix())
         for (const auto &k : c->connectors)
             firma << k.id << k.nom << QString::number(k.quants())
@@ -443,7 +449,7 @@ void CalaixPosicionsView::refesPestanyes()
     tab("risc", "Risc", std::nullopt);
     if (m_model->ofereixOperar())
         tab("operar", "Operar", std::nullopt);
-    tab("alarmes", "Alarmes", std::nullopt);
+    tab("alarmes", "Alarmes", nombreAlarmes);
     m_capsaPestanyes->addStretch(1);
 }
 

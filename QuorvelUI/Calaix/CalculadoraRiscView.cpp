@@ -109,10 +109,14 @@ CalculadoraRiscView::CalculadoraRiscView(
     m_preu->setToolTip(::tr("Preu actual"));
     m_preu->setAccessibleName(::tr("Preu actual"));
     connect(m_preu, &QToolButton::clicked, this, [this] {
-        if (!m_preuActual)
+        // The price of the moment of the click: the chart has moved on
+        // since the tab opened.
+        const std::optional<double> ara = m_fontPreu ? m_fontPreu() : m_preuActual;
+        if (!ara)
             return;
-        m_entrada = m_preuActual;
-        m_campEntrada->setText(textNumeroCamp(*m_preuActual, m_locale));
+        m_preuActual = ara;
+        m_entrada = ara;
+        m_campEntrada->setText(textNumeroCamp(*ara, m_locale));
         refes();
     });
     filaEntrada->addWidget(m_preu);

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QGridLayout;
@@ -36,6 +37,8 @@ public:
     // The tab comes on screen: the entry, stop, target and leverage start
     // afresh, the entry at the current price.
     void comenca(std::optional<double> preuActual);
+    // Where the price button reads the current price at each click.
+    void setFontPreu(std::function<std::optional<double>()> f) { m_fontPreu = std::move(f); }
 
     double compte() const;
     double riscPct() const;
@@ -69,6 +72,7 @@ private:
     PaletaCalaix m_p;
     QLocale m_locale = QLocale::system();
     std::optional<double> m_preuActual;
+    std::function<std::optional<double>()> m_fontPreu;
     std::optional<double> m_entrada, m_stop, m_objectiu;
     QLineEdit *m_compte, *m_risc, *m_campEntrada, *m_campStop, *m_campObjectiu;
     QSpinBox *m_palanca;

@@ -1,5 +1,6 @@
 #include "Figures/EditorFiguraView.h"
 #include "Figures/MenuPlantilla.h"
+#include "Kit/BotoSegment.h"
 
 #include "Client/QuorvelAPI.h"
 #include "Figures/ControlsEditor.h"
@@ -138,12 +139,13 @@ EditorFiguraView::EditorFiguraView(EntradesEditor entrades, QWidget *parent)
     columna->addWidget(m_titol);
 
     auto *fila = new QHBoxLayout;
-    fila->setSpacing(0);
+    fila->setSpacing(2);
     m_pestanyes = new QButtonGroup(this);
     m_pestanyes->setExclusive(true);
     for (Pestanya p : pestanyes()) {
-        auto *b = new QToolButton(this);
-        b->setCheckable(true);
+        // The open tab filled, the others outlined: it reads at a glance
+        // whatever the appearance.
+        auto *b = new BotoSegment(QString(), this);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_pestanyes->addButton(b, int(p));
         fila->addWidget(b);

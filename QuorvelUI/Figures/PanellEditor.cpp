@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 std::optional<QRect> s_zona;
 }
@@ -180,6 +182,26 @@ void PanellEditor::recoloca()
     publicaFrame();
 }
 
+void PanellEditor::retenDinsArea()
+{
+    const QWidget *p = parentWidget();
+    if (!p)
+        return;
+    // A shorter or narrower area takes the offset back within the bounds a
+    // drag would have given it, and then far enough up that the editor's
+    // last row (its buttons) stays on screen.
+    const QSizeF area(p->size());
+    m_desplacament = EditorFigura::desplacamentFinal(m_desplacament, QSizeF(0, 0), area);
+    recoloca();
+    if (!m_obert)
+        return;
+    const double sobra = geometry().bottom() + 1 + 12 - area.height();
+    if (sobra > 0 && m_desplacament.height() > 0) {
+        m_desplacament.setHeight(std::max(0.0, m_desplacament.height() - sobra));
+        recoloca();
+    }
+}
+
 void PanellEditor::publicaFrame()
 {
     if (!m_obert || !window())
@@ -202,7 +224,7 @@ void PanellEditor::resizeEvent(QResizeEvent *e)
 bool PanellEditor::eventFilter(QObject *o, QEvent *e)
 {
     if (o == parentWidget() && e->type() == QEvent::Resize) {
-        recoloca();
+        retenDinsArea();
         return false;
     }
     if (!m_obert || m_tancaPendent || e->type() != QEvent::MouseButtonPress)

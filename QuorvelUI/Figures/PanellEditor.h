@@ -2,11 +2,11 @@
 
 // The floating panel that shows the drawing editor over the chart: a drag
 // handle at its top, the editor under it, resting at the top-right corner
-// of its parent and kept inside it when a drag ends. While it shows, a
-// press of either mouse button anywhere else in its window closes it (after
-// the press has reached whatever lies under the pointer); presses in other
-// windows (menus, pop-up lists, the colour popover) or while a modal dialog
-// is up leave it open. It takes every wheel event over it, so that the
+// of its parent and kept inside it when a drag ends or the parent shrinks.
+// While it shows, a press of either mouse button anywhere else in its window
+// closes it (after the press has reached whatever lies under the pointer);
+// presses in other windows (menus, pop-up lists, the colour popover) or
+// while a modal dialog is up leave it open. It takes every wheel event over it, so that the
 // chart under it never scrolls.
 
 #include <QPointer>
@@ -59,6 +59,7 @@ protected:
 private:
     friend class CapcaleraPanell;
     void arrossega(QSizeF translacio);
+    void retenDinsArea();
     void publicaFrame();
 
     QVBoxLayout *m_columna;

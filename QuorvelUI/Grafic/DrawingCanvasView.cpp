@@ -1705,14 +1705,28 @@ bool DrawingCanvasView::teclaPremuda(QKeyEvent *e)
         const ChartTransform t = transformActual();
         return k == Qt::Key_C ? m_figures->copia(t) : m_figures->enganxa(t);
     }
-    const bool senseRes = !m_eina && !m_figures->seleccionada() && m_figures->multiples().isEmpty();
+    const bool senseRes
+        = !m_eina && !m_esbosDibuix && !m_figures->seleccionada() && m_figures->multiples().isEmpty();
     if (senseRes)
         return false;
+    // A polyline or polygon in progress is finished by the keyboard as by a
+    // double click: the points already placed are kept.
+    const bool poligonalOberta = senseFull && m_esbosDibuix && [this] {
+        const auto it = menes().constFind(m_esbosDibuix->mena);
+        return it != menes().constEnd() && it->punts == 0 && !it->lliure;
+    }();
+    if (poligonalOberta && (k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        tancaPoligonal(std::nullopt, transformActual());
+        acabaGest();
+        update();
+        return true;
+    }
     if (k == Qt::Key_Escape) {
-        if (!m_eina) {
+        if (!m_eina && !m_esbosDibuix) {
             m_figures->setSeleccionada(std::nullopt);
             m_figures->setMultiples({});
         } else {
+            cancellaEsbos();
             setActiveTool(std::nullopt);
         }
         update();

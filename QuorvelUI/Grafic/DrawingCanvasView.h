@@ -281,6 +281,9 @@ Q_SIGNALS:
     void informeDemanat(const QString &id);
     // A failure to tell the user in one line (placing a picture).
     void error(const QString &text);
+    // The picture that failed before has now been placed: the line above,
+    // when it still shows, is no longer true.
+    void errorSuperat(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -491,6 +494,8 @@ public:
     void fiDibuix(const QString &tool, QPointF inici, QPointF lloc, const ChartTransform &t);
     void creaEinaDUnPunt(const QString &tool, const ChartTransform &t);
     void acabaEsbos(std::optional<QPointF> a, const ChartTransform &t);
+    // Ends a free-count drawing: at a double click's place, or without one
+    // from the keyboard (the rubber band then is no point of it).
     void tancaPoligonal(std::optional<QPointF> aPixel, const ChartTransform &t);
     bool isDoubleClick(QPointF a);
     // The chart point for a pane point after the magnet and the Shift
@@ -533,6 +538,7 @@ private:
     std::optional<QList<QPointF>> m_baseArrossega;
     BarraRapidaView *m_barraRapida = nullptr;
     QPointer<CacheImatges> m_cacheImatges;
+    QString m_errorImatge; // the last picture failure reported, until one is placed
     void triaImatge();
     bool m_barraRapidaProgramada = false;
     void programaBarraRapida();

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -238,7 +239,8 @@ void DrawingCanvasView::tancaPoligonal(std::optional<QPointF> aPixel, const Char
 {
     if (!m_esbosDibuix)
         return;
-    if (const auto f = m_esbosDibuix->poligonalTancada(aPixel, t))
+    if (const auto f
+        = aPixel ? m_esbosDibuix->poligonalTancada(aPixel, t) : m_esbosDibuix->poligonalDelTeclat())
         m_figures->afegeix(*f);
     posaEsbos(std::nullopt);
     posaAnell(std::nullopt);
@@ -419,7 +421,8 @@ QCoro::Task<void> DrawingCanvasView::posaImatge(QString cami, std::optional<QPoi
     if (!viu)
         co_return;
     if (!text.isEmpty()) {
-        Q_EMIT error(::tr("Imatge: %@", text));
+        m_errorImatge = ::tr("Imatge: %@", text);
+        Q_EMIT error(m_errorImatge);
         co_return;
     }
     afegeixImatge(r.first, r.second, centre);
@@ -428,7 +431,10 @@ QCoro::Task<void> DrawingCanvasView::posaImatge(QString cami, std::optional<QPoi
 void DrawingCanvasView::afegeixImatge(const QString &src, QSize pixels, std::optional<QPointF> centre)
 {
     const double w = ampleSubfinestra(), h = alcadaSubfinestra();
-    const auto noHiCap = [this] { Q_EMIT error(::tr("No hi ha lloc per a la imatge")); };
+    const auto noHiCap = [this] {
+        m_errorImatge = ::tr("No hi ha lloc per a la imatge");
+        Q_EMIT error(m_errorImatge);
+    };
     if (w <= 0 || h <= 0) {
         noHiCap();
         return;
@@ -456,6 +462,8 @@ void DrawingCanvasView::afegeixImatge(const QString &src, QSize pixels, std::opt
     f.p = *p;
     f.src = src;
     m_figures->afegeix(f);
+    if (!m_errorImatge.isEmpty())
+        Q_EMIT errorSuperat(std::exchange(m_errorImatge, QString()));
 }
 
 void DrawingCanvasView::dragEnterEvent(QDragEnterEvent *e)

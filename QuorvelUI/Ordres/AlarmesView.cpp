@@ -305,7 +305,8 @@ QCoro::Task<void> AlarmesView::carregaAlarmes()
     }
     // Unchanged lists are not written: the minute's reload redraws nothing.
     bool canvi = false;
-    if (m_alarmes != r) {
+    const bool novaLlista = m_alarmes != r;
+    if (novaLlista) {
         m_alarmes = r;
         canvi = true;
     }
@@ -319,6 +320,8 @@ QCoro::Task<void> AlarmesView::carregaAlarmes()
     }
     if (canvi)
         refes();
+    if (novaLlista)
+        Q_EMIT alarmesCarregades();
 }
 
 void AlarmesView::treuAlarma(const AvisPreu &a)

@@ -75,6 +75,10 @@ public:
     static QString creatCurt(const std::optional<QString> &creat);
     static QString simbolCurt(const QString &s);
 
+Q_SIGNALS:
+    // The loaded list of price alerts changed (the tab's count follows it).
+    void alarmesCarregades();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;

@@ -80,9 +80,12 @@ void BanerDisparades::refes()
     }
     const QColor ink = tinta(m_tema);
     for (const AvisPreu &a : m_avisos->disparades()) {
-        auto *b = new QPushButton((a.esAmunt() ? QStringLiteral("\u25B2 ") : QStringLiteral("\u25BC "))
-                + AvisosDisparats::textDisparada(a),
-            this);
+        const QString text = (a.esAmunt() ? QStringLiteral("\u25B2 ") : QStringLiteral("\u25BC "))
+            + AvisosDisparats::textDisparada(a);
+        // The user's note is plain text: a "&" in it is shown, never taken
+        // for a shortcut mark.
+        auto *b = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+        b->setAccessibleName(text);
         b->setFlat(true);
         b->setAutoDefault(false);
         b->setCursor(Qt::PointingHandCursor);
@@ -110,7 +113,7 @@ QStringList BanerDisparades::files() const
     QStringList r;
     for (int i = 0; i < m_files->count(); ++i)
         if (auto *b = qobject_cast<QPushButton *>(m_files->itemAt(i)->widget()))
-            r << b->text();
+            r << b->accessibleName();
     return r;
 }
 

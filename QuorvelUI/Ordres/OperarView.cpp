@@ -1,5 +1,7 @@
 #include "Ordres/OperarView.h"
 
+#include "Kit/BotoSegment.h"
+
 #include "Calaix/CalculadoraRiscView.h"
 #include "Fonaments/Formatadors.h"
 #include "Fonaments/Idioma.h"
@@ -131,9 +133,9 @@ OperarView::OperarView(Entrades e, QWidget *parent)
         auto *w = new QWidget;
         auto *h = fila(w);
         auto *g = new QButtonGroup(w);
+        h->setSpacing(4);
         for (auto [t, p] : {std::pair{a, pa}, std::pair{b, pb}}) {
-            *p = boto(::tr(t), w);
-            (*p)->setCheckable(true);
+            *p = new BotoSegment(::tr(t), w);
             g->addButton(*p);
             h->addWidget(*p, 1);
         }
@@ -192,9 +194,27 @@ OperarView::OperarView(Entrades e, QWidget *parent)
     connect(m_revisa, &QPushButton::clicked, m_model, &ModelOperar::revisa);
     connect(m_model, &ModelOperar::canviat, this, &OperarView::refes);
 
+    pintaSegments();
     m_model->setInfo(m_e.info);
     m_model->setSimbolActiu(m_e.simbolActiu);
     refes();
+}
+
+void OperarView::pintaSegments()
+{
+    // The side chosen in its own colour, the type in the ink: neither can
+    // be mistaken for the other segment on any background.
+    for (QPushButton *b : {m_compra, m_venda, m_mercat, m_limitada}) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Window, m_p.fonsTaula);
+        p.setColor(QPalette::WindowText, m_p.ink);
+        p.setColor(QPalette::Mid, m_p.muted);
+        b->setPalette(p);
+    }
+    static_cast<BotoSegment *>(m_compra)->setColorTriat(m_p.gain);
+    static_cast<BotoSegment *>(m_venda)->setColorTriat(m_p.loss);
+    static_cast<BotoSegment *>(m_mercat)->setColorTriat(m_p.ink);
+    static_cast<BotoSegment *>(m_limitada)->setColorTriat(m_p.ink);
 }
 
 QPushButton *OperarView::boto(const QString &t, QWidget *pare)
@@ -218,6 +238,7 @@ void OperarView::setTema(const TemaAplicada &t)
     pinta(m_cartera, m_p.ink);
     pinta(m_maxim, m_p.muted);
     pinta(m_errorFormulari, m_p.loss);
+    pintaSegments();
     m_pasMostrat = ModelOperar::Pas::formulari;
     treuPas();
     refes();

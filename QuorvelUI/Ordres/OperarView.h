@@ -67,6 +67,7 @@ private:
     void refesFormulari();
     void refesPas();
     void treuPas();
+    void pintaSegments();
     QWidget *confirmacio(const Preparacio &prep);
     QWidget *resultat(const Enviament &env);
     QWidget *preTrade(const PreTrade &pre, QWidget *pare);

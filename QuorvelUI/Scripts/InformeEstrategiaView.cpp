@@ -4,6 +4,7 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
 #include "Kit/Entorn.h"
+#include "Kit/EstilKit.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/LletraXifres.h"
 
@@ -16,6 +17,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -174,6 +177,20 @@ QList<QPair<double, double>> TaulaOperacions::columnes(double ample)
     return r;
 }
 
+QString TaulaOperacions::textDetall(const QString &text, const QFontMetricsF &fm, double ample)
+{
+    if (fm.horizontalAdvance(text) <= ample)
+        return text;
+    // The price after the last separator is a figure and stays whole; the
+    // ids and the comment before it give way.
+    const qsizetype tall = text.lastIndexOf(QStringLiteral(" · "));
+    if (tall < 0)
+        return fm.elidedText(text, Qt::ElideRight, ample);
+    const QString preu = text.mid(tall);
+    return fm.elidedText(text.left(tall), Qt::ElideRight, std::max(0.0, ample - fm.horizontalAdvance(preu)))
+        + preu;
+}
+
 void TaulaOperacions::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
@@ -197,10 +214,15 @@ void TaulaOperacions::paintEvent(QPaintEvent *e)
         };
         text(0, y0, fila.num, m_colors.text, false);
         text(1, y0, fila.costat, fila.llarg ? m_colors.guany : m_colors.perdua, false);
+        const auto detall = [&](int c, double y, const QString &t) {
+            p.setPen(m_colors.tenue);
+            const QRectF r(cols[c].first, y, cols[c].second - 4, linia);
+            p.drawText(r, Qt::AlignLeft | Qt::AlignTop, textDetall(t, fm, r.width()));
+        };
         text(2, y0, fila.entrada, m_colors.text, false);
-        text(2, y0 + linia + 1, fila.entradaDetall, m_colors.tenue, false);
+        detall(2, y0 + linia + 1, fila.entradaDetall);
         text(3, y0, fila.sortida, m_colors.text, false);
-        text(3, y0 + linia + 1, fila.sortidaDetall, m_colors.tenue, false);
+        detall(3, y0 + linia + 1, fila.sortidaDetall);
         text(4, y0, fila.quantitat, m_colors.text, true);
         const QColor cr = fila.toResultat == ToInforme::guany ? m_colors.guany
             : fila.toResultat == ToInforme::perdua            ? m_colors.perdua
@@ -219,18 +241,19 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
     const std::optional<ResultatPine::Estrategia> &estrategia, const QList<double> &temps,
     const std::optional<QString> &moneda, const TemaAplicada &tema, QWidget *parent)
     : QDialog(parent)
+    , m_entorn(entorn)
 {
     setObjectName(QStringLiteral("informeEstrategia"));
-    setWindowTitle(nom);
     setWindowModality(Qt::WindowModal);
     setFixedSize(ample, alt);
     const bool clar = tema.fonsClar;
     const QColor fons = clar ? tema.panell() : fixa("#0c0f14");
-    const QColor text = fixa(clar ? "#1f2430" : "#d6dae2");
-    const QColor tenue = fixa(clar ? "#6b7280" : "#7b8494");
-    const QColor guany = fixa(clar ? "#0e7d76" : "#2fc3ba");
-    const QColor perdua = fixa(clar ? "#c62828" : "#ef5350");
-    const QColor divisor = fixa(clar ? "#dcdfe6" : "#262c38");
+    m_colors.text = fixa(clar ? "#1f2430" : "#d6dae2");
+    m_colors.tenue = fixa(clar ? "#6b7280" : "#7b8494");
+    m_colors.guany = fixa(clar ? "#0e7d76" : "#2fc3ba");
+    m_colors.perdua = fixa(clar ? "#c62828" : "#ef5350");
+    m_colors.divisor = fixa(clar ? "#dcdfe6" : "#262c38");
+    const QColor text = m_colors.text;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, fons);
     pal.setColor(QPalette::Base, fons);
@@ -246,7 +269,8 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
     columna->setSpacing(0);
     auto *capcalera = new QHBoxLayout;
     capcalera->setContentsMargins(14, 14, 14, 14);
-    capcalera->addWidget(etiqueta(nom, lletra(15, QFont::DemiBold), text, this), 1);
+    m_titol = etiqueta(nom, lletra(15, QFont::DemiBold), text, this);
+    capcalera->addWidget(m_titol, 1);
     m_tanca = new QPushButton(this);
     m_tanca->setObjectName(QStringLiteral("tanca"));
     m_tanca->setFlat(true);
@@ -261,26 +285,45 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
     linia->setFixedHeight(1);
     linia->setAutoFillBackground(true);
     QPalette pl = linia->palette();
-    pl.setColor(QPalette::Window, divisor);
+    pl.setColor(QPalette::Window, m_colors.divisor);
     linia->setPalette(pl);
     columna->addWidget(linia);
 
-    if (!estrategia) {
-        columna->addStretch(1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    columna->addWidget(m_scroll, 1);
+    // Holds the header at the top when there is no report to show.
+    columna->addStretch(0);
+    mostra(nom, estrategia, temps, moneda);
+}
+
+void InformeEstrategiaView::mostra(const QString &nom,
+    const std::optional<ResultatPine::Estrategia> &estrategia, const QList<double> &temps,
+    const std::optional<QString> &moneda)
+{
+    setWindowTitle(nom);
+    m_titol->setText(nom);
+    // The new content where the reader was: a run that follows the chart
+    // does not send them back to the top.
+    const int desplacat = m_scroll->verticalScrollBar()->value();
+    m_targetes.clear();
+    m_corba = nullptr;
+    m_taula = nullptr;
+    m_sense = nullptr;
+    delete m_scroll->takeWidget();
+    // Without a report the sheet is empty.
+    m_scroll->setVisible(estrategia.has_value());
+    if (!estrategia)
         return;
-    }
     const ResultatPine::Estrategia &informe = *estrategia;
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const QColor text = m_colors.text, tenue = m_colors.tenue;
     auto *cos = new QWidget;
     auto *seccions = new QVBoxLayout(cos);
     seccions->setContentsMargins(14, 14, 14, 14);
     seccions->setSpacing(14);
-    scroll->setWidget(cos);
-    columna->addWidget(scroll, 1);
 
     // Key figures, four to a row.
     auto *graella = new QGridLayout;
@@ -299,16 +342,24 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
             d.color = text;
             break;
         case ToInforme::guany:
-            d.color = guany;
+            d.color = m_colors.guany;
             break;
         case ToInforme::perdua:
-            d.color = perdua;
+            d.color = m_colors.perdua;
             break;
         case ToInforme::primari:
             break;
         }
-        auto *k = new TargetaKPI(entorn, d, cos);
+        auto *k = new TargetaKPI(m_entorn, d, cos);
         k->setMinimumWidth(10);
+        // Four cards share the width: a long title (the card's first line)
+        // or detail (its last, which holds figures) takes a second line
+        // rather than losing its end.
+        const auto linies = k->findChildren<TextKit *>(Qt::FindDirectChildrenOnly);
+        if (!linies.isEmpty())
+            linies.first()->setMultilinia(true);
+        if (d.detall && linies.size() > 2)
+            linies.last()->setMultilinia(true);
         m_targetes.append(k);
         graella->addWidget(k, int(i / 4), int(i % 4));
     }
@@ -321,7 +372,7 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
     capital->setSpacing(6);
     capital->addWidget(titolSeccio(::tr("Capital"), tenue, cos));
     m_corba = new CorbaCapital(zipTemps(temps, informe.equity), informe.capitalInicial,
-        informe.beneficiNet >= 0 ? guany : perdua, tenue, cos);
+        informe.beneficiNet >= 0 ? m_colors.guany : m_colors.perdua, tenue, cos);
     capital->addWidget(m_corba);
     seccions->addLayout(capital);
 
@@ -358,11 +409,16 @@ InformeEstrategiaView::InformeEstrategiaView(const Entorn *entorn, const QString
         files.reserve(llista.size());
         for (const auto &o : llista)
             files.append(filaInforme(o, moneda, locale));
-        m_taula = new TaulaOperacions(std::move(files), {text, tenue, guany, perdua, divisor}, cos);
+        m_taula = new TaulaOperacions(std::move(files), m_colors, cos);
         ops->addWidget(m_taula);
     }
     seccions->addLayout(ops);
     seccions->addStretch(1);
+    m_scroll->setWidget(cos);
+    if (desplacat > 0) {
+        QScrollBar *barra = m_scroll->verticalScrollBar();
+        QTimer::singleShot(0, barra, [barra, desplacat] { barra->setValue(desplacat); });
+    }
 }
 
 #include "moc_InformeEstrategiaView.cpp"

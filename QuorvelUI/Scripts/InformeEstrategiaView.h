@@ -10,6 +10,7 @@
 #include "Temes/TemaAplicada.h"
 
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,7 @@
 class Entorn;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class TargetaKPI;
 
 // The equity curve: a dashed rule at the initial capital and one line
@@ -51,6 +53,9 @@ public:
     QSize sizeHint() const override;
     // The x and width of each of the six columns in a row `ample` wide.
     static QList<QPair<double, double>> columnes(double ample);
+    // A detail line ("ids · price") fitted to `ample`: the text before the
+    // price is shortened, the price never.
+    static QString textDetall(const QString &text, const QFontMetricsF &fm, double ample);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -72,6 +77,10 @@ public:
         const std::optional<ResultatPine::Estrategia> &informe, const QList<double> &temps,
         const std::optional<QString> &moneda, const TemaAplicada &tema, QWidget *parent = nullptr);
 
+    // The content again from a newer run of the script, in place.
+    void mostra(const QString &nom, const std::optional<ResultatPine::Estrategia> &informe,
+        const QList<double> &temps, const std::optional<QString> &moneda);
+
     // --- For the terminal and the tests ---
     QList<TargetaKPI *> targetes() const { return m_targetes; }
     CorbaCapital *corba() const { return m_corba; }
@@ -81,6 +90,10 @@ public:
     QPushButton *botoTanca() const { return m_tanca; }
 
 private:
+    const Entorn *m_entorn;
+    TaulaOperacions::Colors m_colors;
+    QLabel *m_titol = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QList<TargetaKPI *> m_targetes;
     CorbaCapital *m_corba = nullptr;
     TaulaOperacions *m_taula = nullptr;

@@ -321,14 +321,30 @@ void BarraReplay::mostra(
     if (m_import->text() != importText)
         m_import->setText(importText);
 
+    // Room for the longest status line, so that the buttons after it keep
+    // their place as it changes.
+    if (const QString idioma = QLocale().name(); idioma != m_idiomaEstat) {
+        m_idiomaEstat = idioma;
+        const QFontMetrics fm(m_estat->font());
+        m_ampleEstat = 0;
+        for (const QString &t : mostresEstatReplay(QLocale()))
+            m_ampleEstat = std::max(m_ampleEstat, fm.horizontalAdvance(t) + 2);
+    }
+    // The narrow form has two lines for it.
+    m_estat->setFixedWidth(m_compacte ? m_ampleEstat * 3 / 5 : m_ampleEstat);
     m_estat->setText(textEstatReplay(replay, QLocale(), QTimeZone::systemTimeZone()));
     m_estat->setMaximumHeight(
         m_compacte ? QFontMetrics(m_estat->font()).lineSpacing() * 2 + 2 : QWIDGETSIZE_MAX);
 
     const auto resultat = textResultatReplay(replay, decimals, QLocale());
     m_resultat->setVisible(resultat.has_value());
+    if (!resultat)
+        m_resultat->setMinimumWidth(0);
     if (resultat) {
         m_resultat->setText(*resultat);
+        // It only widens while the trades last: the exit button after it
+        // does not come and go with each figure.
+        m_resultat->setMinimumWidth(std::max(m_resultat->minimumWidth(), m_resultat->sizeHint().width()));
         QPalette pal = m_resultat->palette();
         pal.setColor(QPalette::WindowText, replay.resultat() >= 0 ? m_tema.puja : m_tema.baixa);
         m_resultat->setPalette(pal);

@@ -112,6 +112,8 @@ private:
     QPointer<TerminalGrafic> m_model;
     TemaAplicada m_tema;
     bool m_compacte = false;
+    QString m_idiomaEstat; // the locale the status line's room was measured in
+    int m_ampleEstat = 0;
     int m_velocitatActual = 1;
     bool m_monitor = false;
 

@@ -234,6 +234,9 @@ TerminalView::TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *
     construeixCalaix();
     construeixLlista();
     construeixAvisos();
+    // The saved layout (a drawer hidden before a restart) holds from the
+    // start, not only after the first change.
+    aplicaDisposicio();
 }
 
 TerminalView::~TerminalView()

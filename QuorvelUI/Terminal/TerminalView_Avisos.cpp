@@ -96,6 +96,7 @@ void TerminalView::construeixAvisos()
     auto *notificador = new NotificadorDBus(QDBusConnection::sessionBus(), this);
     notificador->enFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     static SoSistema so;
+    notificador->soAlternatiu = &so;
     m_disparats = new AvisosDisparats(&m_api, notificador, &so, nullptr, this);
     // Laid over the chart block, at its top centre.
     m_banerDisparades = new BanerDisparades(

@@ -106,6 +106,11 @@ public:
             if (viu)
                 viu->setError(t);
         });
+        // Only the canvas's own line goes: another failure shown since stays.
+        connect(c, &DrawingCanvasView::errorSuperat, this, [viu](const QString &t) {
+            if (viu && viu->grafic()->error() == t)
+                viu->setError(std::nullopt);
+        });
     }
 
     // The context menu's templates for the drawing `id` of the terminal's

@@ -69,10 +69,15 @@ public:
         m_barra->setVisible(r.has_value());
         if (r)
             coloca();
+        else
+            m_esquerra.reset();
     }
 
     // Centred over the chart, 34 points above its bottom edge and at least
-    // 8 points in from its sides; the narrow form on a narrow chart.
+    // 8 points in from its sides; the narrow form on a narrow chart. Once
+    // placed, its left edge stays while the replay runs on the same chart
+    // area: a bar re-centred as its texts change would move the button the
+    // user is about to click.
     void coloca()
     {
         DrawingCanvasView *c = m_v->canvas();
@@ -80,9 +85,17 @@ public:
             return;
         m_barra->setCompacte(m_v->estret());
         const QRect g = c->geometry();
+        if (g != m_area)
+            m_esquerra.reset();
+        m_area = g;
         const QSize mida = m_barra->sizeHint().boundedTo(QSize(std::max(0, g.width() - 16), g.height()));
         m_barra->resize(mida);
-        m_barra->move(g.left() + (g.width() - mida.width()) / 2, g.bottom() + 1 - 34 - mida.height());
+        // A bar grown past the chart's edge moves only as far as it must.
+        int x = g.left() + (g.width() - mida.width()) / 2;
+        if (m_esquerra)
+            x = std::max(g.left() + 8, std::min(*m_esquerra, g.right() + 1 - 8 - mida.width()));
+        m_esquerra = x;
+        m_barra->move(x, g.bottom() + 1 - 34 - mida.height());
         m_barra->raise();
     }
 
@@ -113,6 +126,8 @@ private:
     bool m_solt = false;
     BarraReplay *m_barra = nullptr;
     BotoComparteixSimbol *m_boto = nullptr;
+    std::optional<int> m_esquerra; // the bar's left edge while a replay runs
+    QRect m_area; // the chart area it was placed over
 };
 
 void TerminalView::construeixReplay()

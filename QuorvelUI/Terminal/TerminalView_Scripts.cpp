@@ -31,6 +31,16 @@ void TerminalView::connectaScripts()
     EstatScripts *estat = m_indicadors->scriptsUsuari();
     connect(estat, &EstatScripts::editorCanviat, this, &TerminalView::segueixEditorScript);
     connect(estat, &EstatScripts::informeCanviat, this, &TerminalView::segueixInformeScript);
+    // An open report follows the script's newest run.
+    connect(estat, &EstatScripts::versioCanviada, this, [this, estat] {
+        if (!m_informeScript || !estat->informe())
+            return;
+        const QString id = estat->informe()->id;
+        const ResultatPine r = estat->resultats().value(id);
+        const auto def = definicio(m_indicadors->indicador(id).clau);
+        m_informeScript->mostra(def ? def->curt : QString(), r.estrategia, r.temps.value_or(QList<double>{}),
+            monedaCotitzada(simbol()));
+    });
     // The picker's and the legends' ways in name the sheet in the state.
     obreEditorScript = [estat](std::optional<ScriptUsuari> s) {
         estat->setEditor(EditorObert{QUuid::createUuid(), std::move(s)});

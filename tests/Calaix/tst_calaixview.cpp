@@ -11,6 +11,7 @@
 #include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 #include "Fonaments/Rellotge.h"
+#include "Ordres/AlarmesView.h"
 #include "Ordres/OperarView.h"
 #include "Temes/Tema.h"
 #include "Temes/TemaAplicada.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -40,6 +42,7 @@ class TestCalaixView : public QObject {
     IdiomaDeProva m_idioma;
     ServidorAmbAPI s;
     QStringList m_triats;
+    double m_preu = 100; // the chart's price, as the terminal reads it
 
     std::unique_ptr<CalaixPosicionsView> nou(RellotgeManual &r, bool clar = false)
     {
@@ -47,7 +50,7 @@ class TestCalaixView : public QObject {
         e.api = s.api.get();
         e.tema = tema(clar);
         e.simbolActiu = QStringLiteral("BINANCEF:BTCUSDT");
-        e.preuActual = [] { return std::optional<double>(100.0); };
+        e.preuActual = [this] { return std::optional<double>(m_preu); };
         e.onSelect = [this](const QString &x) { m_triats << x; };
         e.altFinestra = 800;
         e.rellotge = &r;
@@ -87,6 +90,44 @@ private Q_SLOTS:
         s.servidor.treuFalles();
         s.servidor.buidaRegistre();
         m_triats.clear();
+        m_preu = 100;
+    }
+
+    // The alerts tab carries the number of the user's alerts once it has
+    // loaded them, and none before.
+    void comptaDeLesAlarmes()
+    {
+        QVERIFY(espera(s.api->posaAvisPreu(QStringLiteral("BINANCE:ETHUSDT"), 9000, 3000, QString())).ok());
+        RellotgeManual r(1'000'000);
+        auto v = nou(r);
+        v->show();
+        QTRY_VERIFY(v->model()->calaix().has_value());
+        const auto boto
+            = [&] { return qobject_cast<BotoPestanya *>(v->pestanyes().value(QStringLiteral("alarmes"))); };
+        QVERIFY(boto());
+        QVERIFY(!boto()->compte());
+        QTest::mouseClick(boto(), Qt::LeftButton);
+        QTRY_VERIFY(v->alarmes()->alarmes().has_value());
+        QVERIFY(!v->alarmes()->alarmes()->isEmpty());
+        QTRY_COMPARE(boto()->compte(), std::optional<qint64>(v->alarmes()->alarmes()->size()));
+    }
+
+    // The risk tab's current-price button puts the chart's price at the
+    // click, not the one the tab opened with.
+    void preuActualAlClicar()
+    {
+        RellotgeManual r(1'000'000);
+        auto v = nou(r);
+        v->show();
+        QTRY_VERIFY(v->model()->calaix().has_value());
+        QTest::mouseClick(v->pestanyes().value(QStringLiteral("risc")), Qt::LeftButton);
+        CalculadoraRiscView *c = v->calculadora();
+        QCOMPARE(c->campEntrada()->text(), QStringLiteral("100"));
+        m_preu = 123.5;
+        QTest::keyClicks(c->campEntrada(), QStringLiteral("7"));
+        QTest::mouseClick(c->botoPreu(), Qt::LeftButton);
+        QCOMPARE(c->entrada(), std::optional<double>(123.5));
+        QCOMPARE(c->campEntrada()->text(), QStringLiteral("123.5"));
     }
 
     void capcaleraIPestanyes()

@@ -94,6 +94,35 @@ private Q_SLOTS:
         QCOMPARE(m.generacio(), 2);
     }
 
+    // Order entry left open at the last run: until the first pass has
+    // brought the trading state and the snapshot, the body is loading,
+    // never a failure to load; a failed snapshot then shows order entry.
+    void operarCarregaAbansDeLaPrimeraPassada_data()
+    {
+        QTest::addColumn<bool>("calaixFalla");
+        QTest::newRow("calaix a temps") << false;
+        QTest::newRow("calaix fallit") << true;
+    }
+    void operarCarregaAbansDeLaPrimeraPassada()
+    {
+        QFETCH(bool, calaixFalla);
+        RellotgeManual r(1'000'000);
+        ModelCalaix m(s.api.get(), &r);
+        m.setVista(QStringLiteral("operar"));
+        QCOMPARE(m.cos(), ModelCalaix::Cos::carregant);
+        if (calaixFalla)
+            s.servidor.forcaEstat(
+                QStringLiteral("api/calaix"), 500, R"({"error":"caigut"})", "application/json", 1);
+        else
+            s.servidor.retarda(QStringLiteral("api/calaix"), 300, 1);
+        m.setMostrat(true);
+        QTRY_VERIFY(m.operar().has_value());
+        if (!calaixFalla)
+            QCOMPARE(m.cos(), ModelCalaix::Cos::carregant);
+        QTRY_VERIFY(m.calaix().has_value() || m.error().has_value());
+        QCOMPARE(m.cos(), ModelCalaix::Cos::contingut);
+    }
+
     void sessioCaducadaParaElBucle()
     {
         RellotgeManual r(1'000'000);

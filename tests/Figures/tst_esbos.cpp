@@ -104,6 +104,19 @@ private Q_SLOTS:
         u.mena = QStringLiteral("cami");
         u.p = {puntA(1, 1)};
         QVERIFY(!u.poligonalTancada(std::nullopt, m_tr));
+
+        // From the keyboard: every placed point, close ones included, and
+        // never the rubber band.
+        EsbosDibuix t(QStringLiteral("poligonal"), puntA(105, 100));
+        t.mouUltim(puntA(400, 400));
+        QVERIFY(!t.poligonalDelTeclat());
+        t.afegeix(puntA(305, 100));
+        t.afegeix(puntA(310, 103));
+        t.mouUltim(puntA(400, 400));
+        f = t.poligonalDelTeclat();
+        QVERIFY(f);
+        QCOMPARE(f->p, (QList<FigurePoint>{puntA(105, 100), puntA(305, 100), puntA(310, 103)}));
+        QVERIFY(!f->tancat);
     }
 
     void pinzellIFluorescent()

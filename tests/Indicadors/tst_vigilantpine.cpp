@@ -65,12 +65,38 @@ private Q_SLOTS:
         QVERIFY(fotogrames > 5);
         const ResultatPine r = f.result();
         QCOMPARE(r.primerError()->text, QStringLiteral("L'script ha superat el temps màxim de 100 ms"));
+        QVERIFY(MotorPine::tempsEsgotat(r, 100));
 
         // The host serves on, in the same engine.
         QFuture<ResultatPine> g = motor.executa(
             QStringLiteral("bé"), espelmes(3), {}, QStringLiteral("60"), QStringLiteral("X"), false);
         QTRY_VERIFY(g.isFinished());
         QCOMPARE(g.result().titol, QStringLiteral("bé:3"));
+        QVERIFY(!MotorPine::tempsEsgotat(g.result(), 100));
+    }
+
+    // A script's endless loop, stopped by the engine's own clock, is told
+    // apart from a script's ordinary error, so that it is not run again.
+    void bucleDelScriptEsMarca_data()
+    {
+        QTest::addColumn<QString>("codi");
+        QTest::addColumn<bool>("esgotat");
+        QTest::newRow("bucle sense fi")
+            << "//@version=6\nindicator(\"b\")\nvar x = 0\nwhile true\n    x += 1\nplot(x)\n"
+            << true;
+        QTest::newRow("error ordinari") << "//@version=6\nindicator(\"b\")\nplot(noExisteix)\n" << false;
+    }
+    void bucleDelScriptEsMarca()
+    {
+        QFETCH(QString, codi);
+        QFETCH(bool, esgotat);
+        MotorPine motor(MotorPine::fontsPerDefecte());
+        motor.setTempsMaxim(300);
+        QFuture<ResultatPine> f
+            = motor.executa(codi, espelmes(20), {}, QStringLiteral("60"), QStringLiteral("X"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 30000);
+        QVERIFY(f.result().primerError());
+        QCOMPARE(MotorPine::tempsEsgotat(f.result(), 300), esgotat);
     }
 
     void unaComprovacioSenseFiTambe()

@@ -1,7 +1,8 @@
 // The poll of triggered alerts against the stand-in, with a fake desktop
 // notification service on a private session bus: the first answer is
-// silent, a batch gives one notification per alert, one sound and a banner
-// that goes after 8 s, and an alert is never announced twice in a run.
+// silent, a batch gives one notification per alert, one sound (through the
+// server when it plays sounds) and a banner that goes after 8 s, and an
+// alert is never announced twice in a run.
 
 #include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
@@ -105,6 +106,7 @@ private Q_SLOTS:
     {
         AvisosDisparats::oblidaAnunciades();
         m_servei.rebudes.clear();
+        m_servei.capacitats = {QStringLiteral("body"), QStringLiteral("body-markup")};
         m_s = std::make_unique<ServidorAmbAPI>();
         QVERIFY(m_s->inicia());
         m_ara = QDateTime::currentDateTimeUtc();
@@ -118,6 +120,7 @@ private Q_SLOTS:
             QSKIP("no dbus-daemon here");
         NotificadorDBus notificador(*m_client);
         SoComptat so;
+        notificador.soAlternatiu = &so;
         RellotgeManual rellotge;
         AvisosDisparats bucle(m_s->api.get(), &notificador, &so, &rellotge);
         QVERIFY(notificador.disponible());
@@ -138,7 +141,8 @@ private Q_SLOTS:
         QTRY_COMPARE(bucle.disparades().size(), 2);
         QVERIFY(m_s->servidor.darrera(QStringLiteral("api/avisos-disparats"))
                     .consulta.contains(QUrl::toPercentEncoding(primer).left(4)));
-        QCOMPARE(so.vegades, 1);
+        // This server plays no sounds: the program does, once.
+        QTRY_COMPARE(so.vegades, 1);
         QTRY_COMPARE(m_servei.rebudes.size(), 2);
         const Notificacio &n = m_servei.rebudes.at(0);
         QCOMPARE(n.app, QStringLiteral("Quorvel"));
@@ -165,6 +169,47 @@ private Q_SLOTS:
         QCOMPARE(bucle.disparades().size(), 2);
         rellotge.avanca(1);
         QVERIFY(bucle.disparades().isEmpty());
+    }
+
+    // The batch's one sound rides on its first notification, by the sound
+    // theme's name, when the server plays sounds; otherwise the program
+    // sounds it itself, once.
+    void soDelLot_data()
+    {
+        QTest::addColumn<bool>("servidorSona");
+        QTest::newRow("el servidor sona") << true;
+        QTest::newRow("servidor mut") << false;
+    }
+    void soDelLot()
+    {
+        if (!ambBus())
+            QSKIP("no dbus-daemon here");
+        QFETCH(bool, servidorSona);
+        if (servidorSona)
+            m_servei.capacitats << QStringLiteral("sound");
+        NotificadorDBus notificador(*m_client);
+        SoComptat alternatiu, propi;
+        notificador.soAlternatiu = &alternatiu;
+        RellotgeManual rellotge;
+        AvisosDisparats bucle(nullptr, &notificador, &propi, &rellotge);
+        QList<AvisPreu> lot;
+        for (int i = 1; i <= 3; ++i) {
+            AvisPreu a;
+            a.id = 40 + i;
+            a.simbol = QStringLiteral("X:Y");
+            lot << a;
+        }
+        bucle.avisa(lot);
+        QTRY_COMPARE(m_servei.rebudes.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QVariantMap &p = m_servei.rebudes.at(i).pistes;
+            const bool sona = servidorSona && i == 0;
+            QCOMPARE(
+                p.value(QStringLiteral("sound-name")).toString(), sona ? NotificadorDBus::nomSo : QString());
+            QCOMPARE(p.value(QStringLiteral("suppress-sound")).toBool(), !sona);
+        }
+        QCOMPARE(alternatiu.vegades, servidorSona ? 0 : 1);
+        QCOMPARE(propi.vegades, 0);
     }
 
     // A failed poll keeps the cursor; the next good one announces what fired meanwhile.

@@ -7,8 +7,10 @@
 
 #include "Fonaments/Rellotge.h"
 #include "Indicadors/CatalegIndicadors.h"
+#include "Indicadors/MotorPine.h"
 #include "Terminal/EstatScripts.h"
 
+#include <QDeadlineTimer>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +55,14 @@ struct MotorFals {
     {
         ResultatPine r;
         r.titol = crides[i].codi;
+        crides[i].promesa->addResult(r);
+        crides[i].promesa->finish();
+    }
+    // The run stopped at the time limit, as the host reports it.
+    void acabaEsgotat(qsizetype i)
+    {
+        const ResultatPine r
+            = ResultatPine::nomesError(MotorPine::textTempsEsgotat(MotorPine::tempsMaximPerDefecte));
         crides[i].promesa->addResult(r);
         crides[i].promesa->finish();
     }
@@ -241,6 +251,58 @@ private Q_SLOTS:
         QCOMPARE(m_motor.crides[1].simbol, simbol);
         m_motor.acaba(1);
         QTRY_COMPARE(m_e->versio(), publica ? 2 : 1);
+    }
+
+    // A script that ran out of time is not run again until its code
+    // changes, so the others' runs no longer wait behind it; its legend
+    // keeps the error, and says why it does not run.
+    void esgotatEsperaUnaEdicio()
+    {
+        const auto executaIAcaba = [this](int n, bool esgotaA) {
+            // The clock starts the first run at once: count from before it.
+            qsizetype fetes = m_motor.crides.size();
+            m_e->programa(ambScripts(), veles(30 + n), QStringLiteral("1h"), QStringLiteral("X"));
+            m_rellotge.avanca(EstatScripts::pausaMs);
+            QDeadlineTimer termini(5000);
+            for (; m_e->executant() && !termini.hasExpired(); QCoreApplication::processEvents()) {
+                while (fetes < m_motor.crides.size()) {
+                    if (esgotaA && m_motor.crides[fetes].codi.startsWith(QLatin1String("codi a")))
+                        m_motor.acabaEsgotat(fetes);
+                    else
+                        m_motor.acaba(fetes);
+                    ++fetes;
+                }
+            }
+        };
+        executaIAcaba(0, true);
+        QCOMPARE(m_motor.crides.size(), 2);
+        const ResultatPine r = m_e->resultats().value(QStringLiteral("i1"));
+        const QString limit = MotorPine::textTempsEsgotat(MotorPine::tempsMaximPerDefecte);
+        QVERIFY(r.primerError()->text.startsWith(limit));
+        QVERIFY(r.primerError()->text.size() > limit.size() + 10);
+        QCOMPARE(m_e->resultats().value(QStringLiteral("i2")).titol, m_b.codi);
+
+        // New candles: only the other script runs; the error stays shown.
+        for (int n = 1; n <= 3; ++n) {
+            executaIAcaba(n, true);
+            QCOMPARE(m_motor.crides.size(), 2 + n);
+            QCOMPARE(m_motor.crides.last().codi, m_b.codi);
+            QCOMPARE(m_e->resultats().value(QStringLiteral("i1")), r);
+        }
+
+        // Edited, it runs again.
+        m_e->desat(ScriptUsuari{m_a.id, m_a.nom, QStringLiteral("codi a, sense bucle")});
+        executaIAcaba(9, false);
+        QCOMPARE(m_motor.crides.size(), 7);
+        QCOMPARE(m_motor.crides.at(5).codi, QStringLiteral("codi a, sense bucle"));
+        QVERIFY(!m_e->resultats().value(QStringLiteral("i1")).primerError());
+
+        // Edited back to the code that ran out of time: that is an edit too.
+        m_e->desat(m_a);
+        executaIAcaba(10, false);
+        QCOMPARE(m_motor.crides.size(), 9);
+        QCOMPARE(m_motor.crides.at(7).codi, m_a.codi);
+        QVERIFY(!m_e->resultats().value(QStringLiteral("i1")).primerError());
     }
 
     void desatIScript()

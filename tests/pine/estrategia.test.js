@@ -111,6 +111,8 @@ test('strategy: the report of a winning and a losing trade', () => {
         'if bar_index == 2\n    strategy.entry("B", strategy.long, qty=10)\nif bar_index == 4\n    strategy.close("B")');
     // A: 10 -> 11 (+10); B: 12 -> 9.5 (-25)
     assert.deepStrictEqual([e.operacions, e.guanyadores, e.perdedores], [2, 1, 1]);
+    // the report numbers the trades from 1
+    assert.deepStrictEqual(e.tancades.map((t) => t.num), [1, 2]);
     assert.deepStrictEqual([e.guanysBruts, e.perduesBrutes, e.factorBenefici], [10, 25, 0.4]);
     assert.deepStrictEqual([e.beneficiNet, e.beneficiNetPct, e.pctGuanyadores, e.mitjanaOperacio], [-15, -1.5, 50, -7.5]);
     assert.deepStrictEqual([e.majorGuany, e.majorPerdua, e.raoGuanyPerdua, e.barresMitjanes], [10, -25, 0.4, 1.5]);
@@ -144,6 +146,7 @@ test('strategy: open trades, open profit and the position variables', () => {
     const r = executa('strategy("s")\nif bar_index == 0\n    strategy.entry("S", strategy.short, qty=3)\nplot(strategy.position_size)\nplot(strategy.position_avg_price)\nplot(strategy.opentrades)', E);
     const e = r.estrategia;
     assert.strictEqual(e.obertes.length, 1);
+    assert.strictEqual(e.obertes[0].num, 1);
     assert.deepStrictEqual([e.obertes[0].costat, e.obertes[0].oberta, e.obertes[0].preuEntrada], ['curt', true, 10]);
     assert.strictEqual(e.beneficiObert, (10 - 8) * 3);
     assert.strictEqual(e.obertes[0].pnl, 6);

@@ -1,11 +1,13 @@
+#include "Comu/ColorDominant.h"
 #include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 #include "Figures/ControlsEditor.h"
 #include "Figures/EditorFiguraView.h"
 #include "Figures/FigureStore.h"
 #include "Figures/PanellEditor.h"
-#include "Terminal/PlantillesStore.h"
+#include "Grafic/ColorHex.h"
 #include "Grafic/DrawingCanvasView.h"
+#include "Terminal/PlantillesStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -267,6 +269,43 @@ private Q_SLOTS:
         QVERIFY(!e->contingut()->findChild<QWidget *>(QStringLiteral("enviaEntrada")));
     }
 
+    // The open tab is filled, the others outlined, with at least 3:1
+    // between them whatever the palette, a dull highlight included.
+    void pestanyaTriadaEsVeu_data()
+    {
+        QTest::addColumn<QStringList>("colors"); // window, text, outline, highlight
+        QTest::newRow("clar") << QStringList{"#f5f5f7", "#1f2430", "#c0c4cc", "#2962ff"};
+        QTest::newRow("fosc") << QStringList{"#1e222a", "#d6dae2", "#4a5060", "#2a6df4"};
+        QTest::newRow("fosc, realç apagat") << QStringList{"#1e222a", "#d6dae2", "#4a5060", "#2b2f38"};
+    }
+    void pestanyaTriadaEsVeu()
+    {
+        QFETCH(QStringList, colors);
+        Muntatge m;
+        m.store.add(figuraDe(QStringLiteral("tendencia")));
+        EditorFiguraView *e = m.obre(0);
+        QPalette p = e->palette();
+        for (auto grup : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(grup, QPalette::Window, QColor(colors[0]));
+            p.setColor(grup, QPalette::Button, QColor(colors[0]));
+            p.setColor(grup, QPalette::WindowText, QColor(colors[1]));
+            p.setColor(grup, QPalette::ButtonText, QColor(colors[1]));
+            p.setColor(grup, QPalette::Mid, QColor(colors[2]));
+            p.setColor(grup, QPalette::Highlight, QColor(colors[3]));
+        }
+        e->setPalette(p);
+        e->setAutoFillBackground(true);
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QAbstractButton *triat = nullptr, *altre = nullptr;
+        for (QAbstractButton *b : e->botonsPestanya())
+            (b->isChecked() ? triat : altre) = b;
+        QVERIFY(triat && altre);
+        const QColor a = colorDominant(triat), b = colorDominant(altre);
+        const double c = contrast(a.name(), b.name());
+        QVERIFY2(c >= 3, qPrintable(QStringLiteral("%1 vs %2: %3").arg(a.name(), b.name()).arg(c)));
+    }
+
     void panellTancaFora()
     {
         Grafic grafic;
@@ -331,6 +370,45 @@ private Q_SLOTS:
         panell->obre(new QLabel(QStringLiteral("un altre")));
         QCOMPARE(panell->desplacament(), QSizeF(-800, 540));
         QCOMPARE(panell->y(), 12 + 540);
+    }
+
+    // A window made smaller after a drag takes the panel back inside it:
+    // the sideways offset within the drag's own bounds, and high enough that
+    // the editor's last row (its buttons) is not left below the edge.
+    void panellDinsEnEncongir_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<double>("ample");
+        QTest::addColumn<bool>("puja");
+        QTest::newRow("més baixa") << QSize(1000, 520) << -300.0 << true;
+        QTest::newRow("més estreta") << QSize(450, 800) << -250.0 << false;
+        QTest::newRow("més petita") << QSize(450, 450) << -250.0 << true;
+        QTest::newRow("més gran") << QSize(1200, 900) << -300.0 << false;
+    }
+    void panellDinsEnEncongir()
+    {
+        QFETCH(QSize, area);
+        QFETCH(double, ample);
+        QFETCH(bool, puja);
+        QWidget grafic;
+        grafic.resize(1000, 800);
+        auto *panell = new PanellEditor(&grafic);
+        grafic.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grafic));
+        auto *editor = new QWidget;
+        editor->setFixedSize(300, 360);
+        panell->obre(editor);
+        panell->acabaArrossegament({-300, 300});
+        QCOMPARE(panell->desplacament(), QSizeF(-300, 300));
+        grafic.resize(area);
+        QCOMPARE(panell->desplacament().width(), ample);
+        const int baix = panell->geometry().bottom() + 1;
+        QVERIFY2(baix + 12 <= area.height(), qPrintable(QString::number(baix)));
+        if (puja)
+            QCOMPARE(baix + 12, area.height());
+        else
+            QCOMPARE(panell->desplacament().height(), 300.0);
+        QCOMPARE(panell->geometry().right() + 1, area.width() - 12 + int(ample));
     }
 
     void pestanyaText()

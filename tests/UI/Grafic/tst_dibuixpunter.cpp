@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLineF>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -234,6 +235,61 @@ private Q_SLOTS:
         dobleClic(a + QPointF(80, 80));
         QCOMPARE(figures().size(), 1);
         QCOMPARE(figures().first().p.size(), 3);
+    }
+
+    // The keyboard on a sketch in progress: Esc and Return finish an
+    // open-count drawing with the points placed so far (the rubber band
+    // under the pointer is not one of them); Esc throws any other sketch
+    // away, the measure Shift started included, and gives the tool back.
+    void teclesAmbEsbos_data()
+    {
+        QTest::addColumn<QString>("eina"); // empty: a measure started with Shift
+        QTest::addColumn<int>("clics");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("punts"); // of the drawing made; 0: none made
+        QTest::addColumn<bool>("esbosQueda");
+        QTest::addColumn<bool>("einaQueda");
+        const int esc = Qt::Key_Escape, retorn = Qt::Key_Return;
+        QTest::newRow("esc tanca la poligonal") << "poligonal" << 3 << esc << 3 << false << false;
+        QTest::newRow("retorn tanca la poligonal") << "poligonal" << 3 << retorn << 3 << false << false;
+        QTest::newRow("enter tanca el camí") << "cami" << 4 << int(Qt::Key_Enter) << 4 << false << false;
+        QTest::newRow("esc amb un sol punt no en fa cap") << "poligonal" << 1 << esc << 0 << false << false;
+        QTest::newRow("esc llença una línia a mig fer") << "tendencia" << 1 << esc << 0 << false << false;
+        QTest::newRow("retorn no acaba una línia") << "tendencia" << 1 << retorn << 0 << true << true;
+        QTest::newRow("esc llença la mesura de Shift") << "" << 1 << esc << 0 << false << false;
+    }
+    void teclesAmbEsbos()
+    {
+        QFETCH(QString, eina);
+        QFETCH(int, clics);
+        QFETCH(int, tecla);
+        QFETCH(int, punts);
+        QFETCH(bool, esbosQueda);
+        QFETCH(bool, einaQueda);
+        const Qt::KeyboardModifiers mods = eina.isEmpty() ? Qt::ShiftModifier : Qt::NoModifier;
+        if (!eina.isEmpty())
+            m_v->setActiveTool(eina);
+        QList<QPointF> llocs;
+        for (int i = 0; i < clics; ++i)
+            llocs << QPointF(250 + 90 * i, 180 + 60 * (i % 2));
+        for (const QPointF &p : std::as_const(llocs)) {
+            mou(p, mods);
+            clic(p, mods);
+        }
+        // The pointer wanders off: the rubber band follows it.
+        mou(QPointF(700, 450), mods);
+        QVERIFY(m_v->esbosDibuix());
+        QTest::keyClick(m_v.get(), Qt::Key(tecla), mods);
+        QCOMPARE(figures().size(), punts ? 1 : 0);
+        if (punts) {
+            QCOMPARE(figures().first().mena, eina);
+            QCOMPARE(figures().first().p.size(), punts);
+            for (int i = 0; i < punts; ++i)
+                QVERIFY2(QLineF(px(figures().first().p.at(i)), llocs.at(i)).length() < 1.5,
+                    qPrintable(QString::number(i)));
+        }
+        QCOMPARE(m_v->esbosDibuix().has_value(), esbosQueda);
+        QCOMPARE(m_v->activeTool().has_value(), einaQueda);
     }
 
     void imantICtrl_data()

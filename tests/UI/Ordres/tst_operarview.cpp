@@ -2,9 +2,13 @@
 // that nothing is sent twice or by a stray key, that what goes out is what
 // the backend confirmed, and how refusals and lost answers show.
 
+#include "Calaix/PaletaCalaix.h"
 #include "Client/TempsEspera.h"
+#include "Comu/ColorDominant.h"
 #include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
+#include "Grafic/ColorHex.h"
+#include "Grafic/TemaLlenc.h"
 #include "Ordres/OperarView.h"
 
 #include <QCheckBox>
@@ -152,6 +156,48 @@ private Q_SLOTS:
         QCOMPARE(p->prova, true);
         QCOMPARE(p->cartera, std::optional<qint64>(7));
         QCOMPARE(p->ident, QStringLiteral("b"));
+    }
+
+    // The chosen side and type stand out from the other segment, in the
+    // drawer's light and dark colours: at least 3:1 between the two.
+    void segmentTriatEsVeu_data()
+    {
+        QTest::addColumn<bool>("clar");
+        QTest::addColumn<bool>("tipus"); // the order type, else the side
+        QTest::addColumn<bool>("primer"); // the first segment chosen
+        for (bool clar : {true, false})
+            for (bool tipus : {false, true})
+                for (bool primer : {true, false})
+                    QTest::addRow("%s %s %s", clar ? "clar" : "fosc", tipus ? "tipus" : "costat",
+                        primer ? (tipus ? "a mercat" : "compra") : (tipus ? "limitada" : "venda"))
+                        << clar << tipus << primer;
+    }
+    void segmentTriatEsVeu()
+    {
+        QFETCH(bool, clar);
+        QFETCH(bool, tipus);
+        QFETCH(bool, primer);
+        const TemaAplicada tema = clar ? TemaLlenc::clar() : TemaLlenc::fosc();
+        const PaletaCalaix p = PaletaCalaix::de(tema.fonsClar, tema.panell(), tema.fons);
+        QWidget fons;
+        QPalette pal = fons.palette();
+        pal.setColor(QPalette::Window, p.fonsTaula);
+        fons.setPalette(pal);
+        fons.setAutoFillBackground(true);
+        auto *capsa = new QVBoxLayout(&fons);
+        auto *v = new OperarView(
+            {nullptr, tema, QStringLiteral("BINANCEF:BTCUSDT"), infoAmb({B}), {}, std::nullopt}, &fons);
+        capsa->addWidget(v);
+        fons.resize(600, 520);
+        fons.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fons));
+        QPushButton *triat = tipus ? v->botoTipus(!primer) : v->botoCostat(primer);
+        QPushButton *altre = tipus ? v->botoTipus(primer) : v->botoCostat(!primer);
+        triat->click();
+        QVERIFY(triat->isChecked() && !altre->isChecked());
+        const QColor a = colorDominant(triat), b = colorDominant(altre);
+        const double c = contrast(a.name(), b.name());
+        QVERIFY2(c >= 3, qPrintable(QStringLiteral("%1 vs %2: %3").arg(a.name(), b.name()).arg(c)));
     }
 
     void triaExchange_data()

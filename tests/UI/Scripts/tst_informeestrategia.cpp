@@ -1,14 +1,18 @@
 // The strategy report: the equity points (thinned, the last one kept), the
 // quote currency of a symbol, the key figures and trade rows in their
-// edge cases, the order of the trades, and the sheet without trades.
+// edge cases (short times, the price never cut), the order of the trades,
+// and the sheet without trades.
 
 #include "Comu/IdiomaProva.h"
 
 #include "Indicadors/InformeEstrategia.h"
 #include "Kit/Blocs.h"
+#include "Kit/EstilKit.h"
+#include "Kit/LletraXifres.h"
 #include "Scripts/InformeEstrategiaView.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -157,6 +161,58 @@ private Q_SLOTS:
         QCOMPARE(filaInforme(tancada, std::nullopt, en).quantitat, QStringLiteral("·"));
     }
 
+    // Entry and exit times: the locale's short numeric date and the time
+    // without seconds, whatever the locale's own short form spells.
+    void dataICurta_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("en_US") << en;
+        QTest::newRow("ca_ES") << QLocale(QLocale::Catalan, QLocale::Spain);
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan);
+    }
+    void dataICurta()
+    {
+        QFETCH(QLocale, locale);
+        auto o = operacio(1);
+        // 21:58:57 on 3 March 2024, UTC: seconds that show if left in.
+        o.tempsEntrada = 1709503137;
+        o.tempsSortida = 1709503137 + 86400;
+        const FilaInforme f = filaInforme(o, std::nullopt, locale);
+        for (const QString &t : {f.entrada, f.sortida}) {
+            QVERIFY2(!t.contains(QLatin1String(":57")), qPrintable(t));
+            QVERIFY2(!t.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(t));
+            QVERIFY2(t.contains(QLatin1String("58")), qPrintable(t));
+        }
+    }
+
+    // A detail line too long for its column loses its ids, never the price.
+    void detallSenseTallarElPreu_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("ample");
+        QTest::addColumn<QString>("esperat"); // empty: elided before the price
+        QTest::newRow("hi cap") << "Llarg · 34.70" << 300.0 << "Llarg · 34.70";
+        QTest::newRow("ids llargs") << "Llarg · Surt per canvi de tendència · 34,70" << 120.0 << "";
+        QTest::newRow("sense preu") << "—" << 120.0 << "—";
+    }
+    void detallSenseTallarElPreu()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, ample);
+        QFETCH(QString, esperat);
+        const QFontMetricsF fm(lletraXifres(nullptr, 12));
+        const QString r = TaulaOperacions::textDetall(text, fm, ample);
+        QVERIFY(fm.horizontalAdvance(r) <= ample + 0.5);
+        if (!esperat.isEmpty()) {
+            QCOMPARE(r, esperat);
+            return;
+        }
+        QVERIFY2(r.endsWith(QStringLiteral(" · 34,70")), qPrintable(r));
+        QVERIFY(r.contains(QChar(0x2026)));
+    }
+
     void ordreDeLesOperacions()
     {
         ResultatPine::Estrategia e;
@@ -166,6 +222,38 @@ private Q_SLOTS:
         for (const auto &o : operacionsInforme(e))
             nums << *o.num;
         QCOMPARE(nums, (QList<qint64>{10, 11, 3, 2, 1}));
+    }
+
+    // On a narrow sheet a card's title and its detail (figures included)
+    // take more lines rather than losing their end.
+    void targetesSenseTallar()
+    {
+        ResultatPine::Estrategia e;
+        e.capitalInicial = 10000;
+        e.operacions = 1234;
+        e.guanyadores = 617;
+        e.perdedores = 617;
+        e.maxCaiguda = 123456.78;
+        e.maxCaigudaPct = 12.5;
+        InformeEstrategiaView v(
+            nullptr, QStringLiteral("Estratègia"), e, {}, QStringLiteral("USDT"), TemaAplicada());
+        v.resize(560, 700);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QCOMPARE(v.targetes().size(), 8);
+        for (TargetaKPI *k : v.targetes()) {
+            const auto linies = k->findChildren<TextKit *>(Qt::FindDirectChildrenOnly);
+            QVERIFY(linies.size() >= 2);
+            QList<TextKit *> text{linies.first()};
+            if (linies.size() > 2)
+                text << linies.last();
+            for (TextKit *t : text) {
+                // Both lines are drawn at 13 points; the title in capitals.
+                const int ample = QFontMetrics(lletra(13)).horizontalAdvance(t->text().toUpper());
+                QVERIFY2(t->hasHeightForWidth() || ample <= t->width(),
+                    qPrintable(QStringLiteral("%1: %2 > %3").arg(t->text()).arg(ample).arg(t->width())));
+            }
+        }
     }
 
     void fullSenseOperacions()

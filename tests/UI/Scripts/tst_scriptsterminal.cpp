@@ -11,6 +11,7 @@
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/TemaLlenc.h"
 #include "Indicadors/MotorPine.h"
+#include "Kit/Entorn.h"
 #include "Magatzem.h"
 #include "Scripts/EditorScriptView.h"
 #include "Scripts/InformeEstrategiaView.h"
@@ -181,10 +182,9 @@ private Q_SLOTS:
         QFETCH(bool, clar);
         const QString sufix = clar ? QStringLiteral("-clar.png") : QStringLiteral("-fosc.png");
         const QString docs = QStringLiteral(QUORVEL_SOURCE_DIR "/docs/");
-        TemaAplicada tema;
-        tema.fonsClar = clar;
-        tema.fons = clar ? QColor(Qt::white) : QColor(0x13, 0x17, 0x22);
-        tema.fonsHex = tema.fons.name();
+        // The chart's own themes, so that the pictures show the panels'
+        // colours the user sees.
+        const TemaAplicada tema = clar ? TemaLlenc::clar() : TemaLlenc::fosc();
         MotorPine motor(MotorPine::fontsPerDefecte());
 
         // The editor, its check having found an error.
@@ -237,7 +237,10 @@ private Q_SLOTS:
         // The report of the strategy.
         const ResultatPine &r = resultats.value(QStringLiteral("i2"));
         QVERIFY(r.estrategia);
-        InformeEstrategiaView informe(nullptr, QStringLiteral("Creuament de mitjanes"), *r.estrategia,
+        // The application's palette, derived from the theme as the shell does.
+        Entorn entorn;
+        entorn.setTema(tema);
+        InformeEstrategiaView informe(&entorn, QStringLiteral("Creuament de mitjanes"), *r.estrategia,
             r.temps.value_or(QList<double>{}), QStringLiteral("USDT"), tema);
         informe.show();
         QVERIFY(informe.grab().save(docs + QStringLiteral("informe-estrategia") + sufix));
@@ -260,6 +263,22 @@ private Q_SLOTS:
         QTRY_VERIFY(t->informeScript());
         QCOMPARE(t->informeScript()->targetes().size(), 8);
         QVERIFY(t->informeScript()->taula());
+        // A newer run (the script edited while the report is open) shows in
+        // the same sheet.
+        InformeEstrategiaView *obert = t->informeScript();
+        const auto nombre = [](const ResultatPine &x) {
+            return x.estrategia ? x.estrategia->obertes.size() + x.estrategia->tancades.size() : -1;
+        };
+        const qsizetype abans = obert->taula()->files().size();
+        QCOMPARE(abans, nombre(estat->resultats().value(id)));
+        const ScriptUsuari s0 = estat->scripts().constLast();
+        const auto r2 = t->indicadors()->desaScript(s0, s0.nom,
+            QString(codi).replace(QStringLiteral("input.int(9,"), QStringLiteral("input.int(3,")));
+        Q_UNUSED(r2);
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(estat->resultats().value(id)) > abans, 20000);
+        QCOMPARE(t->informeScript(), obert);
+        QTRY_VERIFY(obert->taula());
+        QCOMPARE(obert->taula()->files().size(), nombre(estat->resultats().value(id)));
         t->informeScript()->botoTanca()->click();
         QTRY_VERIFY(!estat->informe());
         // Clean up the backend for the other cases.

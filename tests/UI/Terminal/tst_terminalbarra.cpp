@@ -354,6 +354,10 @@ private Q_SLOTS:
         const QString fals = carpeta.filePath(QStringLiteral("fals.heic"));
         QVERIFY(espera(t->canvas()->posaImatge(fals, std::nullopt)).ok());
         QTRY_VERIFY(t->grafic()->error().has_value());
+        // The next picture placed takes that line away.
+        QVERIFY(espera(t->canvas()->posaImatge(cami, std::nullopt)).ok());
+        QCOMPARE(t->figureStore()->figures().size(), abans + 2);
+        QVERIFY(!t->grafic()->error().has_value());
         t->figureStore()->buida();
         QTRY_VERIFY(!t->desaTerminal()->desa()->senseDesar());
     }

@@ -1,12 +1,14 @@
 // The terminal view saves what the user changes: drawings, chart options and
 // the applied theme are on the stand-in after their pause and come back in a
-// terminal built afresh (a restart); a failed drawing save shows in the badge
-// until a retry goes through.
+// terminal built afresh (a restart), as does the drawer's shown or hidden
+// state; a failed drawing save shows in the badge until a retry goes through.
 
 #include "Terminal/TerminalView.h"
 
 #include "Comu/IdiomaProva.h"
 #include "Comu/TerminalProva.h"
+#include "Kit/BotoBarra.h"
+#include "Terminal/BarraView.h"
 #include "Terminal/DesaTerminal.h"
 
 #include <QTest>
@@ -69,6 +71,35 @@ private Q_SLOTS:
         // Clean up for other runs on this account.
         t->figureStore()->buida();
         QTRY_VERIFY(!t->desaTerminal()->desa()->senseDesar());
+    }
+
+    // The drawer as the user left it comes back so after a restart, and the
+    // toolbar's button, which shows that state, changes it at the first click.
+    void calaixComEsVaDeixar_data()
+    {
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("amagat") << false;
+        QTest::newRow("visible") << true;
+    }
+    void calaixComEsVaDeixar()
+    {
+        QFETCH(bool, visible);
+        {
+            auto t = obre();
+            t->setCalaixVisible(!visible);
+            t->setCalaixVisible(visible);
+        }
+        auto t = obre();
+        QCOMPARE(t->calaixVisible(), visible);
+        QCOMPARE(t->calaix()->isVisible(), visible);
+        BotoBarra *boto = t->barraView()->boto(QStringLiteral("calaix"));
+        QVERIFY(boto);
+        QCOMPARE(boto->actiu(), visible);
+        QTest::mouseClick(boto, Qt::LeftButton, {}, boto->rect().center());
+        QCOMPARE(t->calaixVisible(), !visible);
+        QCOMPARE(t->calaix()->isVisible(), !visible);
+        QCOMPARE(boto->actiu(), !visible);
+        t->setCalaixVisible(true);
     }
 
     void fallidaAlBadge()

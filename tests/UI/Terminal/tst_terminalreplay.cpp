@@ -102,6 +102,45 @@ private Q_SLOTS:
         QVERIFY(m_t->grafic()->candles().size() >= totes.size());
     }
 
+    // The status line and the result change with every step and trade: the
+    // buttons stay where the user's pointer is aimed.
+    void botonsQuiets()
+    {
+        obre();
+        // A chart wide enough for the whole bar, its result included.
+        m_t->resize(2000, 700);
+        BarraReplay *barra = m_t->barraReplayView();
+        m_t->alternaReplay();
+        QVERIFY(barra->isVisible());
+        QTRY_VERIFY(barra->width() >= barra->sizeHint().width());
+        const QList<BotoReplay *> botons{
+            barra->botoPas(), barra->botoCompra(), barra->botoVen(), barra->botoTanca()};
+        const auto llocs = [&] {
+            QList<QPoint> r;
+            for (BotoReplay *b : botons)
+                r << b->mapTo(m_t.get(), QPoint(0, 0));
+            return r;
+        };
+        const QList<QPoint> abans = llocs();
+        const QList<Candle> totes = m_t->grafic()->candles();
+        Q_EMIT m_t->canvas()->espelmaTriada(double(totes[totes.size() - 6].time));
+        QCOMPARE(llocs(), abans);
+        clica(barra->botoCompra());
+        QVERIFY(barra->etiquetaResultat()->isVisible());
+        QCOMPARE(llocs(), abans);
+        for (int i = 0; i < 5; ++i) {
+            clica(barra->botoPas());
+            QCOMPARE(llocs(), abans);
+        }
+        QCOMPARE(barra->etiquetaEstat()->text(), QStringLiteral("Ja ets al present"));
+        clica(barra->botoTanca());
+        QCOMPARE(llocs(), abans);
+        // A narrower chart places it afresh, inside the chart.
+        m_t->resize(1000, 700);
+        const QRect c = m_t->canvas()->geometry();
+        QTRY_VERIFY(barra->geometry().left() >= c.left() + 8 && barra->geometry().right() <= c.right() - 8);
+    }
+
     void replayAmbPoquesEspelmes()
     {
         // With fewer than two candles the switch does nothing, and the tool stays.
