@@ -405,7 +405,8 @@ private Q_SLOTS:
         QTest::newRow("NaN") << "en_US" << std::numeric_limits<double>::quiet_NaN() << 2 << "—";
         QTest::newRow("no negative zero") << "en_US" << -0.004 << 0 << "0";
         QTest::newRow("no negative zero with decimals") << "ca_ES" << -0.0004 << 2 << "0,00";
-        QTest::newRow("small negative kept") << "en_US" << -0.6 << 0 << "-1";
+        QTest::newRow("small negative kept") << "en_US" << -0.6 << 0 << "\u22121";
+        QTest::newRow("negative in Catalan") << "ca_ES" << -1234.5 << 2 << "\u22121.234,50";
     }
     void formataFix()
     {

@@ -59,7 +59,7 @@ private Q_SLOTS:
         const auto m = mesura(mesuraDe(0, 30000, 0, 28765.5), {});
         const QString t = textMesura(*m, QStringLiteral("mesura_preu")).first();
         Idioma::setCodi(QStringLiteral("en"));
-        QVERIFY2(t.startsWith(QStringLiteral("-1.234,50")), qPrintable(t));
+        QVERIFY2(t.startsWith(QStringLiteral("\u22121.234,50")), qPrintable(t));
     }
 
     void espelmes()

@@ -195,8 +195,11 @@ private Q_SLOTS:
                                     << "1.0";
         QTest::newRow("agrupat en catala") << 12000.5 << 2 << "ca"
                                            << "12.000,50";
+        // one minus sign (U+2212) for the figures of every screen
         QTest::newRow("negatiu") << -1234.5 << 2 << "en"
-                                 << "-1,234.50";
+                                 << "\u22121,234.50";
+        QTest::newRow("negatiu en catala") << -1234.5 << 2 << "ca"
+                                           << "\u22121.234,50";
         // ties of the decimal text go to even (QLocale would send them up)
         QTest::newRow("2.5 a parell") << 2.5 << 0 << "en"
                                       << "2";
@@ -306,7 +309,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esperat");
         QTest::newRow("absent") << std::optional<double>() << punt;
         QTest::newRow("1.234") << std::optional<double>(1.234) << "+1.23%";
-        QTest::newRow("-0.5") << std::optional<double>(-0.5) << "-0.50%";
+        QTest::newRow("-0.5") << std::optional<double>(-0.5) << "\u22120.50%";
         QTest::newRow("0") << std::optional<double>(0.0) << "+0.00%";
         QTest::newRow("0.005 per sobre") << std::optional<double>(0.005) << "+0.01%";
         QTest::newRow("-0") << std::optional<double>(-0.0) << "+0.00%";
