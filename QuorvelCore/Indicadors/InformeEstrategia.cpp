@@ -101,7 +101,7 @@ QList<TargetaInforme> targetesInforme(
     const ResultatPine::Estrategia &e, const std::optional<QString> &moneda, const QLocale &locale)
 {
     QList<TargetaInforme> r;
-    r.append({::tr("Benefici net"), formataResultatInforme(e.beneficiNet, moneda, locale),
+    r.append({::tr("Benefici net#estrategia"), formataResultatInforme(e.beneficiNet, moneda, locale),
         formataPct(e.beneficiNetPct, 1, true, locale), toResultat(e.beneficiNet)});
     r.append({::tr("Operacions"), QString::number(e.operacions),
         ::tr("%d guanyadores · %d perdedores", e.guanyadores, e.perdedores), ToInforme::primari});

@@ -37,7 +37,7 @@ private Q_SLOTS:
         const QString a = m_taules.path();
         escriu(a + "/en/a.json",
             R"({"Desa":"Save","Connectats a la cartera «%@»":"Connected to portfolio “%@”",)"
-            R"("%d de %d":"%2$d: %1$d"})");
+            R"("%d de %d":"%2$d: %1$d","Nota":"Note","Nota#premsa":"Release"})");
         escriu(a + "/en/b.json", R"({"Obre":"Open"})");
         escriu(a + "/en/trencat.json", "no és JSON");
         escriu(a + "/fr/a.json", R"({"Desa":"Enregistrer"})");
@@ -105,6 +105,32 @@ private Q_SLOTS:
                                    << "Desa"
                                    << "Save"
                                    << "en";
+        // One Catalan word, two meanings: each has its entry, and a table
+        // without one shows the word, never the context.
+        QTest::newRow("paraula sense context") << "en"
+                                               << "Nota"
+                                               << "Note"
+                                               << "en";
+        QTest::newRow("paraula amb context") << "en"
+                                             << "Nota#premsa"
+                                             << "Release"
+                                             << "en";
+        QTest::newRow("context sense entrada") << "fr"
+                                               << "Nota#premsa"
+                                               << "Nota"
+                                               << "fr";
+        QTest::newRow("coixinet que no és context") << "fr"
+                                                    << "Fila #3"
+                                                    << "Fila #3"
+                                                    << "fr";
+        QTest::newRow("coixinet i paraula") << "fr"
+                                            << "Etiqueta #nova"
+                                            << "Etiqueta #nova"
+                                            << "fr";
+        QTest::newRow("coixinet sol") << "fr"
+                                      << "#"
+                                      << "#"
+                                      << "fr";
     }
     void traduccio()
     {

@@ -13,6 +13,7 @@
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
 #include "Pantalles/GestioCarteres.h"
+#include "Pantalles/NomTipus.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -88,8 +89,14 @@ void PestanyaDistribucio::mostra(const PantallaCartera &d)
             &dist.sector}};
     for (const auto &f : figures) {
         QList<GeometriaKit::Tros> t;
-        for (const TrosAnella &x : *f.trossos)
-            t.append(GeometriaKit::Tros{x.nom, x.simbol, x.valor, x.logo});
+        // The backend names the type slices by their codes.
+        const bool perCodi = f.trossos == &dist.tipus;
+        for (const TrosAnella &x : *f.trossos) {
+            QString nom = perCodi ? nomTipus(x.nom) : x.nom;
+            if (perCodi && !nom.isEmpty())
+                nom[0] = nom.at(0).toUpper();
+            t.append(GeometriaKit::Tros{nom, x.simbol, x.valor, x.logo});
+        }
         auto *anella = new Anella(m_entorn, t, 200, true, diners(d.moneda));
         auto *fig = new Figura(
             m_entorn, ::tr(f.titol), *f.subtitol ? ::tr(f.subtitol) : QString(), anella, m_graella);
