@@ -1,0 +1,236 @@
+// Every screen in English, against the in-process stand-in: each key the
+// code asks tr() for while the screen loads and draws has its English
+// entry (whether the key is a literal or comes from a table of names or
+// from the backend's fixed vocabulary), and no text drawn is a Catalan
+// source text that skipped tr().
+
+#include "Comu/EsperaTasca.h"
+
+#include "FinestraQuorvel.h"
+#include "QuorvelApp.h"
+
+#include "Closca/ClosaView.h"
+#include "Closca/LoginView.h"
+#include "Closca/NavegacioClosa.h"
+#include "Closca/RegistrePantalles.h"
+#include "Fonaments/ClausAbsents.h"
+#include "Fonaments/Idioma.h"
+#include "ServidorLocal.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPushButton>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+
+// A paint device that keeps the texts drawn on it and nothing else: a
+// widget rendered into it gives every text it paints, its own painting and
+// its children's, labels and painted tables alike.
+class MotorTextos : public QPaintEngine {
+public:
+    explicit MotorTextos(QSet<QString> &textos)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_textos(textos)
+    {
+    }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+    void drawTextItem(const QPointF &, const QTextItem &t) override
+    {
+        const QString s = t.text().trimmed();
+        if (!s.isEmpty())
+            m_textos.insert(s);
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QSet<QString> &m_textos;
+};
+
+class DispositiuTextos : public QPaintDevice {
+public:
+    explicit DispositiuTextos(QSize mida)
+        : m_mida(mida)
+        , m_motor(textos)
+    {
+    }
+    QSet<QString> textos;
+    QPaintEngine *paintEngine() const override { return &m_motor; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_mida.width();
+        case PdmHeight:
+            return m_mida.height();
+        case PdmWidthMM:
+            return m_mida.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_mida.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_mida;
+    mutable MotorTextos m_motor;
+};
+
+QSet<QString> textsDibuixats(QWidget *w)
+{
+    DispositiuTextos d(w->size());
+    w->render(&d);
+    return d.textos;
+}
+
+} // namespace
+
+class TestTextosInterficie : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_preferencies;
+    ServidorLocal m_servidor;
+    std::unique_ptr<QuorvelApp> m_app;
+    FinestraQuorvel *m_finestra = nullptr;
+    // Catalan source text -> English text, where the two differ.
+    QHash<QString, QString> m_angles;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_preferencies.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
+        QVERIFY(m_servidor.inicia());
+        Idioma::setCodi(QStringLiteral("en"));
+        const auto taula = Idioma::taula(QStringLiteral("en"));
+        QVERIFY(taula);
+        for (auto it = taula->constBegin(); it != taula->constEnd(); ++it)
+            if (it.key() != it.value())
+                m_angles.insert(it.key(), it.value());
+        m_app = std::make_unique<QuorvelApp>(m_servidor.adreca(),
+            QStringLiteral("prova.textos.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        espera(m_app->inicia());
+        m_finestra = m_app->novaFinestra();
+        m_finestra->resize(1400, 900);
+        LoginView *l = m_finestra->login();
+        QVERIFY(l);
+        l->campCorreu()->setText(ServidorLocal::correuDemo());
+        QTest::keyClicks(l->campContrasenya(), ServidorLocal::contrasenyaDemo());
+        QTest::keyClick(l->campContrasenya(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(m_finestra->closa(), 30000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_app.reset();
+        QTest::qWait(0);
+    }
+
+    void pantalla_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const GrupPantalles &g : grupsPantalles())
+            for (const Pantalla &p : g.pantalles)
+                QTest::newRow(qPrintable(p.id)) << p.id;
+    }
+    void pantalla()
+    {
+        QFETCH(QString, id);
+        ClausAbsents::comenca();
+        m_finestra->closa()->navegacio().setSeleccio(id);
+        // Drawn until what it shows stops changing: the screen's load has
+        // landed (or failed, which is drawn too).
+        QSet<QString> dibuixats = textsDibuixats(m_finestra);
+        for (int i = 0; i < 12; ++i) {
+            QTest::qWait(400);
+            const QSet<QString> ara = textsDibuixats(m_finestra);
+            const bool quiet = ara == dibuixats;
+            dibuixats.unite(ara);
+            if (quiet && i >= 2)
+                break;
+        }
+        const QStringList absents = ClausAbsents::atura();
+        QStringList sensetr;
+        for (const QString &t : std::as_const(dibuixats))
+            if (m_angles.contains(t))
+                sensetr << QStringLiteral("«") + t + QStringLiteral("» (") + m_angles.value(t)
+                        + QStringLiteral(")");
+        sensetr.sort();
+        QVERIFY2(absents.isEmpty(),
+            qPrintable(QStringLiteral("Keys without an English entry:\n") + absents.join(QLatin1Char('\n'))));
+        QVERIFY2(sensetr.isEmpty(),
+            qPrintable(
+                QStringLiteral("Catalan texts drawn untranslated:\n") + sensetr.join(QLatin1Char('\n'))));
+    }
+
+    // The home screen and the portfolio's rings in English, for the
+    // README: set QUORVEL_CAPTURES to a folder (under xvfb-run for the
+    // desktop's own fonts) to write them there.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        const auto mostra = [this](const QString &id) {
+            m_finestra->closa()->navegacio().setSeleccio(id);
+            QTest::qWait(2500);
+        };
+        mostra(QStringLiteral("inici"));
+        QVERIFY(m_finestra->grab().save(carpeta + QStringLiteral("/inici-en.png")));
+        mostra(QStringLiteral("cartera"));
+        QPushButton *anelles = nullptr;
+        QTRY_VERIFY((anelles = m_finestra->findChild<QPushButton *>(QStringLiteral("pestanya-distribucio"))));
+        anelles->click();
+        QTest::qWait(1500);
+        QVERIFY(m_finestra->grab().save(carpeta + QStringLiteral("/carteres-distribucio-en.png")));
+    }
+
+    // Logging out of the account is not quitting the application: the two
+    // share the Catalan word and need an English text each.
+    void surtNoEsTanca()
+    {
+        m_finestra->closa()->navegacio().setSeleccio(QStringLiteral("configuracio"));
+        QPushButton *surt = nullptr;
+        QTRY_VERIFY((surt = m_finestra->findChild<QPushButton *>(QStringLiteral("surt"))));
+        QString tanca;
+        for (QAction *menu : m_finestra->menuBar()->actions())
+            if (menu->menu())
+                for (QAction *a : menu->menu()->actions())
+                    if (a->menuRole() == QAction::QuitRole || a->shortcut() == QKeySequence::Quit)
+                        tanca = a->text();
+        QVERIFY(!tanca.isEmpty());
+        QVERIFY2(surt->text() != tanca, qPrintable(surt->text()));
+    }
+};
+
+QTEST_MAIN(TestTextosInterficie)
+#include "tst_textosinterficie.moc"
