@@ -1,3 +1,4 @@
+#include "Fonaments/ClausAbsents.h"
 #include "Fonaments/Idioma.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,25 @@ private Q_SLOTS:
         QCOMPARE(::tr(text), esperat);
         QCOMPARE(Idioma::localeDeTaula(), locale);
         QCOMPARE(Idioma::locale().name(), QLocale(locale).name());
+    }
+
+    // While gathering, the keys the table lacks are kept, each once; the
+    // check of the screens relies on it.
+    void clausAbsents()
+    {
+        if (qEnvironmentVariableIsSet("QUORVEL_IDIOMA"))
+            QSKIP("language forced by the environment");
+        Idioma::setCodi(QStringLiteral("en"));
+        ::tr("Tanca");
+        ClausAbsents::comenca();
+        QCOMPARE(::tr("Desa"), QStringLiteral("Save"));
+        ::tr("Tanca");
+        ::tr("%d de %d", 1, 2);
+        ::tr("Nota#calendari");
+        ::tr("Tanca");
+        QCOMPARE(ClausAbsents::atura(), (QStringList{"Nota#calendari", "Tanca"}));
+        ::tr("Obre la finestra");
+        QCOMPARE(ClausAbsents::atura(), QStringList());
     }
 
     void senseCapTaula()
