@@ -1,9 +1,11 @@
-// Every screen in English, against the in-process stand-in: each key the
-// code asks tr() for while the screen loads and draws has its English
-// entry (whether the key is a literal or comes from a table of names or
-// from the backend's fixed vocabulary), and no text drawn is a Catalan
-// source text that skipped tr().
+// Every screen in English, against the in-process stand-in: each of the
+// code's own texts that tr() is asked for while the screen loads and draws
+// has its English entry (whether tr() gets it as a literal or from a table
+// of names), and no text drawn is a Catalan source text that skipped tr().
+// Texts the backend sends (names of securities, its own sentences) stay as
+// sent and are not the interface's words.
 
+#include "CaminsBuild.h"
 #include "Comu/EsperaTasca.h"
 
 #include "FinestraQuorvel.h"
@@ -18,6 +20,8 @@
 #include "ServidorLocal.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -105,6 +109,31 @@ private:
     mutable MotorTextos m_motor;
 };
 
+// The C++ source text of every .cpp and .h under the folders.
+QString fontsDe(const QStringList &carpetes)
+{
+    QString r;
+    for (const QString &c : carpetes) {
+        QDirIterator it(QStringLiteral(QUORVEL_SOURCE_DIR "/") + c,
+            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                r += QString::fromUtf8(f.readAll());
+        }
+    }
+    return r;
+}
+
+// Whether the text is written as a whole string literal in the source.
+bool esLiteral(const QString &font, QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return font.contains(QLatin1Char('"') + text + QLatin1Char('"'));
+}
+
 QSet<QString> textsDibuixats(QWidget *w)
 {
     DispositiuTextos d(w->size());
@@ -123,6 +152,8 @@ class TestTextosInterficie : public QObject {
     FinestraQuorvel *m_finestra = nullptr;
     // Catalan source text -> English text, where the two differ.
     QHash<QString, QString> m_angles;
+    QString m_codi; // the application's sources
+    QString m_servidor; // the stand-in's: its texts are the backend's
 
 private Q_SLOTS:
     void initTestCase()
@@ -136,6 +167,10 @@ private Q_SLOTS:
         for (auto it = taula->constBegin(); it != taula->constEnd(); ++it)
             if (it.key() != it.value())
                 m_angles.insert(it.key(), it.value());
+        m_codi = fontsDe(
+            {QStringLiteral("QuorvelCore"), QStringLiteral("QuorvelUI"), QStringLiteral("QuorvelApp")});
+        m_servidor = fontsDe({QStringLiteral("ServidorLocal")});
+        QVERIFY(!m_codi.isEmpty() && !m_servidor.isEmpty());
         m_app = std::make_unique<QuorvelApp>(m_servidor.adreca(),
             QStringLiteral("prova.textos.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         espera(m_app->inicia());
@@ -178,10 +213,13 @@ private Q_SLOTS:
             if (quiet && i >= 2)
                 break;
         }
-        const QStringList absents = ClausAbsents::atura();
+        QStringList absents;
+        for (const QString &k : ClausAbsents::atura())
+            if (esLiteral(m_codi, k))
+                absents << k;
         QStringList sensetr;
         for (const QString &t : std::as_const(dibuixats))
-            if (m_angles.contains(t))
+            if (m_angles.contains(t) && !esLiteral(m_servidor, t))
                 sensetr << QStringLiteral("«") + t + QStringLiteral("» (") + m_angles.value(t)
                         + QStringLiteral(")");
         sensetr.sort();
