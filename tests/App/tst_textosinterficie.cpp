@@ -153,7 +153,7 @@ class TestTextosInterficie : public QObject {
     // Catalan source text -> English text, where the two differ.
     QHash<QString, QString> m_angles;
     QString m_codi; // the application's sources
-    QString m_servidor; // the stand-in's: its texts are the backend's
+    QString m_fontsServidor; // the stand-in's: its texts are the backend's
 
 private Q_SLOTS:
     void initTestCase()
@@ -169,8 +169,8 @@ private Q_SLOTS:
                 m_angles.insert(it.key(), it.value());
         m_codi = fontsDe(
             {QStringLiteral("QuorvelCore"), QStringLiteral("QuorvelUI"), QStringLiteral("QuorvelApp")});
-        m_servidor = fontsDe({QStringLiteral("ServidorLocal")});
-        QVERIFY(!m_codi.isEmpty() && !m_servidor.isEmpty());
+        m_fontsServidor = fontsDe({QStringLiteral("ServidorLocal")});
+        QVERIFY(!m_codi.isEmpty() && !m_fontsServidor.isEmpty());
         m_app = std::make_unique<QuorvelApp>(m_servidor.adreca(),
             QStringLiteral("prova.textos.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         espera(m_app->inicia());
@@ -219,7 +219,7 @@ private Q_SLOTS:
                 absents << k;
         QStringList sensetr;
         for (const QString &t : std::as_const(dibuixats))
-            if (m_angles.contains(t) && !esLiteral(m_servidor, t))
+            if (m_angles.contains(t) && !esLiteral(m_fontsServidor, t))
                 sensetr << QStringLiteral("«") + t + QStringLiteral("» (") + m_angles.value(t)
                         + QStringLiteral(")");
         sensetr.sort();
