@@ -82,6 +82,8 @@ QStringList textMesura(const Mesura &m, const QString &mena)
                                               : xifresSignificatives(m.delta, 4);
         if (m.delta >= 0)
             n.prepend(QLatin1Char('+'));
+        else if (n.startsWith(QLatin1Char('-')))
+            n[0] = QChar(0x2212); // the minus sign of the other figures
         if (m.pct)
             n += QStringLiteral("  (") + formataCanvi(m.pct) + QLatin1Char(')');
         r << n;

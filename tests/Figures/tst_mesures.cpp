@@ -34,10 +34,10 @@ private Q_SLOTS:
         QTest::addColumn<double>("de");
         QTest::addColumn<double>("a");
         QTest::addColumn<QString>("linia");
-        QTest::newRow("baixa") << 100.0 << 90.0 << "-10.00  (-10.00%)";
+        QTest::newRow("baixa") << 100.0 << 90.0 << "\u221210.00  (\u221210.00%)";
         QTest::newRow("igual") << 90.0 << 90.0 << "+0.000  (+0.00%)";
         QTest::newRow("de zero") << 0.0 << 5.0 << "+5.000";
-        QTest::newRow("gran") << 30000.0 << 28765.5 << "-1,234.50  (-4.12%)";
+        QTest::newRow("gran") << 30000.0 << 28765.5 << "\u22121,234.50  (\u22124.12%)";
         QTest::newRow("quatre xifres") << 100.0 << 112.3456 << "+12.35  (+12.35%)";
     }
     void textos()

@@ -102,7 +102,7 @@ private slots:
         QTest::qWait(10);
         QCOMPARE(t->disposicio(0, 4).textMostrat, QStringLiteral("referència"));
         QCOMPARE(t->disposicio(1, 4).textMostrat, QStringLiteral("65 pb"));
-        QCOMPARE(t->disposicio(1, 2).textMostrat, QStringLiteral("-5 pb"));
+        QCOMPARE(t->disposicio(1, 2).textMostrat, QStringLiteral("\u22125 pb"));
         QCOMPARE(t->disposicio(0, 2).textMostrat, QStringLiteral("0 pb"));
         QCOMPARE(t->disposicio(1, 1).textMostrat, QStringLiteral("3.25 %"));
         // Neither ES, IT nor FR in the history: the chart is empty.
