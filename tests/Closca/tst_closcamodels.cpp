@@ -430,7 +430,8 @@ private Q_SLOTS:
         QTest::newRow("pound") << 1'500'000'000.0 << "GBP" << "1,500 M£";
         QTest::newRow("empty code") << 5'000'000.0 << "" << "5.0 M";
         QTest::newRow("other code kept as written") << 250'000'000.0 << "chf" << "250 M chf";
-        QTest::newRow("negative") << -150'000'000.0 << "EUR" << "\u2212150 M€";
+        QTest::newRow("negative") << -150'000'000.0 << "EUR"
+                                  << "\u2212150 M€";
         QTest::newRow("not finite") << std::numeric_limits<double>::infinity() << "EUR" << "— M€";
     }
     void formataMilions()

@@ -360,7 +360,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<TPParcial>>("tps");
         QTest::addColumn<QString>("resum");
         QTest::newRow("nova") << QList<double>{100, 98} << QList<TPParcial>{}
-                              << QString::fromUtf8("R:R 1:2.00  ·  Stop loss \u22122.00%  ·  Take profit +4.00%");
+                              << QString::fromUtf8(
+                                     "R:R 1:2.00  ·  Stop loss \u22122.00%  ·  Take profit +4.00%");
         QTest::newRow("parcial")
             << QList<double>{100, 98} << QList<TPParcial>{{102, 50}}
             << QString::fromUtf8(
