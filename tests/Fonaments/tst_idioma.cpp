@@ -21,6 +21,11 @@ QSettings preferencies()
 {
     return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel"));
 }
+// Outside the test class: moc 6.4 stops reading a class at a raw string
+// whose text holds a '#' after a quote.
+const char *const taulaAnglesa =
+    R"({"Desa":"Save","Connectats a la cartera «%@»":"Connected to portfolio “%@”",)"
+    R"("%d de %d":"%2$d: %1$d","Nota":"Note","Nota#premsa":"Release"})";
 } // namespace
 
 Q_DECLARE_METATYPE(QList<ArgTr>)
@@ -36,9 +41,7 @@ private Q_SLOTS:
         // a store of our own: other tests run at the same time
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         const QString a = m_taules.path();
-        escriu(a + "/en/a.json",
-            R"({"Desa":"Save","Connectats a la cartera «%@»":"Connected to portfolio “%@”",)"
-            R"("%d de %d":"%2$d: %1$d","Nota":"Note","Nota#premsa":"Release"})");
+        escriu(a + "/en/a.json", taulaAnglesa);
         escriu(a + "/en/b.json", R"({"Obre":"Open"})");
         escriu(a + "/en/trencat.json", "no és JSON");
         escriu(a + "/fr/a.json", R"({"Desa":"Enregistrer"})");
