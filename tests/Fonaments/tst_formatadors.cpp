@@ -245,7 +245,11 @@ private Q_SLOTS:
         qint64 k = 0;
         for (int i = 0; i < 400; ++i) {
             const qint64 v = (i % 2 ? -k : k);
-            QCOMPARE(::formataNumero(double(v), 0, 0, l), l.toString(qlonglong(v)));
+            // the locale's hyphen gives way to the minus sign of every figure
+            QString propi = l.toString(qlonglong(v));
+            if (propi.startsWith(QLatin1Char('-')))
+                propi.replace(0, 1, QChar(0x2212));
+            QCOMPARE(::formataNumero(double(v), 0, 0, l), propi);
             k = k * 3 + i % 7 + 1;
             if (k > Q_INT64_C(1) << 52)
                 k = i;

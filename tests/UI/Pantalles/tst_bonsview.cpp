@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("positive") << std::optional<double>(0.42)
                                   << "Pendent 10 anys − 2 anys: 42 punts bàsics." << false;
         QTest::newRow("inverted") << std::optional<double>(-0.1)
-                                  << "Pendent 10 anys − 2 anys: -10 punts bàsics. Corba invertida." << true;
+                                  << "Pendent 10 anys − 2 anys: −10 punts bàsics. Corba invertida." << true;
         QTest::newRow("flat is not inverted")
             << std::optional<double>(0.0) << "Pendent 10 anys − 2 anys: 0 punts bàsics." << false;
         QTest::newRow("a tiny fall rounds to a plain zero")
