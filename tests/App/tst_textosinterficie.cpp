@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -109,7 +110,53 @@ private:
     mutable MotorTextos m_motor;
 };
 
-// The C++ source text of every .cpp and .h under the folders.
+// C++ source without its comments: a text quoted in a comment ("⌘1", a
+// colour's "#") is no text of the code. String and character literals,
+// raw ones included, stay whole.
+QString senseComentaris(const QString &font)
+{
+    QString r;
+    r.reserve(font.size());
+    const qsizetype n = font.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = font.at(i);
+        const QChar seguent = i + 1 < n ? font.at(i + 1) : QChar();
+        if (c == QLatin1Char('/') && seguent == QLatin1Char('/')) {
+            while (i < n && font.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && seguent == QLatin1Char('*')) {
+            const qsizetype fi = font.indexOf(QStringLiteral("*/"), i + 2);
+            i = fi < 0 ? n : fi + 2;
+            r += QLatin1Char(' ');
+        } else if (c == QLatin1Char('R') && seguent == QLatin1Char('"')) {
+            const qsizetype obre = font.indexOf(QLatin1Char('('), i + 2);
+            if (obre < 0) {
+                r += font.mid(i);
+                break;
+            }
+            const QString tanca = QLatin1Char(')') + font.mid(i + 2, obre - i - 2) + QLatin1Char('"');
+            const qsizetype fi = font.indexOf(tanca, obre + 1);
+            const qsizetype fins = fi < 0 ? n : fi + tanca.size();
+            r += font.mid(i, fins - i);
+            i = fins;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            while (j < n && font.at(j) != c && font.at(j) != QLatin1Char('\n'))
+                j += font.at(j) == QLatin1Char('\\') ? 2 : 1;
+            j = std::min(j + 1, n);
+            r += font.mid(i, j - i);
+            i = j;
+        } else {
+            r += c;
+            ++i;
+        }
+    }
+    return r;
+}
+
+// The C++ source text of every .cpp and .h under the folders, without
+// comments.
 QString fontsDe(const QStringList &carpetes)
 {
     QString r;
@@ -119,10 +166,17 @@ QString fontsDe(const QStringList &carpetes)
         while (it.hasNext()) {
             QFile f(it.next());
             if (f.open(QIODevice::ReadOnly))
-                r += QString::fromUtf8(f.readAll());
+                r += senseComentaris(QString::fromUtf8(f.readAll()));
         }
     }
     return r;
+}
+
+// A text without a letter ("#", "⌘1", "—") reads the same in every
+// language: there is nothing to translate.
+bool teLletres(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
 }
 
 // Whether the text is written as a whole string literal in the source.
@@ -214,8 +268,11 @@ private Q_SLOTS:
                 break;
         }
         QStringList absents;
+        // The code's own words only: a ticker, an exchange's name or a
+        // currency code that tr() is handed on the backend's behalf stays as
+        // the backend sends it.
         for (const QString &k : ClausAbsents::atura())
-            if (esLiteral(m_codi, k))
+            if (teLletres(k) && esLiteral(m_codi, k) && !esLiteral(m_fontsServidor, k))
                 absents << k;
         QStringList sensetr;
         for (const QString &t : std::as_const(dibuixats))
