@@ -258,7 +258,7 @@ void TstFitxaValor::textos()
 {
     QFETCH(QString, obtingut);
     QFETCH(QString, esperat);
-    QCOMPARE(obtingut.replace(QChar(0x2212), QLatin1Char('-')), esperat);
+    QCOMPARE(obtingut, esperat);
 }
 
 void TstFitxaValor::dividendEnUnaLinia_data()
