@@ -89,7 +89,8 @@ QStringList textMesura(const Mesura &m, const QString &mena)
         r << n;
     }
     if (mena != QLatin1String("mesura_preu"))
-        r << tr("%d espelmes", m.espelmes) + QStringLiteral("  ") + durada(m.segons);
+        r << (m.espelmes == 1 ? tr("1 espelma") : tr("%d espelmes", m.espelmes)) + QStringLiteral("  ")
+                + durada(m.segons);
     return r;
 }
 
