@@ -134,10 +134,8 @@ QWidget *grafPrima(const Entorn *e, const QMap<QString, SerieTemporal> &historia
     }
     auto *g = new GraficLinia(
         e, series, 220, {},
-        [](double v) {
-            return std::isfinite(v) ? QLocale().toString(std::round(v), 'f', 0) : QStringLiteral("—");
-        },
-        std::nullopt, QString());
+        // Whole basis points, with the minus sign of the table's figures.
+        [](double v) { return formataFix(std::round(v), 0); }, std::nullopt, QString());
     g->setObjectName(QStringLiteral("prima"));
     return new Figura(
         e, ::tr("Prima de risc"), ::tr("diferencial amb Alemanya, en punts bàsics, deu anys"), g);
