@@ -566,7 +566,7 @@ void PestanyaMoviments::mostra(const PantallaCartera &d)
     if (ops == m_operacions && !m_titol->text().isEmpty())
         return;
     m_operacions = ops;
-    m_titol->setText(::tr("%d operacions", qint64(ops.size())));
+    m_titol->setText(ops.size() == 1 ? ::tr("1 operació") : ::tr("%d operacions", qint64(ops.size())));
     m_ambOperacions->setVisible(!ops.isEmpty());
     m_buit->setVisible(ops.isEmpty());
     // The number texts once per record: the table asks for cells often.
