@@ -56,7 +56,9 @@ QString titolDia(const DiaResultatsEmpreses &d, const QString &avui)
     if (d.dia == avui)
         t += separador + ::tr("avui");
     if (d.amagats > 0)
-        t += separador + ::tr("%@ més amagades pel filtre", QString::number(d.amagats));
+        t += separador
+            + (d.amagats == 1 ? ::tr("1 més amagada pel filtre")
+                              : ::tr("%@ més amagades pel filtre", QString::number(d.amagats)));
     return t;
 }
 

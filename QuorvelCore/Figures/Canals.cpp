@@ -53,9 +53,14 @@ std::optional<RegressioLineal> regressioLineal(const QList<double> &valors)
 
 namespace {
 
+// A falling angle takes the minus sign (U+2212) of the measure beside it;
+// one that rounds to zero takes none.
 QString textAngle(double graus)
 {
-    return QString::number(graus, 'f', 1) + QStringLiteral("°");
+    QString t = QString::number(graus, 'f', 1);
+    if (t.startsWith(QLatin1Char('-')))
+        t = t == QLatin1String("-0.0") ? t.mid(1) : QChar(0x2212) + t.mid(1);
+    return t + QStringLiteral("°");
 }
 
 bool ambMig(const Figure &f)

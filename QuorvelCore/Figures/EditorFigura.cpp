@@ -26,11 +26,12 @@ bool esLlargOCurt(const QString &mena)
     return mena == QLatin1String("llarg") || mena == QLatin1String("curt");
 }
 
-// Fixed notation with a point, the sign written even for a rise.
+// Fixed notation with a point, the sign written even for a rise; a fall
+// takes the minus sign (U+2212) of the other figures.
 QString ambSigne(double x, int decimals)
 {
     const QString t = QString::number(x, 'f', decimals);
-    return t.startsWith(QLatin1Char('-')) ? t : QLatin1Char('+') + t;
+    return t.startsWith(QLatin1Char('-')) ? QChar(0x2212) + t.mid(1) : QLatin1Char('+') + t;
 }
 
 bool conte(const QList<double> &llista, double x)

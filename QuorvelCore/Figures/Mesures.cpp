@@ -82,12 +82,15 @@ QStringList textMesura(const Mesura &m, const QString &mena)
                                               : xifresSignificatives(m.delta, 4);
         if (m.delta >= 0)
             n.prepend(QLatin1Char('+'));
+        else if (n.startsWith(QLatin1Char('-')))
+            n[0] = QChar(0x2212); // the minus sign of the other figures
         if (m.pct)
             n += QStringLiteral("  (") + formataCanvi(m.pct) + QLatin1Char(')');
         r << n;
     }
     if (mena != QLatin1String("mesura_preu"))
-        r << tr("%d espelmes", m.espelmes) + QStringLiteral("  ") + durada(m.segons);
+        r << (m.espelmes == 1 ? tr("1 espelma") : tr("%d espelmes", m.espelmes)) + QStringLiteral("  ")
+                + durada(m.segons);
     return r;
 }
 

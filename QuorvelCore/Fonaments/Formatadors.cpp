@@ -279,7 +279,9 @@ FormatadorNombre::FormatadorNombre(const QLocale &locale, int minim, int maxim, 
     , m_arrodoniment(arrodoniment)
     , m_decimal(locale.decimalPoint())
     , m_grup(locale.groupSeparator())
-    , m_menys(locale.negativeSign())
+    // Figures on screen share one minus sign (U+2212) whatever the locale's
+    // own: a hyphen beside "−" of the amounts reads as another thing.
+    , m_menys(locale.negativeSign() == QLatin1String("-") ? signeMenys : locale.negativeSign())
 {
     m_minim = std::min(m_minim, m_maxim);
     const QString z = locale.zeroDigit();
@@ -401,7 +403,8 @@ QString formataCanvi(std::optional<double> x)
     if (!x || !std::isfinite(*x))
         return puntMitja;
     const double v = *x + 0.0;
-    return (v >= 0 ? QStringLiteral("+") : QString()) + QString::fromLatin1(fix(v, 2)) + QLatin1Char('%');
+    return (v >= 0 ? QStringLiteral("+") : signeMenys) + QString::fromLatin1(fix(std::fabs(v), 2))
+        + QLatin1Char('%');
 }
 
 QString formataVolum(double x)

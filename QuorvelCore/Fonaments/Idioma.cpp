@@ -1,4 +1,5 @@
 #include "Fonaments/Idioma.h"
+#include "Fonaments/ClausAbsents.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include <QSet>
+
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -386,13 +390,71 @@ QString formataPrintf(const QString &format, const QList<ArgTr> &args)
     return out;
 }
 
+namespace {
+
+// A Catalan word with two meanings in the interface carries its meaning
+// after a '#' in the key ("Nota#premsa", a press release, beside "Nota", a
+// note), so that each meaning has its own entry in the string tables. The
+// context ends the key, right after a word: a lower-case ASCII letter, then
+// letters, digits or '_' ("Fila #3" has none). This gives the text without it.
+QString textSenseContext(const QString &clau)
+{
+    const qsizetype marca = clau.lastIndexOf(QLatin1Char('#'));
+    if (marca <= 0 || marca + 1 >= clau.size() || clau.at(marca - 1).isSpace())
+        return clau;
+    if (const char16_t c = clau.at(marca + 1).unicode(); c < u'a' || c > u'z')
+        return clau;
+    for (qsizetype i = marca + 2; i < clau.size(); ++i) {
+        const char16_t c = clau.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'))
+            return clau;
+    }
+    return clau.left(marca);
+}
+
+std::atomic<bool> g_registraAbsents{false};
+
+QMutex &panyAbsents()
+{
+    static QMutex m;
+    return m;
+}
+
+QSet<QString> &absents()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+} // namespace
+
+void ClausAbsents::comenca()
+{
+    QMutexLocker lock(&panyAbsents());
+    absents().clear();
+    g_registraAbsents = true;
+}
+
+QStringList ClausAbsents::atura()
+{
+    QMutexLocker lock(&panyAbsents());
+    g_registraAbsents = false;
+    QStringList r(absents().cbegin(), absents().cend());
+    absents().clear();
+    r.sort();
+    return r;
+}
+
 QString trLlista(const QString &catala, const QList<ArgTr> &args)
 {
-    QString s = catala;
-    if (auto t = Idioma::taula(Idioma::codi())) {
-        if (const QString *traduccio = t->cerca(catala))
-            s = *traduccio;
+    const auto t = Idioma::taula(Idioma::codi());
+    const QString *traduccio = t ? t->cerca(catala) : nullptr;
+    if (!traduccio && g_registraAbsents.load(std::memory_order_relaxed)) {
+        QMutexLocker lock(&panyAbsents());
+        absents().insert(catala);
     }
+    // Without an entry the Catalan text shows, never its context.
+    const QString s = traduccio ? *traduccio : textSenseContext(catala);
     if (args.isEmpty())
         return s;
     return formataPrintf(s, args);

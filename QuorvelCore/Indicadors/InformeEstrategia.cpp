@@ -112,10 +112,14 @@ QList<TargetaInforme> targetesInforme(
     const ResultatPine::Estrategia &e, const std::optional<QString> &moneda, const QLocale &locale)
 {
     QList<TargetaInforme> r;
-    r.append({::tr("Benefici net"), formataResultatInforme(e.beneficiNet, moneda, locale),
+    r.append({::tr("Benefici net#estrategia"), formataResultatInforme(e.beneficiNet, moneda, locale),
         formataPct(e.beneficiNetPct, 1, true, locale), toResultat(e.beneficiNet)});
+    // Each count in its own number: "1 winner · 2 losers".
+    const QString guanyadores
+        = e.guanyadores == 1 ? ::tr("1 guanyadora") : ::tr("%d guanyadores", e.guanyadores);
+    const QString perdedores = e.perdedores == 1 ? ::tr("1 perdedora") : ::tr("%d perdedores", e.perdedores);
     r.append({::tr("Operacions"), QString::number(e.operacions),
-        ::tr("%d guanyadores · %d perdedores", e.guanyadores, e.perdedores), ToInforme::primari});
+        guanyadores + QStringLiteral(" · ") + perdedores, ToInforme::primari});
     r.append(
         {::tr("Encerts"), formataPct(e.pctGuanyadores, 1, false, locale), std::nullopt, ToInforme::primari});
     r.append({::tr("Factor de benefici"),

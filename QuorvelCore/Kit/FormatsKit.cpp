@@ -36,6 +36,9 @@ QString formataFix(std::optional<double> x, int decimals)
     const QString zero = l.toString(0.0, 'f', std::max(decimals, 0));
     if (*x < 0 && t == l.negativeSign() + zero)
         return zero;
+    // The one minus sign of the figures on screen.
+    if (l.negativeSign() == QLatin1String("-") && t.startsWith(QLatin1Char('-')))
+        return QStringLiteral("\u2212") + t.mid(1);
     return t;
 }
 

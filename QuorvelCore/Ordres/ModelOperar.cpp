@@ -225,7 +225,11 @@ QCoro::Task<void> ModelOperar::fesEnvia(ResumOrdre resum, PeticioOrdre p, QStrin
     try {
         r = co_await m_api->enviaOrdre(p, clau);
     } catch (const ErrorXarxa &e) {
-        error = descriu(std::current_exception());
+        // The friendly text of a lost answer ends by telling to check before
+        // trying again, which the history line below says already.
+        error = e.resultatIncert() ? ::tr("xarxa: %@",
+                    ::tr("No ha arribat la resposta del servidor: no se sap si l'ordre s'ha enviat."))
+                                   : descriu(std::current_exception());
         senseResposta = true;
     } catch (...) {
         error = descriu(std::current_exception());
@@ -236,7 +240,11 @@ QCoro::Task<void> ModelOperar::fesEnvia(ResumOrdre resum, PeticioOrdre p, QStrin
         else if (m_senseResposta && m_senseResposta->first == p)
             m_senseResposta.reset();
         if (error) {
-            m_error = *error + QStringLiteral(". ") + ::tr("Mira l'historial abans de tornar-ho a provar.");
+            // A text that ends its own sentence gets no second full stop.
+            static const QString fins = QStringLiteral(".!?…");
+            const bool tancat = !error->isEmpty() && fins.contains(error->back());
+            m_error = *error + (tancat ? QStringLiteral(" ") : QStringLiteral(". "))
+                + ::tr("Mira l'historial abans de tornar-ho a provar.");
             if (!resum.prova)
                 m_pas = Pas::formulari;
         } else {

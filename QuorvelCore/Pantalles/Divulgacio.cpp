@@ -153,7 +153,9 @@ QString progresLectura(const PantallaInsiders &r)
 {
     QStringList parts;
     if (!r.llegits.isEmpty())
-        parts << tr("%d dies llegits, des del %@", r.llegits.size(), r.llegits.last());
+        parts << (r.llegits.size() == 1
+                ? tr("1 dia llegit, des del %@", r.llegits.last())
+                : tr("%d dies llegits, des del %@", r.llegits.size(), r.llegits.last()));
     if (!r.pendents.isEmpty())
         parts << tr("%d per llegir", r.pendents.size());
     return parts.join(QStringLiteral(" · "));
@@ -162,11 +164,11 @@ QString progresLectura(const PantallaInsiders &r)
 QString titolOperacions(const PantallaInsiders &r)
 {
     const qint64 n = r.total.value_or(r.files.size());
-    QString t = tr("%d operacions", n);
+    QString t = n == 1 ? tr("1 operació") : tr("%d operacions", n);
     if (!r.cerca.isEmpty())
         t += tr(" amb «%@»", r.cerca);
     if (r.files.size() < n)
-        t += tr(", les %d més grosses", r.files.size());
+        t += r.files.size() == 1 ? tr(", la més grossa") : tr(", les %d més grosses", r.files.size());
     return t;
 }
 

@@ -168,11 +168,13 @@ QList<Pestanya> pestanyes(const PantallaFonsFitxa &p);
 Pestanya pestanyaMostrada(const PantallaFonsFitxa &p, const QString &desada);
 
 // The value chart's ranges: code and length in days (0: the whole series).
+// The code is also the Catalan label, translated where it is shown.
 struct Rang {
     const char *codi;
     qint64 dies;
 };
-inline constexpr Rang rangs[] = {{"1A", 365}, {"3A", 1095}, {"5A", 1825}, {"Màx", 0}};
+inline constexpr Rang rangs[]
+    = {{perTraduir("1A"), 365}, {perTraduir("3A"), 1095}, {perTraduir("5A"), 1825}, {perTraduir("Màx"), 0}};
 // Days between the first and last readable points; 0 without any.
 double span(const std::optional<SerieTemporal> &s);
 // The ranges the series is long enough for ("Màx" always), in order.

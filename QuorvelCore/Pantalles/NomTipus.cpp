@@ -10,6 +10,10 @@ QString nomTipus(const QString &codi)
     } noms[] = {
         {"accio", perTraduir("acció")},
         {"etf", perTraduir("ETF")},
+        {"fons", perTraduir("fons#tipus")},
+        {"cripto", perTraduir("cripto#tipus")},
+        {"bo", perTraduir("bo#tipus")},
+        {"efectiu", perTraduir("efectiu#tipus")},
         {"matèria", perTraduir("matèries primeres")},
     };
     for (const auto &n : noms)

@@ -100,6 +100,9 @@ QString xifra(std::optional<double> valor, const std::optional<QString> &unitat)
         }
         if (text == l.negativeSign() + QLatin1Char('0'))
             text = QStringLiteral("0");
+        // the minus sign of the larger figures beside it
+        else if (l.negativeSign() == QLatin1String("-") && text.startsWith(QLatin1Char('-')))
+            text[0] = QChar(0x2212);
     }
     return unitat ? text + *unitat : text;
 }

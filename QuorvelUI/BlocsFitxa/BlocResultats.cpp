@@ -262,9 +262,10 @@ QWidget *BlocResultats::bloc(const ResultatsValor &r)
             return Columna{t, ample, Alineacio::inici, num, std::nullopt};
         };
         taula->setColumnes({col(::tr("Data"), 100, false), col(::tr("Trimestre"), 80, false),
-            col(::tr("Quan"), 130, false), col(::tr("BPA estimat"), 90, true), col(::tr("BPA real"), 80, true),
-            col(::tr("Sorpresa"), 80, true), col(ingressos, 130, true), col(::tr("vs fa un any"), 90, true),
-            col(::tr("Reacció del preu"), 110, true), col(::tr("Nota"), 60, false)});
+            col(::tr("Quan"), 130, false), col(::tr("BPA estimat"), 90, true),
+            col(::tr("BPA real"), 80, true), col(::tr("Sorpresa"), 80, true), col(ingressos, 130, true),
+            col(::tr("vs fa un any"), 90, true), col(::tr("Reacció del preu"), 110, true),
+            col(::tr("Nota#premsa"), 60, false)});
         const QList<TrimestreResultats> files = r.files;
         taula->setValor([files](qsizetype i, int c) {
             const TrimestreResultats &q = files.at(i);

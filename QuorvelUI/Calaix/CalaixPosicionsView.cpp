@@ -572,13 +572,17 @@ void CalaixPosicionsView::refesSpot()
     m_botoPetits->setVisible(ambPetits);
     m_textPols->setVisible(k && !ambPetits && k->pols >= 1);
     if (k && !ambPetits && k->pols >= 1)
-        m_textPols->setText(::tr("%d saldos petits amagats", k->pols));
+        m_textPols->setText(
+            k->pols == 1 ? ::tr("1 saldo petit amagat") : ::tr("%d saldos petits amagats", k->pols));
     m_taulaPetits->setVisible(ambPetits && m_model->veurePetits());
     if (ambPetits) {
         const qint64 n = k->spotPetits.size();
         const QString text = k->llindarPols
-            ? ::tr("%d saldos petits amagats (menys de %@ €)", n, textPreuCalaix(*k->llindarPols, m_locale))
-            : ::tr("%d saldos petits amagats", n);
+            ? (n == 1
+                    ? ::tr("1 saldo petit amagat (menys de %@ €)", textPreuCalaix(*k->llindarPols, m_locale))
+                    : ::tr("%d saldos petits amagats (menys de %@ €)", n,
+                        textPreuCalaix(*k->llindarPols, m_locale)))
+            : (n == 1 ? ::tr("1 saldo petit amagat") : ::tr("%d saldos petits amagats", n));
         static_cast<QToolButton *>(m_botoPetits)
             ->setText((m_model->veurePetits() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + text);
         const auto r = m_cauPetits.construeix(k->spotPetits, ordre, 7, ctx, fila, valor);

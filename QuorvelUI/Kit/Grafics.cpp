@@ -608,7 +608,8 @@ Anella::Anella(const Entorn *entorn, const QList<GeometriaKit::Tros> &trossos, d
 
 QStringList Anella::centre() const
 {
-    return {m_format(GeometriaKit::totalPintats(m_pintats)), ::tr("%d línies", int(m_pintats.size()))};
+    return {m_format(GeometriaKit::totalPintats(m_pintats)),
+        m_pintats.size() == 1 ? ::tr("1 línia") : ::tr("%d línies", int(m_pintats.size()))};
 }
 
 QSize Anella::minimumSizeHint() const

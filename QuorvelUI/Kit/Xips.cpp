@@ -142,7 +142,7 @@ void XipAvis::mouseReleaseEvent(QMouseEvent *e)
 
 BotoMesXips::BotoMesXips(const Entorn *entorn, int n, std::function<void()> accio, QWidget *parent)
     : WidgetKit(entorn, parent)
-    , m_boto(new QPushButton(::tr("+%d avisos més", n), this))
+    , m_boto(new QPushButton(n == 1 ? ::tr("+1 avís més") : ::tr("+%d avisos més", n), this))
 {
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(12, 6, 12, 6);

@@ -1177,8 +1177,11 @@ QMenu *SymbolListView::menuFila(int index)
     for (const auto &desti : m_model->grups()) {
         if (!desti.propi || desti.titol == titolFila)
             continue;
-        const QString text
-            = propi ? ::tr("Mou a %@", desti.titolVisible()) : ::tr("Afegeix a %@", desti.titolVisible());
+        // The top section's name is a phrase of its own ("A dalt de tot"),
+        // which reads wrong in the middle of a sentence.
+        const QString text = desti.titol.isEmpty()
+            ? (propi ? ::tr("Mou a dalt de tot") : ::tr("Afegeix a dalt de tot"))
+            : (propi ? ::tr("Mou a %@", desti.titolVisible()) : ::tr("Afegeix a %@", desti.titolVisible()));
         const QString a = desti.titol;
         m->addAction(text, this, [this, simbol, a] { mouASeccioIDesa(simbol, a); });
     }

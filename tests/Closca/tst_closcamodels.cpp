@@ -405,7 +405,8 @@ private Q_SLOTS:
         QTest::newRow("NaN") << "en_US" << std::numeric_limits<double>::quiet_NaN() << 2 << "—";
         QTest::newRow("no negative zero") << "en_US" << -0.004 << 0 << "0";
         QTest::newRow("no negative zero with decimals") << "ca_ES" << -0.0004 << 2 << "0,00";
-        QTest::newRow("small negative kept") << "en_US" << -0.6 << 0 << "-1";
+        QTest::newRow("small negative kept") << "en_US" << -0.6 << 0 << "\u22121";
+        QTest::newRow("negative in Catalan") << "ca_ES" << -1234.5 << 2 << "\u22121.234,50";
     }
     void formataFix()
     {
@@ -429,7 +430,8 @@ private Q_SLOTS:
         QTest::newRow("pound") << 1'500'000'000.0 << "GBP" << "1,500 M£";
         QTest::newRow("empty code") << 5'000'000.0 << "" << "5.0 M";
         QTest::newRow("other code kept as written") << 250'000'000.0 << "chf" << "250 M chf";
-        QTest::newRow("negative") << -150'000'000.0 << "EUR" << "-150 M€";
+        QTest::newRow("negative") << -150'000'000.0 << "EUR"
+                                  << "\u2212150 M€";
         QTest::newRow("not finite") << std::numeric_limits<double>::infinity() << "EUR" << "— M€";
     }
     void formataMilions()

@@ -129,6 +129,23 @@ private slots:
         QCOMPARE(buits, (QStringList{::tr("Cap error"), ::tr("Encara res"), ::tr("Encara res"), ::tr("Cap alta")}));
     }
 
+    // An error seen once is counted in the singular; more, in the plural.
+    void vegades_data()
+    {
+        QTest::addColumn<qint64>("vegades");
+        QTest::addColumn<QString>("detall");
+        QTest::newRow("una") << qint64(1) << ::tr("1 vegada");
+        QTest::newRow("tres") << qint64(3) << ::tr("%d vegades", 3);
+    }
+    void vegades()
+    {
+        QFETCH(qint64, vegades);
+        QFETCH(QString, detall);
+        Entorn entorn;
+        ContingutDiagnostic c(&entorn, ::registre(QJsonObject{{"errors", QJsonArray{error(1, vegades)}}}));
+        QCOMPARE(c.textsTargetes().value(0), ::tr("Errors") + "|1|" + detall);
+    }
+
     void textsDeFila_data()
     {
         QTest::addColumn<qint64>("vegades");

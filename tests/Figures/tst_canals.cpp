@@ -95,7 +95,8 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("p1");
         QTest::addColumn<QString>("angle");
         QTest::newRow("amunt") << QPointF(305, 100) << QStringLiteral("45.0°");
-        QTest::newRow("avall") << QPointF(305, 300) << QStringLiteral("-45.0°");
+        QTest::newRow("avall") << QPointF(305, 300) << QStringLiteral("−45.0°");
+        QTest::newRow("gairebé pla, avall") << QPointF(305, 200.05) << QStringLiteral("0.0°");
         QTest::newRow("enrere") << QPointF(105, 200) << QStringLiteral("180.0°");
     }
     void angles()

@@ -360,11 +360,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<TPParcial>>("tps");
         QTest::addColumn<QString>("resum");
         QTest::newRow("nova") << QList<double>{100, 98} << QList<TPParcial>{}
-                              << QString::fromUtf8("R:R 1:2.00  ·  Stop loss -2.00%  ·  Take profit +4.00%");
+                              << QString::fromUtf8(
+                                     "R:R 1:2.00  ·  Stop loss \u22122.00%  ·  Take profit +4.00%");
         QTest::newRow("parcial")
             << QList<double>{100, 98} << QList<TPParcial>{{102, 50}}
             << QString::fromUtf8(
-                   "R:R 1:2.00  ·  R:R efectiu 1:1.50  ·  Stop loss -2.00%  ·  Take profit +4.00%");
+                   "R:R 1:2.00  ·  R:R efectiu 1:1.50  ·  Stop loss \u22122.00%  ·  Take profit +4.00%");
         QTest::newRow("stop a l'entrada")
             << QList<double>{100, 100, 104} << QList<TPParcial>{}
             << QString::fromUtf8("R:R —  ·  Stop loss +0.00%  ·  Take profit +4.00%");

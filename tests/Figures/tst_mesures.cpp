@@ -34,10 +34,10 @@ private Q_SLOTS:
         QTest::addColumn<double>("de");
         QTest::addColumn<double>("a");
         QTest::addColumn<QString>("linia");
-        QTest::newRow("baixa") << 100.0 << 90.0 << "-10.00  (-10.00%)";
+        QTest::newRow("baixa") << 100.0 << 90.0 << "\u221210.00  (\u221210.00%)";
         QTest::newRow("igual") << 90.0 << 90.0 << "+0.000  (+0.00%)";
         QTest::newRow("de zero") << 0.0 << 5.0 << "+5.000";
-        QTest::newRow("gran") << 30000.0 << 28765.5 << "-1,234.50  (-4.12%)";
+        QTest::newRow("gran") << 30000.0 << 28765.5 << "\u22121,234.50  (\u22124.12%)";
         QTest::newRow("quatre xifres") << 100.0 << 112.3456 << "+12.35  (+12.35%)";
     }
     void textos()
@@ -59,7 +59,7 @@ private Q_SLOTS:
         const auto m = mesura(mesuraDe(0, 30000, 0, 28765.5), {});
         const QString t = textMesura(*m, QStringLiteral("mesura_preu")).first();
         Idioma::setCodi(QStringLiteral("en"));
-        QVERIFY2(t.startsWith(QStringLiteral("-1.234,50")), qPrintable(t));
+        QVERIFY2(t.startsWith(QStringLiteral("\u22121.234,50")), qPrintable(t));
     }
 
     void espelmes()
@@ -69,13 +69,39 @@ private Q_SLOTS:
         const auto m = mesura(mesuraDe(c[4].time, 1, c[5].time, 1), c);
         QCOMPARE(m->espelmes, 1);
         QCOMPARE(m->segons, 259200.0);
-        QCOMPARE(textMesura(*m, QStringLiteral("mesura_data")), QStringList{"1 candles  3 d"});
+        QCOMPARE(textMesura(*m, QStringLiteral("mesura_data")), QStringList{"1 candle  3 d"});
         QCOMPARE(espelmesEntre(c, c[2].time, c[2].time), 0);
         // before the first candle: extrapolated with the first interval
         QCOMPARE(espelmesEntre(c, c[0].time - 2 * 86400, c[0].time), 2);
         QCOMPARE(espelmesEntre(c.mid(0, 1), 0, 1e9), 0);
         QCOMPARE(espelmesEntre({}, 0, 1e9), 0);
         QVERIFY(!mesura(Figure(), c));
+    }
+
+    // One bar is one candle, in either language.
+    void comptaEspelmes_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<int>("espelmes");
+        QTest::addColumn<QString>("linia");
+        QTest::newRow("una en anglès") << "en" << 1 << "1 candle  1 h";
+        QTest::newRow("dues en anglès") << "en" << 2 << "2 candles  1 h";
+        QTest::newRow("una en català") << "ca" << 1 << "1 espelma  1 h";
+        QTest::newRow("dues en català") << "ca" << 2 << "2 espelmes  1 h";
+        QTest::newRow("cap en català") << "ca" << 0 << "0 espelmes  1 h";
+    }
+    void comptaEspelmes()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(int, espelmes);
+        QFETCH(QString, linia);
+        Mesura m;
+        m.espelmes = espelmes;
+        m.segons = 3600;
+        Idioma::setCodi(idioma);
+        const QStringList t = textMesura(m, QStringLiteral("mesura_data"));
+        Idioma::setCodi(QStringLiteral("en"));
+        QCOMPARE(t, QStringList{linia});
     }
 
     void durades_data()

@@ -195,8 +195,11 @@ private Q_SLOTS:
                                     << "1.0";
         QTest::newRow("agrupat en catala") << 12000.5 << 2 << "ca"
                                            << "12.000,50";
+        // one minus sign (U+2212) for the figures of every screen
         QTest::newRow("negatiu") << -1234.5 << 2 << "en"
-                                 << "-1,234.50";
+                                 << "\u22121,234.50";
+        QTest::newRow("negatiu en catala") << -1234.5 << 2 << "ca"
+                                           << "\u22121.234,50";
         // ties of the decimal text go to even (QLocale would send them up)
         QTest::newRow("2.5 a parell") << 2.5 << 0 << "en"
                                       << "2";
@@ -242,7 +245,11 @@ private Q_SLOTS:
         qint64 k = 0;
         for (int i = 0; i < 400; ++i) {
             const qint64 v = (i % 2 ? -k : k);
-            QCOMPARE(::formataNumero(double(v), 0, 0, l), l.toString(qlonglong(v)));
+            // the locale's hyphen gives way to the minus sign of every figure
+            QString propi = l.toString(qlonglong(v));
+            if (propi.startsWith(QLatin1Char('-')))
+                propi.replace(0, 1, QChar(0x2212));
+            QCOMPARE(::formataNumero(double(v), 0, 0, l), propi);
             k = k * 3 + i % 7 + 1;
             if (k > Q_INT64_C(1) << 52)
                 k = i;
@@ -306,7 +313,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esperat");
         QTest::newRow("absent") << std::optional<double>() << punt;
         QTest::newRow("1.234") << std::optional<double>(1.234) << "+1.23%";
-        QTest::newRow("-0.5") << std::optional<double>(-0.5) << "-0.50%";
+        QTest::newRow("-0.5") << std::optional<double>(-0.5) << "\u22120.50%";
         QTest::newRow("0") << std::optional<double>(0.0) << "+0.00%";
         QTest::newRow("0.005 per sobre") << std::optional<double>(0.005) << "+0.01%";
         QTest::newRow("-0") << std::optional<double>(-0.0) << "+0.00%";

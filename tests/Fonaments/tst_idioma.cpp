@@ -1,3 +1,4 @@
+#include "Fonaments/ClausAbsents.h"
 #include "Fonaments/Idioma.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,11 @@ QSettings preferencies()
 {
     return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel"));
 }
+// Outside the test class: moc 6.4 stops reading a class at a raw string
+// whose text holds a '#' after a quote.
+const char *const taulaAnglesa =
+    R"({"Desa":"Save","Connectats a la cartera «%@»":"Connected to portfolio “%@”",)"
+    R"("%d de %d":"%2$d: %1$d","Nota":"Note","Nota#premsa":"Release"})";
 } // namespace
 
 Q_DECLARE_METATYPE(QList<ArgTr>)
@@ -35,9 +41,7 @@ private Q_SLOTS:
         // a store of our own: other tests run at the same time
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         const QString a = m_taules.path();
-        escriu(a + "/en/a.json",
-            R"({"Desa":"Save","Connectats a la cartera «%@»":"Connected to portfolio “%@”",)"
-            R"("%d de %d":"%2$d: %1$d"})");
+        escriu(a + "/en/a.json", taulaAnglesa);
         escriu(a + "/en/b.json", R"({"Obre":"Open"})");
         escriu(a + "/en/trencat.json", "no és JSON");
         escriu(a + "/fr/a.json", R"({"Desa":"Enregistrer"})");
@@ -105,6 +109,32 @@ private Q_SLOTS:
                                    << "Desa"
                                    << "Save"
                                    << "en";
+        // One Catalan word, two meanings: each has its entry, and a table
+        // without one shows the word, never the context.
+        QTest::newRow("paraula sense context") << "en"
+                                               << "Nota"
+                                               << "Note"
+                                               << "en";
+        QTest::newRow("paraula amb context") << "en"
+                                             << "Nota#premsa"
+                                             << "Release"
+                                             << "en";
+        QTest::newRow("context sense entrada") << "fr"
+                                               << "Nota#premsa"
+                                               << "Nota"
+                                               << "fr";
+        QTest::newRow("coixinet que no és context") << "fr"
+                                                    << "Fila #3"
+                                                    << "Fila #3"
+                                                    << "fr";
+        QTest::newRow("coixinet i paraula") << "fr"
+                                            << "Etiqueta #nova"
+                                            << "Etiqueta #nova"
+                                            << "fr";
+        QTest::newRow("coixinet sol") << "fr"
+                                      << "#"
+                                      << "#"
+                                      << "fr";
     }
     void traduccio()
     {
@@ -119,6 +149,25 @@ private Q_SLOTS:
         QCOMPARE(::tr(text), esperat);
         QCOMPARE(Idioma::localeDeTaula(), locale);
         QCOMPARE(Idioma::locale().name(), QLocale(locale).name());
+    }
+
+    // While gathering, the keys the table lacks are kept, each once; the
+    // check of the screens relies on it.
+    void clausAbsents()
+    {
+        if (qEnvironmentVariableIsSet("QUORVEL_IDIOMA"))
+            QSKIP("language forced by the environment");
+        Idioma::setCodi(QStringLiteral("en"));
+        ::tr("Tanca");
+        ClausAbsents::comenca();
+        QCOMPARE(::tr("Desa"), QStringLiteral("Save"));
+        ::tr("Tanca");
+        ::tr("%d de %d", 1, 2);
+        ::tr("Nota#calendari");
+        ::tr("Tanca");
+        QCOMPARE(ClausAbsents::atura(), (QStringList{"Nota#calendari", "Tanca"}));
+        ::tr("Obre la finestra");
+        QCOMPARE(ClausAbsents::atura(), QStringList());
     }
 
     void senseCapTaula()

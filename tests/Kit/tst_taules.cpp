@@ -282,6 +282,46 @@ private Q_SLOTS:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     }
 
+    // The tables of a language are merged by key, the last file winning: a
+    // key with two texts in two files shows one of them everywhere, and a
+    // word with two meanings needs a key per meaning ("Nota#premsa").
+    void unaClauUnText_data()
+    {
+        QTest::addColumn<QString>("codi");
+        const QDir idiomes(QStringLiteral(QUORVEL_SOURCE_DIR "/recursos/idiomes"));
+        const QStringList codis = idiomes.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QVERIFY(codis.contains(QStringLiteral("en")));
+        for (const QString &c : codis)
+            QTest::newRow(qPrintable(c)) << c;
+    }
+    void unaClauUnText()
+    {
+        QFETCH(QString, codi);
+        const QDir carpeta(QStringLiteral(QUORVEL_SOURCE_DIR "/recursos/idiomes/") + codi);
+        // key -> text -> the files that give it
+        QMap<QString, QMap<QString, QStringList>> textos;
+        for (const QString &nom : carpeta.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            QFile f(carpeta.filePath(nom));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+            for (auto v = o.begin(); v != o.end(); ++v)
+                textos[v.key()][v.value().toString()] << nom;
+        }
+        QStringList dobles;
+        for (auto k = textos.cbegin(); k != textos.cend(); ++k) {
+            if (k->size() < 2)
+                continue;
+            QStringList quins;
+            for (auto t = k->cbegin(); t != k->cend(); ++t)
+                quins << t.value().join(QStringLiteral(", ")) + QStringLiteral(": «") + t.key()
+                        + QStringLiteral("»");
+            dobles << QStringLiteral("«") + k.key() + QStringLiteral("» → ")
+                    + quins.join(QStringLiteral("; "));
+        }
+        QVERIFY2(dobles.isEmpty(),
+            qPrintable(QStringLiteral("Claus amb més d'un text:\n") + dobles.join(QLatin1Char('\n'))));
+    }
+
     void textosTraduits()
     {
         QVERIFY(!m_usos.isEmpty());

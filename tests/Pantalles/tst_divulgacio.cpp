@@ -388,6 +388,51 @@ private slots:
         QCOMPARE(Divulgacio::colorCodi(QString()), Tinta::primari);
     }
 
+    // One row or one day is written in the singular, in either language.
+    void textosDUn_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<qint64>("total"); // -1: none given
+        QTest::addColumn<int>("llegits");
+        QTest::addColumn<QString>("titol");
+        QTest::addColumn<QString>("progres");
+        QTest::newRow("una en català") << "ca" << 1 << qint64(-1) << 1 << "1 operació"
+                                       << "1 dia llegit, des del 2026-12-16";
+        QTest::newRow("una en anglès") << "en" << 1 << qint64(-1) << 1 << "1 transaction"
+                                       << "1 day read, back to 2026-12-16";
+        QTest::newRow("la més grossa en català")
+            << "ca" << 1 << qint64(30) << 2 << "30 operacions, la més grossa"
+            << "2 dies llegits, des del 2026-12-16";
+        QTest::newRow("la més grossa en anglès")
+            << "en" << 1 << qint64(30) << 2 << "30 transactions, the largest"
+            << "2 days read, back to 2026-12-16";
+        QTest::newRow("diverses en anglès")
+            << "en" << 3 << qint64(30) << 2 << "30 transactions, the 3 largest"
+            << "2 days read, back to 2026-12-16";
+    }
+    void textosDUn()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(int, files);
+        QFETCH(qint64, total);
+        QFETCH(int, llegits);
+        QFETCH(QString, titol);
+        QFETCH(QString, progres);
+        PantallaInsiders r;
+        r.files.resize(files);
+        if (total >= 0)
+            r.total = total;
+        for (int i = 0; i < llegits; ++i)
+            r.llegits.append(QStringLiteral("2026-12-16"));
+        m_idioma.posa(idioma);
+        const QString t = Divulgacio::titolOperacions(r);
+        const QString p = Divulgacio::progresLectura(r);
+        m_idioma.posa(QStringLiteral("ca"));
+        QCOMPARE(t, titol);
+        QCOMPARE(p, progres);
+    }
+
     void consultes()
     {
         NavegacioClosa n;

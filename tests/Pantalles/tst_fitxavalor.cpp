@@ -208,7 +208,7 @@ void TstFitxaValor::textos_data()
     QTest::newRow("gros below a million") << gros(999999) << "999,999";
     QTest::newRow("gros of a million") << gros(1e6) << "1 M";
     QTest::newRow("gros in millions") << gros(1234567890) << "1,235 M";
-    QTest::newRow("gros negative") << gros(-2.6e6) << "-3 M";
+    QTest::newRow("gros negative") << gros(-2.6e6) << "\u22123 M";
     QTest::newRow("gros absent") << gros(std::nullopt) << "—";
     QTest::newRow("date") << dataSencera(QStringLiteral("2024-03-15")) << "15/03/2024";
     QTest::newRow("date and time") << dataSencera(QStringLiteral("2024-03-15T10:00:00Z")) << "15/03/2024";
@@ -258,7 +258,7 @@ void TstFitxaValor::textos()
 {
     QFETCH(QString, obtingut);
     QFETCH(QString, esperat);
-    QCOMPARE(obtingut.replace(QChar(0x2212), QLatin1Char('-')), esperat);
+    QCOMPARE(obtingut, esperat);
 }
 
 void TstFitxaValor::dividendEnUnaLinia_data()

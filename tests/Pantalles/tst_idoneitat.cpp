@@ -422,9 +422,19 @@ private slots:
                                  << "matèries primeres"
                                  << "Matèries Primeres";
         QTest::newRow("desconegut") << "ca"
-                                    << "cripto"
-                                    << "cripto"
-                                    << "Cripto";
+                                    << "warrant"
+                                    << "warrant"
+                                    << "Warrant";
+        // Codes whose Catalan word means something else elsewhere carry a
+        // context, which the Catalan name never shows.
+        QTest::newRow("bo") << "ca"
+                            << "bo"
+                            << "bo"
+                            << "Bo";
+        QTest::newRow("fons") << "ca"
+                              << "fons"
+                              << "fons"
+                              << "Fons";
         QTest::newRow("buit") << "ca"
                               << ""
                               << ""
@@ -433,6 +443,22 @@ private slots:
                                 << "accio"
                                 << "stock"
                                 << "Stock";
+        QTest::newRow("anglès, fons") << "en"
+                                      << "fons"
+                                      << "fund"
+                                      << "Fund";
+        QTest::newRow("anglès, cripto") << "en"
+                                        << "cripto"
+                                        << "crypto"
+                                        << "Crypto";
+        QTest::newRow("anglès, bo") << "en"
+                                    << "bo"
+                                    << "bond"
+                                    << "Bond";
+        QTest::newRow("anglès, efectiu") << "en"
+                                         << "efectiu"
+                                         << "cash"
+                                         << "Cash";
     }
     void nomTipus()
     {

@@ -96,6 +96,8 @@ private slots:
         QTest::newRow("avui") << "2026-12-16" << qint64(0) << "dimecres 16 de desembre · avui";
         QTest::newRow("amagades") << "2026-12-15" << qint64(3)
                                   << "dimarts 15 de desembre · 3 més amagades pel filtre";
+        QTest::newRow("una amagada") << "2026-12-15" << qint64(1)
+                                     << "dimarts 15 de desembre · 1 més amagada pel filtre";
         QTest::newRow("avui i amagades")
             << "2026-12-16" << qint64(3) << "dimecres 16 de desembre · avui · 3 més amagades pel filtre";
         QTest::newRow("no és un dia") << "aviat" << qint64(-1) << "aviat";

@@ -67,7 +67,12 @@ private slots:
         const QString us = QStringLiteral("en_US"), es = QStringLiteral("es_ES");
         QTest::newRow("milers sense decimals") << us << 12345.6 << "K" << "12,346K";
         QTest::newRow("entre 10 i 1000, un decimal") << us << 52.34 << "%" << "52.3%";
-        QTest::newRow("negatiu gran") << us << -1500.4 << "" << "-1,500";
+        QTest::newRow("negatiu gran") << us << -1500.4 << ""
+                                      << "−1,500";
+        QTest::newRow("negatiu petit") << us << -0.25 << "%"
+                                       << "−0.25%";
+        QTest::newRow("negatiu d'un decimal") << es << -0.5 << "%"
+                                              << "−0,5%";
         QTest::newRow("petit, zeros fora") << us << 2.50 << "%" << "2.5%";
         QTest::newRow("petit, dos decimals") << us << 0.256 << "" << "0.26";
         QTest::newRow("enter petit") << us << 3.0 << "" << "3";

@@ -38,7 +38,7 @@ Cela celaCanvi(std::optional<double> canvi)
     Cela c;
     if (!canvi)
         return celaText(QStringLiteral("—"));
-    c.text = formataFix(*canvi * 100, 0) + QStringLiteral(" pb");
+    c.text = ::tr("%@ pb", formataFix(*canvi * 100, 0));
     if (*canvi > 0)
         c.color = Color::puja();
     else if (*canvi < 0)
@@ -89,7 +89,7 @@ QWidget *taulaPaisos(const Entorn *e, const QList<DeutePais> &paisos)
     t->setAlCompletAlContingut(true);
     t->setPadVertical(5);
     t->setColumnes(
-        {col(::tr("País")), col(::tr("Rendiment"), 90, true), col(::tr("Canvi en un mes"), 110, true),
+        {col(::tr("País")), col(::tr("Rendiment#bo"), 90, true), col(::tr("Canvi en un mes"), 110, true),
             col(::tr("Canvi en un any"), 110, true), col(::tr("Diferencial amb Alemanya"), 150, true)});
     t->setFiles(paisos.size(), [paisos](qsizetype i, int col) -> Cela {
         const DeutePais &p = paisos.at(i);
@@ -103,7 +103,7 @@ QWidget *taulaPaisos(const Entorn *e, const QList<DeutePais> &paisos)
         case 3:
             return celaCanvi(p.canviAny);
         default:
-            return celaText(p.prima ? formataFix(*p.prima, 0) + QStringLiteral(" pb") : ::tr("referència"));
+            return celaText(p.prima ? ::tr("%@ pb", formataFix(*p.prima, 0)) : ::tr("referència"));
         }
     });
     t->setValor([paisos](qsizetype i, int col) -> ValorOrdre {
@@ -134,10 +134,8 @@ QWidget *grafPrima(const Entorn *e, const QMap<QString, SerieTemporal> &historia
     }
     auto *g = new GraficLinia(
         e, series, 220, {},
-        [](double v) {
-            return std::isfinite(v) ? QLocale().toString(std::round(v), 'f', 0) : QStringLiteral("—");
-        },
-        std::nullopt, QString());
+        // Whole basis points, with the minus sign of the table's figures.
+        [](double v) { return formataFix(std::round(v), 0); }, std::nullopt, QString());
     g->setObjectName(QStringLiteral("prima"));
     return new Figura(
         e, ::tr("Prima de risc"), ::tr("diferencial amb Alemanya, en punts bàsics, deu anys"), g);

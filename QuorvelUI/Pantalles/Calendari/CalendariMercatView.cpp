@@ -82,7 +82,9 @@ QString CalendariMercatView::titolDia(const DiaResultats &d, const QString &avui
     if (d.dia == avui)
         t += QStringLiteral(" · ") + ::tr("avui");
     if (d.amagats >= 1)
-        t += QStringLiteral(" · ") + ::tr("%@ més petites amagades", QString::number(d.amagats));
+        t += QStringLiteral(" · ")
+            + (d.amagats == 1 ? ::tr("1 més petita amagada")
+                              : ::tr("%@ més petites amagades", QString::number(d.amagats)));
     return t;
 }
 

@@ -564,8 +564,9 @@ public:
     {
         const ResumPlataforma r = d.resum(m_nom);
         const QLocale loc;
-        m_compte->setText(
-            r.posicions >= 1 ? QStringLiteral("· ") + ::tr("%d posicions", r.posicions) : QString());
+        m_compte->setText(r.posicions >= 1 ? QStringLiteral("· ")
+                    + (r.posicions == 1 ? ::tr("1 posició") : ::tr("%d posicions", r.posicions))
+                                           : QString());
         bool teFiles = false;
         for (const FilaCartera &f : d.rows)
             teFiles = teFiles || f.plataforma() == m_nom;

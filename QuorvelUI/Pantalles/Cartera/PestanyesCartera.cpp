@@ -13,6 +13,7 @@
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
 #include "Pantalles/GestioCarteres.h"
+#include "Pantalles/NomTipus.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -88,8 +89,14 @@ void PestanyaDistribucio::mostra(const PantallaCartera &d)
             &dist.sector}};
     for (const auto &f : figures) {
         QList<GeometriaKit::Tros> t;
-        for (const TrosAnella &x : *f.trossos)
-            t.append(GeometriaKit::Tros{x.nom, x.simbol, x.valor, x.logo});
+        // The backend names the type slices by their codes.
+        const bool perCodi = f.trossos == &dist.tipus;
+        for (const TrosAnella &x : *f.trossos) {
+            QString nom = perCodi ? nomTipus(x.nom) : x.nom;
+            if (perCodi && !nom.isEmpty())
+                nom[0] = nom.at(0).toUpper();
+            t.append(GeometriaKit::Tros{nom, x.simbol, x.valor, x.logo});
+        }
         auto *anella = new Anella(m_entorn, t, 200, true, diners(d.moneda));
         auto *fig = new Figura(
             m_entorn, ::tr(f.titol), *f.subtitol ? ::tr(f.subtitol) : QString(), anella, m_graella);
@@ -559,7 +566,7 @@ void PestanyaMoviments::mostra(const PantallaCartera &d)
     if (ops == m_operacions && !m_titol->text().isEmpty())
         return;
     m_operacions = ops;
-    m_titol->setText(::tr("%d operacions", qint64(ops.size())));
+    m_titol->setText(ops.size() == 1 ? ::tr("1 operació") : ::tr("%d operacions", qint64(ops.size())));
     m_ambOperacions->setVisible(!ops.isEmpty());
     m_buit->setVisible(ops.isEmpty());
     // The number texts once per record: the table asks for cells often.

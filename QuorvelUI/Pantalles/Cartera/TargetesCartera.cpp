@@ -192,8 +192,8 @@ TargetaPintadaCartera targetaResum(const ResumPlataforma &r, const Moneda &m)
     t.titol = ::tr(r.nom);
     t.insignia = ::tr("Resum");
     t.colorInsignia = EstilKit::accent();
-    t.linia = ::tr("%d posicions", r.posicions) + QStringLiteral(" · ") + ::tr("Cost") + QLatin1Char(' ')
-        + (r.cost != 0 ? diners0(r.cost, m) : guio);
+    t.linia = (r.posicions == 1 ? ::tr("1 posició") : ::tr("%d posicions", r.posicions))
+        + QStringLiteral(" · ") + ::tr("Cost") + QLatin1Char(' ') + (r.cost != 0 ? diners0(r.cost, m) : guio);
     t.valor = diners0(r.valor, m);
     t.guany = textGuany(r, m);
     t.colorGuany = colorSigne(r.pnl);
@@ -773,7 +773,9 @@ void TargetesCartera::construeix(const PantallaCartera &d)
         h->setSpacing(6);
         h->addWidget(new TextKit(e, ::tr(p), 16, QFont::DemiBold, cap));
         if (n > 0) {
-            auto *c = new TextKit(e, QStringLiteral("· ") + ::tr("%d posicions", n), 16, QFont::Normal, cap);
+            auto *c = new TextKit(e,
+                QStringLiteral("· ") + (n == 1 ? ::tr("1 posició") : ::tr("%d posicions", n)), 16,
+                QFont::Normal, cap);
             c->setObjectName(QStringLiteral("compte"));
             c->setTo(TextKit::To::tenue);
             h->addWidget(c);

@@ -75,8 +75,10 @@ ImportaView::ImportaView(QuorvelAPI &api, const PropostaImport &proposta, const 
     const qsizetype n = m_revisio.files().size();
     if (n > 0) {
         setMinimumHeight(420);
-        auto *titol = new TextKit(entorn, ::tr("%d posicions llegides de %@", n, m_revisio.fontVisible()), 16,
-            QFont::DemiBold, this);
+        auto *titol = new TextKit(entorn,
+            n == 1 ? ::tr("1 posició llegida de %@", m_revisio.fontVisible())
+                   : ::tr("%d posicions llegides de %@", n, m_revisio.fontVisible()),
+            16, QFont::DemiBold, this);
         titol->setObjectName(QStringLiteral("titol"));
         c->addWidget(titol);
         c->addWidget(new Pista(entorn,
@@ -88,10 +90,15 @@ ImportaView::ImportaView(QuorvelAPI &api, const PropostaImport &proposta, const 
                 ? formataPreu(llindar, decimalsDeLlista(llindar), QLocale::system())
                 : QStringLiteral("·");
             auto *p = new Pista(entorn,
-                ::tr("%d saldos petits (menys de %@ €) no es proposen; els que ja tens a la cartera no es "
-                     "toquen. El "
-                     "llindar es canvia a Configuració.",
-                    proposta.petits, text),
+                proposta.petits == 1
+                    ? ::tr("1 saldo petit (menys de %@ €) no es proposa; els que ja tens a la cartera no es "
+                           "toquen. El llindar es canvia a Configuració.",
+                        text)
+                    : ::tr(
+                        "%d saldos petits (menys de %@ €) no es proposen; els que ja tens a la cartera no es "
+                        "toquen. El "
+                        "llindar es canvia a Configuració.",
+                        proposta.petits, text),
                 this);
             p->setObjectName(QStringLiteral("petits"));
             c->addWidget(p);

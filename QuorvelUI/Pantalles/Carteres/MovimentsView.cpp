@@ -176,7 +176,8 @@ QWidget *MovimentsView::estat(const PantallaMoviments &r, const EstatMoviments &
         kpis->afegeix(new TargetaKPI(m_entorn, d), 1);
     };
     targeta(::tr("Quantitat"), textNombre(e.quantitat), QColor(),
-        e.lots ? std::optional<QString>(::tr("%d lots oberts", *e.lots)) : std::nullopt);
+        e.lots ? std::optional<QString>(*e.lots == 1 ? ::tr("1 lot obert") : ::tr("%d lots oberts", *e.lots))
+               : std::nullopt);
     targeta(::tr("Preu mitjà"), textNombre(e.preuMitja) + QLatin1Char(' ') + e.moneda.value_or(QString()), QColor());
     targeta(::tr("Cost"), diners(e.costEur), QColor());
     targeta(::tr("Resultat realitzat"), diners(e.realitzatEur),
@@ -251,7 +252,8 @@ QWidget *MovimentsView::taula(const PantallaMoviments &r)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(new Seccio(m_entorn, ::tr("%d operacions", qint64(r.moviments.size()))));
+    v->addWidget(new Seccio(m_entorn,
+        r.moviments.size() == 1 ? ::tr("1 operació") : ::tr("%d operacions", qint64(r.moviments.size()))));
     auto *t = new TaulaSimple(m_entorn);
     m_taula = t;
     t->setObjectName(QStringLiteral("operacions"));

@@ -186,9 +186,9 @@ ContingutCercador::ContingutCercador(
         m->addWidget(divisor);
         QHBoxLayout *ft;
         m_triaFons = fila(m_mercats, 10, &ft);
-        m_selTipus = new SelectorSegmentat(
-            entorn, {{::tr("Fons"), QStringLiteral("fons")}, {QStringLiteral("ETF"), QStringLiteral("etf")}}, {},
-            SelectorSegmentat::Mida::normal, m_triaFons);
+        m_selTipus = new SelectorSegmentat(entorn,
+            {{::tr("Fons#plural"), QStringLiteral("fons")}, {QStringLiteral("ETF"), QStringLiteral("etf")}},
+            {}, SelectorSegmentat::Mida::normal, m_triaFons);
         connect(m_selTipus, &SelectorSegmentat::activat, this,
             [this](const QString &v) { m_estat.triaOpcio(QStringLiteral("tipus"), v); });
         ft->addWidget(m_selTipus, 0, Qt::AlignVCenter);

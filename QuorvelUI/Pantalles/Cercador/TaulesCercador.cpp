@@ -273,12 +273,13 @@ QList<Columna> columnes(MenaTaulaCercador m, std::optional<qint64> any)
     switch (m) {
     case MenaTaulaCercador::sp500:
         return {col(tr("Empresa"), std::nullopt, false), col(tr("Sector"), 170, false),
-            col(tr("Capitalització"), 110, true), col(tr("Dia"), 80, true), col(QStringLiteral("PER"), 80, true),
-            col(tr("P/vendes"), 80, true), col(tr("Marge net"), 80, true), col(QStringLiteral("ROE"), 80, true),
-            col(tr("Vendes") + sufix, 80, true), col(tr("Benefici") + sufix, 80, true)};
+            col(tr("Capitalització"), 110, true), col(tr("Dia"), 80, true), col(tr("PER"), 80, true),
+            col(tr("P/vendes"), 80, true), col(tr("Marge net"), 80, true),
+            col(QStringLiteral("ROE"), 80, true), col(tr("Vendes") + sufix, 80, true),
+            col(tr("Benefici") + sufix, 80, true)};
     case MenaTaulaCercador::mon:
         return {col(tr("Empresa"), std::nullopt, false), col(tr("Borsa"), 130, false),
-            col(tr("Capitalització"), 130, true), col(tr("Dia"), 80, true), col(QStringLiteral("PER"), 80, true),
+            col(tr("Capitalització"), 130, true), col(tr("Dia"), 80, true), col(tr("PER"), 80, true),
             col(tr("P/VC"), 80, true), col(tr("Dividend"), 80, true), col(tr("1 any"), 80, true)};
     case MenaTaulaCercador::fonsEs:
     case MenaTaulaCercador::fons: {

@@ -375,7 +375,8 @@ void ContingutDiagnostic::mostra(bool canviat)
             auto *t = new TargetaKPI(m_entorn, k, m_kpis);
             l->addWidget(t);
         };
-        targeta(::tr("Errors"), m_d.errors.size(), ::tr("%d vegades", vegades));
+        targeta(
+            ::tr("Errors"), m_d.errors.size(), vegades == 1 ? ::tr("1 vegada") : ::tr("%d vegades", vegades));
         targeta(::tr("Obertures (30 dies)"), obertures, std::nullopt);
         targeta(::tr("Visites (30 dies)"), visites, std::nullopt);
         targeta(::tr("Altes"), m_d.altes.n, std::nullopt);

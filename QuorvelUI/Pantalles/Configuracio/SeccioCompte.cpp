@@ -88,7 +88,7 @@ SeccioCompte::SeccioCompte(
     if (ambTitol)
         c->addWidget(new Seccio(entorn, ::tr("Compte"), this));
     auto *fila = new QHBoxLayout;
-    m_surt = new QPushButton(::tr("Surt"), this);
+    m_surt = new QPushButton(::tr("Surt#compte"), this);
     m_surt->setObjectName(QStringLiteral("surt"));
     m_esborra = new QPushButton(::tr("Esborra el compte"), this);
     m_esborra->setObjectName(QStringLiteral("esborraCompte"));

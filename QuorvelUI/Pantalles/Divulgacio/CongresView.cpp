@@ -526,8 +526,9 @@ QWidget *ContingutCongres::operacions()
         m_entorn, membre.isEmpty() ? ::tr("Operacions declarades") : ::tr("Operacions de %@", membre)));
     TaulaSimple *t = nova(QStringLiteral("operacions"));
     m_ops = t;
-    t->setColumnes({columna("Data", 84, false), columna("Congressista", 170, false), columna("Districte", 60, false),
-        columna("Títol", std::nullopt, false), columna("Operació", 110, false), columna("Forquilla", 150, true),
+    t->setColumnes({columna("Data", 84, false), columna("Congressista", 170, false),
+        columna("Districte", 60, false), columna("Títol", std::nullopt, false),
+        columna("Operació#politics", 110, false), columna("Forquilla", 150, true),
         columna("Punt mig", 90, true), columna("Des de llavors", 90, true)});
     const std::shared_ptr<PantallaCongres> r = m_r;
     t->setFiles(r->ops.size(), [r](qsizetype f, int col) {

@@ -199,7 +199,9 @@ QWidget *vistaCerca(FonsView *vista, EstatFons *estat, NavegacioClosa *navegacio
         l->addWidget(ambMarge(e, 10));
     }
     if (!d.resultats.isEmpty()) {
-        l->addWidget(new Seccio(entorn, ::tr("%d resultats per «%@»", qint64(d.resultats.size()), d.q)));
+        l->addWidget(new Seccio(entorn,
+            d.resultats.size() == 1 ? ::tr("1 resultat per «%@»", d.q)
+                                    : ::tr("%d resultats per «%@»", qint64(d.resultats.size()), d.q)));
         auto *t = new TaulaSimple(entorn);
         t->setObjectName(QStringLiteral("resultats"));
         QList<Columna> cols{{::tr("Títol"), std::nullopt, Alineacio::inici, false, std::nullopt},

@@ -316,7 +316,10 @@ void ContingutPerfil::construeixResum()
     if (!v.complet) {
         m_resum->addSpacing(10);
         auto *pista = new Pista(m_entorn,
-            ::tr("L'última avaluació és a mitges: en falten %d respostes.", qint64(v.falten.size())), this);
+            v.falten.size() == 1
+                ? ::tr("L'última avaluació és a mitges: en falta 1 resposta.")
+                : ::tr("L'última avaluació és a mitges: en falten %d respostes.", qint64(v.falten.size())),
+            this);
         pista->setObjectName(QStringLiteral("pistaMitges"));
         m_resum->addWidget(pista);
         return;

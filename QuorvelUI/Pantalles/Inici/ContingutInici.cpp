@@ -481,8 +481,9 @@ QWidget *ContingutInici::capcalera()
     h3->addWidget(m_mouen, 1);
     auto *grup = new QButtonGroup(fila3);
     const QString actual = IniciView::periode();
-    for (const auto &[id, nom] : {std::pair{"dia", "Dia"}, std::pair{"setmana", "Setmana"},
-             std::pair{"mes", "Mes"}, std::pair{"any", "Any"}}) {
+    for (const auto &[id, nom] :
+        {std::pair{"dia", perTraduir("Dia")}, std::pair{"setmana", perTraduir("Setmana")},
+            std::pair{"mes", perTraduir("Mes")}, std::pair{"any", perTraduir("Any")}}) {
         auto *b = new QToolButton(fila3);
         b->setText(::tr(nom));
         b->setCheckable(true);

@@ -177,7 +177,8 @@ ComponentsView::ComponentsView(
             const bool sp500 = r.index == QLatin1String("sp500");
             auto *t = new TaulaParam(entorn, a, QStringLiteral("components-") + r.index);
             t->setObjectName(QStringLiteral("taula"));
-            QList<Columna> cols{{::tr("Valor"), ampleValor, Alineacio::inici, false, QStringLiteral("valor")},
+            QList<Columna> cols{
+                {::tr("Valor#titol"), ampleValor, Alineacio::inici, false, QStringLiteral("valor")},
                 {::tr("Sector"), 180, Alineacio::inici, false, QStringLiteral("sector")},
                 {::tr("Preu"), 90, Alineacio::inici, true, QStringLiteral("preu")},
                 {::tr("Dia"), 70, Alineacio::inici, true, QStringLiteral("dia")}};

@@ -69,6 +69,19 @@ private Q_SLOTS:
             QVERIFY(captura(*t, linies->popover())
                         .save(carpeta + QStringLiteral("/carril-llista-%1.png").arg(QLatin1String(nom))));
             linies->setDesplegat(false);
+            // The notes group's list, whose "Nota" is the note tool, not a
+            // press release.
+            GrupEinaView *notes = nullptr;
+            for (GrupEinaView *g : t->carril()->grups())
+                if (g->grup().id == QLatin1String("notes"))
+                    notes = g;
+            QVERIFY(notes);
+            notes->setDesplegat(true);
+            QTRY_VERIFY(notes->popover() && notes->popover()->isVisible());
+            QTest::qWait(200);
+            QVERIFY(captura(*t, notes->popover())
+                        .save(carpeta + QStringLiteral("/carril-notes-%1.png").arg(QLatin1String(nom))));
+            notes->setDesplegat(false);
         }
     }
 };

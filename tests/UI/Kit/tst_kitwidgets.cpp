@@ -609,6 +609,10 @@ private Q_SLOTS:
         QVERIFY(!petita.llegendaASota());
         Anella buida(nullptr, {{QStringLiteral("x"), {}, -1.0, {}}}, 150, false, {});
         QVERIFY(buida.pintats().isEmpty());
+        // one slice is one line
+        Anella una(nullptr, {{QStringLiteral("a"), {}, 50.0, {}}}, 150, true,
+            [](double v) { return QString::number(v); });
+        QCOMPARE(una.centre(), (QStringList{QStringLiteral("50"), QStringLiteral("1 línia")}));
     }
 };
 

@@ -206,6 +206,19 @@ private Q_SLOTS:
         QCOMPARE(textos,
             (QStringList{QStringLiteral("Mou a A"), QStringLiteral("Mou a B"),
                 QStringLiteral("Treu de les teves seccions")}));
+        // a server group's row: the top section is named as a place, not
+        // pasted into the sentence as a title
+        const auto primerText = [&](int fila) {
+            std::unique_ptr<QMenu> menu(b.panell->menuFila(fila));
+            return menu && !menu->actions().isEmpty() ? menu->actions().first()->text() : QString();
+        };
+        int servidor = -1;
+        for (int k = 0; k < b.panell->model()->rowCount() && servidor < 0; ++k)
+            if (const GrupSimbols *g = b.panell->model()->grupDe(k);
+                g && !g->propi && b.panell->model()->fila(k))
+                servidor = k;
+        QVERIFY(servidor >= 0);
+        QCOMPARE(primerText(servidor), QStringLiteral("Afegeix a dalt de tot"));
     }
 
     void ampladesIPlegat()

@@ -71,6 +71,13 @@ private:
         const auto c = espera(m_s->api->carregaCalaix());
         return c.ok() ? int(c.valor->historial.size()) : -1;
     }
+    // The line of a send whose outcome is unknown ends each sentence once
+    // and tells once to check before trying again.
+    static void consellUnic(const QString &error)
+    {
+        QVERIFY2(!error.contains(QStringLiteral("..")), qPrintable(error));
+        QCOMPARE(error.count(QStringLiteral("abans de tornar-ho a provar")), 1);
+    }
     bool aConfirmacio(OperarView &v)
     {
         v.botoRevisa()->click();
@@ -402,6 +409,7 @@ private Q_SLOTS:
         const QString error = v->model()->error().value_or(QString());
         QVERIFY2(error.startsWith(QStringLiteral("xarxa: ")), qPrintable(error));
         QVERIFY(error.endsWith(QStringLiteral(". Mira l'historial abans de tornar-ho a provar.")));
+        consellUnic(error);
         QCOMPARE(envies(), 1);
         QCOMPARE(filesHistorial(), abans + 1);
         const QByteArray clau
@@ -431,6 +439,7 @@ private Q_SLOTS:
         const QString error = v->model()->error().value_or(QString());
         QVERIFY2(error.startsWith(QStringLiteral("xarxa: ")), qPrintable(error));
         QVERIFY2(error.endsWith(QStringLiteral(". Mira l'historial abans de tornar-ho a provar.")), qPrintable(error));
+        consellUnic(error);
         QVERIFY(v->textos().contains(error));
         QCOMPARE(envies(), 1);
     }

@@ -166,9 +166,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("abans");
         QTest::addColumn<bool>("boto");
-        QTest::newRow("cap") << 0 << 0 << false;
-        QTest::newRow("tres") << 3 << 3 << false;
-        QTest::newRow("cinc") << 5 << 3 << true;
+        QTest::addColumn<QString>("textMes"); // the button's text
+        QTest::newRow("cap") << 0 << 0 << false << QString();
+        QTest::newRow("tres") << 3 << 3 << false << QString();
+        QTest::newRow("quatre") << 4 << 3 << true << ::tr("+1 avís més");
+        QTest::newRow("cinc") << 5 << 3 << true << ::tr("+%d avisos més", 2);
     }
 
     // At most three chips until the user asks for the rest; a risk detail
@@ -178,6 +180,7 @@ private Q_SLOTS:
         QFETCH(int, n);
         QFETCH(int, abans);
         QFETCH(bool, boto);
+        QFETCH(QString, textMes);
         QJsonArray avisos;
         for (int k = 0; k < n; ++k)
             avisos.append(avis(k, k % 2 == 0));
@@ -187,7 +190,7 @@ private Q_SLOTS:
         auto *mes = c.findChild<BotoMesXips *>();
         QCOMPARE(mes != nullptr, boto);
         if (mes) {
-            QCOMPARE(mes->boto()->text(), ::tr("+%d avisos més", 2));
+            QCOMPARE(mes->boto()->text(), textMes);
             mes->boto()->click();
             QCOMPARE(c.textosXips().size(), n);
             QVERIFY(!c.findChild<BotoMesXips *>());

@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("positive") << std::optional<double>(0.42)
                                   << "Pendent 10 anys − 2 anys: 42 punts bàsics." << false;
         QTest::newRow("inverted") << std::optional<double>(-0.1)
-                                  << "Pendent 10 anys − 2 anys: -10 punts bàsics. Corba invertida." << true;
+                                  << "Pendent 10 anys − 2 anys: −10 punts bàsics. Corba invertida." << true;
         QTest::newRow("flat is not inverted")
             << std::optional<double>(0.0) << "Pendent 10 anys − 2 anys: 0 punts bàsics." << false;
         QTest::newRow("a tiny fall rounds to a plain zero")
@@ -102,12 +102,44 @@ private slots:
         QTest::qWait(10);
         QCOMPARE(t->disposicio(0, 4).textMostrat, QStringLiteral("referència"));
         QCOMPARE(t->disposicio(1, 4).textMostrat, QStringLiteral("65 pb"));
-        QCOMPARE(t->disposicio(1, 2).textMostrat, QStringLiteral("-5 pb"));
+        QCOMPARE(t->disposicio(1, 2).textMostrat, QStringLiteral("\u22125 pb"));
         QCOMPARE(t->disposicio(0, 2).textMostrat, QStringLiteral("0 pb"));
         QCOMPARE(t->disposicio(1, 1).textMostrat, QStringLiteral("3.25 %"));
         // Neither ES, IT nor FR in the history: the chart is empty.
         auto *g = w->findChild<GraficLinia *>(QStringLiteral("prima"));
         QVERIFY(g && g->buit());
+    }
+
+    // A spread below Germany's reads on the chart with the minus sign of
+    // the table's figures; one that rounds to zero has none.
+    void primaNegativa_data()
+    {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("per sota") << -12.4 << "−12";
+        QTest::newRow("arrodoneix a zero") << -0.3 << "0";
+        QTest::newRow("per sobre") << 85.6 << "86";
+    }
+    void primaNegativa()
+    {
+        QFETCH(double, valor);
+        QFETCH(QString, text);
+        const QByteArray json
+            = "{'paisos':[{'pais':'DE','nom':'Alemanya','mes':'2026-11','ara':2.6,'canvi_mes':0}],"
+              "'historia_prima':{'FR':{'2026-10':40,'2026-11':"
+            + QByteArray::number(valor) + "}}}";
+        const PantallaBons r = llegeix(json.constData());
+        std::unique_ptr<QWidget> w(BonsView::pagina(r, &m_entorn));
+        w->resize(1100, 800);
+        w->show();
+        QTest::qWait(10);
+        auto *g = w->findChild<GraficLinia *>(QStringLiteral("prima"));
+        QVERIFY(g && !g->buit());
+        // the crosshair on the last month
+        g->setCursorX(g->width() - 2);
+        const auto creu = g->creu();
+        QVERIFY(creu);
+        QCOMPARE(creu->linies.value(1).section(QLatin1Char(' '), 0, 0), text);
     }
 
     // Pixels of the importance bars (three lit in orange, two muted, none)

@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QUrlQuery>
@@ -484,6 +485,32 @@ private slots:
             }
             m_v.reset();
         }
+    }
+
+    // A day's heading counts the hidden companies with the number's form in
+    // either language.
+    void amagadesAlTitol_data()
+    {
+        QTest::addColumn<QString>("codi");
+        QTest::addColumn<qint64>("amagats");
+        QTest::addColumn<QString>("final");
+        QTest::newRow("ca, una") << "ca" << qint64(1) << " · 1 més petita amagada";
+        QTest::newRow("ca, tres") << "ca" << qint64(3) << " · 3 més petites amagades";
+        QTest::newRow("en, una") << "en" << qint64(1) << " · 1 smaller one hidden";
+        QTest::newRow("en, tres") << "en" << qint64(3) << " · 3 smaller ones hidden";
+    }
+    void amagadesAlTitol()
+    {
+        QFETCH(QString, codi);
+        QFETCH(qint64, amagats);
+        QFETCH(QString, final);
+        m_idioma.posa(codi);
+        const auto torna = qScopeGuard([this] { m_idioma.posa(QStringLiteral("ca")); });
+        DiaResultats d;
+        d.dia = QStringLiteral("2026-12-15");
+        d.amagats = amagats;
+        const QString titol = CalendariMercatView::titolDia(d, QStringLiteral("2026-12-16"));
+        QVERIFY2(titol.endsWith(final), qPrintable(titol));
     }
 };
 

@@ -534,6 +534,57 @@ private Q_SLOTS:
         }
     }
 
+    // A platform holding one position counts it in the singular, in both
+    // arrangements.
+    void unaPosicio_data()
+    {
+        QTest::addColumn<QString>("vista");
+        QTest::newRow("targetes") << "targetes";
+        QTest::newRow("columnes") << "columnes";
+    }
+    void unaPosicio()
+    {
+        QFETCH(QString, vista);
+        PantallaCartera d;
+        {
+            auto v = obre();
+            QTRY_VERIFY(v->contingut());
+            d = v->contingut()->registre();
+        }
+        // Of the first platform's positions only the first stays.
+        const QString plataforma = TextosCartera::plataformes(d).value(0);
+        QList<FilaCartera> files;
+        bool vista1 = false;
+        for (const FilaCartera &f : std::as_const(d.rows)) {
+            if (f.esDe(plataforma) && !f.esEfectiu()) {
+                if (vista1)
+                    continue;
+                vista1 = true;
+            }
+            files.append(f);
+        }
+        d.rows = files;
+        QCOMPARE(qint64(d.resum(plataforma).posicions), qint64(1));
+        QSettings().setValue(QStringLiteral("cartera.vista"), vista);
+        QSettings().setValue(QStringLiteral("cartera.pestanya"), QStringLiteral("posicions"));
+        QNetworkAccessManager nam;
+        QuorvelAPI api(QUrl(QStringLiteral("https://127.0.0.1:9")), &nam);
+        CarteraView v(api, m_nav, &m_entorn);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto *c = new ContingutCartera(v, d, [] {});
+        area.setWidget(c);
+        area.resize(1600, 900);
+        area.show();
+        QCoreApplication::processEvents();
+        QStringList textos;
+        for (TextKit *t : c->findChildren<TextKit *>())
+            textos << t->text();
+        const QString una = QStringLiteral("· ") + ::tr("1 posició");
+        QVERIFY2(textos.contains(una), qPrintable(textos.join(QLatin1Char('|'))));
+        QVERIFY(!textos.contains(QStringLiteral("· ") + ::tr("%d posicions", 1)));
+    }
+
     // Tab goes through a grid's focus stops (cards that open something,
     // chips with help) in reading order and then leaves it; Shift+Tab comes
     // back in at the last stop; Space or Return acts on the stop.

@@ -150,6 +150,23 @@ private slots:
         QCOMPARE(pantalles(), abans);
     }
 
+    // A search that finds one fund says so in the singular.
+    void unResultat()
+    {
+        m_nav->setFonsQ(QStringLiteral("Global Equity"));
+        obre(QStringLiteral("cerca"));
+        QVERIFY(!d().resultats.isEmpty());
+        const QString ticker = d().resultats.first().ticker;
+        m_nav->setFonsQ(ticker);
+        obre(QStringLiteral("cerca"));
+        QCOMPARE(d().resultats.size(), 1);
+        QStringList textos;
+        for (TextKit *t : m_v->findChildren<TextKit *>())
+            textos << t->text();
+        QVERIFY2(textos.contains(QStringLiteral("1 resultat per «") + ticker + QStringLiteral("»")),
+            qPrintable(textos.join(QLatin1Char('|'))));
+    }
+
     // The unfollow question: confirmed, dismissed, a follow without an id.
     void treu_data()
     {

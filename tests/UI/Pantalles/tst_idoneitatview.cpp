@@ -190,20 +190,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("ambVigent");
         QTest::addColumn<bool>("complet");
-        QTest::newRow("sense avaluació") << false << false;
-        QTest::newRow("a mitges") << true << false;
+        QTest::addColumn<QStringList>("falten");
+        QTest::addColumn<QString>("textPista");
+        QTest::newRow("sense avaluació") << false << false << QStringList{"x", "y", "z"} << QString();
+        QTest::newRow("a mitges") << true << false << QStringList{"x", "y", "z"}
+                                  << ::tr("L'última avaluació és a mitges: en falten %d respostes.", 3);
+        QTest::newRow("a mitges, en falta una")
+            << true << false << QStringList{"x"}
+            << ::tr("L'última avaluació és a mitges: en falta 1 resposta.");
     }
     void testSenseAvaluacio()
     {
         QFETCH(bool, ambVigent);
         QFETCH(bool, complet);
+        QFETCH(QStringList, falten);
+        QFETCH(QString, textPista);
         PantallaPerfil d;
         d.preguntes = {Pregunta{"a", "A", "?", {Opcio{"1", "U", {}}, Opcio{"2", "Dos", {}}}}};
         d.autor = QStringLiteral("Anna");
         if (ambVigent) {
             Avaluacio v;
             v.complet = complet;
-            v.falten = {"x", "y", "z"};
+            v.falten = falten;
             v.respostes = {{"a", ""}};
             d.vigent = v;
         }
@@ -214,7 +222,7 @@ private Q_SLOTS:
         auto *pista = c.findChild<QWidget *>(QStringLiteral("pistaMitges"));
         QCOMPARE(pista != nullptr, ambVigent);
         if (pista)
-            QVERIFY(qobject_cast<TextKit *>(pista)->text().contains(QLatin1String(" 3 ")));
+            QCOMPARE(qobject_cast<TextKit *>(pista)->text(), textPista);
         // An empty answer is no answer.
         QVERIFY(c.respostes().isEmpty());
         QVERIFY(!c.opcio("a", "1")->isChecked());

@@ -315,11 +315,18 @@ private slots:
         QTest::addColumn<qint64>("petits");
         QTest::addColumn<bool>("buida");
         QTest::addColumn<QString>("titol");
-        QTest::newRow("captura") << "captura" << qint64(0) << false << "1 posicions llegides de la captura";
-        QTest::newRow("sense font") << "" << qint64(3) << false << "1 posicions llegides de la captura";
+        QTest::addColumn<QString>("pista"); // how the small-balance hint starts
+        QTest::newRow("captura") << "captura" << qint64(0) << false << "1 posició llegida de la captura"
+                                 << "";
+        QTest::newRow("sense font") << "" << qint64(3) << false << "1 posició llegida de la captura"
+                                    << "3 saldos petits (menys de 1.50 €) no es proposen;";
+        QTest::newRow("un saldo petit") << "" << qint64(1) << false << "1 posició llegida de la captura"
+                                        << "1 saldo petit (menys de 1.50 €) no es proposa;";
         QTest::newRow("broker") << "Trade Republic" << qint64(0) << false
-                                << "1 posicions llegides de Trade Republic";
-        QTest::newRow("buida") << "Kraken" << qint64(0) << true << "";
+                                << "1 posició llegida de Trade Republic"
+                                << "";
+        QTest::newRow("buida") << "Kraken" << qint64(0) << true << ""
+                               << "";
     }
     void capcalera()
     {
@@ -327,6 +334,7 @@ private slots:
         QFETCH(qint64, petits);
         QFETCH(bool, buida);
         QFETCH(QString, titol);
+        QFETCH(QString, pista);
         PropostaImport p;
         p.font = font;
         p.petits = petits;
@@ -341,8 +349,7 @@ private slots:
         auto *h = v->findChild<TextKit *>(QStringLiteral("petits"));
         QCOMPARE(bool(h), petits > 0);
         if (h)
-            QVERIFY2(h->text().startsWith(QStringLiteral("3 saldos petits (menys de 1.50 €)")),
-                qPrintable(h->text()));
+            QVERIFY2(h->text().startsWith(pista), qPrintable(h->text()));
     }
 };
 

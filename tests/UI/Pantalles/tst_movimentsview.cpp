@@ -9,8 +9,8 @@
 #include "Comu/ServidorAmbAPI.h"
 
 #include "Closca/NavegacioClosa.h"
-#include "Kit/EstilKit.h"
 #include "Kit/Entorn.h"
+#include "Kit/EstilKit.h"
 #include "Kit/TaulaSimple.h"
 #include "Pantalles/Cartera/FormulariPosicio.h"
 #include "Pantalles/Carteres/MovimentsView.h"
@@ -87,6 +87,16 @@ private slots:
         v->findChild<QPushButton *>(QStringLiteral("comenca"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(v->findChild<QWidget *>(QStringLiteral("estat")), 20000);
         QVERIFY(!v->findChild<QWidget *>(QStringLiteral("obre")));
+        // The opening operation, then two: each count in its own number.
+        const auto titols = [&v] {
+            QStringList r;
+            for (TextKit *s : v->findChildren<TextKit *>())
+                r << s->text();
+            return r;
+        };
+        QVERIFY2(titols().contains(QStringLiteral("1 operació"))
+                && titols().contains(QStringLiteral("1 lot obert")),
+            qPrintable(titols().join(QLatin1Char('|'))));
 
         escriu(v.get(), "quantitat", QStringLiteral(" 1,5 "));
         escriu(v.get(), "preu", QStringLiteral("6"));
@@ -103,6 +113,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(v->findChild<TaulaSimple *>(QStringLiteral("operacions"))
                 && v->findChild<TaulaSimple *>(QStringLiteral("operacions"))->filesVistes().size() == 2,
             20000);
+        QTRY_VERIFY2(
+            titols().contains(QStringLiteral("2 operacions")), qPrintable(titols().join(QLatin1Char('|'))));
         const auto cossos = m_s.cossos(QStringLiteral("api/moviment"));
         QCOMPARE(cossos.size(), abans + 1);
         QCOMPARE(cossos.last().value(QStringLiteral("quantitat")).toDouble(), 1.5);

@@ -108,6 +108,34 @@ private Q_SLOTS:
         QCOMPARE(::monedaCotitzada(simbol).value_or(QString()), moneda);
     }
 
+    // Winners and losers each take the number of their own count.
+    void guanyadoresIPerdedores_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("guanyadores");
+        QTest::addColumn<qint64>("perdedores");
+        QTest::addColumn<QString>("detall");
+        QTest::newRow("una i una") << "ca" << qint64(1) << qint64(1) << "1 guanyadora · 1 perdedora";
+        QTest::newRow("cap i dues") << "ca" << qint64(0) << qint64(2) << "0 guanyadores · 2 perdedores";
+        QTest::newRow("one and three") << "en" << qint64(1) << qint64(3) << "1 winner · 3 losers";
+        QTest::newRow("two and one") << "en" << qint64(2) << qint64(1) << "2 winners · 1 loser";
+    }
+    void guanyadoresIPerdedores()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, guanyadores);
+        QFETCH(qint64, perdedores);
+        QFETCH(QString, detall);
+        ResultatPine::Estrategia e;
+        e.operacions = guanyadores + perdedores;
+        e.guanyadores = guanyadores;
+        e.perdedores = perdedores;
+        m_idioma.posa(idioma);
+        const auto t = targetesInforme(e, QStringLiteral("USDT"), en);
+        m_idioma.posa(QStringLiteral("ca"));
+        QCOMPARE(t.value(1).detall.value_or(QString()), detall);
+    }
+
     void targetes()
     {
         ResultatPine::Estrategia e;
@@ -121,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(t.size(), 8);
         QCOMPARE(t[0].valor, QStringLiteral("+0.00 USDT"));
         QCOMPARE(t[0].to, ToInforme::neutre);
-        QCOMPARE(t[1].detall, QStringLiteral("2 guanyadores · 1 perdedores"));
+        QCOMPARE(t[1].detall, QStringLiteral("2 guanyadores · 1 perdedora"));
         QCOMPARE(t[2].valor, QStringLiteral("—"));
         QCOMPARE(t[3].valor, QStringLiteral("—"));
         QCOMPARE(t[4].valor, menys + QStringLiteral("1,250.00 USDT"));

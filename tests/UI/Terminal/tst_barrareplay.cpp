@@ -294,7 +294,7 @@ private Q_SLOTS:
         QTest::newRow("llarg que guanya")
             << Operacions{{1, 1000}} << 60.0 << QStringLiteral("Llarg 50,00 · Resultat +200,00") << true;
         QTest::newRow("curt que perd")
-            << Operacions{{-1, 1000}} << 60.0 << QStringLiteral("Curt 50,00 · Resultat -200,00") << false;
+            << Operacions{{-1, 1000}} << 60.0 << QStringLiteral("Curt 50,00 · Resultat −200,00") << false;
         QTest::newRow("tancada a zero")
             << Operacions{{1, 1000}, {0, 0}} << 60.0 << QStringLiteral("Resultat 0,00") << true;
     }
