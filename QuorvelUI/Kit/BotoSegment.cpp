@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double radi = 5;
+constexpr double radiSegment = 5;
 
 QString hex(const QColor &c)
 {
@@ -73,7 +73,7 @@ void BotoSegment::paintEvent(QPaintEvent *)
     const QPalette &pal = palette();
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath forma;
-    forma.addRoundedRect(r, radi, radi);
+    forma.addRoundedRect(r, radiSegment, radiSegment);
     const bool triat = isChecked();
     QColor tinta = pal.color(QPalette::WindowText);
     if (triat) {
@@ -92,7 +92,7 @@ void BotoSegment::paintEvent(QPaintEvent *)
         QPen focus(triat ? tinta : pal.color(QPalette::Highlight), 1, Qt::DotLine);
         p.setPen(focus);
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), radi - 2, radi - 2);
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), radiSegment - 2, radiSegment - 2);
     }
     QFont f = font();
     f.setWeight(triat ? QFont::DemiBold : QFont::Normal);
