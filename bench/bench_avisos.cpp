@@ -111,7 +111,7 @@ class NotificadorMut : public Notificador {
 public:
     int n = 0;
     bool disponible() override { return true; }
-    void notifica(const QString &, const QString &, const QString &) override { ++n; }
+    void notifica(const QString &, const QString &, const QString &, bool) override { ++n; }
 };
 
 void BM_LotDisparades(benchmark::State &state)
