@@ -179,6 +179,41 @@ private Q_SLOTS:
         QCOMPARE(float(preus.value(QStringLiteral("AAPL"))), float(Mercats::preu(aapl, qint64(segons))));
     }
 
+    // The stock stream carries the session the symbol's market is in, as
+    // the out-of-hours quote does: regular while it trades, "pre" before a
+    // US weekday's open, "post" after its close and over the weekend.
+    void sessioDelFlux_data()
+    {
+        QTest::addColumn<QString>("simbol");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<int>("sessio");
+        QTest::newRow("obert") << "NASDAQ:AAPL" << dimecres << int(SessioTic::regular);
+        QTest::newRow("abans d'obrir") << "NASDAQ:AAPL" << utc(2026, 3, 18, 11, 0) << int(SessioTic::pre);
+        QTest::newRow("havent tancat") << "NASDAQ:AAPL" << utc(2026, 3, 18, 22, 0) << int(SessioTic::post);
+        QTest::newRow("dissabte") << "NASDAQ:AAPL" << dissabte << int(SessioTic::post);
+        QTest::newRow("cripto en cap de setmana") << "BINANCE:BTCUSDT" << dissabte << int(SessioTic::regular);
+    }
+    void sessioDelFlux()
+    {
+        QFETCH(QString, simbol);
+        QFETCH(QDateTime, moment);
+        QFETCH(int, sessio);
+        ConjuntFluxos fluxos;
+        QVERIFY(fluxos.escolta());
+        const double segons = double(moment.toSecsSinceEpoch());
+        fluxos.yahoo().setRellotge([segons] { return segons; });
+        ConfigDirecte config = fluxos.config();
+        config.ara = [moment] { return moment; };
+        ClientDirecte client(config);
+        std::optional<SessioTic> rebuda;
+        client.onTic = [&rebuda](const Tic &t) { rebuda = t.sessio; };
+        client.connecta({{simbol, simbol}}, FontDirecte::yahoo, {}, HorariDirecte::eua);
+        QTRY_VERIFY(!fluxos.yahoo().missatges().isEmpty());
+        fluxos.emet();
+        QTRY_VERIFY(rebuda.has_value());
+        QCOMPARE(int(*rebuda), sessio);
+    }
+
     // The universe the screens lay out: how many of each, every symbol once,
     // and what each kind must carry.
     void univers()
