@@ -101,10 +101,10 @@ int SimuladorYahoo::sessioDe(const QString &id, double t) const
         return *m_sessio;
     const Mercats::Instrument *i = Mercats::busca(simbolCami(id));
     const qint64 s = qint64(std::floor(t));
-    if (!i || Mercats::obert(*i, s))
+    // Only US stocks trade out of hours, as the out-of-hours quote has it;
+    // any other closed market streams its last close, which is no new trade.
+    if (!i || !Mercats::esBorsa(*i) || i->horari != Mercats::Horari::novaYork || Mercats::obert(*i, s))
         return 1;
-    if (i->horari != Mercats::Horari::novaYork)
-        return 2;
     // As the out-of-hours quote says: "pre" before a weekday's open, else "post".
     const auto [segon, diaSetmana] = Mercats::horaNovaYork(s);
     return diaSetmana < 5 && segon < 9 * 3600 + 1800 ? 0 : 2;

@@ -19,8 +19,9 @@ public:
     // The market-hours field of the next frames (1 regular, 0 pre, 2 post),
     // for every symbol; without it, the session each symbol's market is in.
     void setSessio(std::optional<int> sessio) { m_sessio = sessio; }
-    // The session the market of `id` is in at `t` (Unix seconds): regular
-    // while it trades, pre before a US weekday's open, post otherwise.
+    // The session the market of `id` is in at `t` (Unix seconds): for a US
+    // stock out of its hours, pre before a weekday's open and post otherwise;
+    // regular for the rest, whose closed markets stream their last close.
     int sessioDe(const QString &id, double t) const;
 
     QString frameTruncat() const override;

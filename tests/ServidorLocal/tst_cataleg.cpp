@@ -57,7 +57,8 @@ class TestCataleg : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Search finds the symbol, its quote, the close of its last one-minute
-    // candle and the price its live stream sends are one and the same.
+    // candle and the price its live stream sends are one and the same; out of
+    // a US stock's hours the stream sends the out-of-hours quote instead.
     void unPreuArreu_data()
     {
         QTest::addColumn<QString>("simbol");
@@ -136,6 +137,7 @@ private Q_SLOTS:
         ConfigDirecte config = fluxos.config();
         config.ara = [moment] { return moment; };
         std::optional<double> viu;
+        SessioTic sessio = SessioTic::regular;
         LivePriceClient exchange(config);
         ClientDirecte accions(config);
         if (ExchangeFeed::forSymbol(simbol)) {
@@ -143,14 +145,22 @@ private Q_SLOTS:
             exchange.connect(simbol);
             QTRY_VERIFY(!fluxos.exchange(simbol.section(QLatin1Char(':'), 0, 0))->missatges().isEmpty());
         } else {
-            accions.onTic = [&viu](const Tic &t) { viu = t.preu; };
+            accions.onTic = [&viu, &sessio](const Tic &t) {
+                viu = t.preu;
+                sessio = t.sessio;
+            };
             accions.connecta({{simbol, simbol}}, FontDirecte::yahoo, {}, HorariDirecte::eua);
             QTRY_VERIFY(!fluxos.yahoo().missatges().isEmpty());
         }
         fluxos.emet();
         QTRY_VERIFY(viu.has_value());
+        const auto foraHores = espera(s.api->foraHores(simbol));
+        QVERIFY(foraHores.ok());
+        QCOMPARE(sessio != SessioTic::regular, foraHores.valor->has_value());
         if (ExchangeFeed::forSymbol(simbol))
             QCOMPARE(*viu, *preu);
+        else if (*foraHores.valor)
+            QCOMPARE(float(*viu), float((*foraHores.valor)->preu));
         else
             QCOMPARE(float(*viu), float(*preu)); // the quote stream carries 32-bit floats
     }
@@ -192,6 +202,9 @@ private Q_SLOTS:
         QTest::newRow("havent tancat") << "NASDAQ:AAPL" << utc(2026, 3, 18, 22, 0) << int(SessioTic::post);
         QTest::newRow("dissabte") << "NASDAQ:AAPL" << dissabte << int(SessioTic::post);
         QTest::newRow("cripto en cap de setmana") << "BINANCE:BTCUSDT" << dissabte << int(SessioTic::regular);
+        // No out-of-hours trading elsewhere: a closed market's last close.
+        QTest::newRow("borsa espanyola tancada") << "BME:SAN" << utc(2026, 3, 18, 19, 0) << int(SessioTic::regular);
+        QTest::newRow("divises en cap de setmana") << "FX:EURUSD" << dissabte << int(SessioTic::regular);
     }
     void sessioDelFlux()
     {
