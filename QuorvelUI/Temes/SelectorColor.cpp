@@ -184,13 +184,25 @@ void SelectorColor::construeixPopover()
     m_mesColors->setAutoDefault(false);
     columna->addWidget(m_mesColors, 0, Qt::AlignLeft);
     connect(m_mesColors, &QPushButton::clicked, this, [this] {
-        // The system picker writes every colour it shows straight through.
-        auto *dialeg = new QColorDialog(m_seleccio.llegeix(), this);
+        // The system picker writes every colour it shows straight through;
+        // Cancel gives back the colour from before it opened.
+        const QColor abans = m_seleccio.llegeix();
+        auto *dialeg = new QColorDialog(abans, this);
         dialeg->setAttribute(Qt::WA_DeleteOnClose);
         dialeg->setWindowTitle(m_titol);
         connect(dialeg, &QColorDialog::currentColorChanged, this, [this](const QColor &c) {
             if (c.isValid())
                 escriu(c);
+        });
+        connect(dialeg, &QDialog::rejected, this, [this, abans] {
+            if (m_seleccio.llegeix() != abans)
+                escriu(abans);
+        });
+        // A popup closes when another window takes the focus: the popover
+        // comes back once the picker is done, as it stays on other systems.
+        connect(dialeg, &QDialog::finished, this, [this] {
+            if (!obert())
+                obre();
         });
         dialeg->open();
     });
