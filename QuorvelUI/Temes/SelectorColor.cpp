@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +138,7 @@ void SelectorColor::construeixPopover()
     m_popover->setFrameShape(QFrame::StyledPanel);
     m_popover->setPalette(palette());
     m_popover->setAutoFillBackground(true);
+    m_popover->installEventFilter(this);
     auto *columna = new QVBoxLayout(m_popover);
     columna->setContentsMargins(12, 12, 12, 12);
     columna->setSpacing(10);
@@ -198,10 +200,13 @@ void SelectorColor::construeixPopover()
             if (m_seleccio.llegeix() != abans)
                 escriu(abans);
         });
-        // A popup closes when another window takes the focus: the popover
-        // comes back once the picker is done, as it stays on other systems.
+        // A popup closes when another window takes the focus, and again when
+        // the application loses it while the window system hands it back:
+        // the popover comes back once the picker is done and the window is
+        // active, as it stays on other systems.
         connect(dialeg, &QDialog::finished, this, [this] {
-            if (!obert())
+            m_tornaPopover = true;
+            if (isActiveWindow() && !obert())
                 obre();
         });
         dialeg->open();
@@ -230,8 +235,29 @@ void SelectorColor::obre()
 
 void SelectorColor::tanca()
 {
+    m_tornaPopover = false;
     if (m_popover)
         m_popover->hide();
+}
+
+void SelectorColor::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange && m_tornaPopover && isActiveWindow() && isVisible()) {
+        m_tornaPopover = false;
+        if (!obert())
+            obre();
+    }
+    QWidget::changeEvent(e);
+}
+
+bool SelectorColor::eventFilter(QObject *o, QEvent *e)
+{
+    // Closed by a click elsewhere while the application keeps the focus: the
+    // user is done with it.
+    if (o == m_popover && e->type() == QEvent::Hide
+        && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        m_tornaPopover = false;
+    return QWidget::eventFilter(o, e);
 }
 
 bool SelectorColor::obert() const

@@ -384,7 +384,7 @@ private Q_SLOTS:
 
     // The system picker: each colour it shows is written at once; Cancel
     // gives back the colour from before it opened, OK keeps the last one,
-    // and the popover is there again afterwards.
+    // and the popover is there again once the window has the focus back.
     void selectorMesColors_data()
     {
         QTest::addColumn<bool>("accepta");
@@ -399,11 +399,13 @@ private Q_SLOTS:
         QColor c(1, 2, 3);
         SelectorColor s(QStringLiteral("Fons"), {[&] { return c; }, [&](const QColor &n) { c = n; }});
         s.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
         QTest::mouseClick(s.mostra(), Qt::LeftButton);
         QTest::mouseClick(s.botoMesColors(), Qt::LeftButton);
         QPointer<QColorDialog> dialeg = s.findChild<QColorDialog *>();
         QVERIFY(dialeg);
-        QTRY_VERIFY(dialeg->isVisible());
+        // The user answers a picker that has come up, not one still on its way.
+        QVERIFY(QTest::qWaitForWindowActive(dialeg));
         dialeg->setCurrentColor(QColor(0x10, 0x80, 0xf0));
         QCOMPARE(c, QColor(0x10, 0x80, 0xf0));
         if (accepta)
@@ -413,7 +415,10 @@ private Q_SLOTS:
         QCOMPARE(c, final);
         QCOMPARE(s.mostra()->color(), final);
         QTRY_VERIFY(!dialeg);
-        QVERIFY(s.obert());
+        // Without a window manager nothing hands the focus back to the window.
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QTRY_VERIFY(s.obert());
     }
 
     void selectorCodi()
