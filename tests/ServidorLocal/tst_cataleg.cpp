@@ -8,6 +8,7 @@
 
 #include "Directe/ClientDirecte.h"
 #include "Directe/LivePriceClient.h"
+#include "Fluxos/CamiPreus.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Fluxos/SimuladorExchange.h"
 #include "Fluxos/SimuladorYahoo.h"
@@ -187,6 +188,38 @@ private Q_SLOTS:
         QCOMPARE(preus.value(QStringLiteral("AAPL")), preus.value(QStringLiteral("NASDAQ:AAPL")));
         const Instrument &aapl = *Mercats::busca(QStringLiteral("NASDAQ:AAPL"));
         QCOMPARE(float(preus.value(QStringLiteral("AAPL"))), float(Mercats::preu(aapl, qint64(segons))));
+    }
+
+    // An asset has one price: every exchange that lists it, and every pair
+    // of a known asset outside the catalogue, quotes it within a small
+    // spread of the same model, at any moment.
+    void unPreuPerActiu_data()
+    {
+        QTest::addColumn<QString>("referencia");
+        QTest::addColumn<QStringList>("altres");
+        QTest::newRow("BTC") << "BINANCEF:BTCUSDT"
+                             << QStringList{"BINANCE:BTCUSDT", "COINBASE:BTC-USD", "OKX:BTC-USDT",
+                                    "MEXCF:BTC_USDT", "GATE:BTC_USDT", "BITGET:BTCUSDT"};
+        QTest::newRow("ETH") << "BINANCEF:ETHUSDT"
+                             << QStringList{
+                                    "BINANCE:ETHUSDT", "COINBASE:ETH-USD", "OKX:ETH-USDT", "GATE:ETH_USDT"};
+        QTest::newRow("XRP") << "BINANCEF:XRPUSDT" << QStringList{"BINANCE:XRPUSDT", "BYBIT:XRPUSDT"};
+    }
+    void unPreuPerActiu()
+    {
+        QFETCH(QString, referencia);
+        QFETCH(QStringList, altres);
+        for (const QDateTime &moment : {dimecres, dissabte, utc(2025, 7, 1, 3, 0), utc(2027, 1, 9, 18, 45)}) {
+            const qint64 t = moment.toSecsSinceEpoch();
+            const double ref = Mercats::preu(*Mercats::busca(referencia), t);
+            for (const QString &altre : altres) {
+                const Instrument *i = Mercats::busca(altre);
+                const double p = i ? Mercats::preu(*i, t) : CamiPreus::preu(altre, double(t));
+                QVERIFY2(std::abs(p / ref - 1) < 0.001,
+                    qPrintable(
+                        QStringLiteral("%1 %2 against %3 %4").arg(altre).arg(p).arg(referencia).arg(ref)));
+            }
+        }
     }
 
     // The stock stream carries the session the symbol's market is in, as
