@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -196,7 +197,11 @@ private Q_SLOTS:
         const QPointF on(vp->width() / 2.0, vp->height() / 2.0);
         QWheelEvent roda(
             on, vp->mapToGlobal(on), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(vp, &roda);
+        // As the window system delivers it: only such a wheel goes on to the
+        // parents when a widget leaves it; a synthesized one stops there
+        // (and sendEvent would mark it synthesized).
+        QSpontaneKeyEvent::setSpontaneous(&roda);
+        qApp->notify(vp, &roda);
         QCOMPARE(pag->verticalScrollBar()->value() != abansPag, pagina);
         QCOMPARE(tira->horizontalScrollBar()->value() != abansTira, !pagina);
     }
