@@ -122,7 +122,7 @@ void PortaSeccions::reporta(std::exception_ptr e)
 
 void PortaSeccions::desa(EdicioSeccions edicio, Informa informa)
 {
-    m_cua.push_back(Peticio{std::move(edicio), false, {}, {}, {}, {}, std::move(informa)});
+    m_cua.push_back(Peticio{std::move(edicio), false, {}, {}, {}, {}, std::move(informa), m_activa});
     if (!m_enviant)
         executa();
 }
@@ -130,19 +130,34 @@ void PortaSeccions::desa(EdicioSeccions edicio, Informa informa)
 void PortaSeccions::accio(QString accio, QString id, QString nom, QString text, Informa informa)
 {
     m_cua.push_back(Peticio{
-        {}, true, std::move(accio), std::move(id), std::move(nom), std::move(text), std::move(informa)});
+        {}, true, std::move(accio), std::move(id), std::move(nom), std::move(text), std::move(informa), {}});
     if (!m_enviant)
         executa();
 }
 
-bool PortaSeccions::recarregat(const QList<GrupSimbols> &grups)
+bool PortaSeccions::recarregat(const QList<GrupSimbols> &grups, std::optional<quint64> canvis)
 {
     if (m_enviant)
         return false;
+    if (canvis)
+        m_canvis = *canvis;
+    setDesincronitzat(false);
     if (posaGrups)
         posaGrups(grups);
-    setDesincronitzat(false);
     return true;
+}
+
+void PortaSeccions::alDia(quint64 canvis)
+{
+    if (m_enviant)
+        return;
+    m_canvis = canvis;
+    setDesincronitzat(false);
+}
+
+bool PortaSeccions::antiga() const
+{
+    return m_desincronitzat || (m_api && m_api->canvisLlista() != m_canvis);
 }
 
 QCoro::Task<void> PortaSeccions::executa()
@@ -185,7 +200,10 @@ QCoro::Task<void> PortaSeccions::executa()
                 informa(lot, {textDe(error), std::nullopt});
                 continue;
             }
+            if (estat)
+                m_activa = estat->activa;
             std::optional<QList<GrupSimbols>> grups;
+            const quint64 canvis = m_api->canvisLlista();
             try {
                 grups = co_await m_api->carregaLlistaSimbols();
             } catch (...) {
@@ -194,9 +212,10 @@ QCoro::Task<void> PortaSeccions::executa()
             if (!viu)
                 co_return;
             if (grups) {
+                m_canvis = canvis;
+                setDesincronitzat(false);
                 if (posaGrups)
                     posaGrups(*grups);
-                setDesincronitzat(false);
             } else {
                 reporta(error);
                 setDesincronitzat(true);
@@ -205,9 +224,12 @@ QCoro::Task<void> PortaSeccions::executa()
             continue;
         }
 
-        // A list known to be stale is brought up to date first.
-        if (m_desincronitzat) {
+        // A list known to be stale, or saved elsewhere since it was loaded,
+        // is brought up to date first: an arrangement sent from it would put
+        // back what the other save took out.
+        if (antiga()) {
             std::optional<QList<GrupSimbols>> grups;
+            const quint64 canvis = m_api->canvisLlista();
             try {
                 grups = co_await m_api->carregaLlistaSimbols();
             } catch (...) {
@@ -227,16 +249,27 @@ QCoro::Task<void> PortaSeccions::executa()
                         std::nullopt});
                 continue;
             }
+            m_canvis = canvis;
+            setDesincronitzat(false);
             if (posaGrups)
                 posaGrups(*grups);
-            setDesincronitzat(false);
         }
 
-        // Every waiting edit, in order, on the list as it now stands.
+        // Every waiting edit, in order, on the list as it now stands; one
+        // made on a list that is no longer active is dropped: applied here
+        // it would change the other list.
+        QList<Peticio> fora;
         while (!m_cua.empty() && !m_cua.front().esAccio) {
-            lot.append(std::move(m_cua.front()));
+            Peticio p = std::move(m_cua.front());
             m_cua.pop_front();
+            if (!p.llista.isEmpty() && !m_activa.isEmpty() && p.llista != m_activa)
+                fora.append(std::move(p));
+            else
+                lot.append(std::move(p));
         }
+        informa(fora, {});
+        if (lot.isEmpty())
+            continue;
         Arranjament a = Arranjament::de(llegeixGrups ? llegeixGrups() : QList<GrupSimbols>());
         for (const auto &p : lot)
             p.edicio(a);
@@ -254,6 +287,7 @@ QCoro::Task<void> PortaSeccions::executa()
             continue;
         }
         std::optional<QList<GrupSimbols>> grups;
+        const quint64 canvis = m_api->canvisLlista();
         try {
             grups = co_await m_api->carregaLlistaSimbols();
         } catch (...) {
@@ -262,6 +296,7 @@ QCoro::Task<void> PortaSeccions::executa()
         if (!viu)
             co_return;
         if (grups) {
+            m_canvis = canvis;
             if (posaGrups)
                 posaGrups(*grups);
             informa(lot, {std::nullopt, std::nullopt, true});

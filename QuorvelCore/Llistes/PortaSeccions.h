@@ -84,13 +84,28 @@ public:
     void setDesincronitzat(bool d);
     qsizetype enEspera() const { return qsizetype(m_cua.size()); }
 
+    // The named list now active (its id), as the owner loaded it; list
+    // actions keep it up to date. Empty: not known.
+    void setLlistaActiva(const QString &id) { m_activa = id; }
+    const QString &llistaActiva() const { return m_activa; }
     // Queues an edit of the sections; `informa` hears how its save ended.
+    // The edit belongs to the list active now: when a list action queued
+    // before it makes another list active, it is dropped unsent (`informa`
+    // hears neither an error nor a save).
     void desa(EdicioSeccions edicio, Informa informa = {});
     // Queues a list action; after it the list is loaded again.
     void accio(QString accio, QString id, QString nom, QString text, Informa informa = {});
     // A reload made elsewhere (the panel's loop): taken unless a save runs;
-    // it also brings an out-of-sync list back in step.
-    bool recarregat(const QList<GrupSimbols> &grups);
+    // it also brings an out-of-sync list back in step. `canvis` is the
+    // client's count of list saves when that load started. Here and after
+    // every load of its own the gate is up to date before `posaGrups` runs,
+    // so that whoever it wakes sees a list no longer old.
+    bool recarregat(const QList<GrupSimbols> &grups, std::optional<quint64> canvis = std::nullopt);
+    // A reload made elsewhere found the list as it is.
+    void alDia(quint64 canvis);
+    // The list may be older than the backend's: out of sync, or the list
+    // was saved (by another screen) since it was last loaded.
+    bool antiga() const;
 
 Q_SIGNALS:
     void enviantChanged(bool);
@@ -102,6 +117,7 @@ private:
         bool esAccio = false;
         QString accio, id, nom, text;
         Informa informa;
+        QString llista; // an edit's list: the one active when it was made
     };
     QCoro::Task<void> executa();
     void setEnviant(bool e);
@@ -110,5 +126,8 @@ private:
     QuorvelAPI *m_api = nullptr;
     bool m_enviant = false;
     bool m_desincronitzat = false;
+    // The client's count of list saves when the list held was loaded.
+    quint64 m_canvis = 0;
+    QString m_activa;
     std::deque<Peticio> m_cua;
 };

@@ -228,6 +228,9 @@ private:
     bool m_enDirecte = false;
     std::optional<ForaHores> m_foraHores;
     qint64 m_darrerTicForaHores = passat;
+    // The stock stream said its market is closed: a tick it still marks
+    // regular is outside the session and adds no bar.
+    bool m_mercatTancat = false;
     qint64 m_tornForaHores = 0; // a poll of an older turn ends at its next step
 
     std::optional<ReplayBarres> m_replay;

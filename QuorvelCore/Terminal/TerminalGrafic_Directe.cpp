@@ -92,9 +92,12 @@ void TerminalGrafic::connectaYahoo(const QString &per)
     if (!m_accions)
         return;
     QPointer<TerminalGrafic> viu(this);
+    m_mercatTancat = false;
     m_accions->onEstat = [viu](const EstatDirecte &e) {
-        if (viu)
-            viu->setEnDirecte(e.cas == EstatDirecte::Cas::enDirecte);
+        if (!viu)
+            return;
+        viu->m_mercatTancat = e.cas == EstatDirecte::Cas::tancat;
+        viu->setEnDirecte(e.cas == EstatDirecte::Cas::enDirecte);
     };
     m_accions->onTic = [viu, per](const Tic &tic) {
         if (viu)
@@ -109,6 +112,11 @@ void TerminalGrafic::connectaYahoo(const QString &per)
 void TerminalGrafic::ticAccions(const QString &s, const Tic &tic)
 {
     if (tic.simbol != s || s != m_simbol)
+        return;
+    // A tick marked regular while the market is closed is none of the
+    // session's: it neither grows the last bar nor hides the out-of-hours
+    // quote, whose poll goes on.
+    if (tic.sessio == SessioTic::regular && m_mercatTancat)
         return;
     m_darrerTicForaHores = m_rellotge->araMs();
     if (tic.sessio != SessioTic::regular) {

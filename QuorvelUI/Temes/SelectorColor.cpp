@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +138,7 @@ void SelectorColor::construeixPopover()
     m_popover->setFrameShape(QFrame::StyledPanel);
     m_popover->setPalette(palette());
     m_popover->setAutoFillBackground(true);
+    m_popover->installEventFilter(this);
     auto *columna = new QVBoxLayout(m_popover);
     columna->setContentsMargins(12, 12, 12, 12);
     columna->setSpacing(10);
@@ -184,13 +186,28 @@ void SelectorColor::construeixPopover()
     m_mesColors->setAutoDefault(false);
     columna->addWidget(m_mesColors, 0, Qt::AlignLeft);
     connect(m_mesColors, &QPushButton::clicked, this, [this] {
-        // The system picker writes every colour it shows straight through.
-        auto *dialeg = new QColorDialog(m_seleccio.llegeix(), this);
+        // The system picker writes every colour it shows straight through;
+        // Cancel gives back the colour from before it opened.
+        const QColor abans = m_seleccio.llegeix();
+        auto *dialeg = new QColorDialog(abans, this);
         dialeg->setAttribute(Qt::WA_DeleteOnClose);
         dialeg->setWindowTitle(m_titol);
         connect(dialeg, &QColorDialog::currentColorChanged, this, [this](const QColor &c) {
             if (c.isValid())
                 escriu(c);
+        });
+        connect(dialeg, &QDialog::rejected, this, [this, abans] {
+            if (m_seleccio.llegeix() != abans)
+                escriu(abans);
+        });
+        // A popup closes when another window takes the focus, and again when
+        // the application loses it while the window system hands it back:
+        // the popover comes back once the picker is done and the window is
+        // active, as it stays on other systems.
+        connect(dialeg, &QDialog::finished, this, [this] {
+            m_tornaPopover = true;
+            if (isActiveWindow() && !obert())
+                obre();
         });
         dialeg->open();
     });
@@ -218,8 +235,29 @@ void SelectorColor::obre()
 
 void SelectorColor::tanca()
 {
+    m_tornaPopover = false;
     if (m_popover)
         m_popover->hide();
+}
+
+void SelectorColor::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange && m_tornaPopover && isActiveWindow() && isVisible()) {
+        m_tornaPopover = false;
+        if (!obert())
+            obre();
+    }
+    QWidget::changeEvent(e);
+}
+
+bool SelectorColor::eventFilter(QObject *o, QEvent *e)
+{
+    // Closed by a click elsewhere while the application keeps the focus: the
+    // user is done with it.
+    if (o == m_popover && e->type() == QEvent::Hide
+        && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        m_tornaPopover = false;
+    return QWidget::eventFilter(o, e);
 }
 
 bool SelectorColor::obert() const

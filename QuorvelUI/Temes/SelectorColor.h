@@ -72,6 +72,10 @@ Q_SIGNALS:
     // A colour was written through the binding.
     void triat(const QColor &color);
 
+protected:
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     void escriu(const QColor &color);
     void actualitzaPopover();
@@ -89,4 +93,7 @@ private:
     QLineEdit *m_codi = nullptr;
     QPushButton *m_aplica = nullptr;
     QPushButton *m_mesColors = nullptr;
+    // The system picker closed the popover: it comes back once the window
+    // holds the focus again.
+    bool m_tornaPopover = false;
 };

@@ -73,7 +73,39 @@ struct Perfil {
     quint64 llavor = 0;
     double base = 1;
     double escala = 1;
+    double diferencial = 1; // the exchange's quote against the asset's own price
 };
+
+// A crypto asset is one price however many exchanges quote it: its path is
+// that of its first listing in the catalogue (the perpetual of the largest,
+// else the spot pair against Tether), and every other listing quotes it
+// within a small spread of its own. A pair outside the catalogue whose base
+// is a known asset ("MEXCF:BTC_USDT", "GATE:ETH_USDT") is quoted the same way.
+const Mercats::Instrument *actiuDe(const QString &simbol, const Mercats::Instrument *i)
+{
+    QString curt;
+    if (i) {
+        if (i->mena != QLatin1String("cripto"))
+            return nullptr;
+        curt = i->curt;
+    } else {
+        QString parell = simbol.section(QLatin1Char(':'), 1).toUpper();
+        parell.remove(QLatin1Char('_')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
+        for (const char *cotitzat : {"USDT", "USDC", "USD"})
+            if (parell.size() > int(qstrlen(cotitzat)) && parell.endsWith(QLatin1String(cotitzat))) {
+                curt = parell.chopped(int(qstrlen(cotitzat)));
+                break;
+            }
+        if (curt.isEmpty())
+            return nullptr;
+    }
+    for (const char *casa : {"BINANCEF:", "BINANCE:"})
+        if (const Mercats::Instrument *a
+            = Mercats::busca(QLatin1String(casa) + curt + QStringLiteral("USDT"));
+            a && a->mena == QLatin1String("cripto"))
+            return a;
+    return nullptr;
+}
 
 const Perfil &perfil(const QString &simbol)
 {
@@ -84,9 +116,20 @@ const Perfil &perfil(const QString &simbol)
         darrer = simbol;
         fet = true;
         p.llavor = llavor(simbol);
+        p.diferencial = 1;
+        const Mercats::Instrument *i = Mercats::busca(simbol);
+        if (const Mercats::Instrument *actiu = actiuDe(simbol, i)) {
+            if (actiu->simbol != simbol) {
+                // Within 0.05 % either way, the same for the same listing.
+                const double u = double(barreja(p.llavor) >> 11) / double(1ull << 53);
+                p.diferencial = 1 + (u * 2 - 1) * 0.0005;
+            }
+            i = actiu;
+            p.llavor = llavor(actiu->simbol);
+        }
         // Instruments the stand-in knows trade near their real levels and
         // swing as much as their kind does (the default is about 2 % a day).
-        if (const Mercats::Instrument *i = Mercats::busca(simbol)) {
+        if (i) {
             p.base = i->base;
             p.escala = i->volatilitat / 0.02;
         } else {
@@ -112,7 +155,7 @@ double preu(const QString &simbol, double t)
     int n = 0;
     for (const double periode : periodes)
         desplacament += amplitud(periode) * valor(p.llavor, n++, periode, t);
-    return p.base * std::exp(p.escala * desplacament);
+    return p.base * p.diferencial * std::exp(p.escala * desplacament);
 }
 
 double canviDia(const QString &simbol, double t)

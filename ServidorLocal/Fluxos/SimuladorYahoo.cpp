@@ -95,12 +95,27 @@ QString SimuladorYahoo::simbolCami(const QString &id) const
     return id;
 }
 
+int SimuladorYahoo::sessioDe(const QString &id, double t) const
+{
+    if (m_sessio)
+        return *m_sessio;
+    const Mercats::Instrument *i = Mercats::busca(simbolCami(id));
+    const qint64 s = qint64(std::floor(t));
+    // Only US stocks trade out of hours, as the out-of-hours quote has it;
+    // any other closed market streams its last close, which is no new trade.
+    if (!i || !Mercats::esBorsa(*i) || i->horari != Mercats::Horari::novaYork || Mercats::obert(*i, s))
+        return 1;
+    // As the out-of-hours quote says: "pre" before a weekday's open, else "post".
+    const auto [segon, diaSetmana] = Mercats::horaNovaYork(s);
+    return diaSetmana < 5 && segon < 9 * 3600 + 1800 ? 0 : 2;
+}
+
 double SimuladorYahoo::preuDe(const QString &id, double t) const
 {
     const Mercats::Instrument *i = Mercats::busca(simbolCami(id));
     // Out of hours the price goes on moving, as the out-of-hours quote does.
     const double preu
-        = i && m_sessio != 1 ? Mercats::preu(*i, qint64(std::floor(t))) : SimuladorFlux::preuDe(id, t);
+        = i && sessioDe(id, t) != 1 ? Mercats::preu(*i, qint64(std::floor(t))) : SimuladorFlux::preuDe(id, t);
     // The stream carries 32-bit floats.
     return double(float(preu));
 }
@@ -111,7 +126,7 @@ QString SimuladorYahoo::framePreu(const QString &id, double preu, double t) cons
     const Mercats::Instrument *i = Mercats::busca(simbolCami(id));
     const float canvi
         = i ? float(Mercats::cotitza(*i, qint64(std::floor(t))).canvi) : float(CamiPreus::canviDia(id, t));
-    return frame(codificaMissatge(id, float(preu), canvi, m_sessio, qint64(t * 1000)));
+    return frame(codificaMissatge(id, float(preu), canvi, sessioDe(id, t), qint64(t * 1000)));
 }
 
 QString SimuladorYahoo::frameTruncat() const

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void init()
     {
         sim = std::make_unique<SimuladorYahoo>();
+        // The stream's session follows its own clock: the same moment as the client's.
+        sim->setRellotge([] { return double(dimartsObert().toSecsSinceEpoch()); });
         QVERIFY(sim->escolta());
         rellotge = std::make_shared<Rellotge>(Rellotge{dimartsObert()});
     }

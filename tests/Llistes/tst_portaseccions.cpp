@@ -176,6 +176,89 @@ private Q_SLOTS:
         QVERIFY(b.titolsPropis().contains(QStringLiteral("A")));
     }
 
+    // A symbol removed from an own section by another screen's save (the
+    // tracking screen) stays removed when the terminal saves next from the
+    // list it loaded before.
+    void desatEnAltraBanda_data()
+    {
+        QTest::addColumn<bool>("novaSeccio"); // else an edit that changes nothing
+        QTest::newRow("a new section") << true;
+        QTest::newRow("the sections as they are") << false;
+    }
+    void desatEnAltraBanda()
+    {
+        QFETCH(bool, novaSeccio);
+        Banc b;
+        QVERIFY(b.inicia());
+        const auto propi = std::find_if(b.grups.cbegin(), b.grups.cend(),
+            [](const GrupSimbols &g) { return g.propi && !g.files.isEmpty(); });
+        QVERIFY(propi != b.grups.cend());
+        const QString tret = propi->files.first().simbol;
+        const DesatPerTreure d = desatPerTreure(tret, b.grups);
+        QVERIFY(espera(b.s.api->desaSeccions(d.seccions, d.ordres)).ok());
+
+        b.porta.desa(novaSeccio ? crea(QStringLiteral("Nova")) : EdicionsLlista::capCanvi(), b.informa());
+        QTRY_COMPARE(b.resultats.size(), 1);
+        QVERIFY(!b.resultats.first().error);
+        const auto r = espera(b.s.api->carregaLlistaSimbols());
+        QVERIFY(r.ok());
+        for (const auto &g : *r.valor)
+            if (g.propi)
+                for (const auto &f : g.files)
+                    QVERIFY2(f.simbol != tret, qPrintable(g.titol));
+        QCOMPARE(b.titolsPropis().contains(QStringLiteral("Nova")), novaSeccio);
+    }
+
+    // An edit queued behind a list action belongs to the list it was made
+    // on: when the action makes another list active, the edit is dropped
+    // rather than applied to that other list.
+    void edicioDarreraUnaAccio_data()
+    {
+        QTest::addColumn<QString>("accio");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("aplicada");
+        QTest::newRow("switch to the other list") << "tria" << QString() << QString() << false;
+        QTest::newRow("a new list") << "nova"
+                                    << "Tercera" << QString() << false;
+        QTest::newRow("an imported list") << "importa"
+                                          << "Importada"
+                                          << "AAPL\n###Tech\nMSFT" << false;
+        QTest::newRow("the same list emptied") << "buida" << QString() << QString() << true;
+    }
+    void edicioDarreraUnaAccio()
+    {
+        QFETCH(QString, accio);
+        QFETCH(QString, nom);
+        QFETCH(QString, text);
+        QFETCH(bool, aplicada);
+        Banc b;
+        QVERIFY(b.inicia());
+        // Two lists, the first one active.
+        b.porta.accio(QStringLiteral("nova"), QString(), QStringLiteral("Segona"), QString(), b.informa());
+        QTRY_COMPARE(b.resultats.size(), 1);
+        const auto estat = b.resultats.first().llistes;
+        QVERIFY(estat && estat->llistes.size() == 2);
+        const QString primera = estat->llistes.first().id;
+        const QString segona = estat->llistes.last().id;
+        b.porta.accio(QStringLiteral("tria"), primera, QString(), QString(), b.informa());
+        QTRY_COMPARE(b.resultats.size(), 2);
+
+        // The action is on its way when the edit is made on the first list.
+        b.s.servidor.retarda(QStringLiteral("api/llista"), 300, 1);
+        b.porta.accio(accio, accio == QLatin1String("buida") ? primera : segona, nom, text, b.informa());
+        b.porta.desa(crea(QStringLiteral("Nova")), b.informa());
+        QTRY_COMPARE(b.resultats.size(), 4);
+        for (const auto &r : b.resultats)
+            QVERIFY(!r.error);
+        QCOMPARE(b.resultats.last().desat, aplicada);
+        QCOMPARE(b.titolsPropis().contains(QStringLiteral("Nova")), aplicada);
+        // Nor did it reach the first list.
+        b.porta.accio(QStringLiteral("tria"), primera, QString(), QString(), b.informa());
+        QTRY_COMPARE(b.resultats.size(), 5);
+        QCOMPARE(b.titolsPropis().contains(QStringLiteral("Nova")), aplicada);
+    }
+
     // List actions go through the same gate, after the running save.
     void accionsDeLlista()
     {

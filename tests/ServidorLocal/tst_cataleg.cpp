@@ -8,6 +8,7 @@
 
 #include "Directe/ClientDirecte.h"
 #include "Directe/LivePriceClient.h"
+#include "Fluxos/CamiPreus.h"
 #include "Fluxos/ConjuntFluxos.h"
 #include "Fluxos/SimuladorExchange.h"
 #include "Fluxos/SimuladorYahoo.h"
@@ -57,7 +58,8 @@ class TestCataleg : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Search finds the symbol, its quote, the close of its last one-minute
-    // candle and the price its live stream sends are one and the same.
+    // candle and the price its live stream sends are one and the same; out of
+    // a US stock's hours the stream sends the out-of-hours quote instead.
     void unPreuArreu_data()
     {
         QTest::addColumn<QString>("simbol");
@@ -136,6 +138,7 @@ private Q_SLOTS:
         ConfigDirecte config = fluxos.config();
         config.ara = [moment] { return moment; };
         std::optional<double> viu;
+        SessioTic sessio = SessioTic::regular;
         LivePriceClient exchange(config);
         ClientDirecte accions(config);
         if (ExchangeFeed::forSymbol(simbol)) {
@@ -143,14 +146,22 @@ private Q_SLOTS:
             exchange.connect(simbol);
             QTRY_VERIFY(!fluxos.exchange(simbol.section(QLatin1Char(':'), 0, 0))->missatges().isEmpty());
         } else {
-            accions.onTic = [&viu](const Tic &t) { viu = t.preu; };
+            accions.onTic = [&viu, &sessio](const Tic &t) {
+                viu = t.preu;
+                sessio = t.sessio;
+            };
             accions.connecta({{simbol, simbol}}, FontDirecte::yahoo, {}, HorariDirecte::eua);
             QTRY_VERIFY(!fluxos.yahoo().missatges().isEmpty());
         }
         fluxos.emet();
         QTRY_VERIFY(viu.has_value());
+        const auto foraHores = espera(s.api->foraHores(simbol));
+        QVERIFY(foraHores.ok());
+        QCOMPARE(sessio != SessioTic::regular, foraHores.valor->has_value());
         if (ExchangeFeed::forSymbol(simbol))
             QCOMPARE(*viu, *preu);
+        else if (*foraHores.valor)
+            QCOMPARE(float(*viu), float((*foraHores.valor)->preu));
         else
             QCOMPARE(float(*viu), float(*preu)); // the quote stream carries 32-bit floats
     }
@@ -177,6 +188,76 @@ private Q_SLOTS:
         QCOMPARE(preus.value(QStringLiteral("AAPL")), preus.value(QStringLiteral("NASDAQ:AAPL")));
         const Instrument &aapl = *Mercats::busca(QStringLiteral("NASDAQ:AAPL"));
         QCOMPARE(float(preus.value(QStringLiteral("AAPL"))), float(Mercats::preu(aapl, qint64(segons))));
+    }
+
+    // An asset has one price: every exchange that lists it, and every pair
+    // of a known asset outside the catalogue, quotes it within a small
+    // spread of the same model, at any moment.
+    void unPreuPerActiu_data()
+    {
+        QTest::addColumn<QString>("referencia");
+        QTest::addColumn<QStringList>("altres");
+        QTest::newRow("BTC") << "BINANCEF:BTCUSDT"
+                             << QStringList{"BINANCE:BTCUSDT", "COINBASE:BTC-USD", "OKX:BTC-USDT",
+                                    "MEXCF:BTC_USDT", "GATE:BTC_USDT", "BITGET:BTCUSDT"};
+        QTest::newRow("ETH") << "BINANCEF:ETHUSDT"
+                             << QStringList{
+                                    "BINANCE:ETHUSDT", "COINBASE:ETH-USD", "OKX:ETH-USDT", "GATE:ETH_USDT"};
+        QTest::newRow("XRP") << "BINANCEF:XRPUSDT" << QStringList{"BINANCE:XRPUSDT", "BYBIT:XRPUSDT"};
+    }
+    void unPreuPerActiu()
+    {
+        QFETCH(QString, referencia);
+        QFETCH(QStringList, altres);
+        for (const QDateTime &moment : {dimecres, dissabte, utc(2025, 7, 1, 3, 0), utc(2027, 1, 9, 18, 45)}) {
+            const qint64 t = moment.toSecsSinceEpoch();
+            const double ref = Mercats::preu(*Mercats::busca(referencia), t);
+            for (const QString &altre : altres) {
+                const Instrument *i = Mercats::busca(altre);
+                const double p = i ? Mercats::preu(*i, t) : CamiPreus::preu(altre, double(t));
+                QVERIFY2(std::abs(p / ref - 1) < 0.001,
+                    qPrintable(
+                        QStringLiteral("%1 %2 against %3 %4").arg(altre).arg(p).arg(referencia).arg(ref)));
+            }
+        }
+    }
+
+    // The stock stream carries the session the symbol's market is in, as
+    // the out-of-hours quote does: regular while it trades, "pre" before a
+    // US weekday's open, "post" after its close and over the weekend.
+    void sessioDelFlux_data()
+    {
+        QTest::addColumn<QString>("simbol");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<int>("sessio");
+        QTest::newRow("obert") << "NASDAQ:AAPL" << dimecres << int(SessioTic::regular);
+        QTest::newRow("abans d'obrir") << "NASDAQ:AAPL" << utc(2026, 3, 18, 11, 0) << int(SessioTic::pre);
+        QTest::newRow("havent tancat") << "NASDAQ:AAPL" << utc(2026, 3, 18, 22, 0) << int(SessioTic::post);
+        QTest::newRow("dissabte") << "NASDAQ:AAPL" << dissabte << int(SessioTic::post);
+        QTest::newRow("cripto en cap de setmana") << "BINANCE:BTCUSDT" << dissabte << int(SessioTic::regular);
+        // No out-of-hours trading elsewhere: a closed market's last close.
+        QTest::newRow("borsa espanyola tancada") << "BME:SAN" << utc(2026, 3, 18, 19, 0) << int(SessioTic::regular);
+        QTest::newRow("divises en cap de setmana") << "FX:EURUSD" << dissabte << int(SessioTic::regular);
+    }
+    void sessioDelFlux()
+    {
+        QFETCH(QString, simbol);
+        QFETCH(QDateTime, moment);
+        QFETCH(int, sessio);
+        ConjuntFluxos fluxos;
+        QVERIFY(fluxos.escolta());
+        const double segons = double(moment.toSecsSinceEpoch());
+        fluxos.yahoo().setRellotge([segons] { return segons; });
+        ConfigDirecte config = fluxos.config();
+        config.ara = [moment] { return moment; };
+        ClientDirecte client(config);
+        std::optional<SessioTic> rebuda;
+        client.onTic = [&rebuda](const Tic &t) { rebuda = t.sessio; };
+        client.connecta({{simbol, simbol}}, FontDirecte::yahoo, {}, HorariDirecte::eua);
+        QTRY_VERIFY(!fluxos.yahoo().missatges().isEmpty());
+        fluxos.emet();
+        QTRY_VERIFY(rebuda.has_value());
+        QCOMPARE(int(*rebuda), sessio);
     }
 
     // The universe the screens lay out: how many of each, every symbol once,

@@ -648,6 +648,48 @@ private Q_SLOTS:
         QCOMPARE(consultes, 4);
     }
 
+    // With the stock stream reporting its market closed, a tick it still
+    // marks regular adds no bar and leaves the out-of-hours quote shown;
+    // once the market trades again, regular ticks move the last bar.
+    void ticsForaDeLaSessio()
+    {
+        LivePriceClient exchange;
+        ConfigDirecte c;
+        c.yahoo = QUrl(QStringLiteral("ws://127.0.0.1:1")); // nothing listens: no outside traffic
+        ClientDirecte accions(c);
+        m_t->setClients(&exchange, &accions);
+        m_b.respon = historia(t0 - 100 * hora, t0);
+        m_t->selecciona(QStringLiteral("NASDAQ:AAPL"), QStringLiteral("1h"));
+        QVERIFY(
+            espera(m_t->carregaCandles(m_t->simbol(), m_t->marc(), m_t->generacioGrafic())).valor.value());
+        int consultes = 0;
+        m_t->setDemanaForaHores([&](QString) -> QCoro::Task<std::optional<ForaHoresRemota>> {
+            ++consultes;
+            co_return ForaHoresRemota{QStringLiteral("post"), 99, 1, 0};
+        });
+        m_t->connectaEnDirecte(m_t->simbol());
+        m_t->setActiva(true);
+        QTRY_VERIFY(consultes >= 1);
+        const TerminalGrafic::ForaHores quota{99, SessioTic::post};
+        QCOMPARE(m_t->foraHores(), std::optional(quota));
+        const qsizetype barres = m_t->candles().size();
+        accions.onEstat(EstatDirecte::tancat(QStringLiteral("dl. 15:30")));
+        accions.onTic({m_t->simbol(), 150, 0, SessioTic::regular});
+        QCOMPARE(m_t->candles().size(), barres);
+        QCOMPARE(m_t->candles().last().close, 100.0);
+        QCOMPARE(m_t->foraHores(), std::optional(quota));
+        // The poll is not held back by that tick.
+        const int abans = consultes;
+        m_rellotge.avanca(TerminalGrafic::pausaForaHoresMs);
+        QTRY_VERIFY(consultes > abans);
+        QCOMPARE(m_t->foraHores(), std::optional(quota));
+        accions.onEstat(EstatDirecte::enDirecte(1));
+        accions.onTic({m_t->simbol(), 101, 0, SessioTic::regular});
+        QCOMPARE(m_t->candles().last().close, 101.0);
+        QVERIFY(!m_t->foraHores());
+        m_t->setActiva(false);
+    }
+
     void liniaEstat_data()
     {
         QTest::addColumn<std::optional<Candle>>("cursor");

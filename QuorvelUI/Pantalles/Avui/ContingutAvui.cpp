@@ -81,7 +81,8 @@ private:
     std::function<void()> m_accio;
 };
 
-// A strip that scrolls sideways with the wheel.
+// A strip that scrolls sideways with a sideways wheel; a vertical wheel
+// goes on to the page, which scrolls as it would anywhere else.
 class TiraHoritzontal : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -90,8 +91,11 @@ protected:
     void wheelEvent(QWheelEvent *e) override
     {
         const QPoint d = e->angleDelta();
-        const int pas = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - pas);
+        if (std::abs(d.x()) <= std::abs(d.y())) {
+            e->ignore();
+            return;
+        }
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - d.x());
         e->accept();
     }
 };
@@ -363,6 +367,7 @@ QWidget *ContingutAvui::queVe()
         return w;
     }
     auto *tira = new TiraHoritzontal(w);
+    tira->setObjectName(QStringLiteral("tiraQueVe"));
     tira->setFrameShape(QFrame::NoFrame);
     tira->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tira->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

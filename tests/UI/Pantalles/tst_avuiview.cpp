@@ -24,12 +24,17 @@
 #include "Pantalles/Avui/MapaCartera.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -159,6 +164,46 @@ private Q_SLOTS:
         QCOMPARE(c->mostrat().mogudes, carregat.mogudes);
         v.reset();
         QTRY_VERIFY(m_sim->codisTancament().contains(1001));
+    }
+
+    // Over the "What's coming" strip a vertical wheel scrolls the page; a
+    // sideways one scrolls the strip, not the page.
+    void rodaSobreLaTira_data()
+    {
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<bool>("pagina");
+        QTest::newRow("vertical") << QPoint(0, -240) << true;
+        QTest::newRow("sideways") << QPoint(-240, 0) << false;
+    }
+    void rodaSobreLaTira()
+    {
+        QFETCH(QPoint, delta);
+        QFETCH(bool, pagina);
+        auto v = vista();
+        v->resize(700, 500);
+        v->show();
+        QTRY_VERIFY(v->contingut());
+        auto *tira = v->findChild<QScrollArea *>(QStringLiteral("tiraQueVe"));
+        QVERIFY(tira);
+        QScrollArea *pag = nullptr;
+        for (QWidget *w = tira->parentWidget(); w && !pag; w = w->parentWidget())
+            pag = qobject_cast<QScrollArea *>(w);
+        QVERIFY(pag);
+        QTRY_VERIFY(pag->verticalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(tira->horizontalScrollBar()->maximum() > 0);
+        const int abansPag = pag->verticalScrollBar()->value();
+        const int abansTira = tira->horizontalScrollBar()->value();
+        QWidget *vp = tira->viewport();
+        const QPointF on(vp->width() / 2.0, vp->height() / 2.0);
+        QWheelEvent roda(
+            on, vp->mapToGlobal(on), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As the window system delivers it: only such a wheel goes on to the
+        // parents when a widget leaves it; a synthesized one stops there
+        // (and sendEvent would mark it synthesized).
+        QSpontaneKeyEvent::setSpontaneous(&roda);
+        qApp->notify(vp, &roda);
+        QCOMPARE(pag->verticalScrollBar()->value() != abansPag, pagina);
+        QCOMPARE(tira->horizontalScrollBar()->value() != abansTira, !pagina);
     }
 
     void xips_data()

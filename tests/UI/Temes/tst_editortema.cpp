@@ -10,9 +10,11 @@
 #include "Fonaments/Idioma.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -378,6 +380,45 @@ private Q_SLOTS:
         QTest::mouseClick(s.mostresPreset().at(10), Qt::LeftButton);
         QCOMPARE(c, QColor(0xf2, 0x36, 0x45));
         QVERIFY(!s.obert());
+    }
+
+    // The system picker: each colour it shows is written at once; Cancel
+    // gives back the colour from before it opened, OK keeps the last one,
+    // and the popover is there again once the window has the focus back.
+    void selectorMesColors_data()
+    {
+        QTest::addColumn<bool>("accepta");
+        QTest::addColumn<QColor>("final");
+        QTest::newRow("cancel·la") << false << QColor(1, 2, 3);
+        QTest::newRow("d'acord") << true << QColor(0x10, 0x80, 0xf0);
+    }
+    void selectorMesColors()
+    {
+        QFETCH(bool, accepta);
+        QFETCH(QColor, final);
+        QColor c(1, 2, 3);
+        SelectorColor s(QStringLiteral("Fons"), {[&] { return c; }, [&](const QColor &n) { c = n; }});
+        s.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QTest::mouseClick(s.mostra(), Qt::LeftButton);
+        QTest::mouseClick(s.botoMesColors(), Qt::LeftButton);
+        QPointer<QColorDialog> dialeg = s.findChild<QColorDialog *>();
+        QVERIFY(dialeg);
+        // The user answers a picker that has come up, not one still on its way.
+        QVERIFY(QTest::qWaitForWindowActive(dialeg));
+        dialeg->setCurrentColor(QColor(0x10, 0x80, 0xf0));
+        QCOMPARE(c, QColor(0x10, 0x80, 0xf0));
+        if (accepta)
+            dialeg->accept();
+        else
+            dialeg->reject();
+        QCOMPARE(c, final);
+        QCOMPARE(s.mostra()->color(), final);
+        QTRY_VERIFY(!dialeg);
+        // Without a window manager nothing hands the focus back to the window.
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QTRY_VERIFY(s.obert());
     }
 
     void selectorCodi()
