@@ -139,11 +139,11 @@ bool PortaSeccions::recarregat(const QList<GrupSimbols> &grups, std::optional<qu
 {
     if (m_enviant)
         return false;
+    if (posaGrups)
+        posaGrups(grups);
     if (canvis)
         m_canvis = *canvis;
     setDesincronitzat(false);
-    if (posaGrups)
-        posaGrups(grups);
     return true;
 }
 
@@ -212,10 +212,10 @@ QCoro::Task<void> PortaSeccions::executa()
             if (!viu)
                 co_return;
             if (grups) {
-                m_canvis = canvis;
-                setDesincronitzat(false);
                 if (posaGrups)
                     posaGrups(*grups);
+                m_canvis = canvis;
+                setDesincronitzat(false);
             } else {
                 reporta(error);
                 setDesincronitzat(true);
@@ -249,10 +249,10 @@ QCoro::Task<void> PortaSeccions::executa()
                         std::nullopt});
                 continue;
             }
-            m_canvis = canvis;
-            setDesincronitzat(false);
             if (posaGrups)
                 posaGrups(*grups);
+            m_canvis = canvis;
+            setDesincronitzat(false);
         }
 
         // Every waiting edit, in order, on the list as it now stands; one
@@ -296,9 +296,9 @@ QCoro::Task<void> PortaSeccions::executa()
         if (!viu)
             co_return;
         if (grups) {
-            m_canvis = canvis;
             if (posaGrups)
                 posaGrups(*grups);
+            m_canvis = canvis;
             informa(lot, {std::nullopt, std::nullopt, true});
         } else {
             reporta(error);

@@ -97,9 +97,7 @@ public:
     void accio(QString accio, QString id, QString nom, QString text, Informa informa = {});
     // A reload made elsewhere (the panel's loop): taken unless a save runs;
     // it also brings an out-of-sync list back in step. `canvis` is the
-    // client's count of list saves when that load started. Here and after
-    // every load of its own the gate is up to date before `posaGrups` runs,
-    // so that whoever it wakes sees a list no longer old.
+    // client's count of list saves when that load started.
     bool recarregat(const QList<GrupSimbols> &grups, std::optional<quint64> canvis = std::nullopt);
     // A reload made elsewhere found the list as it is.
     void alDia(quint64 canvis);

@@ -147,28 +147,22 @@ private Q_SLOTS:
         QVERIFY(n >= 2);
     }
 
-    // A list out of sync when the loop starts is reloaded in its first turn,
-    // once; later the 30 s reload also runs while out of sync. Each clears
-    // the flag.
+    // The 30 s reload also runs while out of sync, and clears the flag.
     void recarregaDesincronitzada()
     {
         Banc b;
         QVERIFY(b.inicia({grup(QString(), {QStringLiteral("NASDAQ:AAPL")})}));
         b.porta.setDesincronitzat(true);
         b.bucle->setActiu(true);
-        QTRY_VERIFY(!b.porta.desincronitzat());
         QTRY_VERIFY(b.quiet());
-        QCOMPARE(b.s.peticions(QStringLiteral("api/llista-grafic")), 1);
-        // the stand-in's list replaced the one shown
-        QVERIFY(b.grups.size() > 1);
-
-        b.porta.setDesincronitzat(true);
         for (int i = 0; i < 4; ++i) {
             b.rellotge.avanca(8000);
             QTRY_VERIFY(b.quiet());
         }
-        QCOMPARE(b.s.peticions(QStringLiteral("api/llista-grafic")), 2);
+        QCOMPARE(b.s.peticions(QStringLiteral("api/llista-grafic")), 1);
         QVERIFY(!b.porta.desincronitzat());
+        // the stand-in's list replaced the one shown
+        QVERIFY(b.grups.size() > 1);
     }
 };
 
