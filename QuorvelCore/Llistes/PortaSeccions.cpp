@@ -122,7 +122,7 @@ void PortaSeccions::reporta(std::exception_ptr e)
 
 void PortaSeccions::desa(EdicioSeccions edicio, Informa informa)
 {
-    m_cua.push_back(Peticio{std::move(edicio), false, {}, {}, {}, {}, std::move(informa), m_activa});
+    m_cua.push_back(Peticio{std::move(edicio), false, {}, {}, {}, {}, std::move(informa)});
     if (!m_enviant)
         executa();
 }
@@ -130,7 +130,7 @@ void PortaSeccions::desa(EdicioSeccions edicio, Informa informa)
 void PortaSeccions::accio(QString accio, QString id, QString nom, QString text, Informa informa)
 {
     m_cua.push_back(Peticio{
-        {}, true, std::move(accio), std::move(id), std::move(nom), std::move(text), std::move(informa), {}});
+        {}, true, std::move(accio), std::move(id), std::move(nom), std::move(text), std::move(informa)});
     if (!m_enviant)
         executa();
 }
@@ -200,8 +200,6 @@ QCoro::Task<void> PortaSeccions::executa()
                 informa(lot, {textDe(error), std::nullopt});
                 continue;
             }
-            if (estat)
-                m_activa = estat->activa;
             std::optional<QList<GrupSimbols>> grups;
             const quint64 canvis = m_api->canvisLlista();
             try {
@@ -255,21 +253,11 @@ QCoro::Task<void> PortaSeccions::executa()
             setDesincronitzat(false);
         }
 
-        // Every waiting edit, in order, on the list as it now stands; one
-        // made on a list that is no longer active is dropped: applied here
-        // it would change the other list.
-        QList<Peticio> fora;
+        // Every waiting edit, in order, on the list as it now stands.
         while (!m_cua.empty() && !m_cua.front().esAccio) {
-            Peticio p = std::move(m_cua.front());
+            lot.append(std::move(m_cua.front()));
             m_cua.pop_front();
-            if (!p.llista.isEmpty() && !m_activa.isEmpty() && p.llista != m_activa)
-                fora.append(std::move(p));
-            else
-                lot.append(std::move(p));
         }
-        informa(fora, {});
-        if (lot.isEmpty())
-            continue;
         Arranjament a = Arranjament::de(llegeixGrups ? llegeixGrups() : QList<GrupSimbols>());
         for (const auto &p : lot)
             p.edicio(a);

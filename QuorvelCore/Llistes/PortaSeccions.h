@@ -84,14 +84,7 @@ public:
     void setDesincronitzat(bool d);
     qsizetype enEspera() const { return qsizetype(m_cua.size()); }
 
-    // The named list now active (its id), as the owner loaded it; list
-    // actions keep it up to date. Empty: not known.
-    void setLlistaActiva(const QString &id) { m_activa = id; }
-    const QString &llistaActiva() const { return m_activa; }
     // Queues an edit of the sections; `informa` hears how its save ended.
-    // The edit belongs to the list active now: when a list action queued
-    // before it makes another list active, it is dropped unsent (`informa`
-    // hears neither an error nor a save).
     void desa(EdicioSeccions edicio, Informa informa = {});
     // Queues a list action; after it the list is loaded again.
     void accio(QString accio, QString id, QString nom, QString text, Informa informa = {});
@@ -115,7 +108,6 @@ private:
         bool esAccio = false;
         QString accio, id, nom, text;
         Informa informa;
-        QString llista; // an edit's list: the one active when it was made
     };
     QCoro::Task<void> executa();
     void setEnviant(bool e);
@@ -126,6 +118,5 @@ private:
     bool m_desincronitzat = false;
     // The client's count of list saves when the list held was loaded.
     quint64 m_canvis = 0;
-    QString m_activa;
     std::deque<Peticio> m_cua;
 };

@@ -901,20 +901,6 @@ void SymbolListView::setGrups(const QList<GrupSimbols> &g)
     m_model->setGrups(g);
     m_bucle->revisa();
     revela();
-    // The picker's count of the active list follows its sections: the
-    // symbols of its own sections, each once.
-    if (m_llistes)
-        for (auto &l : m_llistes->llistes)
-            if (l.id == m_llistes->activa) {
-                QSet<QString> simbols;
-                for (const auto &s : ::seccionsActuals(g))
-                    for (const auto &x : s.simbols)
-                        simbols.insert(x);
-                if (l.n != simbols.size()) {
-                    l.n = simbols.size();
-                    Q_EMIT llistesCanviades();
-                }
-            }
 }
 
 void SymbolListView::setSimbolActiu(const QString &s)
@@ -1271,9 +1257,6 @@ void SymbolListView::carregaLlistes()
         if (!viu || generacio != viu->m_generacioLlistes)
             co_return;
         viu->m_llistes = e;
-        // Edits made from now on belong to this list.
-        if (e && viu->m_porta)
-            viu->m_porta->setLlistaActiva(e->activa);
         viu->refesSelector();
     }(viu, m_e.api, generacio);
 }

@@ -209,56 +209,6 @@ private Q_SLOTS:
         QCOMPARE(b.titolsPropis().contains(QStringLiteral("Nova")), novaSeccio);
     }
 
-    // An edit queued behind a list action belongs to the list it was made
-    // on: when the action makes another list active, the edit is dropped
-    // rather than applied to that other list.
-    void edicioDarreraUnaAccio_data()
-    {
-        QTest::addColumn<QString>("accio");
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("aplicada");
-        QTest::newRow("switch to the other list") << "tria" << QString() << QString() << false;
-        QTest::newRow("a new list") << "nova"
-                                    << "Tercera" << QString() << false;
-        QTest::newRow("an imported list") << "importa"
-                                          << "Importada"
-                                          << "AAPL\n###Tech\nMSFT" << false;
-        QTest::newRow("the same list emptied") << "buida" << QString() << QString() << true;
-    }
-    void edicioDarreraUnaAccio()
-    {
-        QFETCH(QString, accio);
-        QFETCH(QString, nom);
-        QFETCH(QString, text);
-        QFETCH(bool, aplicada);
-        Banc b;
-        QVERIFY(b.inicia());
-        // Two lists, the first one active.
-        b.porta.accio(QStringLiteral("nova"), QString(), QStringLiteral("Segona"), QString(), b.informa());
-        QTRY_COMPARE(b.resultats.size(), 1);
-        const auto estat = b.resultats.first().llistes;
-        QVERIFY(estat && estat->llistes.size() == 2);
-        const QString primera = estat->llistes.first().id;
-        const QString segona = estat->llistes.last().id;
-        b.porta.accio(QStringLiteral("tria"), primera, QString(), QString(), b.informa());
-        QTRY_COMPARE(b.resultats.size(), 2);
-
-        // The action is on its way when the edit is made on the first list.
-        b.s.servidor.retarda(QStringLiteral("api/llista"), 300, 1);
-        b.porta.accio(accio, accio == QLatin1String("buida") ? primera : segona, nom, text, b.informa());
-        b.porta.desa(crea(QStringLiteral("Nova")), b.informa());
-        QTRY_COMPARE(b.resultats.size(), 4);
-        for (const auto &r : b.resultats)
-            QVERIFY(!r.error);
-        QCOMPARE(b.resultats.last().desat, aplicada);
-        QCOMPARE(b.titolsPropis().contains(QStringLiteral("Nova")), aplicada);
-        // Nor did it reach the first list.
-        b.porta.accio(QStringLiteral("tria"), primera, QString(), QString(), b.informa());
-        QTRY_COMPARE(b.resultats.size(), 5);
-        QCOMPARE(b.titolsPropis().contains(QStringLiteral("Nova")), aplicada);
-    }
-
     // List actions go through the same gate, after the running save.
     void accionsDeLlista()
     {

@@ -323,45 +323,6 @@ private Q_SLOTS:
             (QStringList{QStringLiteral("Seguiment · 4"), QStringLiteral("Tercera · 0")}));
     }
 
-    // The picker's count of the active list follows the edits of its own
-    // sections (symbols counted once).
-    void compteDeLaLlista_data()
-    {
-        QTest::addColumn<QString>("edicio");
-        QTest::addColumn<QString>("que");
-        QTest::addColumn<int>("n");
-        QTest::newRow("a section removed") << "esborra"
-                                           << "Cripto meva" << 3;
-        QTest::newRow("a symbol removed") << "treu"
-                                          << "NASDAQ:MSFT" << 3;
-        QTest::newRow("a symbol moved to another section") << "mou"
-                                                           << "NASDAQ:MSFT" << 4;
-    }
-    void compteDeLaLlista()
-    {
-        QFETCH(QString, edicio);
-        QFETCH(QString, que);
-        QFETCH(int, n);
-        Banc b;
-        QVERIFY(b.inicia(seccionsProva));
-        QTRY_VERIFY(b.panell->llistes());
-        const auto entrada = [&] {
-            for (auto *a : b.panell->menuLlistes()->actions())
-                if (a->text().startsWith(QStringLiteral("Seguiment")))
-                    return a->text();
-            return QString();
-        };
-        QCOMPARE(entrada(), QStringLiteral("Seguiment · 4"));
-        if (edicio == QLatin1String("esborra"))
-            b.panell->esborraSeccioIDesa(que);
-        else if (edicio == QLatin1String("treu"))
-            b.panell->treuSimbolIDesa(que);
-        else
-            b.panell->mouASeccioIDesa(que, QStringLiteral("Cripto meva"));
-        QTRY_VERIFY(!b.porta.enviant());
-        QCOMPARE(entrada(), QStringLiteral("Seguiment · %1").arg(n));
-    }
-
     void importa_data()
     {
         QTest::addColumn<QString>("fitxer");
