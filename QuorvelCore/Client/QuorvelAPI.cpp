@@ -325,12 +325,6 @@ QCoro::Task<void> QuorvelAPI::desaSeccions(
     QJsonObject cos;
     cos.insert(QStringLiteral("seccions"), s);
     cos.insert(QStringLiteral("ordres"), o);
-    // Counted at the start and, whatever the outcome, at the end.
-    struct Compta {
-        std::shared_ptr<quint64> n;
-        ~Compta() { ++*n; }
-    } compta{m_canvisLlista};
-    ++*compta.n;
     co_await postDesa(QStringLiteral("api/grafic-ordena"), cosJson(cos));
 }
 

@@ -205,10 +205,6 @@ public:
     // The last symbol list from disk, without the network; never throws.
     std::optional<QList<GrupSimbols>> llistaSimbolsDelCau() const;
     QCoro::Task<void> desaSeccions(QList<SeccioPersonalitzada> seccions, QMap<QString, QStringList> ordres);
-    // Saves of the symbol list sent through this client (by any screen),
-    // counted when each starts and when it ends: a list loaded before the
-    // count last moved may be older than the backend's.
-    quint64 canvisLlista() const { return *m_canvisLlista; }
     QCoro::Task<FilaSimbol> infoSimbol(QString simbol);
 
     // ---- building blocks of the endpoint methods ----
@@ -501,9 +497,6 @@ private:
     QPointer<QNetworkAccessManager> m_session;
     std::shared_ptr<CauMemoria> m_cau = std::make_shared<CauMemoria>();
     std::shared_ptr<const int> m_vida = std::make_shared<const int>(0);
-    // Shared with the saves in flight, which count their end after the
-    // client may have gone.
-    std::shared_ptr<quint64> m_canvisLlista = std::make_shared<quint64>(0);
 };
 
 // ---- templates ----

@@ -75,9 +75,7 @@ void BucleLlista::arrenca()
     }
     if (m_viu)
         m_viu->segueix(simbolsDe(grups ? grups() : QList<GrupSimbols>()));
-    // A list saved elsewhere since it was loaded (the tracking screen's
-    // removals) is reloaded in the first turn rather than 30 s later.
-    m_darreraRecarrega = m_rellotge->araMs() - (m_porta && m_porta->antiga() ? intervalRecarrega : 0);
+    m_darreraRecarrega = m_rellotge->araMs();
     m_pendentsSeguits = 0;
     cicle(torn);
 }
@@ -101,7 +99,6 @@ QCoro::Task<void> BucleLlista::cicle(qint64 torn)
     if (m_rellotge->araMs() - m_darreraRecarrega >= intervalRecarrega && m_porta && !m_porta->enviant()) {
         m_darreraRecarrega = m_rellotge->araMs();
         std::optional<QList<GrupSimbols>> nous;
-        const quint64 canvis = m_api->canvisLlista();
         try {
             nous = co_await m_api->carregaLlistaSimbols();
         } catch (...) {
@@ -111,9 +108,9 @@ QCoro::Task<void> BucleLlista::cicle(qint64 torn)
             co_return;
         if (nous && m_porta && !m_porta->enviant()) {
             if (grups && *nous == grups())
-                m_porta->alDia(canvis);
+                m_porta->setDesincronitzat(false);
             else
-                m_porta->recarregat(*nous, canvis);
+                m_porta->recarregat(*nous);
         }
         // A reload that changed the symbols restarted the loop.
         if (torn != m_torn)

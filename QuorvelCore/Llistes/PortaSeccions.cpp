@@ -135,29 +135,14 @@ void PortaSeccions::accio(QString accio, QString id, QString nom, QString text, 
         executa();
 }
 
-bool PortaSeccions::recarregat(const QList<GrupSimbols> &grups, std::optional<quint64> canvis)
+bool PortaSeccions::recarregat(const QList<GrupSimbols> &grups)
 {
     if (m_enviant)
         return false;
     if (posaGrups)
         posaGrups(grups);
-    if (canvis)
-        m_canvis = *canvis;
     setDesincronitzat(false);
     return true;
-}
-
-void PortaSeccions::alDia(quint64 canvis)
-{
-    if (m_enviant)
-        return;
-    m_canvis = canvis;
-    setDesincronitzat(false);
-}
-
-bool PortaSeccions::antiga() const
-{
-    return m_desincronitzat || (m_api && m_api->canvisLlista() != m_canvis);
 }
 
 QCoro::Task<void> PortaSeccions::executa()
@@ -201,7 +186,6 @@ QCoro::Task<void> PortaSeccions::executa()
                 continue;
             }
             std::optional<QList<GrupSimbols>> grups;
-            const quint64 canvis = m_api->canvisLlista();
             try {
                 grups = co_await m_api->carregaLlistaSimbols();
             } catch (...) {
@@ -212,7 +196,6 @@ QCoro::Task<void> PortaSeccions::executa()
             if (grups) {
                 if (posaGrups)
                     posaGrups(*grups);
-                m_canvis = canvis;
                 setDesincronitzat(false);
             } else {
                 reporta(error);
@@ -222,12 +205,9 @@ QCoro::Task<void> PortaSeccions::executa()
             continue;
         }
 
-        // A list known to be stale, or saved elsewhere since it was loaded,
-        // is brought up to date first: an arrangement sent from it would put
-        // back what the other save took out.
-        if (antiga()) {
+        // A list known to be stale is brought up to date first.
+        if (m_desincronitzat) {
             std::optional<QList<GrupSimbols>> grups;
-            const quint64 canvis = m_api->canvisLlista();
             try {
                 grups = co_await m_api->carregaLlistaSimbols();
             } catch (...) {
@@ -249,7 +229,6 @@ QCoro::Task<void> PortaSeccions::executa()
             }
             if (posaGrups)
                 posaGrups(*grups);
-            m_canvis = canvis;
             setDesincronitzat(false);
         }
 
@@ -275,7 +254,6 @@ QCoro::Task<void> PortaSeccions::executa()
             continue;
         }
         std::optional<QList<GrupSimbols>> grups;
-        const quint64 canvis = m_api->canvisLlista();
         try {
             grups = co_await m_api->carregaLlistaSimbols();
         } catch (...) {
@@ -286,7 +264,6 @@ QCoro::Task<void> PortaSeccions::executa()
         if (grups) {
             if (posaGrups)
                 posaGrups(*grups);
-            m_canvis = canvis;
             informa(lot, {std::nullopt, std::nullopt, true});
         } else {
             reporta(error);

@@ -89,14 +89,8 @@ public:
     // Queues a list action; after it the list is loaded again.
     void accio(QString accio, QString id, QString nom, QString text, Informa informa = {});
     // A reload made elsewhere (the panel's loop): taken unless a save runs;
-    // it also brings an out-of-sync list back in step. `canvis` is the
-    // client's count of list saves when that load started.
-    bool recarregat(const QList<GrupSimbols> &grups, std::optional<quint64> canvis = std::nullopt);
-    // A reload made elsewhere found the list as it is.
-    void alDia(quint64 canvis);
-    // The list may be older than the backend's: out of sync, or the list
-    // was saved (by another screen) since it was last loaded.
-    bool antiga() const;
+    // it also brings an out-of-sync list back in step.
+    bool recarregat(const QList<GrupSimbols> &grups);
 
 Q_SIGNALS:
     void enviantChanged(bool);
@@ -116,7 +110,5 @@ private:
     QuorvelAPI *m_api = nullptr;
     bool m_enviant = false;
     bool m_desincronitzat = false;
-    // The client's count of list saves when the list held was loaded.
-    quint64 m_canvis = 0;
     std::deque<Peticio> m_cua;
 };

@@ -176,39 +176,6 @@ private Q_SLOTS:
         QVERIFY(b.titolsPropis().contains(QStringLiteral("A")));
     }
 
-    // A symbol removed from an own section by another screen's save (the
-    // tracking screen) stays removed when the terminal saves next from the
-    // list it loaded before.
-    void desatEnAltraBanda_data()
-    {
-        QTest::addColumn<bool>("novaSeccio"); // else an edit that changes nothing
-        QTest::newRow("a new section") << true;
-        QTest::newRow("the sections as they are") << false;
-    }
-    void desatEnAltraBanda()
-    {
-        QFETCH(bool, novaSeccio);
-        Banc b;
-        QVERIFY(b.inicia());
-        const auto propi = std::find_if(b.grups.cbegin(), b.grups.cend(),
-            [](const GrupSimbols &g) { return g.propi && !g.files.isEmpty(); });
-        QVERIFY(propi != b.grups.cend());
-        const QString tret = propi->files.first().simbol;
-        const DesatPerTreure d = desatPerTreure(tret, b.grups);
-        QVERIFY(espera(b.s.api->desaSeccions(d.seccions, d.ordres)).ok());
-
-        b.porta.desa(novaSeccio ? crea(QStringLiteral("Nova")) : EdicionsLlista::capCanvi(), b.informa());
-        QTRY_COMPARE(b.resultats.size(), 1);
-        QVERIFY(!b.resultats.first().error);
-        const auto r = espera(b.s.api->carregaLlistaSimbols());
-        QVERIFY(r.ok());
-        for (const auto &g : *r.valor)
-            if (g.propi)
-                for (const auto &f : g.files)
-                    QVERIFY2(f.simbol != tret, qPrintable(g.titol));
-        QCOMPARE(b.titolsPropis().contains(QStringLiteral("Nova")), novaSeccio);
-    }
-
     // List actions go through the same gate, after the running save.
     void accionsDeLlista()
     {
