@@ -2,6 +2,8 @@
 
 #include "FinestraQuorvel.h"
 
+#include "Client/CauDisc.h"
+#include "Client/QuorvelAPI.h"
 #include "Client/SessionManager.h"
 #include "Closca/ClosaView.h"
 #include "Fonaments/Idioma.h"
@@ -134,8 +136,19 @@ void tancaSessioDesDe(QPointer<QuorvelApp> app, QList<QPointer<FinestraQuorvel>>
             }))
             return;
     }
-    if (app && app->loggedIn())
-        app->onSessioCaducada();
+    if (!app || !app->loggedIn())
+        return;
+    // The same log-out as the account settings': the screen caches, in
+    // memory and on disk with the chart's copies, go before the session.
+    bool buidada = false;
+    for (FinestraQuorvel *f : app->finestres())
+        if (ClosaView *c = f->closa()) {
+            c->api().buidaCauPantalles();
+            buidada = true;
+        }
+    if (!buidada)
+        CauDisc::buida();
+    app->onSessioCaducada();
 }
 
 } // namespace

@@ -61,6 +61,9 @@ void Diagnostic::setEsperes(std::chrono::milliseconds inicial, std::chrono::mill
 
 void Diagnostic::arrenca(QuorvelAPI *api)
 {
+    m_clients.removeAll(api);
+    if (api)
+        m_clients.append(api);
     m_api = api;
     llegeixPendents();
     ++m_generacio;
@@ -70,11 +73,19 @@ void Diagnostic::arrenca(QuorvelAPI *api)
 
 void Diagnostic::oblida(const QuorvelAPI *api)
 {
-    if (m_api == api) {
+    m_clients.removeIf([api](const QuorvelAPI *c) { return c == api; });
+    if (m_api != api)
+        return;
+    // A turn of the loop under way ends with its send; the loop goes on
+    // from here.
+    ++m_generacio;
+    if (m_clients.isEmpty()) {
         m_api = nullptr;
-        ++m_generacio;
         m_temporitzador.stop();
+        return;
     }
+    m_api = m_clients.last();
+    m_temporitzador.start(m_primer ? m_esperaInicial : m_periode);
 }
 
 QCoro::Task<void> Diagnostic::cicle(quint64 generacio)

@@ -6,6 +6,7 @@
 // visit counts are kept until a send succeeds.
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -31,6 +32,9 @@ public:
     // sends the crash reports and the counts, and the counts every period.
     void arrenca(QuorvelAPI *api);
     // The window's client is going away: nothing more is sent through it.
+    // The reporter belongs to the session, not to one window: while another
+    // window that started it is still open, it goes on through that one's
+    // client; it stops with the last of them.
     void oblida(const QuorvelAPI *api);
 
     // Reports one application error of a screen (or place). Returns at once.
@@ -63,6 +67,9 @@ private:
     void desaPendents() const;
 
     QuorvelAPI *m_api = nullptr;
+    // The clients of the windows that started the reporter and are still
+    // open, oldest first.
+    QList<QuorvelAPI *> m_clients;
     QMap<QString, qint64> m_pendents;
     QTimer m_temporitzador;
     quint64 m_generacio = 0;

@@ -110,15 +110,21 @@ void CarregaGrafic::arrenca()
     arrencada(m_tornArrencada);
 }
 
-QCoro::Task<void> CarregaGrafic::opcional(const std::function<QCoro::Task<void>()> &f)
+QCoro::Task<bool> CarregaGrafic::opcional(const std::function<QCoro::Task<bool>()> &f)
 {
     if (!f)
-        co_return;
+        co_return true;
     try {
-        co_await f();
+        co_return co_await f();
     } catch (...) {
         // Each of these reports its own failures; the start-up goes on.
     }
+    co_return false;
+}
+
+bool CarregaGrafic::faltaArrencada() const
+{
+    return !m_marcsCarregats || !m_opcionsCarregades || !m_temesCarregats || !m_scriptsCarregats;
 }
 
 QCoro::Task<void> CarregaGrafic::carregaGrups()
@@ -148,8 +154,10 @@ QCoro::Task<void> CarregaGrafic::carregaMarcs()
     QPointer<CarregaGrafic> viu(this);
     try {
         const MarcsGrafic m = co_await m_api->carregaMarcs();
-        if (viu)
+        if (viu) {
+            m_marcsCarregats = true;
             setMarcs(m.barra, m.propis);
+        }
     } catch (...) {
         // The top bar keeps the timeframes it has.
     }
@@ -200,17 +208,19 @@ QCoro::Task<void> CarregaGrafic::arrencada(qint64 torn)
     // load sequence.
     QCoro::Task<void> a = carregaGrups();
     QCoro::Task<void> b = carregaMarcs();
-    QCoro::Task<void> c = opcional(carregaTemes);
+    QCoro::Task<bool> c = opcional(carregaTemes);
     QCoro::Task<void> d = carregaOpcions();
     QCoro::Task<void> e = carregaPlantilles();
-    QCoro::Task<void> f = opcional(carregaScripts);
+    QCoro::Task<bool> f = opcional(carregaScripts);
     co_await std::move(b);
-    co_await std::move(c);
+    const bool temes = co_await std::move(c);
     co_await std::move(d);
     co_await std::move(e);
-    co_await std::move(f);
+    const bool scripts = co_await std::move(f);
     if (!viu || torn != m_tornArrencada)
         co_return;
+    m_temesCarregats = temes;
+    m_scriptsCarregats = scripts;
     if (refrescaRemots)
         refrescaRemots();
     setTema(m_temaBase);
@@ -226,8 +236,13 @@ QCoro::Task<void> CarregaGrafic::arrencada(qint64 torn)
 
 void CarregaGrafic::programaReintent(qint64 torn)
 {
-    if (torn != m_tornArrencada || !m_grafic.error()
-        || (!m_grafic.candles().isEmpty() && !m_grups.isEmpty()))
+    if (torn != m_tornArrencada)
+        return;
+    // Every start-up load that failed is asked again, not only the chart's:
+    // a terminal started while the backend was away would otherwise keep
+    // the default timeframes, options and theme until a restart.
+    const bool graficFallit = m_grafic.error() && (m_grafic.candles().isEmpty() || m_grups.isEmpty());
+    if (!graficFallit && !faltaArrencada())
         return;
     ++m_intents;
     rellotge()->despres(pausaReintent(m_intents), this, [this, torn] {
@@ -238,20 +253,51 @@ void CarregaGrafic::programaReintent(qint64 torn)
 
 QCoro::Task<void> CarregaGrafic::reintenta(qint64 torn)
 {
-    // An error cleared meanwhile (say by a switch that loaded) ends the loop.
-    if (!m_grafic.error())
+    // An error cleared meanwhile (say by a switch that loaded) ends the
+    // chart's part of the loop.
+    if (!m_grafic.error() && !faltaArrencada())
         co_return;
     QPointer<CarregaGrafic> viu(this);
-    m_grafic.setError(std::nullopt);
-    if (m_grups.isEmpty()) {
-        co_await carregaGrups();
+    if (m_grafic.error()) {
+        m_grafic.setError(std::nullopt);
+        if (m_grups.isEmpty()) {
+            co_await carregaGrups();
+            if (!viu || torn != m_tornArrencada)
+                co_return;
+        }
+        if (m_grafic.candles().isEmpty()) {
+            co_await carrega();
+            if (!viu || torn != m_tornArrencada)
+                co_return;
+        }
+    }
+    if (!m_marcsCarregats) {
+        co_await carregaMarcs();
         if (!viu || torn != m_tornArrencada)
             co_return;
     }
-    if (m_grafic.candles().isEmpty()) {
-        co_await carrega();
+    if (!m_opcionsCarregades) {
+        co_await carregaOpcions();
         if (!viu || torn != m_tornArrencada)
             co_return;
+        // As at start-up: the indicator list and the options' colours.
+        if (m_opcionsCarregades) {
+            if (refrescaRemots)
+                refrescaRemots();
+            setTema(m_temaBase);
+        }
+    }
+    if (!m_temesCarregats) {
+        const bool fet = co_await opcional(carregaTemes);
+        if (!viu || torn != m_tornArrencada)
+            co_return;
+        m_temesCarregats = fet;
+    }
+    if (!m_scriptsCarregats) {
+        const bool fet = co_await opcional(carregaScripts);
+        if (!viu || torn != m_tornArrencada)
+            co_return;
+        m_scriptsCarregats = fet;
     }
     programaReintent(torn);
 }

@@ -65,9 +65,11 @@ public:
     FigureStore *figures() { return m_figures.get(); }
 
     // --- Work of other parts of the terminal, run by the start-up ---
-    // Each is optional; the start-up waits for the asynchronous ones.
-    std::function<QCoro::Task<void>()> carregaTemes;
-    std::function<QCoro::Task<void>()> carregaScripts;
+    // Each is optional; the start-up waits for the asynchronous ones. Each
+    // answers whether its load got through: one that did not is asked again
+    // with the start-up's retries.
+    std::function<QCoro::Task<bool>()> carregaTemes;
+    std::function<QCoro::Task<bool>()> carregaScripts;
     // Run once the chart options (and so the indicator list) are known.
     std::function<void()> refrescaRemots;
 
@@ -147,7 +149,9 @@ private:
     QCoro::Task<void> carregaMarcs();
     QCoro::Task<void> carregaOpcions();
     QCoro::Task<void> carregaPlantilles();
-    QCoro::Task<void> opcional(const std::function<QCoro::Task<void>()> &f);
+    QCoro::Task<bool> opcional(const std::function<QCoro::Task<bool>()> &f);
+    // A start-up load other than the chart's own has not got through yet.
+    bool faltaArrencada() const;
     void programaReintent(qint64 torn);
     QCoro::Task<void> reintenta(qint64 torn);
     // One request every `periode` while `torn` is current and the symbol
@@ -175,6 +179,9 @@ private:
     QStringList m_propisMarcs;
     OpcionsGrafic m_opcions;
     bool m_opcionsCarregades = false;
+    bool m_marcsCarregats = false;
+    bool m_temesCarregats = false;
+    bool m_scriptsCarregats = false;
     PlantillesStore m_plantilles;
     TemaAplicada m_temaBase = TemaAplicada::defecte();
     TemaAplicada m_tema = TemaAplicada::defecte();

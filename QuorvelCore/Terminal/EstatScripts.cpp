@@ -181,20 +181,21 @@ QCoro::Task<QList<ResultatPine::ErrorScript>> EstatScripts::comprova(QString cod
     co_return r.errors.value_or(QList<ResultatPine::ErrorScript>{});
 }
 
-QCoro::Task<void> EstatScripts::carrega(QuorvelAPI *api)
+QCoro::Task<bool> EstatScripts::carrega(QuorvelAPI *api)
 {
     QPointer<EstatScripts> viu(this);
     QList<ScriptUsuari> llista;
     try {
         llista = co_await api->carregaScripts();
     } catch (...) {
-        co_return;
+        co_return false;
     }
     if (!viu)
-        co_return;
+        co_return false;
     for (const ScriptUsuari &s : std::as_const(llista))
         registraSiCal(s);
     setScripts(std::move(llista));
+    co_return true;
 }
 
 void EstatScripts::desat(const ScriptUsuari &script)

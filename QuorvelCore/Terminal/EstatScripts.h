@@ -93,7 +93,8 @@ public:
     // candles of the latest request; the errors found.
     QCoro::Task<QList<ResultatPine::ErrorScript>> comprova(QString codi);
     // The user's scripts from the backend; a failure keeps the list.
-    QCoro::Task<void> carrega(QuorvelAPI *api);
+    // False when the list did not come.
+    QCoro::Task<bool> carrega(QuorvelAPI *api);
     // A script just saved: replaced in place, or appended.
     void desat(const ScriptUsuari &script);
     std::optional<ScriptUsuari> script(const QString &clau) const;

@@ -66,9 +66,12 @@ void MarcsTerminal::posaTema(const TemaAplicada &t)
         Q_EMIT fonsCanviat(m_tema);
 }
 
-QCoro::Task<void> MarcsTerminal::carregaTemes()
+QCoro::Task<bool> MarcsTerminal::carregaTemes()
 {
+    QPointer<MarcsTerminal> viu(this);
     co_await m_temes.carrega();
+    // A failed load leaves its error on the themes; a loaded one clears it.
+    co_return viu && m_temes.error().isEmpty();
 }
 
 void MarcsTerminal::posaVoresIMetxes(const OpcionsGrafic &opcions)

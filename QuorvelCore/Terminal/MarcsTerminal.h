@@ -50,7 +50,8 @@ public:
     const EstatTemes &temes() const { return m_temes; }
     const TemaAplicada &tema() const { return m_tema; }
     // Loads the themes; on failure the default theme and empty lists stay.
-    QCoro::Task<void> carregaTemes();
+    // True when the list and the applied theme came.
+    QCoro::Task<bool> carregaTemes();
     // Lays the chart options' border and wick colours over the applied theme.
     void posaVoresIMetxes(const OpcionsGrafic &opcions);
     QCoro::Task<void> aplicaTema(QString nom, std::optional<TemaColors> colors);

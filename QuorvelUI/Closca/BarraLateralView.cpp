@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -69,6 +70,9 @@ protected:
         drag->setMimeData(dades);
         drag->setPixmap(grab());
         drag->exec(Qt::MoveAction);
+        // No leave event reaches a row while a drag runs.
+        if (m_barra)
+            m_barra->refrescaSota();
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
@@ -106,6 +110,7 @@ protected:
     void dropEvent(QDropEvent *e) override
     {
         m_barra->setLinia(std::nullopt);
+        m_barra->refrescaSota();
         const auto arrossegada = m_barra->arrossegant();
         if (!valida(e->mimeData())) {
             e->ignore();
@@ -207,6 +212,9 @@ public:
         m_etiqueta = etiquetaRapida(this, ajuda, EtiquetaRapida::Costat::dreta, barra->tema());
     }
     bool sota() const { return m_sota; }
+    // The hover fill follows where the pointer really is: enter and leave
+    // events do not come when the row moves under a still pointer.
+    void segueixPunter() { setSota(isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))); }
 
 protected:
     void clicat() override
@@ -216,15 +224,21 @@ protected:
     }
     void enterEvent(QEnterEvent *e) override
     {
-        m_sota = true;
-        update();
+        setSota(true);
         PecaBarra::enterEvent(e);
     }
     void leaveEvent(QEvent *e) override
     {
-        m_sota = false;
-        update();
+        setSota(false);
         PecaBarra::leaveEvent(e);
+    }
+    void setSota(bool sota)
+    {
+        if (sota == m_sota)
+            return;
+        m_sota = sota;
+        setProperty("sota", sota);
+        update();
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -520,6 +534,7 @@ void BarraLateralView::construeix()
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BarraLateralView::refrescaSota);
     {
         QColor agafador = tintaApagada();
         agafador.setAlphaF(0.55f);
@@ -564,8 +579,16 @@ void BarraLateralView::construeix()
                 return;
             jo->m_scroll->verticalScrollBar()->setValue(desplacament);
             jo->mostraSeleccio();
+            jo->refrescaSota();
         },
         Qt::QueuedConnection);
+}
+
+void BarraLateralView::refrescaSota()
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        if (auto *f = dynamic_cast<FilaBarra *>(w))
+            f->segueixPunter();
 }
 
 void BarraLateralView::mostraSeleccio()

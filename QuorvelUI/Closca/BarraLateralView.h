@@ -84,6 +84,9 @@ public:
     void deixa(const PecaMenu &peca, const PecaMenu &sobre, bool abans);
     // The line for a pointer over `sobre`, `abans` by the half-height rule.
     LiniaMenu lloc(const PecaMenu &sobre, bool abans) const;
+    // Each row's hover asked again from the pointer's real position, after
+    // the list moved under a still pointer (a scroll, a drop, a rebuild).
+    void refrescaSota();
     // The context menu of a draggable piece (reset of the order).
     QMenu *menuContext(QWidget *pare);
     bool restablible() const;

@@ -2,6 +2,7 @@
 
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
+#include "Kit/EstilKit.h"
 #include "Kit/EtiquetaAjustada.h"
 
 #include <QHBoxLayout>
@@ -48,12 +49,18 @@ QLabel *etiqueta(const QString &t, const QFont &f, QWidget *pare, bool pista = f
 {
     auto *l = new EtiquetaAjustada(t, pare);
     l->setFont(f);
-    if (pista) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, p.color(QPalette::PlaceholderText));
-        l->setPalette(p);
-    }
+    // A hint takes the secondary colour; the sheet repaints it with the theme.
+    l->setProperty("pistaBenvinguda", pista);
     return l;
+}
+
+QColor tintaBenvinguda(bool clar)
+{
+    return QColor(clar ? 0x1f2430 : 0xd6dae2);
+}
+QColor secundariBenvinguda(bool clar)
+{
+    return QColor(clar ? 0x6b7280 : 0x7b8494);
 }
 
 } // namespace
@@ -68,13 +75,6 @@ BenvingudaView::BenvingudaView(const TemaAplicada &tema, std::function<void(cons
     setWindowTitle(::tr("Benvingut a Quorvel"));
     setFixedSize(560, 520);
     setAutoFillBackground(true);
-    // The sheet is a window of its own: it takes the theme's inks with its
-    // background, whatever the application's palette.
-    QPalette p = palette();
-    p.setColor(QPalette::Window, tema.fons);
-    p.setColor(QPalette::WindowText, QColor(tema.fonsClar ? 0x1f2430 : 0xd6dae2));
-    p.setColor(QPalette::PlaceholderText, QColor(tema.fonsClar ? 0x6b7280 : 0x7b8494));
-    setPalette(p);
 
     auto *exterior = new QVBoxLayout(this);
     exterior->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +99,11 @@ BenvingudaView::BenvingudaView(const TemaAplicada &tema, std::function<void(cons
         auto *b = new QPushButton(::tr(text), contingut);
         b->setObjectName(QStringLiteral("pas:") + QString::fromLatin1(id));
         b->setAutoDefault(false);
-        b->setDefault(principal);
+        // Each step's own action is the prominent one, filled in the accent.
+        if (principal)
+            b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                            " border-radius: 5px; padding: 5px 12px; }")
+                                 .arg(EstilKit::accent().name()));
         const QString desti = QString::fromLatin1(id);
         connect(b, &QPushButton::clicked, this, [this, desti] {
             if (m_onTria)
@@ -131,22 +135,17 @@ BenvingudaView::BenvingudaView(const TemaAplicada &tema, std::function<void(cons
                 lletra(12), contingut, true),
             botons});
     pas(2,
-        {boto(perTraduir("Fes el test d'idoneïtat"), "perfil", false),
+        {boto(perTraduir("Fes el test d'idoneïtat"), "perfil", true),
             etiqueta(::tr("Tretze preguntes, uns quatre minuts: en surt el teu perfil i els límits de risc."), lletra(12),
                 contingut, true)});
     pas(3,
-        {boto(perTraduir("Obre el terminal"), "terminal", false),
+        {boto(perTraduir("Obre el terminal"), "terminal", true),
             etiqueta(::tr("Gràfics, dibuix, indicadors i alarmes de preu."), lletra(12), contingut, true)});
 
     auto *salta = new QPushButton(::tr("Ara no"), contingut);
     salta->setObjectName(QStringLiteral("salta"));
     salta->setFlat(true);
-    {
-        // A plain button in the secondary colour.
-        QPalette ps = salta->palette();
-        ps.setColor(QPalette::ButtonText, p.color(QPalette::PlaceholderText));
-        salta->setPalette(ps);
-    }
+    m_salta = salta;
     salta->setAutoDefault(false);
     connect(salta, &QPushButton::clicked, this, &BenvingudaView::reject);
     auto *filaSalta = new QHBoxLayout;
@@ -154,6 +153,31 @@ BenvingudaView::BenvingudaView(const TemaAplicada &tema, std::function<void(cons
     filaSalta->addWidget(salta, 0, Qt::AlignHCenter);
     columna->addLayout(filaSalta);
     columna->addStretch(1);
+    setTema(tema);
+}
+
+void BenvingudaView::setTema(const TemaAplicada &tema)
+{
+    // The sheet is a window of its own: it takes the theme's inks with its
+    // background, whatever the application's palette, and follows the
+    // theme while it is open.
+    const QColor secundari = secundariBenvinguda(tema.fonsClar);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, tema.fons);
+    p.setColor(QPalette::WindowText, tintaBenvinguda(tema.fonsClar));
+    p.setColor(QPalette::PlaceholderText, secundari);
+    setPalette(p);
+    for (QLabel *l : findChildren<QLabel *>()) {
+        QPalette pl = l->palette();
+        pl.setColor(QPalette::WindowText,
+            l->property("pistaBenvinguda").toBool() ? secundari : tintaBenvinguda(tema.fonsClar));
+        l->setPalette(pl);
+    }
+    // The skip button: plain, in the secondary colour.
+    QPalette ps = m_salta->palette();
+    ps.setColor(QPalette::ButtonText, secundari);
+    m_salta->setPalette(ps);
+    update();
 }
 
 QPushButton *BenvingudaView::boto(const QString &id) const

@@ -21,10 +21,14 @@ public:
     // The step button that opens a screen id, or the skip button ("").
     QPushButton *boto(const QString &id) const;
 
+    // The applied theme: the sheet's background and inks follow it.
+    void setTema(const TemaAplicada &tema);
+
     // Escape acts as the skip button.
     void reject() override;
 
 private:
     std::function<void(const QString &)> m_onTria;
     std::function<void()> m_onSalta;
+    QPushButton *m_salta = nullptr;
 };

@@ -196,6 +196,12 @@ void ClosaView::aplicaTema(const TemaAplicada &tema)
     // dialogs take the palette, and with it the theme's background.
     QApplication::setPalette(paletaQt(m_entorn->paleta()));
     pintaCroma();
+    // The open sheets were built with the theme of their time (at start-up,
+    // often the default one before the terminal reported its own).
+    for (BenvingudaView *f : findChildren<BenvingudaView *>())
+        f->setTema(tema);
+    for (NovetatsView *f : findChildren<NovetatsView *>())
+        f->setTema(tema);
 }
 
 void ClosaView::pintaCroma()

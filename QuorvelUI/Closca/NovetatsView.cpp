@@ -138,6 +138,26 @@ NovetatsView::NovetatsView(QuorvelAPI &api, const TemaAplicada &tema, FullNoveta
     m_capes->addWidget(scroll);
 }
 
+void NovetatsView::setTema(const TemaAplicada &tema)
+{
+    // The sheet follows the applied theme while it is open: its background
+    // and both inks, on what it shows now and on what it builds later.
+    m_tema = tema;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, tema.fons);
+    p.setColor(QPalette::WindowText, tinta(tema.fonsClar));
+    setPalette(p);
+    for (auto [l, c] :
+        {std::pair{m_titol, tinta(tema.fonsClar)}, std::pair{m_error, apagat(tema.fonsClar)}}) {
+        QPalette pl = l->palette();
+        pl.setColor(QPalette::WindowText, c);
+        l->setPalette(pl);
+    }
+    if (m_estat.valor())
+        posa(m_estat);
+    update();
+}
+
 QString NovetatsView::titol() const
 {
     return m_full.nomes ? ::tr("Novetats de la %@", m_full.nomes->versio) : ::tr("Novetats");

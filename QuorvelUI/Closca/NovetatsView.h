@@ -31,6 +31,9 @@ public:
     QLabel *textError() const { return m_error; }
     QWidget *llista() const { return m_llista; }
 
+    // The applied theme: the sheet's background and inks follow it.
+    void setTema(const TemaAplicada &tema);
+
     // One version: shown at once. All: fetched from the backend.
     QCoro::Task<void> carrega();
     // The shell's session-expiry handler, for a fetch answered 401.

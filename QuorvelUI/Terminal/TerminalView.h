@@ -227,7 +227,6 @@ Q_SIGNALS:
     void temaDemanatCanviat(const std::optional<QString> &nom);
     void sessioCaducada();
     void graficSencer(bool entra);
-    void menu();
     void amagaMenu();
     // The applied theme: when first shown and whenever its background
     // colour changes.

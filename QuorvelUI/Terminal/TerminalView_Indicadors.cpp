@@ -38,7 +38,7 @@ void TerminalView::connectaIndicadors()
 
     QuorvelAPI *api = &m_api;
     m_estat.carregaScripts
-        = [ind, api]() -> QCoro::Task<void> { co_await ind->scriptsUsuari()->carrega(api); };
+        = [ind, api]() -> QCoro::Task<bool> { return ind->scriptsUsuari()->carrega(api); };
     m_estat.refrescaRemots = [ind] { ind->refrescaRemots(); };
 
     connect(grafic(), &TerminalGrafic::candlesCanviades, ind, &IndicadorsTerminal::espelmesCanviades);

@@ -260,10 +260,8 @@ AccionsBarra TerminalView::accionsBarra()
         if (v)
             v->triaTipusGrafic(t);
     };
-    a.onMenu = [v] {
-        if (v)
-            Q_EMIT v->menu();
-    };
+    // No "Menu" action: the shell that owns the terminal gives it none, and
+    // a button that does nothing would only mislead.
     a.onAmagaMenu = [v] {
         if (v)
             Q_EMIT v->amagaMenu();

@@ -9,6 +9,7 @@
 #include "FinestraQuorvel.h"
 #include "QuorvelApp.h"
 
+#include "Client/CauDisc.h"
 #include "Client/QuorvelAPI.h"
 #include "Client/SessionManager.h"
 #include "Closca/ClosaView.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -245,10 +247,17 @@ private Q_SLOTS:
     {
         FinestraQuorvel *f = m_app->novaFinestra();
         ENTRA(f);
+        // What the screens and the chart left on disk goes with the session,
+        // as with the account settings' log-out.
+        const QString clau = QuorvelAPI::clauDisc(QStringLiteral("llista-grafic"), m_servidor.adreca());
+        CauDisc::desa(clau, QByteArrayLiteral("{}"));
+        QVERIFY(CauDisc::llegeix(clau));
         QAction *surt = f->findChild<QAction *>(QStringLiteral("tancaSessio"));
         QVERIFY(surt && surt->isEnabled());
         surt->trigger();
         QVERIFY(f->login());
+        QVERIFY(!CauDisc::llegeix(clau));
+        QVERIFY(!QFileInfo::exists(CauDisc::carpeta()));
         QVERIFY(!m_app->session().isLoggedIn());
         QVERIFY(!surt->isEnabled());
     }

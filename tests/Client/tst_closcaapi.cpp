@@ -631,6 +631,41 @@ private Q_SLOTS:
         QTest::qWait(250);
         QCOMPARE(peticions(QStringLiteral("api/us")).size(), 2);
     }
+
+    // The reporter follows the session: a second window closed leaves the
+    // first reporting through its own client; it stops with the last one.
+    void reporterSegueixLaSessio_data()
+    {
+        QTest::addColumn<QList<int>>("oblidats"); // windows closed, in order: 0 first, 1 second
+        QTest::addColumn<bool>("envia");
+        QTest::newRow("second window closed") << QList<int>{1} << true;
+        QTest::newRow("first window closed") << QList<int>{0} << true;
+        QTest::newRow("both closed") << QList<int>{1, 0} << false;
+    }
+    void reporterSegueixLaSessio()
+    {
+        QFETCH(QList<int>, oblidats);
+        QFETCH(bool, envia);
+        QuorvelAPI segona(m_servidor.adreca(), &m_nam);
+        QuorvelAPI *finestres[] = {m_api.get(), &segona};
+        Diagnostic d;
+        d.setEsperes(std::chrono::milliseconds(50), std::chrono::hours(1));
+        d.arrenca(finestres[0]);
+        d.arrenca(finestres[1]);
+        for (int i : oblidats)
+            d.oblida(finestres[i]);
+        d.error(QStringLiteral("PantallaFons"), std::make_exception_ptr(APIError::badResponse()));
+        d.apunta(QStringLiteral("fons"));
+        if (!envia) {
+            QTest::qWait(250);
+            QVERIFY(peticions(QStringLiteral("api/error")).isEmpty());
+            QVERIFY(peticions(QStringLiteral("api/us")).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(peticions(QStringLiteral("api/error")).size(), 1);
+        // the loop goes on too: the counts still go out
+        QTRY_COMPARE(peticions(QStringLiteral("api/us")).size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClosca)

@@ -189,7 +189,8 @@ private slots:
     {
         obre(SeccioConfig::aparenca);
         auto *idioma = troba<QComboBox>(QStringLiteral("idioma"));
-        QCOMPARE(idioma->currentIndex(), -1); // the demo account has chosen none
+        // the demo account has chosen none: the language in use shows
+        QCOMPARE(idioma->currentData().toString(), Idioma::codi());
         QSignalSpy demanat(m_v.get(), &ConfiguracioView::idiomaDemanat);
         const int en = idioma->findData(QStringLiteral("en"));
         QVERIFY(en >= 0);
@@ -203,6 +204,31 @@ private slots:
         Q_EMIT idioma->activated(idioma->currentIndex());
         QCOMPARE(m_s->cossos(QStringLiteral("api/idioma")).size(), 1);
         QCOMPARE(demanat.size(), 1);
+    }
+
+    // An account without a stored language shows the one the interface
+    // runs in, whichever it is.
+    void idiomaEnUsSenseTriar_data()
+    {
+        QTest::addColumn<QString>("enUs");
+        QTest::newRow("catalan") << QStringLiteral("ca");
+        QTest::newRow("english") << QStringLiteral("en");
+    }
+    void idiomaEnUsSenseTriar()
+    {
+        QFETCH(QString, enUs);
+        const QString abans = Idioma::codi();
+        m_v.reset();
+        Idioma::setCodi(enUs);
+        m_v = std::make_unique<ConfiguracioView>(*m_s->api, *m_nav, m_entorn.get());
+        m_v->resize(1200, 900);
+        m_v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(contingut(), 20000);
+        obre(SeccioConfig::aparenca);
+        auto *idioma = troba<QComboBox>(QStringLiteral("idioma"));
+        QCOMPARE(m_v->registre()->idioma, QString());
+        QCOMPARE(idioma->currentData().toString(), enUs);
+        Idioma::setCodi(abans);
     }
 
     // Switching portfolio forgets the trading edits, which belong to the

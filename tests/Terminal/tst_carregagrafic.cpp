@@ -140,9 +140,9 @@ private Q_SLOTS:
         bool remotsAmbOpcions = false;
         m_c->refrescaRemots = [&] { remotsAmbOpcions = m_c->opcionsCarregades(); };
         int temes = 0;
-        m_c->carregaTemes = [&]() -> QCoro::Task<void> {
+        m_c->carregaTemes = [&]() -> QCoro::Task<bool> {
             ++temes;
-            co_return;
+            co_return true;
         };
         esperaArrencada();
         const QStringList c = camins();
@@ -317,6 +317,60 @@ private Q_SLOTS:
         m_rellotge->avanca(60000);
         QTest::qWait(50);
         QCOMPARE(compta(QStringLiteral("api/veles")), 16);
+    }
+
+    // A start-up load other than the chart's own that failed while the
+    // backend was away is asked again with the same back-off, and stops
+    // being asked once it got through.
+    void reintentsDeLaRestaDArrencada_data()
+    {
+        QTest::addColumn<QString>("cami"); // a backend load of the model itself
+        QTest::addColumn<QString>("crida"); // or one of the terminal's own
+        QTest::newRow("timeframes") << "api/marcs" << "";
+        QTest::newRow("options") << "api/grafic-opcions" << "";
+        QTest::newRow("themes") << "" << "temes";
+        QTest::newRow("scripts") << "" << "scripts";
+    }
+    void reintentsDeLaRestaDArrencada()
+    {
+        QFETCH(QString, cami);
+        QFETCH(QString, crida);
+        bool falla = true;
+        int crides = 0;
+        const auto propia = [&]() -> QCoro::Task<bool> {
+            ++crides;
+            co_return !falla;
+        };
+        const auto sempreBe = []() -> QCoro::Task<bool> { co_return true; };
+        m_c->carregaTemes
+            = crida == QLatin1String("temes") ? std::function<QCoro::Task<bool>()>(propia) : sempreBe;
+        m_c->carregaScripts
+            = crida == QLatin1String("scripts") ? std::function<QCoro::Task<bool>()>(propia) : sempreBe;
+        if (!cami.isEmpty())
+            m_servidor->forcaEstat(cami, 503, "{}");
+        const auto intents = [&] { return cami.isEmpty() ? qsizetype(crides) : compta(cami); };
+        esperaArrencada();
+        QCOMPARE(intents(), 1);
+        // Still away at the first retry.
+        m_rellotge->avanca(5000);
+        QTRY_COMPARE(intents(), 2);
+        // The backend answers again: the next retry gets it.
+        m_servidor->treuFalles();
+        falla = false;
+        m_rellotge->avanca(4999);
+        QTest::qWait(20);
+        QCOMPARE(intents(), 2);
+        m_rellotge->avanca(1);
+        QTRY_COMPARE(intents(), 3);
+        if (cami == QLatin1String("api/marcs"))
+            QTRY_VERIFY(!m_c->barraMarcs().isEmpty());
+        if (cami == QLatin1String("api/grafic-opcions"))
+            QTRY_VERIFY(m_c->opcionsCarregades());
+        // Nothing is asked again once everything is in.
+        m_rellotge->avanca(60000);
+        QTest::qWait(50);
+        QCOMPARE(intents(), 3);
+        QVERIFY(!m_c->grafic()->candles().isEmpty());
     }
 
     // An expired log-in during the load: the error line and the session end.

@@ -565,7 +565,9 @@ QWidget *ContingutConfiguracio::aparenca()
             for (const auto &[codi, nom] : ordreIdiomes(m_d.idiomes))
                 idioma->addItem(EstilKit::textLiteral(nom), codi);
         }
-        triaDada(idioma, m_d.idioma);
+        // An account that never chose a language runs in the one in use:
+        // the picker says which.
+        triaDada(idioma, m_d.idioma.isEmpty() ? Idioma::codi() : m_d.idioma);
         {
             const QSignalBlocker b(moneda);
             moneda->clear();

@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QCursor>
 #include <QTest>
 #include <QToolButton>
 
@@ -471,6 +472,70 @@ private Q_SLOTS:
         m_barra->setSeleccio(QStringLiteral("inici"));
         QVERIFY(visible(QStringLiteral("inici")));
         QVERIFY(m_barra->llistaGrups()->verticalScrollBar()->value() < baix);
+    }
+
+    // A row's hover fill follows where the pointer is: after the list
+    // scrolls, or a drop lands, under a pointer that did not move, the row
+    // left behind loses it and the row now under the pointer has it.
+    void sotaSegueixElPunter_data()
+    {
+        QTest::addColumn<bool>("desplaca"); // true: a scroll; false: a drop on another row
+        QTest::newRow("scroll") << true;
+        QTest::newRow("drop") << false;
+    }
+    void sotaSegueixElPunter()
+    {
+        QFETCH(bool, desplaca);
+        fesBarra(tema("#131722"), false);
+        m_barra->resize(216, 500);
+        QCoreApplication::processEvents();
+        QWidget *abans = m_barra->fila(QStringLiteral("fons"));
+        QVERIFY(abans);
+        QCursor::setPos(abans->mapToGlobal(abans->rect().center()));
+        QCoreApplication::processEvents();
+        entra(abans);
+        QVERIFY(abans->property("sota").toBool());
+
+        QWidget *sota = nullptr;
+        if (desplaca) {
+            QScrollBar *barra = m_barra->llistaGrups()->verticalScrollBar();
+            QVERIFY(barra->maximum() > 0);
+            barra->setValue(barra->maximum());
+        } else {
+            // The pointer went to another row while a drag ran, and the drop
+            // lands there without changing the order.
+            sota = m_barra->fila(QStringLiteral("cripto"));
+            QVERIFY(sota);
+            QCursor::setPos(sota->mapToGlobal(QPoint(10, 2)));
+            QCoreApplication::processEvents();
+            m_barra->setArrossegant(PecaMenu::entrada(QStringLiteral("fons")));
+            QMimeData dades;
+            dades.setText(QStringLiteral("quorvel-menu:e:gurus"));
+            QDropEvent deixa(QPointF(10, 2), Qt::MoveAction, &dades, Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent entraDrag(QPoint(10, 2), Qt::MoveAction, &dades, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(sota, &entraDrag);
+            QVERIFY(entraDrag.isAccepted());
+            QApplication::sendEvent(sota, &deixa);
+            QVERIFY(deixa.isAccepted());
+        }
+        QCoreApplication::processEvents();
+        const QPoint punter = QCursor::pos();
+        QVERIFY(!abans->rect().contains(abans->mapFromGlobal(punter)));
+        QVERIFY(!abans->property("sota").toBool());
+        for (const auto &g : m_barra->grups())
+            for (const auto &p : g.pantalles) {
+                QWidget *f = m_barra->fila(p.id);
+                const bool dins = f->isVisible() && f->rect().contains(f->mapFromGlobal(punter));
+                QVERIFY2(f->property("sota").toBool() == dins, qPrintable(p.id));
+                if (dins)
+                    sota = f;
+            }
+        // The drop's target row is under the pointer; a scroll may leave a
+        // header or a gap there.
+        QVERIFY(desplaca || sota);
+        // Later cases start with the pointer away from the column.
+        QCursor::setPos(m_barra->mapToGlobal(QPoint(-1000, -1000)));
+        QCoreApplication::processEvents();
     }
 
     // Hover labels write a shortcut as this platform does: the keys of the

@@ -16,6 +16,7 @@
 #include "Kit/PantallaBase.h"
 #include "ServidorLocal.h"
 #include "Temes/Tema.h"
+#include "Terminal/BarraView.h"
 #include "Terminal/TerminalView.h"
 
 #include "Comu/EntradaDemo.h"
@@ -295,6 +296,13 @@ private Q_SLOTS:
         QVERIFY(QSettings().value(ClosaView::clauMenuAmagat).toBool());
         QVERIFY(!m_closa->barraMostrada());
         QVERIFY(m_closa->barra()->parentWidget()->isHidden());
+
+        // The shell gives the terminal nothing behind a "Menu" button, so
+        // its top bar has none; the sidebar's own control stays.
+        BarraView *barra = m_closa->terminal()->barraView();
+        QVERIFY(barra);
+        QVERIFY(barra->boto(QStringLiteral("amagaMenu")));
+        QVERIFY(!barra->boto(QStringLiteral("menu")));
     }
 
     // At the first show, an unknown stored id becomes "terminal" and the

@@ -7,6 +7,7 @@
 #include "Client/Xarxa.h"
 #include "Closca/Benvinguda.h"
 #include "Closca/BenvingudaView.h"
+#include "Closca/ClosaView.h"
 #include "Closca/Novetats.h"
 #include "Closca/NovetatsView.h"
 #include "Closca/SuggerimentView.h"
@@ -239,6 +240,62 @@ private Q_SLOTS:
         QCOMPARE(saltats, 1);
         QTest::mouseClick(v.boto(QString()), Qt::LeftButton);
         QCOMPARE(saltats, 2);
+    }
+
+    // Sheets open over the window follow the theme it applies (at start-up
+    // the terminal reports its own only after they opened), and the
+    // welcome sheet's three step actions are all prominent.
+    void fullsSegueixenElTema_data()
+    {
+        QTest::addColumn<QString>("fons");
+        QTest::addColumn<QString>("tinta");
+        QTest::addColumn<QString>("secundari");
+        QTest::newRow("clar") << "#ffffff" << "#1f2430" << "#6b7280";
+        QTest::newRow("sepia") << "#e8e2d5" << "#1f2430" << "#6b7280";
+        QTest::newRow("fosc") << "#131722" << "#d6dae2" << "#7b8494";
+    }
+    void fullsSegueixenElTema()
+    {
+        QFETCH(QString, fons);
+        QFETCH(QString, tinta);
+        QFETCH(QString, secundari);
+        // Never shown: no start-up calls; the sheets are built with the
+        // theme of before, a dark one unlike two of the rows.
+        ClosaView c(std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam), m_servidor.adreca(), [] {});
+        ColorsBasics abans{QStringLiteral("#000000"), QStringLiteral("#808080"), QStringLiteral("#2fbf71"),
+            QStringLiteral("#e5484d"), std::nullopt};
+        auto *benvinguda = new BenvingudaView(TemaAplicada(abans), [](const QString &) {}, [] {}, &c);
+        auto *novetats = new NovetatsView(*m_api, TemaAplicada(abans),
+            FullNovetats{VersioNovetats{QStringLiteral("0.1.0"), {}, QStringLiteral("1 de gener"),
+                {QStringLiteral("Un punt")}}},
+            &c);
+        novetats->show();
+        QTRY_VERIFY(novetats->estat().valor());
+
+        ColorsBasics b{fons, QStringLiteral("#808080"), QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"),
+            std::nullopt};
+        c.aplicaTema(TemaAplicada(b));
+        for (QWidget *full : {static_cast<QWidget *>(benvinguda), static_cast<QWidget *>(novetats)}) {
+            QCOMPARE(full->palette().color(QPalette::Window), QColor(fons));
+            QCOMPARE(full->palette().color(QPalette::WindowText), QColor(tinta));
+        }
+        const QLabel *pista = nullptr;
+        for (const QLabel *l : benvinguda->findChildren<QLabel *>())
+            if (l->text() == ::tr("Gràfics, dibuix, indicadors i alarmes de preu."))
+                pista = l;
+        QVERIFY(pista);
+        QCOMPARE(pista->palette().color(QPalette::WindowText), QColor(secundari));
+        const QLabel *punt = novetats->llista()->findChild<QLabel *>(QStringLiteral("punt"));
+        QVERIFY(punt);
+        QCOMPARE(punt->palette().color(QPalette::WindowText), QColor(tinta));
+
+        // The three step actions are drawn alike, as the prominent ones;
+        // the extra route of step 1 is not.
+        const QString prominent = benvinguda->boto(QStringLiteral("cartera"))->styleSheet();
+        QVERIFY(!prominent.isEmpty());
+        QCOMPARE(benvinguda->boto(QStringLiteral("perfil"))->styleSheet(), prominent);
+        QCOMPARE(benvinguda->boto(QStringLiteral("terminal"))->styleSheet(), prominent);
+        QVERIFY(benvinguda->boto(QStringLiteral("configuracio"))->styleSheet().isEmpty());
     }
 
     // ---- suggestion box ----
