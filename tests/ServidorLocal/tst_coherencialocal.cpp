@@ -1,0 +1,83 @@
+// The stand-in's records agree with themselves across the whole catalogue:
+// what one screen lists, another opens, and figures that bound each other
+// are never drawn apart.
+
+#include "Fons.h"
+#include "RespostaCercador.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+QJsonObject respostaCoherencia(const QList<std::pair<QString, QString>> &items)
+{
+    QUrlQuery q;
+    for (const auto &[k, v] : items)
+        q.addQueryItem(k, v);
+    return respostaCercador(q, false, 3).value("r").toObject();
+}
+
+// Every row of a screener view, walking its pages.
+QJsonArray filesCoherencia(QList<std::pair<QString, QString>> items)
+{
+    QJsonArray totes;
+    for (int pagina = 1;; ++pagina) {
+        auto consulta = items;
+        consulta.append({"p", QString::number(pagina)});
+        const QJsonObject r = respostaCoherencia(consulta);
+        for (const QJsonValue &f : r.value("files").toArray())
+            totes.append(f);
+        if (pagina >= r.value("pagines").toInt())
+            break;
+    }
+    return totes;
+}
+
+using ItemsCoherencia = QList<std::pair<QString, QString>>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(ItemsCoherencia)
+
+class TstCoherenciaLocal : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The sheet is asked for by the row's ticker, else by its regulator id.
+    void cadaFonsLlistatObreLaFitxa_data()
+    {
+        QTest::addColumn<ItemsCoherencia>("consulta");
+        QTest::newRow("spanish funds") << ItemsCoherencia{{"v", "fons"}, {"mercat", "es"}};
+        QTest::newRow("european funds")
+            << ItemsCoherencia{{"v", "fons"}, {"mercat", "eu"}, {"tipus", "fons"}};
+        QTest::newRow("european etfs") << ItemsCoherencia{{"v", "fons"}, {"mercat", "eu"}, {"tipus", "etf"}};
+    }
+    void cadaFonsLlistatObreLaFitxa()
+    {
+        QFETCH(ItemsCoherencia, consulta);
+        const QJsonArray files = filesCoherencia(consulta);
+        QVERIFY(files.size() > 10);
+        for (const QJsonValue &v : files) {
+            const QJsonObject f = v.toObject();
+            const QString isin = f.value("isin").toString();
+            const QString t = f.contains("ticker") ? f.value("ticker").toString() : isin;
+            const UniversFons::FonsLocal *fons = UniversFons::busca(t);
+            QVERIFY2(fons, qPrintable(t));
+            QCOMPARE(fons->isin, isin);
+            // The screener's figures are the sheet's.
+            if (fons->ret1y)
+                QCOMPARE(f.value("r1").toDouble(), *fons->ret1y);
+            else
+                QVERIFY(f.value("r1").isNull());
+            if (fons->ret3y)
+                QCOMPARE(f.value("r3").toDouble(), *fons->ret3y);
+            QCOMPARE(f.value("vol3").toDouble(), fons->vol);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCoherenciaLocal)
+#include "tst_coherencialocal.moc"
