@@ -320,6 +320,9 @@ struct Univers {
         c.c30d = arr(campana(g) * 45, 2);
         c.c1a = arr(campana(g) * 140 + 20, 2);
         c.ath = arr(-std::pow(g.unitat(), 1.5) * 92, 2);
+        // A year ago the price stood at most at its all-time high: the year's
+        // fall is never deeper than today's distance from that high.
+        c.c1a = std::max(c.c1a, c.ath);
     }
 };
 

@@ -77,6 +77,21 @@ private Q_SLOTS:
             QCOMPARE(f.value("vol3").toDouble(), fons->vol);
         }
     }
+
+    // A year ago a coin stood at most at its all-time high.
+    void caigudaAnualNoSuperaLaDelMaxim()
+    {
+        const QJsonArray files = respostaCoherencia({{"v", "cripto"}}).value("files").toArray();
+        QCOMPARE(files.size(), 300);
+        for (const QJsonValue &v : files) {
+            const QJsonObject c = v.toObject();
+            QVERIFY2(c.value("c1a").toDouble() >= c.value("ath").toDouble(),
+                qPrintable(QStringLiteral("%1: %2 %3")
+                               .arg(c.value("simbol").toString())
+                               .arg(c.value("c1a").toDouble())
+                               .arg(c.value("ath").toDouble())));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCoherenciaLocal)
