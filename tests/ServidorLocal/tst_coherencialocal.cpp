@@ -4,8 +4,10 @@
 
 #include "Fons.h"
 #include "RespostaCercador.h"
+#include "ServidorLocal.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QUrlQuery>
@@ -91,6 +93,33 @@ private Q_SLOTS:
                                .arg(c.value("c1a").toDouble())
                                .arg(c.value("ath").toDouble())));
         }
+    }
+    // The joint portfolio names the quarters of the portfolios it sums, and
+    // only those: the ones left out are listed apart.
+    void carteraJuntaNomenaElsSeusTrimestres()
+    {
+        ServidorLocal servidor;
+        const QJsonObject r = QJsonDocument::fromJson(
+            servidor.respostaInterna(QStringLiteral("api/pantalla/gurus"), ServidorLocal::correuDemo()).cos)
+                                  .object();
+        const QJsonObject agg = r.value("agg").toObject();
+        QSet<QString> fora;
+        for (const QJsonValue &v : agg.value("velles").toArray())
+            fora.insert(v.toObject().value("cik").toString());
+        QStringList sumats;
+        for (const QJsonValue &v : r.value("resum").toArray()) {
+            const QJsonObject g = v.toObject();
+            if (!fora.contains(g.value("cik").toString()) && !sumats.contains(g.value("period").toString()))
+                sumats.append(g.value("period").toString());
+        }
+        QVERIFY(!sumats.isEmpty());
+        QStringList periodes;
+        for (const QJsonValue &v : agg.value("periodes").toArray())
+            periodes.append(v.toString());
+        sumats.sort();
+        periodes.sort();
+        QCOMPARE(periodes, sumats);
+        QCOMPARE(agg.value("gestors").toInt(), r.value("resum").toArray().size() - fora.size());
     }
 };
 
