@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QJsonObject respostaCoherencia(const QList<std::pair<QString, QString>> &items)
@@ -120,6 +123,44 @@ private Q_SLOTS:
         periodes.sort();
         QCOMPARE(periodes, sumats);
         QCOMPARE(agg.value("gestors").toInt(), r.value("resum").toArray().size() - fora.size());
+    }
+    // A wall is one of the map's own price rows, quoted as finely as the
+    // pair, on its side of the price.
+    void mursDeLiquidacioAlSeuCostat_data()
+    {
+        QTest::addColumn<QString>("simbol");
+        for (const char *simbol : {"BTCUSDT", "ETHUSDT", "SOLUSDT", "XRPUSDT"})
+            QTest::newRow(simbol) << QString::fromLatin1(simbol);
+    }
+    void mursDeLiquidacioAlSeuCostat()
+    {
+        QFETCH(QString, simbol);
+        ServidorLocal servidor;
+        for (const char *rang : {"1d", "7d", "30d"}) {
+            const QJsonObject r = QJsonDocument::fromJson(
+                servidor
+                    .respostaInterna(QStringLiteral("api/pantalla/liquidacions?simbol=%1&rang=%2")
+                                         .arg(simbol, QLatin1String(rang)),
+                        ServidorLocal::correuDemo())
+                    .cos)
+                                      .object();
+            QCOMPARE(r.value("simbol").toString(), simbol);
+            const double ara = r.value("ara").toDouble();
+            QVERIFY(ara > 0);
+            const QJsonArray files = r.value("dades").toObject().value("preus").toArray();
+            for (const char *costat : {"sobre", "sota"}) {
+                const QJsonObject mur = r.value(QLatin1String(costat)).toObject();
+                QVERIFY2(!mur.isEmpty(), costat);
+                const double preu = mur.value("preu").toDouble();
+                const QString on
+                    = QStringLiteral("%1 %2 %3: %4 against %5").arg(simbol, rang, costat).arg(preu).arg(ara);
+                QVERIFY2(qstrcmp(costat, "sobre") == 0 ? preu > ara : preu < ara, qPrintable(on));
+                double proper = 1e300;
+                for (const QJsonValue &f : files)
+                    proper = std::min(proper, std::abs(f.toDouble() - preu));
+                QVERIFY2(proper <= ara * 2e-5 || std::abs(preu - ara) <= ara * 2e-5, qPrintable(on));
+            }
+        }
     }
 };
 
