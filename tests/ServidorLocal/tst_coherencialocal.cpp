@@ -6,10 +6,12 @@
 #include "RespostaCercador.h"
 #include "ServidorLocal.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -160,6 +162,50 @@ private Q_SLOTS:
                     proper = std::min(proper, std::abs(f.toDouble() - preu));
                 QVERIFY2(proper <= ara * 2e-5 || std::abs(preu - ara) <= ara * 2e-5, qPrintable(on));
             }
+        }
+    }
+    // The home screen's market sessions tell when each exchange really opens
+    // or closes, whatever the hour of the week.
+    void sessionsDeBorsa_data()
+    {
+        QTest::addColumn<QDateTime>("ara");
+        QTest::addColumn<bool>("obert");
+        QTest::addColumn<qint64>("minuts");
+        QTest::newRow("tokyo trading")
+            << QDateTime(QDate(2026, 12, 15), QTime(3, 0), QTimeZone(0)) << true << qint64(210);
+        QTest::newRow("tokyo after the close")
+            << QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone(0)) << false << qint64(840);
+        QTest::newRow("tokyo at the weekend")
+            << QDateTime(QDate(2026, 12, 19), QTime(12, 0), QTimeZone(0)) << false << qint64(2160);
+    }
+    void sessionsDeBorsa()
+    {
+        QFETCH(QDateTime, ara);
+        QFETCH(bool, obert);
+        QFETCH(qint64, minuts);
+        ServidorLocal servidor;
+        auto sessions = [&servidor](const QDateTime &quan) {
+            servidor.setRellotge([quan] { return quan; });
+            QHash<QString, QJsonObject> r;
+            const QJsonObject inici = QJsonDocument::fromJson(
+                servidor.respostaInterna(QStringLiteral("api/pantalla/inici"), ServidorLocal::correuDemo())
+                    .cos)
+                                          .object();
+            for (const QJsonValue &v : inici.value("sessions").toArray())
+                r.insert(v.toObject().value("nom").toString(), v.toObject());
+            return r;
+        };
+        const QJsonObject toquio = sessions(ara).value(QStringLiteral("Tòquio"));
+        QCOMPARE(toquio.value("obert").toBool(), obert);
+        QCOMPARE(toquio.value("minuts").toInteger(), minuts);
+        // Over the whole week, a closed exchange always has an opening ahead.
+        for (int h = 0; h < 7 * 24; h += 5) {
+            const QDateTime quan = ara.addSecs(qint64(h) * 3600 + 7 * 60);
+            const auto totes = sessions(quan);
+            QCOMPARE(totes.size(), 3);
+            for (const QJsonObject &s : totes)
+                QVERIFY2(s.value("minuts").toInteger() > 0,
+                    qPrintable(s.value("nom").toString() + QLatin1Char(' ') + quan.toString(Qt::ISODate)));
         }
     }
 };
