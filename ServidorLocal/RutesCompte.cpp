@@ -201,6 +201,17 @@ QString ok(qint64 n)
     return QStringLiteral("OK · %1 actius").arg(n);
 }
 
+// The start pages the phone web app may open on, labelled in the account's
+// language (the picker shows them as sent). Today's page, the empty route,
+// is the picker's own first choice and is not listed again.
+QJsonObject rutesAppWeb(const QString &idioma)
+{
+    const bool angles = idioma == QLatin1String("en");
+    return QJsonObject{{QStringLiteral("cartera"), angles ? QStringLiteral("Portfolio") : QStringLiteral("Cartera")},
+        {QStringLiteral("mercats"), angles ? QStringLiteral("Markets") : QStringLiteral("Mercats")},
+        {QStringLiteral("grafic"), angles ? QStringLiteral("Chart") : QStringLiteral("Gràfic")}};
+}
+
 // The account's settings, the demo account's filled on first use.
 Config &config(Estat &e, ServidorLocal &s, const QString &correu)
 {
@@ -290,10 +301,7 @@ QJsonObject pantalla(const Config &c, const Carteres &cs)
     for (const auto &[id, nom] : cs.llista)
         llista.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("nom"), nom}});
     QJsonObject r{{QStringLiteral("moneda_actual"), moneda(c.moneda)},
-        {QStringLiteral("pwa_rutes"),
-            QJsonObject{{QStringLiteral("cartera"), QStringLiteral("Cartera")},
-                {QStringLiteral("avui"), QStringLiteral("Avui")}, {QStringLiteral("mercats"), QStringLiteral("Mercats")},
-                {QStringLiteral("grafic"), QStringLiteral("Gràfic")}}},
+        {QStringLiteral("pwa_rutes"), rutesAppWeb(c.idioma)},
         {QStringLiteral("pwa_inici"), c.pwaInici}, {QStringLiteral("limits"), c.llindars},
         {QStringLiteral("ip_servidor"), ipServidor}, {QStringLiteral("connectors"), connectors},
         {QStringLiteral("moneders"), moneders}, {QStringLiteral("trade_actiu"), trade.actiu},
