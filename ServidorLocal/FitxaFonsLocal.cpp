@@ -235,8 +235,8 @@ QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m)
 QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
 {
     Sintetic g(QStringLiteral("fitxa-fons|") + f.ticker);
-    const bool llarga = f.setmanes > 5 * 52;
-    const qint64 dies = o.dies > 0 ? o.dies : llarga ? 3652 : qint64(f.setmanes - 1) * 7;
+    // The fund's whole history, the one its metrics and launch date speak of.
+    const qint64 dies = o.dies > 0 ? o.dies : UniversFons::diesHistoria(f);
     const Serie s = nav(f, dies);
     const QJsonObject fila = UniversFons::fila(f);
     const QJsonObject m = fila.value(QStringLiteral("m")).toObject();
@@ -301,10 +301,10 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
     }
     r.insert(QStringLiteral("finestres"), finestres);
 
-    // The drawdown, on the same closes as the explorer's largest fall.
+    // The drawdown of each day, on the same closes as the largest fall.
     QJsonArray sotaAigua;
     double cim = 0;
-    for (double x : UniversFons::tancaments(f)) {
+    for (double x : s.valors) {
         cim = std::max(cim, x);
         sotaAigua.append(cim > 0 ? arr((x / cim - 1) * 100, 2) : 0.0);
     }

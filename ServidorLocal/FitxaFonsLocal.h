@@ -1,7 +1,7 @@
 #pragma once
 
-// The stand-in's fund sheet: one fund of the universe with up to ten years
-// of daily net asset values (the fund's own price path), a benchmark that
+// The stand-in's fund sheet: one fund of the universe with the daily net
+// asset values of its whole history (the fund's own price path), a benchmark that
 // follows it with noise, and every figure the sheet shows computed from
 // those two series. The metrics are the explorer's own, so that the sheet
 // and the catalogue agree.
@@ -14,7 +14,7 @@
 namespace FitxaFonsLocal {
 
 struct Opcions {
-    qint64 dies = 0; // days of history; 0: the fund's own (ten years at most)
+    qint64 dies = 0; // days of history; 0: the fund's own
     bool senseCategoria = false;
     bool senseCartera = false;
     bool seguit = false;

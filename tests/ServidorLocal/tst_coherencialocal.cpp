@@ -2,10 +2,12 @@
 // what one screen lists, another opens, and figures that bound each other
 // are never drawn apart.
 
+#include "FitxaFonsLocal.h"
 #include "Fons.h"
 #include "RespostaCercador.h"
 #include "ServidorLocal.h"
 
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,6 +208,48 @@ private Q_SLOTS:
             for (const QJsonObject &s : totes)
                 QVERIFY2(s.value("minuts").toInteger() > 0,
                     qPrintable(s.value("nom").toString() + QLatin1Char(' ') + quan.toString(Qt::ISODate)));
+        }
+    }
+    // A fund sheet tells one story: its years of history, launch date,
+    // series, months and calendar years agree, and its largest fall is at
+    // least as deep as any period's and as its own drawdown chart's.
+    void fitxaDeFonsCoherent()
+    {
+        QVERIFY(UniversFons::tots().size() > 1000);
+        for (const UniversFons::FonsLocal &f : UniversFons::tots()) {
+            const QJsonObject r = FitxaFonsLocal::fitxa(f, {});
+            const QString qui = f.ticker;
+            const QJsonObject m = r.value("m").toObject();
+            const QJsonObject d = r.value("d").toObject();
+            const QJsonArray dates = r.value("grafic_cru").toObject().value("dates").toArray();
+            QVERIFY2(dates.size() > 30, qPrintable(qui));
+            const QDate inici = QDate::fromString(d.value("inici").toString(), Qt::ISODate);
+            const QDate darrer = QDate::fromString(dates.last().toString(), Qt::ISODate);
+            QCOMPARE(dates.first().toString(), d.value("inici").toString());
+            const double anys = m.value("years").toDouble();
+            QVERIFY2(std::abs(double(inici.daysTo(darrer)) / 365.25 - anys) <= 0.1,
+                qPrintable(QStringLiteral("%1: %2 years from %3")
+                               .arg(qui)
+                               .arg(anys)
+                               .arg(inici.toString(Qt::ISODate))));
+            const qint64 mesos = r.value("risc").toObject().value("mesos").toInteger();
+            QVERIFY2(std::abs(double(mesos) - anys * 12) <= 2,
+                qPrintable(QStringLiteral("%1: %2 months in %3 years").arg(qui).arg(mesos).arg(anys)));
+            QCOMPARE(r.value("per_any").toArray().size(), darrer.year() - inici.year() + 1);
+
+            const double maxDd = m.value("max_dd").toDouble();
+            for (const QJsonValue &v : r.value("finestres").toArray())
+                QVERIFY2(v.toObject().value("dd").toDouble() >= maxDd - 0.011,
+                    qPrintable(QStringLiteral("%1: %2 %3 against %4")
+                                   .arg(qui, v.toObject().value("nom").toString())
+                                   .arg(v.toObject().value("dd").toDouble())
+                                   .arg(maxDd)));
+            double pitjor = 0;
+            for (const QJsonValue &v : r.value("sota_aigua_cru").toArray())
+                pitjor = std::min(pitjor, v.toDouble());
+            QVERIFY2(std::abs(pitjor - maxDd) <= 0.011,
+                qPrintable(QStringLiteral("%1: chart %2 against %3").arg(qui).arg(pitjor).arg(maxDd)));
+            QCOMPARE(r.value("sota_aigua_cru").toArray().size(), dates.size());
         }
     }
 };
