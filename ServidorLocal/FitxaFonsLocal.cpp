@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QMap>
 
@@ -232,6 +233,44 @@ QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m)
 
 } // namespace
 
+QList<Posicio> posicions(const FonsLocal &f)
+{
+    static const QList<const Mercats::Instrument *> accions = [] {
+        QList<const Mercats::Instrument *> l;
+        for (const Mercats::Instrument &i : Mercats::instruments())
+            if (i.mena == QLatin1String("accio") && !i.sector.isEmpty())
+                l.append(&i);
+        return l;
+    }();
+    QList<Posicio> r;
+    if (accions.isEmpty())
+        return r;
+    Sintetic g(QStringLiteral("fitxa-fons|posicions|") + f.ticker);
+    double pes = g.entre(6, 9);
+    while (r.size() < 10) {
+        const Mercats::Instrument *a = accions.at(qsizetype(g.seguent() % quint64(accions.size())));
+        if (std::any_of(r.cbegin(), r.cend(), [a](const Posicio &x) { return x.accio == a; }))
+            continue;
+        r.append({a, arr(pes, 2)});
+        pes *= g.entre(0.75, 0.97);
+    }
+    return r;
+}
+
+QList<std::pair<const FonsLocal *, double>> tenidors(const Mercats::Instrument &accio)
+{
+    // Every fund's holdings, indexed by stock once: a stock's sheet asks often.
+    using Tenidors = QHash<const Mercats::Instrument *, QList<std::pair<const FonsLocal *, double>>>;
+    static const Tenidors perAccio = [] {
+        Tenidors t;
+        for (const FonsLocal &f : UniversFons::tots())
+            for (const Posicio &x : posicions(f))
+                t[x.accio].append({&f, x.pes});
+        return t;
+    }();
+    return perAccio.value(&accio);
+}
+
 QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
 {
     Sintetic g(QStringLiteral("fitxa-fons|") + f.ticker);
@@ -365,20 +404,14 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
 
     // Holdings: ten stocks of the market catalogue and the rest.
     if (!o.senseCartera) {
-        QList<const Mercats::Instrument *> accions;
-        for (const Mercats::Instrument &i : Mercats::instruments())
-            if (i.mena == QLatin1String("accio") && !i.sector.isEmpty())
-                accions.append(&i);
-        QJsonArray posicions, anella;
+        QJsonArray posicionsJson, anella;
         QMap<QString, double> sectors;
         double suma = 0;
-        double pes = g.entre(6, 9);
-        for (int k = 0; k < 10 && !accions.isEmpty(); ++k) {
-            const Mercats::Instrument *a = accions.at(qsizetype(g.seguent() % quint64(accions.size())));
-            const double p = arr(pes, 2);
+        for (const Posicio &x : posicions(f)) {
+            const Mercats::Instrument *a = x.accio;
+            const double p = x.pes;
             suma += p;
-            pes *= g.entre(0.75, 0.97);
-            posicions.append(QJsonObject{{QStringLiteral("simbol"), a->curt},
+            posicionsJson.append(QJsonObject{{QStringLiteral("simbol"), a->curt},
                 {QStringLiteral("nom"), a->descripcio}, {QStringLiteral("pes"), p}});
             anella.append(
                 QJsonObject{{QStringLiteral("nom"), a->descripcio}, {QStringLiteral("simbol"), a->curt},
@@ -394,7 +427,7 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
             anellaSectors.append(
                 QJsonObject{{QStringLiteral("nom"), it.key()}, {QStringLiteral("valor"), p}});
         }
-        d.insert(QStringLiteral("posicions"), posicions);
+        d.insert(QStringLiteral("posicions"), posicionsJson);
         d.insert(QStringLiteral("sectors"), sectorsJson);
         r.insert(QStringLiteral("anella_posicions_crua"), anella);
         r.insert(QStringLiteral("anella_sectors_crua"), anellaSectors);

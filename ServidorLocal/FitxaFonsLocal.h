@@ -9,7 +9,10 @@
 #include "Fons.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace FitxaFonsLocal {
 
@@ -19,6 +22,20 @@ struct Opcions {
     bool senseCartera = false;
     bool seguit = false;
 };
+
+// One of a fund's ten largest holdings: a stock of the market catalogue and
+// its weight in the fund, percent.
+struct Posicio {
+    const Mercats::Instrument *accio = nullptr;
+    double pes = 0;
+};
+
+// The fund's ten largest holdings, largest first: the ones its sheet lists
+// and the ones a stock's sheet names it for.
+QList<Posicio> posicions(const UniversFons::FonsLocal &f);
+// The funds whose ten largest holdings include the stock, with its weight in
+// each, in universe order.
+QList<std::pair<const UniversFons::FonsLocal *, double>> tenidors(const Mercats::Instrument &accio);
 
 // The sheet record of `f`.
 QJsonObject fitxa(const UniversFons::FonsLocal &f, const Opcions &o);

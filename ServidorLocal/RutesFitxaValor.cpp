@@ -1,3 +1,4 @@
+#include "FitxaFonsLocal.h"
 #include "Mercats.h"
 #include "Rutes.h"
 #include "RutesFitxaValor.h"
@@ -213,30 +214,23 @@ bool seguit(ServidorLocal &s, const QString &correu, const Mercats::Instrument &
     return false;
 }
 
-// The funds of the catalogue that hold a stock: a few of them listed, more counted.
+// The funds whose ten largest holdings include the stock, as their own
+// sheets list them: the largest weights listed, all of them counted.
 QJsonObject fonsQueLaTenen(const Mercats::Instrument &i)
 {
-    Sintetic g(QStringLiteral("valor-fons|") + i.curt);
-    QList<QJsonObject> files;
-    qint64 k = 0;
-    for (const Mercats::Instrument &f : Mercats::instruments()) {
-        if (f.mena != QLatin1String("fons") || (Sintetic::fnv1a((f.isin + i.curt).toUtf8()) % 9) != 0)
-            continue;
-        Sintetic gf(f.isin + i.curt);
-        files.append(QJsonObject{{QStringLiteral("isin"), f.isin}, {QStringLiteral("nom"), f.descripcio},
-            {QStringLiteral("gestora"), f.gestora}, {QStringLiteral("pes"), r2(gf.entre(0.2, 7.5))},
-            {QStringLiteral("valor"), Sintetic::arrodoneix(gf.entre(2e5, 4e7), 0)}, {QStringLiteral("divisa"), f.moneda},
-            {QStringLiteral("periode"), QStringLiteral("2025%1").arg(qint64(gf.entre(1, 5)) * 3, 2, 10, QLatin1Char('0'))}});
-        if (++k == 8)
-            break;
-    }
-    std::sort(files.begin(), files.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a[QStringLiteral("pes")].toDouble() > b[QStringLiteral("pes")].toDouble();
-    });
+    auto tenidors = FitxaFonsLocal::tenidors(i);
+    std::stable_sort(tenidors.begin(), tenidors.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     QJsonArray llista;
-    for (const QJsonObject &f : files)
-        llista.append(f);
-    return {{QStringLiteral("files"), llista}, {QStringLiteral("n"), qint64(files.size() + g.entre(3, 60))}};
+    for (qsizetype k = 0; k < std::min<qsizetype>(8, tenidors.size()); ++k) {
+        const UniversFons::FonsLocal &f = *tenidors.at(k).first;
+        const double pes = tenidors.at(k).second;
+        Sintetic gf(f.isin + i.curt);
+        llista.append(QJsonObject{{QStringLiteral("isin"), f.isin}, {QStringLiteral("nom"), f.nom},
+            {QStringLiteral("gestora"), f.familia}, {QStringLiteral("pes"), pes},
+            {QStringLiteral("valor"), Sintetic::arrodoneix(f.patrimoni * pes / 100, 0)}, {QStringLiteral("divisa"), f.moneda},
+            {QStringLiteral("periode"), QStringLiteral("2025%1").arg(qint64(gf.entre(1, 5)) * 3, 2, 10, QLatin1Char('0'))}});
+    }
+    return {{QStringLiteral("files"), llista}, {QStringLiteral("n"), qint64(tenidors.size())}};
 }
 
 struct Xifres {

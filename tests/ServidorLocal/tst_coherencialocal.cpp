@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -250,6 +251,61 @@ private Q_SLOTS:
             QVERIFY2(std::abs(pitjor - maxDd) <= 0.011,
                 qPrintable(QStringLiteral("%1: chart %2 against %3").arg(qui).arg(pitjor).arg(maxDd)));
             QCOMPARE(r.value("sota_aigua_cru").toArray().size(), dates.size());
+        }
+    }
+    // A fund's top ten and a stock's "funds that hold it" tell the same
+    // holdings, with the same weights, both ways.
+    void posicionsEnTotsDosSentits()
+    {
+        ServidorLocal servidor;
+        QHash<QString, QJsonObject> fulls; // by ISIN
+        QHash<QString, QJsonObject> valors; // by ticker
+        auto fitxaValor = [&](const QString &t) {
+            if (!valors.contains(t))
+                valors.insert(t,
+                    QJsonDocument::fromJson(servidor
+                                                .respostaInterna(QStringLiteral("api/pantalla/valor?t=") + t,
+                                                    ServidorLocal::correuDemo())
+                                                .cos)
+                        .object());
+            return valors.value(t);
+        };
+        auto pesA = [](const QJsonObject &fitxaFons, const QString &t) -> std::optional<double> {
+            for (const QJsonValue &p : fitxaFons.value("d").toObject().value("posicions").toArray())
+                if (p.toObject().value("simbol").toString() == t)
+                    return p.toObject().value("pes").toDouble();
+            return std::nullopt;
+        };
+        const QList<UniversFons::FonsLocal> &tots = UniversFons::tots();
+        for (qsizetype k = 0; k < tots.size(); k += tots.size() / 4) {
+            const UniversFons::FonsLocal &f = tots.at(k);
+            const QJsonObject fitxa = FitxaFonsLocal::fitxa(f, {});
+            const QJsonArray posicions = fitxa.value("d").toObject().value("posicions").toArray();
+            QCOMPARE(posicions.size(), 10);
+            for (const QJsonValue &p : posicions) {
+                const QString t = p.toObject().value("simbol").toString();
+                const QJsonObject tenen = fitxaValor(t).value("fons_que_la_tenen").toObject();
+                const QJsonArray files = tenen.value("files").toArray();
+                QVERIFY2(tenen.value("n").toInteger() >= 1, qPrintable(t));
+                bool hiEs = false;
+                double menor = 1e9;
+                for (const QJsonValue &v : files) {
+                    const QJsonObject fila = v.toObject();
+                    const QString isin = fila.value("isin").toString();
+                    hiEs = hiEs || isin == f.isin;
+                    menor = std::min(menor, fila.value("pes").toDouble());
+                    const UniversFons::FonsLocal *altre = UniversFons::busca(isin);
+                    QVERIFY2(altre, qPrintable(isin));
+                    if (!fulls.contains(isin))
+                        fulls.insert(isin, FitxaFonsLocal::fitxa(*altre, {}));
+                    const std::optional<double> pes = pesA(fulls.value(isin), t);
+                    QVERIFY2(
+                        pes, qPrintable(QStringLiteral("%1 names %2, which does not hold it").arg(t, isin)));
+                    QCOMPARE(*pes, fila.value("pes").toDouble());
+                }
+                QVERIFY2(hiEs || (files.size() == 8 && p.toObject().value("pes").toDouble() <= menor),
+                    qPrintable(QStringLiteral("%1 does not name %2").arg(t, f.isin)));
+            }
         }
     }
 };
