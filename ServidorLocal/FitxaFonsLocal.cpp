@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace FitxaFonsLocal {
 
@@ -177,7 +178,15 @@ QString domicili(const QString &isin)
 
 // The regulator's data of a Spanish class, with its sister classes (other
 // Spanish funds of the same company).
-QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m)
+// The value at the close of `data` (the last business day up to it), or
+// none before the series starts.
+std::optional<qsizetype> indexFinsA(const Serie &s, const QDate &data)
+{
+    const qsizetype i = std::upper_bound(s.dies.begin(), s.dies.end(), data) - s.dies.begin();
+    return i == 0 ? std::nullopt : std::optional<qsizetype>(i - 1);
+}
+
+QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m, const Serie &s)
 {
     Sintetic g(QStringLiteral("fitxa-fons|cnmv|") + f.ticker);
     QJsonArray germanes;
@@ -189,14 +198,23 @@ QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m)
                     {QStringLiteral("com_gestio"), arr(x.ter * 0.8, 2)}, {QStringLiteral("ter"), x.ter}});
     QJsonArray trimestres;
     const QDate avui = QDateTime::fromSecsSinceEpoch(f.avui, Qt::UTC).date();
+    // The last six closed quarters, newest first, measured on the fund's own
+    // values, so that four of them compound to the year they span. None
+    // before the fund's launch.
     for (int k = 1; k <= 6; ++k) {
         const QDate q = avui.addMonths(-3 * k);
         const int mes = ((q.month() - 1) / 3) * 3 + 3;
+        const QDate fi = QDate(q.year(), mes, 1).addMonths(1).addDays(-1);
+        const QDate abans = QDate(fi.year(), fi.month(), 1).addMonths(-2).addDays(-1);
+        const auto iFi = indexFinsA(s, fi), iAbans = indexFinsA(s, abans);
+        if (!iFi || !iAbans || s.dies.first() > abans || !(s.valors.at(*iAbans) > 0))
+            break;
+        const QList<double> diaris = rendiments(s.valors.mid(*iAbans, *iFi - *iAbans + 1));
         trimestres.append(
             QJsonObject{{QStringLiteral("periode"),
                             QStringLiteral("%1%2").arg(q.year()).arg(mes, 2, 10, QLatin1Char('0'))},
-                {QStringLiteral("rent"), arr(g.entre(-6, 8), 2)},
-                {QStringLiteral("vol"), arr(f.vol * g.entre(0.7, 1.3), 2)},
+                {QStringLiteral("rent"), arr((s.valors.at(*iFi) / s.valors.at(*iAbans) - 1) * 100, 2)},
+                {QStringLiteral("vol"), arr(desviacio(diaris) * std::sqrt(252.0) * 100, 2)},
                 {QStringLiteral("ter"), arr(f.ter / 4, 3)}});
     }
     const qint64 n = 40 + qint64(g.seguent() % 200);
@@ -475,7 +493,7 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
                     QStringLiteral("https://gestora.example/fullet/") + f.isin + QStringLiteral(".pdf")}}});
 
     if (f.isin.startsWith(QLatin1String("ES")))
-        r.insert(QStringLiteral("cnmv"), cnmv(f, m));
+        r.insert(QStringLiteral("cnmv"), cnmv(f, m, s));
     const double ter = f.ter > 0 ? f.ter : 0.2;
     const double capital = 10000, rendiment = 5;
     const qint64 anys = 10;

@@ -308,6 +308,45 @@ private Q_SLOTS:
             }
         }
     }
+    // The regulator's quarters are the fund's own: four in a row compound to
+    // the year they span on the sheet's own values.
+    void trimestresComponenLAny()
+    {
+        int vistos = 0;
+        for (const UniversFons::FonsLocal &f : UniversFons::tots()) {
+            if (!f.isin.startsWith(QLatin1String("ES")))
+                continue;
+            const QJsonObject r = FitxaFonsLocal::fitxa(f, {});
+            const QJsonArray trimestres = r.value("cnmv").toObject().value("trimestres").toArray();
+            if (trimestres.size() < 4)
+                continue;
+            const QJsonObject serie = r.value("grafic_cru").toObject();
+            const QJsonArray dates = serie.value("dates").toArray(), valors = serie.value("valors").toArray();
+            auto valorA = [&](const QDate &fins) {
+                double v = 0;
+                for (qsizetype k = 0; k < dates.size(); ++k)
+                    if (QDate::fromString(dates.at(k).toString(), Qt::ISODate) <= fins)
+                        v = valors.at(k).toDouble();
+                return v;
+            };
+            double composta = 1;
+            for (int k = 0; k < 4; ++k)
+                composta *= 1 + trimestres.at(k).toObject().value("rent").toDouble() / 100;
+            const QString periode = trimestres.at(0).toObject().value("periode").toString();
+            const QDate fi
+                = QDate(periode.left(4).toInt(), periode.mid(4).toInt(), 1).addMonths(1).addDays(-1);
+            const QDate inici = QDate(fi.year() - 1, fi.month(), 1).addMonths(1).addDays(-1);
+            QVERIFY(valorA(inici) > 0);
+            const double any = valorA(fi) / valorA(inici);
+            QVERIFY2(std::abs((composta - any) * 100) <= 0.05,
+                qPrintable(QStringLiteral("%1 %2: quarters %3 %, year %4 %")
+                               .arg(f.isin, periode)
+                               .arg((composta - 1) * 100)
+                               .arg((any - 1) * 100)));
+            ++vistos;
+        }
+        QVERIFY(vistos > 100);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCoherenciaLocal)
