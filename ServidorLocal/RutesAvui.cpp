@@ -295,13 +295,31 @@ QJsonObject resultatsValor(const ServidorLocal &s, const QString &t)
     QJsonArray xips;
     qint64 superats = 0;
     const QDate darrer = avui.addDays(-int(g.seguent() % 60) - 1);
+    // The actual earnings per share are the statements' quarters, newest
+    // first, so that the last four add up to the twelve months the sheet shows.
+    QJsonArray bpaComptes;
+    if (i)
+        bpaComptes = financersLocals(*i, avui)
+                         .value("f")
+                         .toObject()
+                         .value("trimestres")
+                         .toObject()
+                         .value("files")
+                         .toObject()
+                         .value("bpa")
+                         .toArray();
     for (int k = 0; k < 8; ++k) {
         const QDate dia = darrer.addMonths(-3 * k);
-        const double previst = r2(g.entre(0.5, 3));
+        double previst = r2(g.entre(0.5, 3));
         const double sorpresa = r2(g.entre(-10, 14));
+        double bpa = r2(previst * (1 + sorpresa / 100));
+        if (k < bpaComptes.size() && bpaComptes.at(bpaComptes.size() - 1 - k).isDouble()) {
+            bpa = bpaComptes.at(bpaComptes.size() - 1 - k).toDouble();
+            previst = r2(bpa / (1 + sorpresa / 100));
+        }
         const QString etiqueta = QStringLiteral("T%1 %2").arg((dia.month() + 2) / 3).arg(dia.year());
         QJsonObject q{{"dia", iso(dia)}, {"moment", QStringLiteral("després del tancament")},
-            {"trimestre", etiqueta}, {"bpa", r2(previst * (1 + sorpresa / 100))}, {"previst", previst},
+            {"trimestre", etiqueta}, {"bpa", bpa}, {"previst", previst},
             {"sorpresa", sorpresa}, {"reaccio", reaccio(g, dia)},
             {"ingressos", std::round(ingressosBase * g.entre(0.9, 1.1))},
             {"ingressos_any", r2(g.entre(-5, 20))},

@@ -347,6 +347,55 @@ private Q_SLOTS:
         }
         QVERIFY(vistos > 100);
     }
+    // A security sheet tells one story: the ratios' earnings and margins are
+    // the statements' twelve months, its yearly accounts are the statements'
+    // years, and the last four reported quarters add up to the same earnings.
+    void fitxaDeValorCoherent_data()
+    {
+        QTest::addColumn<QString>("t");
+        for (const char *t : {"MSFT", "AAPL", "KO", "JPM", "XOM", "NVDA", "JNJ", "WMT"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void fitxaDeValorCoherent()
+    {
+        QFETCH(QString, t);
+        ServidorLocal servidor;
+        auto llegeix = [&servidor](const QString &cami) {
+            return QJsonDocument::fromJson(servidor.respostaInterna(cami, ServidorLocal::correuDemo()).cos)
+                .object();
+        };
+        const QJsonObject f = llegeix(QStringLiteral("api/financers?t=") + t).value("f").toObject();
+        const QJsonObject ttm = f.value("ttm").toObject(), ttmRatios = f.value("ttm_ratios").toObject();
+        QVERIFY(ttm.contains("bpa"));
+        const QJsonObject fitxa = llegeix(QStringLiteral("api/pantalla/valor?t=") + t);
+        const QJsonObject d = fitxa.value("d").toObject();
+        const double bpa = ttm.value("bpa").toDouble();
+        QCOMPARE(d.value("bpa").toDouble(), bpa);
+        if (bpa > 0)
+            QVERIFY2(std::abs(d.value("per").toDouble() - d.value("preu").toDouble() / bpa) <= 0.06,
+                qPrintable(QStringLiteral("P/E %1, price %2, EPS %3")
+                               .arg(d.value("per").toDouble())
+                               .arg(d.value("preu").toDouble())
+                               .arg(bpa)));
+        for (const char *marge : {"marge_brut", "marge_explotacio", "marge_net"})
+            QVERIFY2(std::abs(d.value(QLatin1String(marge)).toDouble()
+                         - ttmRatios.value(QLatin1String(marge)).toDouble())
+                    <= 0.051,
+                marge);
+        const QJsonArray compte = d.value("compte").toArray();
+        QVERIFY(!compte.isEmpty());
+        const QJsonArray benefici = f.value("files").toObject().value("benefici").toArray();
+        QCOMPARE(compte.last().toObject().value("Net Income").toDouble(), benefici.last().toDouble());
+
+        const QJsonArray resultats
+            = llegeix(QStringLiteral("api/resultats-valor?t=") + t).value("files").toArray();
+        QVERIFY(resultats.size() >= 4);
+        double suma = 0;
+        for (int k = 0; k < 4; ++k)
+            suma += resultats.at(k).toObject().value("bpa").toDouble();
+        QVERIFY2(std::abs(suma - bpa) <= 0.011,
+            qPrintable(QStringLiteral("four quarters %1, twelve months %2").arg(suma).arg(bpa)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCoherenciaLocal)
