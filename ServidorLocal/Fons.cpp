@@ -44,7 +44,7 @@ bool esIndexada(const QString &categoria)
 void mesura(FonsLocal &f, const QList<double> &p)
 {
     const qsizetype n = p.size();
-    f.anys = arr(double(n - 1) / 52.0, 1);
+    f.anys = arr(double(diesHistoria(f)) / 365.25, 1);
     f.punts = p.mid(std::max<qsizetype>(0, n - 52));
     for (qsizetype k = 0; k < f.punts.size(); ++k)
         f.punts[k] = arr(f.punts[k], 2);
@@ -249,7 +249,9 @@ QList<double> tancaments(const FonsLocal &f)
 
 qint64 diesHistoria(const FonsLocal &f)
 {
-    return qint64(f.setmanes - 1) * 7;
+    // A fund with the five years of weekly closes its metrics take was
+    // launched ten years ago; a younger one on its first close.
+    return f.setmanes >= setmanesMax ? 3652 : qint64(f.setmanes - 1) * 7;
 }
 
 QList<double> tancamentsDiaris(const FonsLocal &f)

@@ -39,10 +39,10 @@ struct FonsLocal {
     double ter = 0; // percent a year
     double patrimoni = 0;
 
-    // From the closes of its history (at most five years): returns and
-    // volatility weekly, falls daily.
+    // From the closes of its history: returns and volatility on the weekly
+    // closes of at most its last five years, falls on every day's close.
     QList<double> punts; // the last 52 closes, oldest first
-    double anys = 0;
+    double anys = 0; // years of history, from the launch
     std::optional<double> ret1y, ret3y, ret5y; // percent; 3 and 5 years a year
     double vol = 0; // yearly, percent
     double maxDd = 0; // percent, 0 or below, on the daily closes
