@@ -80,7 +80,6 @@ void registraRutesValor(ServidorLocal &s);
 // a security without statements.
 QJsonObject financersLocals(const Mercats::Instrument &i, const QDate &avui);
 
-
 // The institutional managers' and insider trades screens with their actions
 // (RutesDivulgacio.cpp).
 void registraRutesDivulgacio(ServidorLocal &s);

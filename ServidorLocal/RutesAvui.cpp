@@ -319,9 +319,8 @@ QJsonObject resultatsValor(const ServidorLocal &s, const QString &t)
         }
         const QString etiqueta = QStringLiteral("T%1 %2").arg((dia.month() + 2) / 3).arg(dia.year());
         QJsonObject q{{"dia", iso(dia)}, {"moment", QStringLiteral("després del tancament")},
-            {"trimestre", etiqueta}, {"bpa", bpa}, {"previst", previst},
-            {"sorpresa", sorpresa}, {"reaccio", reaccio(g, dia)},
-            {"ingressos", std::round(ingressosBase * g.entre(0.9, 1.1))},
+            {"trimestre", etiqueta}, {"bpa", bpa}, {"previst", previst}, {"sorpresa", sorpresa},
+            {"reaccio", reaccio(g, dia)}, {"ingressos", std::round(ingressosBase * g.entre(0.9, 1.1))},
             {"ingressos_any", r2(g.entre(-5, 20))},
             {"sec", QStringLiteral("https://sec.example.org/resultats/%1/%2").arg(t.toUpper(), iso(dia))}};
         if (k >= 4)

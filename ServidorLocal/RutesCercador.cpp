@@ -219,7 +219,8 @@ QJsonObject fons(const QUrlQuery &q, int carrega)
     }
     vocacions.sort();
     using O = Ordre<Valors::Fons>;
-    static const QList<O> ordres{{"patrimoni", [](const Valors::Fons &f) { return std::optional(f.patrimoni); }},
+    static const QList<O> ordres{
+        {"patrimoni", [](const Valors::Fons &f) { return std::optional(f.patrimoni); }},
         {"r1", [](const Valors::Fons &f) { return f.r1; }},
         {"r3", [](const Valors::Fons &f) { return f.r3; }},
         {"r5", [](const Valors::Fons &f) { return f.r5; }},
@@ -241,9 +242,11 @@ QJsonObject fons(const QUrlQuery &q, int carrega)
         QJsonObject j{{QStringLiteral("isin"), f.isin}, {QStringLiteral("nom_fons"), f.nomFons},
             {QStringLiteral("nom_classe"), f.nomClasse}, {QStringLiteral("vocacio"), f.vocacio},
             {QStringLiteral("moneda"), f.moneda}, {QStringLiteral("ter"), f.ter},
-            {QStringLiteral("patrimoni"), f.patrimoni}, {QStringLiteral("r1"), f.r1 ? QJsonValue(*f.r1) : QJsonValue()},
+            {QStringLiteral("patrimoni"), f.patrimoni},
+            {QStringLiteral("r1"), f.r1 ? QJsonValue(*f.r1) : QJsonValue()},
             {QStringLiteral("r3"), pendent || !f.r3 ? QJsonValue() : QJsonValue(*f.r3)},
-            {QStringLiteral("r5"), pendent || !f.r5 ? QJsonValue() : QJsonValue(*f.r5)}, {QStringLiteral("vol3"), f.vol3}};
+            {QStringLiteral("r5"), pendent || !f.r5 ? QJsonValue() : QJsonValue(*f.r5)},
+            {QStringLiteral("vol3"), f.vol3}};
         if (!f.ticker.isEmpty())
             j.insert(QStringLiteral("ticker"), f.ticker);
         if (!f.borsa.isEmpty())

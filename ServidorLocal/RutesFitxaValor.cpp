@@ -1,7 +1,7 @@
+#include "RutesFitxaValor.h"
 #include "FitxaFonsLocal.h"
 #include "Mercats.h"
 #include "Rutes.h"
-#include "RutesFitxaValor.h"
 #include "RutesComu.h"
 #include "ServidorLocal.h"
 #include "Sintetic.h"
@@ -219,7 +219,8 @@ bool seguit(ServidorLocal &s, const QString &correu, const Mercats::Instrument &
 QJsonObject fonsQueLaTenen(const Mercats::Instrument &i)
 {
     auto tenidors = FitxaFonsLocal::tenidors(i);
-    std::stable_sort(tenidors.begin(), tenidors.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    std::stable_sort(
+        tenidors.begin(), tenidors.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     QJsonArray llista;
     for (qsizetype k = 0; k < std::min<qsizetype>(8, tenidors.size()); ++k) {
         const UniversFons::FonsLocal &f = *tenidors.at(k).first;
@@ -227,8 +228,10 @@ QJsonObject fonsQueLaTenen(const Mercats::Instrument &i)
         Sintetic gf(f.isin + i.curt);
         llista.append(QJsonObject{{QStringLiteral("isin"), f.isin}, {QStringLiteral("nom"), f.nom},
             {QStringLiteral("gestora"), f.familia}, {QStringLiteral("pes"), pes},
-            {QStringLiteral("valor"), Sintetic::arrodoneix(f.patrimoni * pes / 100, 0)}, {QStringLiteral("divisa"), f.moneda},
-            {QStringLiteral("periode"), QStringLiteral("2025%1").arg(qint64(gf.entre(1, 5)) * 3, 2, 10, QLatin1Char('0'))}});
+            {QStringLiteral("valor"), Sintetic::arrodoneix(f.patrimoni * pes / 100, 0)},
+            {QStringLiteral("divisa"), f.moneda},
+            {QStringLiteral("periode"),
+                QStringLiteral("2025%1").arg(qint64(gf.entre(1, 5)) * 3, 2, 10, QLatin1Char('0'))}});
     }
     return {{QStringLiteral("files"), llista}, {QStringLiteral("n"), qint64(tenidors.size())}};
 }
@@ -319,14 +322,18 @@ Xifres xifres(const Mercats::Instrument &i, const QList<Candle> &v, double preu,
         d.insert(QStringLiteral("per"), x.per);
         d.insert(QStringLiteral("per_futur"), Sintetic::arrodoneix(x.per * factorFutur, 1));
     }
-    const double margeBrut = Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("marge_brut")).toDouble(), 1);
-    x.margeExplotacio = Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("marge_explotacio")).toDouble(), 1);
+    const double margeBrut
+        = Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("marge_brut")).toDouble(), 1);
+    x.margeExplotacio
+        = Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("marge_explotacio")).toDouble(), 1);
     const double margeNet = Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("marge_net")).toDouble(), 1);
     d.insert(QStringLiteral("marge_brut"), margeBrut);
     d.insert(QStringLiteral("marge_explotacio"), x.margeExplotacio);
     d.insert(QStringLiteral("marge_net"), margeNet);
-    d.insert(QStringLiteral("roe"), Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("roe")).toDouble(), 1));
-    d.insert(QStringLiteral("roa"), Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("roa")).toDouble(), 1));
+    d.insert(
+        QStringLiteral("roe"), Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("roe")).toDouble(), 1));
+    d.insert(
+        QStringLiteral("roa"), Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("roa")).toDouble(), 1));
     const QJsonObject ratiosAnys = comptes.value(QStringLiteral("ratios")).toObject();
     if (const auto c = darrerDeFitxaValor(ratiosAnys, "creix_ingressos"))
         d.insert(QStringLiteral("creix_ingressos"), Sintetic::arrodoneix(*c, 1));
@@ -377,10 +384,13 @@ Xifres xifres(const Mercats::Instrument &i, const QList<Candle> &v, double preu,
             return filesAnys.value(QLatin1String(clau)).toArray().at(k).toDouble();
         };
         QJsonObject any{{QStringLiteral("any"), anysComptes.at(k).toString().left(4).toInt()},
-            {QStringLiteral("Total Revenue"), valor("ingressos")}, {QStringLiteral("Gross Profit"), valor("marge_brut")},
-            {QStringLiteral("Operating Income"), valor("explotacio")}, {QStringLiteral("Net Income"), valor("benefici")},
+            {QStringLiteral("Total Revenue"), valor("ingressos")},
+            {QStringLiteral("Gross Profit"), valor("marge_brut")},
+            {QStringLiteral("Operating Income"), valor("explotacio")},
+            {QStringLiteral("Net Income"), valor("benefici")},
             {QStringLiteral("marge"),
-                Sintetic::arrodoneix(ratiosAnys.value(QStringLiteral("marge_net")).toArray().at(k).toDouble(), 1)}};
+                Sintetic::arrodoneix(
+                    ratiosAnys.value(QStringLiteral("marge_net")).toArray().at(k).toDouble(), 1)}};
         if (anterior)
             for (const char *clau : {"Total Revenue", "Gross Profit", "Operating Income", "Net Income"}) {
                 const QString c = QString::fromLatin1(clau);
@@ -631,8 +641,8 @@ void registraRutesFitxaValor(ServidorLocal &s)
         if (!i || i->mena != QLatin1String("accio"))
             return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("No hi ha prou dades per llegir.")}});
         const qint64 ara = servidor->ara().toSecsSinceEpoch();
-        const Xifres x
-            = xifres(*i, diaries(*i, ara), Mercats::cotitza(*i, ara).preu, comptesDeFitxaValor(*i, servidor->ara()));
+        const Xifres x = xifres(
+            *i, diaries(*i, ara), Mercats::cotitza(*i, ara).preu, comptesDeFitxaValor(*i, servidor->ara()));
         return Resposta::json(
             QJsonObject{{QStringLiteral("lectura"), lectura(i->curt, x.per, x.margeExplotacio, servidor->ara())}});
     });
