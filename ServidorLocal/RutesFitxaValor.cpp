@@ -583,8 +583,16 @@ QJsonValue comparables(const Mercats::Instrument &i, qint64 ara)
     const Mercats::Instrument *eurusd = Mercats::busca(QStringLiteral("FX:EURUSD"));
     const double canvi = eurusd ? Mercats::preu(*eurusd, ara) : 1.08;
     QJsonArray files;
+    // Returns over sessions, measured as the return profile measures them,
+    // so that the company's own row repeats its profile.
+    const Mercats::Marc diariComparables{1, QLatin1Char('D')};
     for (const Mercats::Instrument *x : triats) {
         const double p = Mercats::preu(*x, ara);
+        const QList<Candle> sessions = Mercats::veles(*x, diariComparables, ara, ara, 1261).veles;
+        const auto perfSessions = [&](qsizetype n) -> QJsonValue {
+            const auto r = rendiment(sessions, n);
+            return r ? QJsonValue(*r) : QJsonValue(QJsonValue::Null);
+        };
         const auto perf = [&](qint64 dies) -> QJsonValue {
             const double abans = Mercats::preu(*x, ara - dies * 86400);
             return abans > 0 ? QJsonValue(r2((p / abans - 1) * 100)) : QJsonValue(QJsonValue::Null);
@@ -594,8 +602,9 @@ QJsonValue comparables(const Mercats::Instrument &i, qint64 ara)
             {QStringLiteral("yahoo"), x->curt}, {QStringLiteral("name"), x->curt},
             {QStringLiteral("cap_eur"),
                 Sintetic::arrodoneix(x->moneda == QLatin1String("USD") ? x->capitalitzacio / canvi : x->capitalitzacio, 0)},
-            {QStringLiteral("Perf.1M"), perf(30)}, {QStringLiteral("Perf.YTD"), perf(ytd)}, {QStringLiteral("Perf.Y"), perf(365)},
-            {QStringLiteral("Perf.3Y"), perf(3 * 365)}, {QStringLiteral("Perf.5Y"), perf(5 * 365)},
+            {QStringLiteral("Perf.1M"), perfSessions(21)}, {QStringLiteral("Perf.YTD"), perf(ytd)},
+            {QStringLiteral("Perf.Y"), perfSessions(252)}, {QStringLiteral("Perf.3Y"), perfSessions(756)},
+            {QStringLiteral("Perf.5Y"), perfSessions(1260)},
             {QStringLiteral("aquesta"), x == &i}});
     }
     return QJsonObject{{QStringLiteral("grup"), i.sector}, {QStringLiteral("per"), QStringLiteral("sector")},

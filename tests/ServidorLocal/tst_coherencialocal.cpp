@@ -387,6 +387,26 @@ private Q_SLOTS:
         const QJsonArray benefici = f.value("files").toObject().value("benefici").toArray();
         QCOMPARE(compte.last().toObject().value("Net Income").toDouble(), benefici.last().toDouble());
 
+        // The peers' row for the company repeats its return profile.
+        QHash<QString, double> perfil;
+        for (const QJsonValue &v : fitxa.value("perfil").toObject().value("terminis").toArray())
+            perfil.insert(v.toObject().value("clau").toString(), v.toObject().value("pct").toDouble());
+        const QJsonArray parells = llegeix(QStringLiteral("api/comparables?t=") + t)
+                                       .value("c")
+                                       .toObject()
+                                       .value("files")
+                                       .toArray();
+        const auto aquesta = std::find_if(parells.begin(), parells.end(),
+            [](const QJsonValue &v) { return v.toObject().value("aquesta").toBool(); });
+        QVERIFY(aquesta != parells.end());
+        const std::pair<const char *, const char *> terminis[]
+            = {{"Perf.1M", "1 mes"}, {"Perf.Y", "1 any"}, {"Perf.3Y", "3 anys"}, {"Perf.5Y", "5 anys"}};
+        for (const auto &[clau, nom] : terminis) {
+            QVERIFY2(perfil.contains(QString::fromUtf8(nom)), nom);
+            QCOMPARE(aquesta->toObject().value(QLatin1String(clau)).toDouble(),
+                perfil.value(QString::fromUtf8(nom)));
+        }
+
         const QJsonArray resultats
             = llegeix(QStringLiteral("api/resultats-valor?t=") + t).value("files").toArray();
         QVERIFY(resultats.size() >= 4);
