@@ -598,14 +598,15 @@ QJsonValue comparables(const Mercats::Instrument &i, qint64 ara)
             return abans > 0 ? QJsonValue(r2((p / abans - 1) * 100)) : QJsonValue(QJsonValue::Null);
         };
         const qint64 ytd = QDateTime::fromSecsSinceEpoch(ara, QTimeZone::utc()).date().dayOfYear();
-        files.append(QJsonObject{{QStringLiteral("tv"), x->simbol}, {QStringLiteral("description"), x->descripcio},
-            {QStringLiteral("yahoo"), x->curt}, {QStringLiteral("name"), x->curt},
+        files.append(QJsonObject{{QStringLiteral("tv"), x->simbol},
+            {QStringLiteral("description"), x->descripcio}, {QStringLiteral("yahoo"), x->curt},
+            {QStringLiteral("name"), x->curt},
             {QStringLiteral("cap_eur"),
-                Sintetic::arrodoneix(x->moneda == QLatin1String("USD") ? x->capitalitzacio / canvi : x->capitalitzacio, 0)},
+                Sintetic::arrodoneix(
+                    x->moneda == QLatin1String("USD") ? x->capitalitzacio / canvi : x->capitalitzacio, 0)},
             {QStringLiteral("Perf.1M"), perfSessions(21)}, {QStringLiteral("Perf.YTD"), perf(ytd)},
             {QStringLiteral("Perf.Y"), perfSessions(252)}, {QStringLiteral("Perf.3Y"), perfSessions(756)},
-            {QStringLiteral("Perf.5Y"), perfSessions(1260)},
-            {QStringLiteral("aquesta"), x == &i}});
+            {QStringLiteral("Perf.5Y"), perfSessions(1260)}, {QStringLiteral("aquesta"), x == &i}});
     }
     return QJsonObject{{QStringLiteral("grup"), i.sector}, {QStringLiteral("per"), QStringLiteral("sector")},
         {QStringLiteral("files"), files}, {QStringLiteral("posicio"), qint64(posicio)}};
