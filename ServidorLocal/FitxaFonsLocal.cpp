@@ -180,7 +180,7 @@ QString domicili(const QString &isin)
 // Spanish funds of the same company).
 // The value at the close of `data` (the last business day up to it), or
 // none before the series starts.
-std::optional<qsizetype> indexFinsA(const Serie &s, const QDate &data)
+std::optional<qsizetype> indexFinsADataFitxaFons(const Serie &s, const QDate &data)
 {
     const qsizetype i = std::upper_bound(s.dies.begin(), s.dies.end(), data) - s.dies.begin();
     return i == 0 ? std::nullopt : std::optional<qsizetype>(i - 1);
@@ -206,7 +206,7 @@ QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m, const Serie &s)
         const int mes = ((q.month() - 1) / 3) * 3 + 3;
         const QDate fi = QDate(q.year(), mes, 1).addMonths(1).addDays(-1);
         const QDate abans = QDate(fi.year(), fi.month(), 1).addMonths(-2).addDays(-1);
-        const auto iFi = indexFinsA(s, fi), iAbans = indexFinsA(s, abans);
+        const auto iFi = indexFinsADataFitxaFons(s, fi), iAbans = indexFinsADataFitxaFons(s, abans);
         if (!iFi || !iAbans || s.dies.first() > abans || !(s.valors.at(*iAbans) > 0))
             break;
         const QList<double> diaris = rendiments(s.valors.mid(*iAbans, *iFi - *iAbans + 1));
