@@ -4,11 +4,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QMap>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace FitxaFonsLocal {
 
@@ -176,7 +178,15 @@ QString domicili(const QString &isin)
 
 // The regulator's data of a Spanish class, with its sister classes (other
 // Spanish funds of the same company).
-QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m)
+// The value at the close of `data` (the last business day up to it), or
+// none before the series starts.
+std::optional<qsizetype> indexFinsADataFitxaFons(const Serie &s, const QDate &data)
+{
+    const qsizetype i = std::upper_bound(s.dies.begin(), s.dies.end(), data) - s.dies.begin();
+    return i == 0 ? std::nullopt : std::optional<qsizetype>(i - 1);
+}
+
+QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m, const Serie &s)
 {
     Sintetic g(QStringLiteral("fitxa-fons|cnmv|") + f.ticker);
     QJsonArray germanes;
@@ -188,14 +198,23 @@ QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m)
                     {QStringLiteral("com_gestio"), arr(x.ter * 0.8, 2)}, {QStringLiteral("ter"), x.ter}});
     QJsonArray trimestres;
     const QDate avui = QDateTime::fromSecsSinceEpoch(f.avui, Qt::UTC).date();
+    // The last six closed quarters, newest first, measured on the fund's own
+    // values, so that four of them compound to the year they span. None
+    // before the fund's launch.
     for (int k = 1; k <= 6; ++k) {
         const QDate q = avui.addMonths(-3 * k);
         const int mes = ((q.month() - 1) / 3) * 3 + 3;
+        const QDate fi = QDate(q.year(), mes, 1).addMonths(1).addDays(-1);
+        const QDate abans = QDate(fi.year(), fi.month(), 1).addMonths(-2).addDays(-1);
+        const auto iFi = indexFinsADataFitxaFons(s, fi), iAbans = indexFinsADataFitxaFons(s, abans);
+        if (!iFi || !iAbans || s.dies.first() > abans || !(s.valors.at(*iAbans) > 0))
+            break;
+        const QList<double> diaris = rendiments(s.valors.mid(*iAbans, *iFi - *iAbans + 1));
         trimestres.append(
             QJsonObject{{QStringLiteral("periode"),
                             QStringLiteral("%1%2").arg(q.year()).arg(mes, 2, 10, QLatin1Char('0'))},
-                {QStringLiteral("rent"), arr(g.entre(-6, 8), 2)},
-                {QStringLiteral("vol"), arr(f.vol * g.entre(0.7, 1.3), 2)},
+                {QStringLiteral("rent"), arr((s.valors.at(*iFi) / s.valors.at(*iAbans) - 1) * 100, 2)},
+                {QStringLiteral("vol"), arr(desviacio(diaris) * std::sqrt(252.0) * 100, 2)},
                 {QStringLiteral("ter"), arr(f.ter / 4, 3)}});
     }
     const qint64 n = 40 + qint64(g.seguent() % 200);
@@ -232,11 +251,49 @@ QJsonObject cnmv(const FonsLocal &f, const QJsonObject &m)
 
 } // namespace
 
+QList<Posicio> posicions(const FonsLocal &f)
+{
+    static const QList<const Mercats::Instrument *> accions = [] {
+        QList<const Mercats::Instrument *> l;
+        for (const Mercats::Instrument &i : Mercats::instruments())
+            if (i.mena == QLatin1String("accio") && !i.sector.isEmpty())
+                l.append(&i);
+        return l;
+    }();
+    QList<Posicio> r;
+    if (accions.isEmpty())
+        return r;
+    Sintetic g(QStringLiteral("fitxa-fons|posicions|") + f.ticker);
+    double pes = g.entre(6, 9);
+    while (r.size() < 10) {
+        const Mercats::Instrument *a = accions.at(qsizetype(g.seguent() % quint64(accions.size())));
+        if (std::any_of(r.cbegin(), r.cend(), [a](const Posicio &x) { return x.accio == a; }))
+            continue;
+        r.append({a, arr(pes, 2)});
+        pes *= g.entre(0.75, 0.97);
+    }
+    return r;
+}
+
+QList<std::pair<const FonsLocal *, double>> tenidors(const Mercats::Instrument &accio)
+{
+    // Every fund's holdings, indexed by stock once: a stock's sheet asks often.
+    using Tenidors = QHash<const Mercats::Instrument *, QList<std::pair<const FonsLocal *, double>>>;
+    static const Tenidors perAccio = [] {
+        Tenidors t;
+        for (const FonsLocal &f : UniversFons::tots())
+            for (const Posicio &x : posicions(f))
+                t[x.accio].append({&f, x.pes});
+        return t;
+    }();
+    return perAccio.value(&accio);
+}
+
 QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
 {
     Sintetic g(QStringLiteral("fitxa-fons|") + f.ticker);
-    const bool llarga = f.setmanes > 5 * 52;
-    const qint64 dies = o.dies > 0 ? o.dies : llarga ? 3652 : qint64(f.setmanes - 1) * 7;
+    // The fund's whole history, the one its metrics and launch date speak of.
+    const qint64 dies = o.dies > 0 ? o.dies : UniversFons::diesHistoria(f);
     const Serie s = nav(f, dies);
     const QJsonObject fila = UniversFons::fila(f);
     const QJsonObject m = fila.value(QStringLiteral("m")).toObject();
@@ -301,10 +358,10 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
     }
     r.insert(QStringLiteral("finestres"), finestres);
 
-    // The drawdown, on the same closes as the explorer's largest fall.
+    // The drawdown of each day, on the same closes as the largest fall.
     QJsonArray sotaAigua;
     double cim = 0;
-    for (double x : UniversFons::tancaments(f)) {
+    for (double x : s.valors) {
         cim = std::max(cim, x);
         sotaAigua.append(cim > 0 ? arr((x / cim - 1) * 100, 2) : 0.0);
     }
@@ -365,20 +422,14 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
 
     // Holdings: ten stocks of the market catalogue and the rest.
     if (!o.senseCartera) {
-        QList<const Mercats::Instrument *> accions;
-        for (const Mercats::Instrument &i : Mercats::instruments())
-            if (i.mena == QLatin1String("accio") && !i.sector.isEmpty())
-                accions.append(&i);
-        QJsonArray posicions, anella;
+        QJsonArray posicionsJson, anella;
         QMap<QString, double> sectors;
         double suma = 0;
-        double pes = g.entre(6, 9);
-        for (int k = 0; k < 10 && !accions.isEmpty(); ++k) {
-            const Mercats::Instrument *a = accions.at(qsizetype(g.seguent() % quint64(accions.size())));
-            const double p = arr(pes, 2);
+        for (const Posicio &x : posicions(f)) {
+            const Mercats::Instrument *a = x.accio;
+            const double p = x.pes;
             suma += p;
-            pes *= g.entre(0.75, 0.97);
-            posicions.append(QJsonObject{{QStringLiteral("simbol"), a->curt},
+            posicionsJson.append(QJsonObject{{QStringLiteral("simbol"), a->curt},
                 {QStringLiteral("nom"), a->descripcio}, {QStringLiteral("pes"), p}});
             anella.append(
                 QJsonObject{{QStringLiteral("nom"), a->descripcio}, {QStringLiteral("simbol"), a->curt},
@@ -394,7 +445,7 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
             anellaSectors.append(
                 QJsonObject{{QStringLiteral("nom"), it.key()}, {QStringLiteral("valor"), p}});
         }
-        d.insert(QStringLiteral("posicions"), posicions);
+        d.insert(QStringLiteral("posicions"), posicionsJson);
         d.insert(QStringLiteral("sectors"), sectorsJson);
         r.insert(QStringLiteral("anella_posicions_crua"), anella);
         r.insert(QStringLiteral("anella_sectors_crua"), anellaSectors);
@@ -442,7 +493,7 @@ QJsonObject fitxa(const FonsLocal &f, const Opcions &o)
                     QStringLiteral("https://gestora.example/fullet/") + f.isin + QStringLiteral(".pdf")}}});
 
     if (f.isin.startsWith(QLatin1String("ES")))
-        r.insert(QStringLiteral("cnmv"), cnmv(f, m));
+        r.insert(QStringLiteral("cnmv"), cnmv(f, m, s));
     const double ter = f.ter > 0 ? f.ter : 0.2;
     const double capital = 10000, rendiment = 5;
     const qint64 anys = 10;

@@ -44,7 +44,7 @@ bool esIndexada(const QString &categoria)
 void mesura(FonsLocal &f, const QList<double> &p)
 {
     const qsizetype n = p.size();
-    f.anys = arr(double(n - 1) / 52.0, 1);
+    f.anys = arr(double(diesHistoria(f)) / 365.25, 1);
     f.punts = p.mid(std::max<qsizetype>(0, n - 52));
     for (qsizetype k = 0; k < f.punts.size(); ++k)
         f.punts[k] = arr(f.punts[k], 2);
@@ -74,22 +74,26 @@ void mesura(FonsLocal &f, const QList<double> &p)
     const double var = m > 1 ? std::max(0.0, (suma2 - m * mitjana * mitjana) / (m - 1)) : 0;
     f.vol = arr(std::sqrt(var * 52) * 100, 2);
 
-    double cim = p.first(), pitjor = 0;
+    // Falls are measured on every business day's close, as the fund sheet
+    // draws them: a weekly sample would miss the troughs between.
+    const QList<double> diaris = tancamentsDiaris(f);
+    double cim = diaris.isEmpty() ? 0 : diaris.first(), pitjor = 0;
     qsizetype desDelCim = 0, recuperacio = 0, inici = 0;
-    for (qsizetype k = 0; k < n; ++k) {
-        if (p.at(k) >= cim) {
+    for (qsizetype k = 0; k < diaris.size(); ++k) {
+        if (diaris.at(k) >= cim) {
             recuperacio = std::max(recuperacio, k - inici);
-            cim = p.at(k);
+            cim = diaris.at(k);
             inici = k;
             desDelCim = 0;
         } else {
             ++desDelCim;
-            pitjor = std::min(pitjor, (p.at(k) / cim - 1) * 100);
+            pitjor = std::min(pitjor, (diaris.at(k) / cim - 1) * 100);
         }
     }
     f.maxDd = arr(pitjor, 2);
-    f.sotaAigua = arr(double(desDelCim) * 12 / 52, 1);
-    f.recuperacio = arr(double(recuperacio) * 12 / 52, 1);
+    // About 21 business days a month.
+    f.sotaAigua = arr(double(desDelCim) * 12 / 261, 1);
+    f.recuperacio = arr(double(recuperacio) * 12 / 261, 1);
     const std::optional<double> base = f.ret3y ? f.ret3y : f.ret1y;
     if (base && f.vol > 0.05)
         f.sharpe = arr((*base - 2.0) / f.vol, 2);
@@ -162,12 +166,12 @@ Univers construeix()
         // Most funds have five years of history; the rest were launched
         // between one and four and a half years ago.
         const int setmanes = g.unitat() < 0.82 ? setmanesMax : 60 + int(g.seguent() % 175);
+        f.setmanes = setmanes;
+        f.avui = avui;
         QList<double> closes;
         closes.reserve(setmanes);
         for (int k = setmanes - 1; k >= 0; --k)
             closes.append(Mercats::preu(i, avui - qint64(k) * setmana));
-        f.setmanes = setmanes;
-        f.avui = avui;
         mesura(f, closes);
         if (!u.categories.contains(f.categoria))
             u.categories.append(f.categoria);
@@ -240,6 +244,26 @@ QList<double> tancaments(const FonsLocal &f)
     closes.reserve(f.setmanes);
     for (int k = f.setmanes - 1; k >= 0; --k)
         closes.append(Mercats::preu(*f.instrument, f.avui - qint64(k) * setmana));
+    return closes;
+}
+
+qint64 diesHistoria(const FonsLocal &f)
+{
+    // A fund with the five years of weekly closes its metrics take was
+    // launched ten years ago; a younger one on its first close.
+    return f.setmanes >= setmanesMax ? 3652 : qint64(f.setmanes - 1) * 7;
+}
+
+QList<double> tancamentsDiaris(const FonsLocal &f)
+{
+    QList<double> closes;
+    const qint64 avui = f.avui / dia;
+    for (qint64 d = avui - diesHistoria(f); d <= avui; ++d) {
+        // Day 0 (1970-01-01) was a Thursday: 0 Monday … 6 Sunday.
+        if ((d + 3) % 7 >= 5)
+            continue;
+        closes.append(Mercats::preu(*f.instrument, d * dia));
+    }
     return closes;
 }
 

@@ -39,12 +39,13 @@ struct FonsLocal {
     double ter = 0; // percent a year
     double patrimoni = 0;
 
-    // From the weekly closes of its history (at most five years).
+    // From the closes of its history: returns and volatility on the weekly
+    // closes of at most its last five years, falls on every day's close.
     QList<double> punts; // the last 52 closes, oldest first
-    double anys = 0;
+    double anys = 0; // years of history, from the launch
     std::optional<double> ret1y, ret3y, ret5y; // percent; 3 and 5 years a year
     double vol = 0; // yearly, percent
-    double maxDd = 0; // percent, 0 or below
+    double maxDd = 0; // percent, 0 or below, on the daily closes
     std::optional<double> sharpe;
     double sotaAigua = 0; // months since the last peak
     double recuperacio = 0; // the longest recovery, months
@@ -64,6 +65,12 @@ const FonsLocal *busca(const QString &ticker);
 QList<const FonsLocal *> cerca(const QString &q, qsizetype maxim);
 // The weekly closes its metrics were measured on, oldest first.
 QList<double> tancaments(const FonsLocal &f);
+// Days of price history the fund has: its sheet draws them all, and its
+// metrics are measured on them.
+qint64 diesHistoria(const FonsLocal &f);
+// The close of every business day of its history (midnight UTC), oldest
+// first: the fund sheet's values, on which the falls are measured.
+QList<double> tancamentsDiaris(const FonsLocal &f);
 // One fund as a row of the explorer's lists.
 QJsonObject fila(const FonsLocal &f);
 

@@ -3,7 +3,13 @@
 // The endpoint families of the local stand-in backend. Each registers its
 // routes on the server; ServidorLocal::registraRutes() calls them all.
 
+#include <QDate>
+#include <QJsonObject>
+
 class ServidorLocal;
+namespace Mercats {
+struct Instrument;
+}
 
 // The web application's pages: the log-in page and any other page (which
 // needs a session and otherwise redirects to the log-in page); unknown api/
@@ -68,7 +74,11 @@ void registraRutesCongres(ServidorLocal &s);
 // The sheet blocks' data: a ticker's technical reading and price history,
 // from the market model's candles, and a company's statements.
 void registraRutesValor(ServidorLocal &s);
-
+// A company's statements as api/financers answers them for the day `avui`
+// (New York), the one source of its earnings and margins: the security
+// sheet's ratios and the earnings history derive from it. An empty "f" for
+// a security without statements.
+QJsonObject financersLocals(const Mercats::Instrument &i, const QDate &avui);
 
 // The institutional managers' and insider trades screens with their actions
 // (RutesDivulgacio.cpp).

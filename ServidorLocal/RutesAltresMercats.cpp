@@ -229,11 +229,19 @@ QJsonObject liquidacions(ServidorLocal *s, const QString &simbol, const QString 
         if (p < araPreu && (rSota < 0 || suma[r] > suma[rSota]))
             rSota = r;
     }
+    // A wall is quoted as the pair is, and stays on its side of the price
+    // however close it sits.
+    const int decimalsMur = Mercats::decimals(araPreu);
+    const double ticMur = std::pow(10.0, -decimalsMur);
     const auto mur = [&](int r) -> QJsonValue {
         if (r < 0)
             return QJsonValue::Null;
-        const double p = pMin + (pMax - pMin) * r / (filesLiq - 1);
-        return QJsonObject{{QStringLiteral("preu"), Sintetic::arrodoneix(p, 2)},
+        double p = Sintetic::arrodoneix(pMin + (pMax - pMin) * r / (filesLiq - 1), decimalsMur);
+        if (r == rSobre && p <= araPreu)
+            p = Sintetic::arrodoneix(araPreu + ticMur, decimalsMur);
+        if (r == rSota && p >= araPreu)
+            p = Sintetic::arrodoneix(araPreu - ticMur, decimalsMur);
+        return QJsonObject{{QStringLiteral("preu"), p},
             {QStringLiteral("milions"), Sintetic::arrodoneix(suma[r] / columnesLiq / 1e6 * 40, 1)},
             {QStringLiteral("dist"), Sintetic::arrodoneix(std::abs(p / araPreu - 1) * 100, 2)}};
     };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // The records of the day screens: the week agenda, the earnings screen and a
 // company's earnings history. Days are those of the server's clock; every
@@ -294,15 +295,32 @@ QJsonObject resultatsValor(const ServidorLocal &s, const QString &t)
     QJsonArray xips;
     qint64 superats = 0;
     const QDate darrer = avui.addDays(-int(g.seguent() % 60) - 1);
+    // The actual earnings per share are the statements' quarters, newest
+    // first, so that the last four add up to the twelve months the sheet shows.
+    QJsonArray bpaComptes;
+    if (i)
+        bpaComptes = financersLocals(*i, avui)
+                         .value("f")
+                         .toObject()
+                         .value("trimestres")
+                         .toObject()
+                         .value("files")
+                         .toObject()
+                         .value("bpa")
+                         .toArray();
     for (int k = 0; k < 8; ++k) {
         const QDate dia = darrer.addMonths(-3 * k);
-        const double previst = r2(g.entre(0.5, 3));
+        double previst = r2(g.entre(0.5, 3));
         const double sorpresa = r2(g.entre(-10, 14));
+        double bpa = r2(previst * (1 + sorpresa / 100));
+        if (k < bpaComptes.size() && bpaComptes.at(bpaComptes.size() - 1 - k).isDouble()) {
+            bpa = bpaComptes.at(bpaComptes.size() - 1 - k).toDouble();
+            previst = r2(bpa / (1 + sorpresa / 100));
+        }
         const QString etiqueta = QStringLiteral("T%1 %2").arg((dia.month() + 2) / 3).arg(dia.year());
         QJsonObject q{{"dia", iso(dia)}, {"moment", QStringLiteral("després del tancament")},
-            {"trimestre", etiqueta}, {"bpa", r2(previst * (1 + sorpresa / 100))}, {"previst", previst},
-            {"sorpresa", sorpresa}, {"reaccio", reaccio(g, dia)},
-            {"ingressos", std::round(ingressosBase * g.entre(0.9, 1.1))},
+            {"trimestre", etiqueta}, {"bpa", bpa}, {"previst", previst}, {"sorpresa", sorpresa},
+            {"reaccio", reaccio(g, dia)}, {"ingressos", std::round(ingressosBase * g.entre(0.9, 1.1))},
             {"ingressos_any", r2(g.entre(-5, 20))},
             {"sec", QStringLiteral("https://sec.example.org/resultats/%1/%2").arg(t.toUpper(), iso(dia))}};
         if (k >= 4)
@@ -607,11 +625,23 @@ QJsonObject rajola(const QString &t, const Mercats::Instrument &i, qint64 ara)
 }
 
 // Minutes until a market of `i` closes (open) or opens (closed).
-std::pair<bool, qint64> estatSessio(const Mercats::Instrument &i, qint64 ara)
+// The Tokyo exchange trades weekdays 09:00 to 15:30 Tokyo time (UTC+9, no
+// summer time): 00:00 to 06:30 UTC. Its index is quoted around the clock, so
+// the card asks the exchange, not the quote, when it opens.
+std::optional<std::pair<qint64, qint64>> sessioBorsaToquio(qint64 d)
+{
+    // Day 0 (1970-01-01) was a Thursday: 0 Monday … 6 Sunday.
+    const qint64 diaSetmana = ((d + 3) % 7 + 7) % 7;
+    if (diaSetmana >= 5)
+        return std::nullopt;
+    return std::make_pair(d * 86400, d * 86400 + 6 * 3600 + 30 * 60);
+}
+
+std::pair<bool, qint64> estatSessio(const Mercats::Instrument &i, qint64 ara, bool borsaToquio = false)
 {
     const qint64 dia = ara / 86400;
     for (qint64 d = dia; d < dia + 8; ++d) {
-        const auto s = Mercats::sessio(i, d);
+        const auto s = borsaToquio ? sessioBorsaToquio(d) : Mercats::sessio(i, d);
         if (!s)
             continue;
         if (ara >= s->first && ara < s->second)
@@ -663,7 +693,7 @@ QJsonObject inici(ServidorLocal &s, const QString &correu)
     for (const auto &[nom, simbol] :
         {std::pair{"Nova York", "^GSPC"}, std::pair{"Europa", "^STOXX50E"}, std::pair{"Tòquio", "^N225"}})
         if (const Mercats::Instrument *i = Mercats::resolYahoo(QString::fromLatin1(simbol))) {
-            const auto [obert, minuts] = estatSessio(*i, ara);
+            const auto [obert, minuts] = estatSessio(*i, ara, qstrcmp(simbol, "^N225") == 0);
             sessions.append(
                 QJsonObject{{"nom", QString::fromUtf8(nom)}, {"obert", obert}, {"minuts", minuts}});
         }

@@ -211,18 +211,19 @@ QJsonObject fons(const QUrlQuery &q, int carrega)
         if (!cerca.isEmpty() && !f.nomFons.contains(cerca, Qt::CaseInsensitive)
             && !f.gestora.contains(cerca, Qt::CaseInsensitive) && !f.isin.contains(cerca, Qt::CaseInsensitive))
             continue;
-        if ((!vocacio.isEmpty() && f.vocacio != vocacio) || (r1 && f.r1 < *r1) || (r3 && f.r3 < *r3)
-            || (r5 && f.r5 < *r5) || (vol && f.vol3 > *vol) || (ter && f.ter > *ter)
+        if ((!vocacio.isEmpty() && f.vocacio != vocacio) || (r1 && !(f.r1 >= *r1)) || (r3 && !(f.r3 >= *r3))
+            || (r5 && !(f.r5 >= *r5)) || (vol && f.vol3 > *vol) || (ter && f.ter > *ter)
             || (patrimoni && f.patrimoni < *patrimoni * 1e6) || (estrelles && f.estrelles < *estrelles))
             continue;
         files.append(&f);
     }
     vocacions.sort();
     using O = Ordre<Valors::Fons>;
-    static const QList<O> ordres{{"patrimoni", [](const Valors::Fons &f) { return std::optional(f.patrimoni); }},
-        {"r1", [](const Valors::Fons &f) { return std::optional(f.r1); }},
-        {"r3", [](const Valors::Fons &f) { return std::optional(f.r3); }},
-        {"r5", [](const Valors::Fons &f) { return std::optional(f.r5); }},
+    static const QList<O> ordres{
+        {"patrimoni", [](const Valors::Fons &f) { return std::optional(f.patrimoni); }},
+        {"r1", [](const Valors::Fons &f) { return f.r1; }},
+        {"r3", [](const Valors::Fons &f) { return f.r3; }},
+        {"r5", [](const Valors::Fons &f) { return f.r5; }},
         {"vol", [](const Valors::Fons &f) { return std::optional(f.vol3); }, true},
         {"ter", [](const Valors::Fons &f) { return std::optional(f.ter); }, true}};
     const O *o = ordreDe(ordres, text(q, "ordre"));
@@ -241,9 +242,11 @@ QJsonObject fons(const QUrlQuery &q, int carrega)
         QJsonObject j{{QStringLiteral("isin"), f.isin}, {QStringLiteral("nom_fons"), f.nomFons},
             {QStringLiteral("nom_classe"), f.nomClasse}, {QStringLiteral("vocacio"), f.vocacio},
             {QStringLiteral("moneda"), f.moneda}, {QStringLiteral("ter"), f.ter},
-            {QStringLiteral("patrimoni"), f.patrimoni}, {QStringLiteral("r1"), f.r1},
-            {QStringLiteral("r3"), pendent ? QJsonValue() : QJsonValue(f.r3)},
-            {QStringLiteral("r5"), pendent ? QJsonValue() : QJsonValue(f.r5)}, {QStringLiteral("vol3"), f.vol3}};
+            {QStringLiteral("patrimoni"), f.patrimoni},
+            {QStringLiteral("r1"), f.r1 ? QJsonValue(*f.r1) : QJsonValue()},
+            {QStringLiteral("r3"), pendent || !f.r3 ? QJsonValue() : QJsonValue(*f.r3)},
+            {QStringLiteral("r5"), pendent || !f.r5 ? QJsonValue() : QJsonValue(*f.r5)},
+            {QStringLiteral("vol3"), f.vol3}};
         if (!f.ticker.isEmpty())
             j.insert(QStringLiteral("ticker"), f.ticker);
         if (!f.borsa.isEmpty())

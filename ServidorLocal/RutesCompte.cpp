@@ -201,6 +201,18 @@ QString ok(qint64 n)
     return QStringLiteral("OK · %1 actius").arg(n);
 }
 
+// The start pages the phone web app may open on, labelled in the account's
+// language (the picker shows them as sent). Today's page, the empty route,
+// is the picker's own first choice and is not listed again.
+QJsonObject rutesAppWeb(const QString &idioma)
+{
+    const bool angles = idioma == QLatin1String("en");
+    return QJsonObject{
+        {QStringLiteral("cartera"), angles ? QStringLiteral("Portfolio") : QStringLiteral("Cartera")},
+        {QStringLiteral("mercats"), angles ? QStringLiteral("Markets") : QStringLiteral("Mercats")},
+        {QStringLiteral("grafic"), angles ? QStringLiteral("Chart") : QStringLiteral("Gràfic")}};
+}
+
 // The account's settings, the demo account's filled on first use.
 Config &config(Estat &e, ServidorLocal &s, const QString &correu)
 {
@@ -290,28 +302,27 @@ QJsonObject pantalla(const Config &c, const Carteres &cs)
     for (const auto &[id, nom] : cs.llista)
         llista.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("nom"), nom}});
     QJsonObject r{{QStringLiteral("moneda_actual"), moneda(c.moneda)},
-        {QStringLiteral("pwa_rutes"),
-            QJsonObject{{QStringLiteral("cartera"), QStringLiteral("Cartera")},
-                {QStringLiteral("avui"), QStringLiteral("Avui")}, {QStringLiteral("mercats"), QStringLiteral("Mercats")},
-                {QStringLiteral("grafic"), QStringLiteral("Gràfic")}}},
-        {QStringLiteral("pwa_inici"), c.pwaInici}, {QStringLiteral("limits"), c.llindars},
-        {QStringLiteral("ip_servidor"), ipServidor}, {QStringLiteral("connectors"), connectors},
-        {QStringLiteral("moneders"), moneders}, {QStringLiteral("trade_actiu"), trade.actiu},
-        {QStringLiteral("sostre"), trade.maxEur}, {QStringLiteral("operables"), operables},
-        {QStringLiteral("avisos_actius"), !c.tokenBot.isEmpty()}, {QStringLiteral("avisos_chat"), c.xatBot},
-        {QStringLiteral("avisos_estat"), c.avisosEstat}, {QStringLiteral("te_clau"), !c.clauIa.isEmpty()},
-        {QStringLiteral("idioma"), c.idioma},
+        {QStringLiteral("pwa_rutes"), rutesAppWeb(c.idioma)}, {QStringLiteral("pwa_inici"), c.pwaInici},
+        {QStringLiteral("limits"), c.llindars}, {QStringLiteral("ip_servidor"), ipServidor},
+        {QStringLiteral("connectors"), connectors}, {QStringLiteral("moneders"), moneders},
+        {QStringLiteral("trade_actiu"), trade.actiu}, {QStringLiteral("sostre"), trade.maxEur},
+        {QStringLiteral("operables"), operables}, {QStringLiteral("avisos_actius"), !c.tokenBot.isEmpty()},
+        {QStringLiteral("avisos_chat"), c.xatBot}, {QStringLiteral("avisos_estat"), c.avisosEstat},
+        {QStringLiteral("te_clau"), !c.clauIa.isEmpty()}, {QStringLiteral("idioma"), c.idioma},
         {QStringLiteral("idiomes"),
-            QJsonObject{{QStringLiteral("ca"), QStringLiteral("Català")}, {QStringLiteral("en"), QStringLiteral("English")}}},
+            QJsonObject{{QStringLiteral("ca"), QStringLiteral("Català")},
+                {QStringLiteral("en"), QStringLiteral("English")}}},
         {QStringLiteral("monedes"),
-            QJsonArray{QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("CHF")}},
+            QJsonArray{
+                QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("CHF")}},
         {QStringLiteral("moneda"), moneda(c.moneda)}, {QStringLiteral("pols_eur"), c.pols},
         {QStringLiteral("carteres"), llista},
         {QStringLiteral("platforms"),
             QJsonArray{QStringLiteral("Binance"), QStringLiteral("Bybit"), QStringLiteral("Coinbase"),
                 QStringLiteral("Interactive"), QStringLiteral("MyInvestor")}},
         {QStringLiteral("asset_types"),
-            QJsonArray{QStringLiteral("accio"), QStringLiteral("etf"), QStringLiteral("fons"), QStringLiteral("cripto")}}};
+            QJsonArray{QStringLiteral("accio"), QStringLiteral("etf"), QStringLiteral("fons"),
+                QStringLiteral("cripto")}}};
     if (cs.activa)
         for (const auto &[id, nom] : cs.llista)
             if (id == *cs.activa)

@@ -402,6 +402,7 @@ QJsonObject pantallaGurus(Compte &c, const QString &cik, const QString &vista, c
     std::map<QString, Pos> junta;
     std::map<QString, std::pair<QStringList, int>> compres, vendes;
     int sumats = 0;
+    QStringList periodesSumats; // the quarters of the portfolios in the sum
     double total = 0;
     for (const Gestora *g : seguides) {
         const Cartera k = cartera(*g);
@@ -415,6 +416,8 @@ QJsonObject pantallaGurus(Compte &c, const QString &cik, const QString &vista, c
             continue;
         }
         ++sumats;
+        if (!periodesSumats.contains(periodeDe(*g)))
+            periodesSumats.append(periodeDe(*g));
         const QString nom = QString::fromLatin1(g->nom);
         for (const QJsonObject &f : k.files) {
             const QString issuer = f.value(QStringLiteral("issuer")).toString();
@@ -471,7 +474,7 @@ QJsonObject pantallaGurus(Compte &c, const QString &cik, const QString &vista, c
         };
         r.insert(QStringLiteral("agg"),
             QJsonObject{{QStringLiteral("gestors"), sumats},
-                {QStringLiteral("periodes"), textos({trimestreAnterior, trimestre})}, {QStringLiteral("total"), total},
+                {QStringLiteral("periodes"), textos(periodesSumats)}, {QStringLiteral("total"), total},
                 {QStringLiteral("velles"), velles}, {QStringLiteral("junta"), aJunta},
                 {QStringLiteral("conviccio"), aConviccio}, {QStringLiteral("compres"), moviments(compres)},
                 {QStringLiteral("vendes"), moviments(vendes)}});

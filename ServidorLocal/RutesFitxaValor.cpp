@@ -1,6 +1,7 @@
+#include "RutesFitxaValor.h"
+#include "FitxaFonsLocal.h"
 #include "Mercats.h"
 #include "Rutes.h"
-#include "RutesFitxaValor.h"
 #include "RutesComu.h"
 #include "ServidorLocal.h"
 #include "Sintetic.h"
@@ -213,30 +214,26 @@ bool seguit(ServidorLocal &s, const QString &correu, const Mercats::Instrument &
     return false;
 }
 
-// The funds of the catalogue that hold a stock: a few of them listed, more counted.
+// The funds whose ten largest holdings include the stock, as their own
+// sheets list them: the largest weights listed, all of them counted.
 QJsonObject fonsQueLaTenen(const Mercats::Instrument &i)
 {
-    Sintetic g(QStringLiteral("valor-fons|") + i.curt);
-    QList<QJsonObject> files;
-    qint64 k = 0;
-    for (const Mercats::Instrument &f : Mercats::instruments()) {
-        if (f.mena != QLatin1String("fons") || (Sintetic::fnv1a((f.isin + i.curt).toUtf8()) % 9) != 0)
-            continue;
-        Sintetic gf(f.isin + i.curt);
-        files.append(QJsonObject{{QStringLiteral("isin"), f.isin}, {QStringLiteral("nom"), f.descripcio},
-            {QStringLiteral("gestora"), f.gestora}, {QStringLiteral("pes"), r2(gf.entre(0.2, 7.5))},
-            {QStringLiteral("valor"), Sintetic::arrodoneix(gf.entre(2e5, 4e7), 0)}, {QStringLiteral("divisa"), f.moneda},
-            {QStringLiteral("periode"), QStringLiteral("2025%1").arg(qint64(gf.entre(1, 5)) * 3, 2, 10, QLatin1Char('0'))}});
-        if (++k == 8)
-            break;
-    }
-    std::sort(files.begin(), files.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a[QStringLiteral("pes")].toDouble() > b[QStringLiteral("pes")].toDouble();
-    });
+    auto tenidors = FitxaFonsLocal::tenidors(i);
+    std::stable_sort(
+        tenidors.begin(), tenidors.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     QJsonArray llista;
-    for (const QJsonObject &f : files)
-        llista.append(f);
-    return {{QStringLiteral("files"), llista}, {QStringLiteral("n"), qint64(files.size() + g.entre(3, 60))}};
+    for (qsizetype k = 0; k < std::min<qsizetype>(8, tenidors.size()); ++k) {
+        const UniversFons::FonsLocal &f = *tenidors.at(k).first;
+        const double pes = tenidors.at(k).second;
+        Sintetic gf(f.isin + i.curt);
+        llista.append(QJsonObject{{QStringLiteral("isin"), f.isin}, {QStringLiteral("nom"), f.nom},
+            {QStringLiteral("gestora"), f.familia}, {QStringLiteral("pes"), pes},
+            {QStringLiteral("valor"), Sintetic::arrodoneix(f.patrimoni * pes / 100, 0)},
+            {QStringLiteral("divisa"), f.moneda},
+            {QStringLiteral("periode"),
+                QStringLiteral("2025%1").arg(qint64(gf.entre(1, 5)) * 3, 2, 10, QLatin1Char('0'))}});
+    }
+    return {{QStringLiteral("files"), llista}, {QStringLiteral("n"), qint64(tenidors.size())}};
 }
 
 struct Xifres {
@@ -247,7 +244,28 @@ struct Xifres {
     double margeExplotacio = 0;
 };
 
-Xifres xifres(const Mercats::Instrument &i, const QList<Candle> &v, double preu)
+// The company's statements on the day `ara` is in New York, as api/financers
+// answers them.
+QJsonObject comptesDeFitxaValor(const Mercats::Instrument &i, const QDateTime &ara)
+{
+    return financersLocals(i, ara.toTimeZone(QTimeZone("America/New_York")).date())
+        .value(QStringLiteral("f"))
+        .toObject();
+}
+
+// The last value of a statements row (`files` or `ratios` of api/financers).
+std::optional<double> darrerDeFitxaValor(const QJsonObject &taula, const char *clau)
+{
+    const QJsonArray fila = taula.value(QLatin1String(clau)).toArray();
+    if (fila.isEmpty() || !fila.last().isDouble())
+        return std::nullopt;
+    return fila.last().toDouble();
+}
+
+// `comptes`: the company's statements (api/financers's "f"), from which the
+// earnings, margins and returns on capital are read, so that the ratios and
+// the statements say the same.
+Xifres xifres(const Mercats::Instrument &i, const QList<Candle> &v, double preu, const QJsonObject &comptes)
 {
     Sintetic g(QStringLiteral("valor|") + i.simbol);
     Xifres x;
@@ -290,25 +308,40 @@ Xifres xifres(const Mercats::Instrument &i, const QList<Candle> &v, double preu)
         QStringLiteral("%1 és una empresa del sector %2 (%3) amb seu a %4.").arg(i.descripcio, i.sector.toLower(), i.industria, i.pais));
     d.insert(QStringLiteral("web"), QStringLiteral("https://www.%1.example").arg(i.curt.toLower()));
     d.insert(QStringLiteral("plantilla"), Sintetic::arrodoneix(g.entre(2e3, 2e5), 0));
-    x.per = Sintetic::arrodoneix(g.entre(9, 42), 1);
-    const double bpa = r2(preu / x.per);
+    // Twelve months of earnings and margins, as the statements add them up.
+    const QJsonObject ttm = comptes.value(QStringLiteral("ttm")).toObject();
+    const QJsonObject ttmRatios = comptes.value(QStringLiteral("ttm_ratios")).toObject();
+    const double bpa = r2(ttm.value(QStringLiteral("bpa")).toDouble());
     x.bpa = bpa;
-    d.insert(QStringLiteral("per"), x.per);
-    d.insert(QStringLiteral("per_futur"), Sintetic::arrodoneix(x.per * g.entre(0.75, 0.98), 1));
     d.insert(QStringLiteral("bpa"), bpa);
     d.insert(QStringLiteral("bpa_futur"), r2(bpa * g.entre(1.02, 1.3)));
-    const double margeBrut = Sintetic::arrodoneix(g.entre(25, 70), 1);
-    x.margeExplotacio = Sintetic::arrodoneix(margeBrut * g.entre(0.3, 0.6), 1);
-    const double margeNet = Sintetic::arrodoneix(x.margeExplotacio * g.entre(0.6, 0.85), 1);
+    const double factorFutur = g.entre(0.75, 0.98);
+    // No ratio for losses.
+    if (bpa > 0) {
+        x.per = Sintetic::arrodoneix(preu / bpa, 1);
+        d.insert(QStringLiteral("per"), x.per);
+        d.insert(QStringLiteral("per_futur"), Sintetic::arrodoneix(x.per * factorFutur, 1));
+    }
+    const double margeBrut
+        = Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("marge_brut")).toDouble(), 1);
+    x.margeExplotacio
+        = Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("marge_explotacio")).toDouble(), 1);
+    const double margeNet = Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("marge_net")).toDouble(), 1);
     d.insert(QStringLiteral("marge_brut"), margeBrut);
     d.insert(QStringLiteral("marge_explotacio"), x.margeExplotacio);
     d.insert(QStringLiteral("marge_net"), margeNet);
-    d.insert(QStringLiteral("roe"), Sintetic::arrodoneix(g.entre(5, 45), 1));
-    d.insert(QStringLiteral("roa"), Sintetic::arrodoneix(g.entre(2, 20), 1));
-    d.insert(QStringLiteral("creix_ingressos"), Sintetic::arrodoneix(g.entre(-8, 25), 1));
-    d.insert(QStringLiteral("creix_benefici"), Sintetic::arrodoneix(g.entre(-15, 35), 1));
+    d.insert(
+        QStringLiteral("roe"), Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("roe")).toDouble(), 1));
+    d.insert(
+        QStringLiteral("roa"), Sintetic::arrodoneix(ttmRatios.value(QStringLiteral("roa")).toDouble(), 1));
+    const QJsonObject ratiosAnys = comptes.value(QStringLiteral("ratios")).toObject();
+    if (const auto c = darrerDeFitxaValor(ratiosAnys, "creix_ingressos"))
+        d.insert(QStringLiteral("creix_ingressos"), Sintetic::arrodoneix(*c, 1));
+    if (const auto c = darrerDeFitxaValor(ratiosAnys, "creix_bpa"))
+        d.insert(QStringLiteral("creix_benefici"), Sintetic::arrodoneix(*c, 1));
     const double cap = i.capitalitzacio > 0 ? i.capitalitzacio : preu * 1e9;
-    const double vendes = cap / g.entre(1.5, 9);
+    const double vendesTtm = ttm.value(QStringLiteral("ingressos")).toDouble();
+    const double vendes = vendesTtm > 0 ? vendesTtm : cap / g.entre(1.5, 9);
     const double ebitda = vendes * (x.margeExplotacio + 8) / 100;
     const double caixa = Sintetic::arrodoneix(cap * g.entre(0.02, 0.15), 0);
     const double deute = Sintetic::arrodoneix(cap * g.entre(0.03, 0.3), 0);
@@ -339,21 +372,25 @@ Xifres xifres(const Mercats::Instrument &i, const QList<Candle> &v, double preu)
     d.insert(QStringLiteral("consell"), QString::fromLatin1(consells[g.seguent() % 4]));
     d.insert(QStringLiteral("marge_objectiu"), Sintetic::arrodoneix((objectiu / preu - 1) * 100, 1));
 
-    // Four fiscal years, oldest first, under the data provider's own keys;
-    // each amount's " %" companion is its change over the year before.
+    // The last four fiscal years of the statements, oldest first, under the
+    // data provider's own keys; each amount's " %" companion is its change
+    // over the year before.
     QJsonArray compte;
-    double ingressos = vendes / std::pow(1.06, 3);
+    const QJsonObject filesAnys = comptes.value(QStringLiteral("files")).toObject();
+    const QJsonArray anysComptes = comptes.value(QStringLiteral("anys")).toArray();
     std::optional<QJsonObject> anterior;
-    for (int k = 0; k < 4; ++k) {
-        const double marge = Sintetic::arrodoneix(margeNet * g.entre(0.85, 1.15), 1);
-        const double brut = ingressos * margeBrut / 100 * g.entre(0.95, 1.05);
-        const double explotacio = ingressos * x.margeExplotacio / 100 * g.entre(0.9, 1.1);
-        QJsonObject any{{QStringLiteral("any"), 2021 + k},
-            {QStringLiteral("Total Revenue"), Sintetic::arrodoneix(ingressos, 0)},
-            {QStringLiteral("Gross Profit"), Sintetic::arrodoneix(brut, 0)},
-            {QStringLiteral("Operating Income"), Sintetic::arrodoneix(explotacio, 0)},
-            {QStringLiteral("Net Income"), Sintetic::arrodoneix(ingressos * marge / 100, 0)},
-            {QStringLiteral("marge"), marge}};
+    for (qsizetype k = std::max<qsizetype>(0, anysComptes.size() - 4); k < anysComptes.size(); ++k) {
+        const auto valor = [&](const char *clau) {
+            return filesAnys.value(QLatin1String(clau)).toArray().at(k).toDouble();
+        };
+        QJsonObject any{{QStringLiteral("any"), anysComptes.at(k).toString().left(4).toInt()},
+            {QStringLiteral("Total Revenue"), valor("ingressos")},
+            {QStringLiteral("Gross Profit"), valor("marge_brut")},
+            {QStringLiteral("Operating Income"), valor("explotacio")},
+            {QStringLiteral("Net Income"), valor("benefici")},
+            {QStringLiteral("marge"),
+                Sintetic::arrodoneix(
+                    ratiosAnys.value(QStringLiteral("marge_net")).toArray().at(k).toDouble(), 1)}};
         if (anterior)
             for (const char *clau : {"Total Revenue", "Gross Profit", "Operating Income", "Net Income"}) {
                 const QString c = QString::fromLatin1(clau);
@@ -363,7 +400,6 @@ Xifres xifres(const Mercats::Instrument &i, const QList<Candle> &v, double preu)
             }
         anterior = any;
         compte.append(any);
-        ingressos *= g.entre(0.97, 1.12);
     }
     d.insert(QStringLiteral("compte"), compte);
     // A European technology company reporting in dollars: its price and its
@@ -403,7 +439,7 @@ QJsonObject pantallaValor(ServidorLocal &s, const QString &correu, const QString
     const QList<Candle> v = diaries(*i, ara);
     const Mercats::PreuDia q = Mercats::cotitza(*i, ara);
     const double previ = Mercats::referenciaDia(*i, ara);
-    const Xifres x = xifres(*i, v, q.preu);
+    const Xifres x = xifres(*i, v, q.preu, comptesDeFitxaValor(*i, araData));
 
     QJsonObject r{{QStringLiteral("t"), i->curt}, {QStringLiteral("nom"), i->descripcio}, {QStringLiteral("d"), x.d},
         {QStringLiteral("moneda"),
@@ -547,20 +583,30 @@ QJsonValue comparables(const Mercats::Instrument &i, qint64 ara)
     const Mercats::Instrument *eurusd = Mercats::busca(QStringLiteral("FX:EURUSD"));
     const double canvi = eurusd ? Mercats::preu(*eurusd, ara) : 1.08;
     QJsonArray files;
+    // Returns over sessions, measured as the return profile measures them,
+    // so that the company's own row repeats its profile.
+    const Mercats::Marc diariComparables{1, QLatin1Char('D')};
     for (const Mercats::Instrument *x : triats) {
         const double p = Mercats::preu(*x, ara);
+        const QList<Candle> sessions = Mercats::veles(*x, diariComparables, ara, ara, 1261).veles;
+        const auto perfSessions = [&](qsizetype n) -> QJsonValue {
+            const auto r = rendiment(sessions, n);
+            return r ? QJsonValue(*r) : QJsonValue(QJsonValue::Null);
+        };
         const auto perf = [&](qint64 dies) -> QJsonValue {
             const double abans = Mercats::preu(*x, ara - dies * 86400);
             return abans > 0 ? QJsonValue(r2((p / abans - 1) * 100)) : QJsonValue(QJsonValue::Null);
         };
         const qint64 ytd = QDateTime::fromSecsSinceEpoch(ara, QTimeZone::utc()).date().dayOfYear();
-        files.append(QJsonObject{{QStringLiteral("tv"), x->simbol}, {QStringLiteral("description"), x->descripcio},
-            {QStringLiteral("yahoo"), x->curt}, {QStringLiteral("name"), x->curt},
+        files.append(QJsonObject{{QStringLiteral("tv"), x->simbol},
+            {QStringLiteral("description"), x->descripcio}, {QStringLiteral("yahoo"), x->curt},
+            {QStringLiteral("name"), x->curt},
             {QStringLiteral("cap_eur"),
-                Sintetic::arrodoneix(x->moneda == QLatin1String("USD") ? x->capitalitzacio / canvi : x->capitalitzacio, 0)},
-            {QStringLiteral("Perf.1M"), perf(30)}, {QStringLiteral("Perf.YTD"), perf(ytd)}, {QStringLiteral("Perf.Y"), perf(365)},
-            {QStringLiteral("Perf.3Y"), perf(3 * 365)}, {QStringLiteral("Perf.5Y"), perf(5 * 365)},
-            {QStringLiteral("aquesta"), x == &i}});
+                Sintetic::arrodoneix(
+                    x->moneda == QLatin1String("USD") ? x->capitalitzacio / canvi : x->capitalitzacio, 0)},
+            {QStringLiteral("Perf.1M"), perfSessions(21)}, {QStringLiteral("Perf.YTD"), perf(ytd)},
+            {QStringLiteral("Perf.Y"), perfSessions(252)}, {QStringLiteral("Perf.3Y"), perfSessions(756)},
+            {QStringLiteral("Perf.5Y"), perfSessions(1260)}, {QStringLiteral("aquesta"), x == &i}});
     }
     return QJsonObject{{QStringLiteral("grup"), i.sector}, {QStringLiteral("per"), QStringLiteral("sector")},
         {QStringLiteral("files"), files}, {QStringLiteral("posicio"), qint64(posicio)}};
@@ -605,7 +651,8 @@ void registraRutesFitxaValor(ServidorLocal &s)
         if (!i || i->mena != QLatin1String("accio"))
             return Resposta::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("No hi ha prou dades per llegir.")}});
         const qint64 ara = servidor->ara().toSecsSinceEpoch();
-        const Xifres x = xifres(*i, diaries(*i, ara), Mercats::cotitza(*i, ara).preu);
+        const Xifres x = xifres(
+            *i, diaries(*i, ara), Mercats::cotitza(*i, ara).preu, comptesDeFitxaValor(*i, servidor->ara()));
         return Resposta::json(
             QJsonObject{{QStringLiteral("lectura"), lectura(i->curt, x.per, x.margeExplotacio, servidor->ara())}});
     });

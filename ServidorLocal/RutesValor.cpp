@@ -476,6 +476,11 @@ QJsonObject financers(const Instrument &i, const QDate &avui)
 
 } // namespace
 
+QJsonObject financersLocals(const Mercats::Instrument &i, const QDate &avui)
+{
+    return financers(i, avui);
+}
+
 void registraRutesValor(ServidorLocal &s)
 {
     ServidorLocal *servidor = &s;

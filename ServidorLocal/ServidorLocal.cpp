@@ -548,7 +548,11 @@ Resposta ServidorLocal::respostaInterna(const QString &cami, const QString &corr
 {
     Peticio p;
     p.metode = "GET";
-    p.cami = cami;
+    // A query after "?" reaches the route as a browser's would.
+    const qsizetype interrogant = cami.indexOf(QLatin1Char('?'));
+    p.cami = interrogant < 0 ? cami : cami.left(interrogant);
+    if (interrogant >= 0)
+        p.consulta = QUrlQuery(cami.mid(interrogant + 1));
     p.correu = correu;
     return encamina(p);
 }

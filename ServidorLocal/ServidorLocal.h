@@ -231,7 +231,8 @@ public:
         qint64 maxCos = maxCosJson);
     // A screen record served by GET api/pantalla/<nom> (session needed).
     void afegeixPantalla(const QString &nom, Gestor gestor);
-    // The answer a route gives the account to a GET of `cami`, without going
+    // The answer a route gives the account to a GET of `cami` (its query, if
+    // any, after "?"), without going
     // through the network, the request log or the fault switches: how one
     // route family reads what another keeps.
     Resposta respostaInterna(const QString &cami, const QString &correu);

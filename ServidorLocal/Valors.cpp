@@ -1,11 +1,13 @@
 #include "Valors.h"
 
+#include "Fons.h"
 #include "Mercats.h"
 #include "Sintetic.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -186,10 +188,10 @@ struct Univers {
     void fonsEspanyols()
     {
         // The Spanish register lists fund and class names in capitals.
-        for (const Mercats::Instrument &i : Mercats::instruments()) {
-            if (i.mena != QLatin1String("fons"))
+        for (const UniversFons::FonsLocal &u : UniversFons::tots()) {
+            if (u.tipus != QLatin1String("Fons"))
                 continue;
-            Sintetic g(QStringLiteral("valors|fons|") + i.isin);
+            const Mercats::Instrument &i = *u.instrument;
             Fons f;
             f.mercat = QStringLiteral("es");
             f.tipus = QStringLiteral("fons");
@@ -202,64 +204,79 @@ struct Univers {
             f.moneda = i.moneda;
             f.ter = i.ter;
             f.patrimoni = i.patrimoni;
-            rendiments(f, g, i.volatilitat);
+            rendimentsDe(f, u);
             fons.append(f);
         }
     }
 
+    // The funds and ETFs sold across Europe are the fund sheet's own: the
+    // European listings of the ETFs, then the funds domiciled outside Spain,
+    // so that every row the screener lists opens its sheet.
     void fonsEuropeus()
     {
-        static const char *const categories[] = {"Renda variable global", "Renda variable EUA",
-            "Renda variable Europa", "Renda variable emergent", "Renda fixa euro", "Renda fixa global", "Mixt moderat",
-            "Mixt agressiu", "Monetari euro", "Indexat global"};
-        static const char *const nomsClasse[] = {"A Acc", "A Dist", "I Acc", "R Acc", "Clean Acc", "Z Acc"};
-        static const char *const borses[] = {"XETRA", "Euronext Amsterdam", "LSE", "Borsa Italiana"};
-        int n = 0;
-        for (int k = 0; n < 1000; ++k) {
-            Sintetic g(QStringLiteral("valors|fonseu|%1").arg(k));
-            const bool etf = g.unitat() < 0.3;
-            const QString gestora = nomInventat(g, 2) + (etf ? QStringLiteral(" Shares") : QStringLiteral(" Invest"));
-            const QString categoria = QString::fromUtf8(categories[g.seguent() % std::size(categories)]);
-            const int classes = etf ? 1 : 1 + int(g.seguent() % 4);
-            const double volBase = categoria.startsWith(QLatin1String("Renda fixa")) ? 4
-                : categoria.startsWith(QLatin1String("Monetari"))                    ? 0.6
-                                                                                      : 14;
-            const QString nom = gestora + QLatin1Char(' ') + categoria + (etf ? QStringLiteral(" UCITS ETF") : QString());
-            for (int c = 0; c < classes && n < 1000; ++c, ++n) {
-                Sintetic gc(QStringLiteral("valors|fonseu|%1|%2").arg(k).arg(c));
+        constexpr int maxim = 1000;
+        for (const UniversFons::FonsLocal &u : UniversFons::tots()) {
+            if (u.tipus != QLatin1String("ETF"))
+                continue;
+            for (const UniversFons::Llistat &l : u.altres) {
+                Sintetic g(QStringLiteral("valors|fonseu|") + l.ticker);
                 Fons f;
                 f.mercat = QStringLiteral("eu");
-                f.tipus = etf ? QStringLiteral("etf") : QStringLiteral("fons");
-                static const char alfabet[] = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
-                f.isin = gc.unitat() < 0.5 ? QStringLiteral("LU") : QStringLiteral("IE");
-                for (int d = 0; d < 10; ++d)
-                    f.isin += QLatin1Char(alfabet[gc.seguent() % (sizeof alfabet - 1)]);
-                if (etf) {
-                    f.ticker = gestora.left(2).toUpper() + QString::number(k % 1000);
-                    f.borsa = QString::fromLatin1(borses[gc.seguent() % std::size(borses)]);
-                }
-                f.nomFons = nom;
-                f.nomClasse = etf ? QString() : QString::fromLatin1(nomsClasse[(k + c) % std::size(nomsClasse)]);
-                f.gestora = gestora;
-                f.vocacio = categoria;
-                f.moneda = gc.unitat() < 0.75 ? QStringLiteral("EUR") : QStringLiteral("USD");
-                f.classes = classes;
-                f.estrelles = gc.unitat() < 0.1 ? 0 : 1 + int(gc.seguent() % 5);
-                f.ter = arr(etf ? gc.entre(0.05, 0.6) : gc.entre(0.3, 2.2), 2);
-                f.patrimoni = std::round(logUni(gc, 2e7, 6e10) / 1e4) * 1e4;
-                rendiments(f, gc, volBase / 100 / 16);
+                f.tipus = QStringLiteral("etf");
+                f.isin = u.isin;
+                f.ticker = l.ticker;
+                f.borsa = l.lloc;
+                f.nomFons = u.nom;
+                f.gestora = u.familia;
+                f.vocacio = u.categoria;
+                f.moneda = u.moneda;
+                f.estrelles = g.unitat() < 0.1 ? 0 : 1 + int(g.seguent() % 5);
+                f.ter = u.ter;
+                f.patrimoni = u.patrimoni;
+                rendimentsDe(f, u);
                 fons.append(f);
             }
         }
+        QHash<QString, int> classesPerFons;
+        const qsizetype primer = fons.size();
+        int n = 0;
+        for (const UniversFons::FonsLocal &u : UniversFons::tots()) {
+            if (n >= maxim)
+                break;
+            if (u.tipus != QLatin1String("Fons") || u.isin.startsWith(QLatin1String("ES")))
+                continue;
+            const Mercats::Instrument &i = *u.instrument;
+            Sintetic g(QStringLiteral("valors|fonseu|") + i.isin);
+            Fons f;
+            f.mercat = QStringLiteral("eu");
+            f.tipus = QStringLiteral("fons");
+            f.isin = i.isin;
+            const qsizetype tall = i.descripcio.lastIndexOf(QLatin1Char(' '));
+            f.nomFons = i.descripcio.left(tall);
+            f.nomClasse = i.descripcio.mid(tall + 1);
+            f.gestora = i.gestora;
+            f.vocacio = i.categoria;
+            f.moneda = i.moneda;
+            f.estrelles = g.unitat() < 0.1 ? 0 : 1 + int(g.seguent() % 5);
+            f.ter = i.ter;
+            f.patrimoni = i.patrimoni;
+            rendimentsDe(f, u);
+            ++classesPerFons[f.nomFons];
+            fons.append(f);
+            ++n;
+        }
+        for (qsizetype k = primer; k < fons.size(); ++k)
+            fons[k].classes = classesPerFons.value(fons.at(k).nomFons, 1);
     }
 
-    static void rendiments(Fons &f, Sintetic &g, double volatilitatDia)
+    // The screener's returns are the fund sheet's, measured on the fund's
+    // own closes; a fund too young for a period has none.
+    static void rendimentsDe(Fons &f, const UniversFons::FonsLocal &u)
     {
-        f.vol3 = arr(volatilitatDia * 16 * 100 * g.entre(0.8, 1.2), 2);
-        const double tendencia = f.vol3 * 0.5;
-        f.r1 = arr(tendencia + campana(g) * f.vol3 * 1.2, 2);
-        f.r3 = arr(tendencia + campana(g) * f.vol3 * 0.8, 2);
-        f.r5 = arr(tendencia + campana(g) * f.vol3 * 0.6, 2);
+        f.vol3 = u.vol;
+        f.r1 = u.ret1y;
+        f.r3 = u.ret3y;
+        f.r5 = u.ret5y;
     }
 
     void criptoactius()
@@ -303,6 +320,9 @@ struct Univers {
         c.c30d = arr(campana(g) * 45, 2);
         c.c1a = arr(campana(g) * 140 + 20, 2);
         c.ath = arr(-std::pow(g.unitat(), 1.5) * 92, 2);
+        // A year ago the price stood at most at its all-time high: the year's
+        // fall is never deeper than today's distance from that high.
+        c.c1a = std::max(c.c1a, c.ath);
     }
 };
 

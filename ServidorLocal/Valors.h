@@ -2,9 +2,10 @@
 
 // The stand-in's universe of securities with their fundamentals: about ten
 // thousand stocks in eight markets (the US one is the catalogue's S&P 500),
-// about four thousand funds and ETF share classes (the Spanish ones are the
-// catalogue's funds, under the capital names the Spanish register uses) and
-// three hundred crypto-assets. Screens that filter or rank securities (the
+// about four thousand funds and ETF share classes, all of them the fund
+// universe's own (the Spanish ones under the capital names the Spanish
+// register uses; returns measured on each fund's closes, as its sheet does)
+// and three hundred crypto-assets. Screens that filter or rank securities (the
 // screener, calendars, disclosures) read it. Built once, from fixed seeds:
 // the same universe in every run; prices are the catalogue's reference
 // levels, so that the instruments the chart also quotes sit at the same
@@ -68,9 +69,8 @@ struct Fons {
     int estrelles = 0; // 0: no rating
     double ter = 0;
     double patrimoni = 0;
-    double r1 = 0;
-    double r3 = 0;
-    double r5 = 0;
+    // Returns, percent (3 and 5 years: a year); none for a younger fund.
+    std::optional<double> r1, r3, r5;
     double vol3 = 0;
 };
 

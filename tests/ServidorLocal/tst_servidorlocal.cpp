@@ -1210,6 +1210,38 @@ private Q_SLOTS:
             PantallaConfiguracio::descodifica(Lector(QJsonValue(r.json()))).idioma, QStringLiteral("en"));
     }
 
+    // The phone web app's start pages: today's page is the picker's own
+    // first choice, never listed again, and each page is labelled once in the
+    // account's language, as the picker shows the labels as sent.
+    void webAppStartPages_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QStringList>("etiquetes");
+        QTest::newRow("no language chosen") << QString() << QStringList{"Cartera", "Gràfic", "Mercats"};
+        QTest::newRow("catalan") << QStringLiteral("ca") << QStringList{"Cartera", "Gràfic", "Mercats"};
+        QTest::newRow("english") << QStringLiteral("en") << QStringList{"Chart", "Markets", "Portfolio"};
+    }
+    void webAppStartPages()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QStringList, etiquetes);
+        Client c(*s);
+        QCOMPARE(c.entraDemo().estat, 200);
+        if (!idioma.isEmpty())
+            QCOMPARE(c.fes("POST", QStringLiteral("api/idioma"),
+                          QJsonDocument(QJsonObject{{"codi", idioma}}).toJson(), "application/json")
+                         .estat,
+                200);
+        const QJsonObject rutes
+            = c.get(QStringLiteral("api/pantalla/configuracio")).json().value("pwa_rutes").toObject();
+        QVERIFY(!rutes.contains(QStringLiteral("avui")) && !rutes.contains(QString()));
+        QStringList rebudes;
+        for (auto it = rutes.begin(); it != rutes.end(); ++it)
+            rebudes.append(it.value().toString());
+        rebudes.sort();
+        QCOMPARE(rebudes, etiquetes);
+    }
+
     // An own theme's name: at most 30 user-perceived characters, counted as
     // the theme editor counts them, so that every name the editor lets
     // through is saved and a longer one is refused.

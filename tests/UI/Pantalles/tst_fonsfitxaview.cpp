@@ -323,6 +323,23 @@ private slots:
         QCOMPARE(p().isin, p().t);
         QCOMPARE(p().isin, clau.mid(5));
     }
+    // Pictures for the README when QUORVEL_CAPTURES names a folder: a
+    // long-lived fund's sheet on its summary, returns and risk tabs.
+    void captures()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        const UniversFons::FonsLocal *f = fonsLlarg(true);
+        QVERIFY(f);
+        for (const char *pestanya : {"resum", "rendiment", "risc"}) {
+            QSettings().setValue(FonsFitxaView::clauPestanya, QString::fromLatin1(pestanya));
+            obre(f->ticker, f->isin);
+            QTest::qWait(300);
+            QVERIFY(m_v->grab().save(
+                carpeta + QStringLiteral("/fitxa-fons-") + QLatin1String(pestanya) + QStringLiteral(".png")));
+        }
+    }
 };
 
 QTEST_MAIN(TestFonsFitxaView)
