@@ -579,8 +579,34 @@ void TerminalView::colocaCapes()
     m_linia->adjustSize();
     m_linia->move(xLinia, 8);
     m_linia->raise();
+    int sotaCapes = m_linia->geometry().bottom();
+    if (mostra && !estreta) {
+        // The line folds no narrower than its widest figure and its title:
+        // where that still reaches the badge's text, the badge folds into
+        // the room left beside the line, or, with too little of it, moves
+        // under the line. Text is never drawn over text.
+        const int fiLinia = m_linia->geometry().right() + 12;
+        const auto iniciText = [&] {
+            const int ample = m_estatView->width();
+            const int text = m_estatView->fontMetrics()
+                                 .boundingRect(QRect(0, 0, ample, h), Qt::TextWordWrap, m_estatView->text())
+                                 .width();
+            return m_estatView->x() + ample - text;
+        };
+        if (fiLinia > iniciText()) {
+            const int lloc = w - 78 - fiLinia;
+            if (lloc >= ampleMinimInsignia) {
+                m_estatView->setFixedWidth(lloc);
+                m_estatView->adjustSize();
+                m_estatView->move(w - 78 - lloc, 8);
+            } else {
+                m_estatView->move(m_estatView->x(), m_linia->geometry().bottom() + 4);
+            }
+            sotaCapes = std::max(sotaCapes, m_estatView->geometry().bottom());
+        }
+    }
     // One line ends at 30 points, where the legends have always started.
-    m_canvas->setIniciLlegendes(std::max(30, m_linia->geometry().bottom() + 4));
+    m_canvas->setIniciLlegendes(std::max(30, sotaCapes + 4));
 }
 
 bool TerminalView::eventFilter(QObject *o, QEvent *e)

@@ -76,11 +76,15 @@ public:
     static constexpr int ampleMinim = 600;
     // Below this width the status line and badge take their narrow forms.
     static constexpr int ampleEstret = 700;
+    // Narrower than this, the badge's text would fold into a column of
+    // single words: it moves under the status line instead.
+    static constexpr int ampleMinimInsignia = 160;
     static inline const QString clauCalaixVisible = QStringLiteral("calaix.visible");
     static inline const QString clauImant = QStringLiteral("grafic.imant");
     static inline const QString clauMantenirEina = QStringLiteral("eina.mantenir");
 
-    TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *parent = nullptr, const Entorn *entorn = nullptr);
+    TerminalView(QuorvelAPI &api, NavegacioClosa *navegacio, QWidget *parent = nullptr,
+        const Entorn *entorn = nullptr);
     ~TerminalView() override;
 
     // --- What the window drives ---

@@ -351,9 +351,13 @@ private Q_SLOTS:
         const auto intents = [&] { return cami.isEmpty() ? qsizetype(crides) : compta(cami); };
         esperaArrencada();
         QCOMPARE(intents(), 1);
-        // Still away at the first retry.
+        // Still away at the first retry; its failure is in once the next
+        // retry is set (on a loaded machine the answer may come late).
+        const qsizetype pendents = m_rellotge->pendents();
+        QVERIFY(pendents > 0);
         m_rellotge->avanca(5000);
         QTRY_COMPARE(intents(), 2);
+        QTRY_COMPARE(m_rellotge->pendents(), pendents);
         // The backend answers again: the next retry gets it.
         m_servidor->treuFalles();
         falla = false;

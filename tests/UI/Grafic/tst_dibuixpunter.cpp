@@ -303,7 +303,7 @@ private Q_SLOTS:
         QFETCH(bool, ctrl);
         m_v->setModeImant(ModeImant::fort);
         m_v->setActiveTool(QStringLiteral("horitzontal"));
-        const Candle &c = serie().at(60);
+        const Candle c = serie().at(60);
         // A few points off the candle's high.
         const QPointF a(*t().x(double(c.time)), t().y(c.high) - 4);
         clic(a, ctrl ? Qt::ControlModifier : Qt::NoModifier);
