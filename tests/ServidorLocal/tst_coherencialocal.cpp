@@ -48,6 +48,22 @@ QJsonArray filesCoherencia(QList<std::pair<QString, QString>> items)
 
 using ItemsCoherencia = QList<std::pair<QString, QString>>;
 
+QJsonObject llegeixCoherencia(ServidorLocal &servidor, const QString &cami)
+{
+    return QJsonDocument::fromJson(servidor.respostaInterna(cami, ServidorLocal::correuDemo()).cos).object();
+}
+
+// The home screen's market sessions at `quan`, by exchange.
+QHash<QString, QJsonObject> sessionsInici(ServidorLocal &servidor, const QDateTime &quan)
+{
+    servidor.setRellotge([quan] { return quan; });
+    QHash<QString, QJsonObject> r;
+    for (const QJsonValue &v :
+        llegeixCoherencia(servidor, QStringLiteral("api/pantalla/inici")).value("sessions").toArray())
+        r.insert(v.toObject().value("nom").toString(), v.toObject());
+    return r;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ItemsCoherencia)
@@ -167,15 +183,21 @@ private Q_SLOTS:
             }
         }
     }
-    // The home screen's market sessions tell when each exchange really opens
-    // or closes, whatever the hour of the week.
+    // The home screen's market sessions tell when Tokyo really opens or
+    // closes: over its morning, its midday break, its afternoon, the night
+    // and the weekend.
     void sessionsDeBorsa_data()
     {
         QTest::addColumn<QDateTime>("ara");
         QTest::addColumn<bool>("obert");
         QTest::addColumn<qint64>("minuts");
-        QTest::newRow("tokyo trading")
-            << QDateTime(QDate(2026, 12, 15), QTime(3, 0), QTimeZone(0)) << true << qint64(210);
+        // Tokyo breaks for lunch from 11:30 to 12:30 its time (02:30 to 03:30 UTC).
+        QTest::newRow("tokyo in the morning")
+            << QDateTime(QDate(2026, 12, 15), QTime(1, 0), QTimeZone(0)) << true << qint64(90);
+        QTest::newRow("tokyo over lunch")
+            << QDateTime(QDate(2026, 12, 15), QTime(3, 0), QTimeZone(0)) << false << qint64(30);
+        QTest::newRow("tokyo in the afternoon")
+            << QDateTime(QDate(2026, 12, 15), QTime(4, 0), QTimeZone(0)) << true << qint64(150);
         QTest::newRow("tokyo after the close")
             << QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone(0)) << false << qint64(840);
         QTest::newRow("tokyo at the weekend")
@@ -187,24 +209,19 @@ private Q_SLOTS:
         QFETCH(bool, obert);
         QFETCH(qint64, minuts);
         ServidorLocal servidor;
-        auto sessions = [&servidor](const QDateTime &quan) {
-            servidor.setRellotge([quan] { return quan; });
-            QHash<QString, QJsonObject> r;
-            const QJsonObject inici = QJsonDocument::fromJson(
-                servidor.respostaInterna(QStringLiteral("api/pantalla/inici"), ServidorLocal::correuDemo())
-                    .cos)
-                                          .object();
-            for (const QJsonValue &v : inici.value("sessions").toArray())
-                r.insert(v.toObject().value("nom").toString(), v.toObject());
-            return r;
-        };
-        const QJsonObject toquio = sessions(ara).value(QStringLiteral("Tòquio"));
+        const QJsonObject toquio = sessionsInici(servidor, ara).value(QStringLiteral("Tòquio"));
         QCOMPARE(toquio.value("obert").toBool(), obert);
         QCOMPARE(toquio.value("minuts").toInteger(), minuts);
-        // Over the whole week, a closed exchange always has an opening ahead.
+    }
+    // Over the whole week, hour by hour of the day (5 h steps meet every
+    // hour), a closed exchange always has an opening ahead.
+    void sessionsAlLlargDeLaSetmana()
+    {
+        ServidorLocal servidor;
+        const QDateTime inici(QDate(2026, 12, 15), QTime(3, 7), QTimeZone(0));
         for (int h = 0; h < 7 * 24; h += 5) {
-            const QDateTime quan = ara.addSecs(qint64(h) * 3600 + 7 * 60);
-            const auto totes = sessions(quan);
+            const QDateTime quan = inici.addSecs(qint64(h) * 3600);
+            const auto totes = sessionsInici(servidor, quan);
             QCOMPARE(totes.size(), 3);
             for (const QJsonObject &s : totes)
                 QVERIFY2(s.value("minuts").toInteger() > 0,
