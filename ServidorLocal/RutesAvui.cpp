@@ -721,17 +721,17 @@ QJsonObject inici(ServidorLocal &s, const QString &correu)
             {"ticker", "EURUSD=X"}});
     }
 
+    // The S&P 500's sectors as the heat map and the markets overview tell
+    // them at this moment; a sector weighs its share of the index's value.
     QJsonArray sectors;
-    static const char *const nomsSectors[]
-        = {"Tecnologia", "Salut", "Finances", "Consum discrecional", "Comunicacions", "Indústria",
-            "Consum bàsic", "Energia", "Serveis públics", "Immobiliari", "Materials"};
-    static const double pesos[] = {31, 12, 13, 10, 9, 8, 6, 4, 2.5, 2.3, 2.2};
-    for (size_t k = 0; k < std::size(nomsSectors); ++k) {
-        const double canvi = r2(g.entre(-2.5, 2.5));
-        sectors.append(
-            QJsonObject{{"sector", QStringLiteral("s%1").arg(k)}, {"nom", QString::fromUtf8(nomsSectors[k])},
-                {"canvi", canvi}, {"pes", pesos[k]}, {"color", hexDe(canvi)}});
-    }
+    const QList<Mercats::SectorDia> perSector = Mercats::sectorsSp500(ara);
+    double capIndex = 0;
+    for (const Mercats::SectorDia &sd : perSector)
+        capIndex += sd.capitalitzacio;
+    for (const Mercats::SectorDia &sd : perSector)
+        sectors.append(QJsonObject{{"sector", sd.nom}, {"nom", sd.nom}, {"canvi", sd.canvi},
+            {"pes", capIndex > 0 ? Sintetic::arrodoneix(sd.capitalitzacio / capIndex * 100, 1) : 0.0},
+            {"color", hexDe(sd.canvi)}});
 
     QJsonArray resultats;
     for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("KO")}) {

@@ -228,6 +228,74 @@ private Q_SLOTS:
                     qPrintable(s.value("nom").toString() + QLatin1Char(' ') + quan.toString(Qt::ISODate)));
         }
     }
+    // A sector's move is the mean of its members' moves weighted by market
+    // value, and the heat map's headers, the markets overview and the home
+    // screen tell the same figure for it at the same moment.
+    void sectorsPonderatsATotesLesPantalles_data()
+    {
+        QTest::addColumn<QDateTime>("ara");
+        QTest::newRow("new york trading") << QDateTime(QDate(2026, 12, 15), QTime(18, 0), QTimeZone(0));
+        QTest::newRow("before the opening") << QDateTime(QDate(2026, 12, 16), QTime(12, 0), QTimeZone(0));
+        QTest::newRow("weekend") << QDateTime(QDate(2026, 12, 19), QTime(12, 0), QTimeZone(0));
+    }
+    void sectorsPonderatsATotesLesPantalles()
+    {
+        QFETCH(QDateTime, ara);
+        ServidorLocal servidor;
+        servidor.setRellotge([ara] { return ara; });
+        QHash<QString, std::pair<double, double>> membres; // sector -> (cap x change, cap)
+        QHash<QString, double> capcaleres;
+        double capTotal = 0;
+        for (const QJsonValue &v :
+            llegeixCoherencia(servidor, QStringLiteral("api/pantalla/mapa")).value("caixes").toArray()) {
+            const QJsonObject c = v.toObject();
+            if (c.value("tipus") == QLatin1String("sector"))
+                capcaleres.insert(c.value("name").toString(), c.value("change").toDouble());
+            if (c.value("tipus") != QLatin1String("empresa"))
+                continue;
+            auto &m = membres[c.value("sector").toString()];
+            m.first += c.value("cap").toDouble() * c.value("change").toDouble();
+            m.second += c.value("cap").toDouble();
+            capTotal += c.value("cap").toDouble();
+        }
+        QCOMPARE(capcaleres.size(), 11);
+        QCOMPARE(membres.size(), 11);
+        for (auto it = membres.cbegin(); it != membres.cend(); ++it) {
+            const double ponderat = it->first / it->second;
+            QVERIFY2(std::abs(capcaleres.value(it.key()) - ponderat) <= 0.0051,
+                qPrintable(QStringLiteral("%1: header %2, its boxes %3")
+                               .arg(it.key())
+                               .arg(capcaleres.value(it.key()))
+                               .arg(ponderat)));
+        }
+        auto mateixos = [&capcaleres](const QJsonArray &sectors, const char *pantalla) {
+            QCOMPARE(sectors.size(), capcaleres.size());
+            for (const QJsonValue &v : sectors) {
+                const QJsonObject s = v.toObject();
+                const QString nom = s.value("nom").toString();
+                QVERIFY2(capcaleres.contains(nom), qPrintable(nom));
+                QVERIFY2(s.value("canvi").toDouble() == capcaleres.value(nom),
+                    qPrintable(QStringLiteral("%1 on %2: %3, on the heat map %4")
+                                   .arg(nom, QLatin1String(pantalla))
+                                   .arg(s.value("canvi").toDouble())
+                                   .arg(capcaleres.value(nom))));
+            }
+        };
+        mateixos(
+            llegeixCoherencia(servidor, QStringLiteral("api/pantalla/mercats")).value("sectors").toArray(),
+            "markets");
+        const QJsonArray inici
+            = llegeixCoherencia(servidor, QStringLiteral("api/pantalla/inici")).value("sectors").toArray();
+        mateixos(inici, "home");
+        // The home screen weighs a sector by its share of the index.
+        for (const QJsonValue &v : inici) {
+            const QJsonObject s = v.toObject();
+            QVERIFY2(std::abs(s.value("pes").toDouble()
+                         - membres.value(s.value("nom").toString()).second / capTotal * 100)
+                    <= 0.051,
+                qPrintable(s.value("nom").toString()));
+        }
+    }
     // A fund sheet tells one story: its years of history, launch date,
     // series, months and calendar years agree, and its largest fall is at
     // least as deep as any period's and as its own drawdown chart's.
