@@ -4,6 +4,7 @@
 
 #include "FitxaFonsLocal.h"
 #include "Fons.h"
+#include "Mercats.h"
 #include "RespostaCercador.h"
 #include "ServidorLocal.h"
 
@@ -295,6 +296,73 @@ private Q_SLOTS:
                     <= 0.051,
                 qPrintable(s.value("nom").toString()));
         }
+    }
+    // The screener's row of a stock and its sheet tell the same P/E at the
+    // same moment, from the same price and the same statements, and the
+    // same margin, return on equity, growth and day change.
+    void perDelCercadorIDeLaFitxa_data()
+    {
+        QTest::addColumn<QDateTime>("ara");
+        QTest::addColumn<QString>("mercat");
+        const QDateTime obert(QDate(2026, 12, 15), QTime(18, 0), QTimeZone(0));
+        const QDateTime capDeSetmana(QDate(2026, 12, 19), QTime(12, 0), QTimeZone(0));
+        QTest::newRow("us trading") << obert << QStringLiteral("us");
+        QTest::newRow("us at the weekend") << capDeSetmana << QStringLiteral("us");
+        QTest::newRow("spain trading") << obert << QStringLiteral("es");
+    }
+    void perDelCercadorIDeLaFitxa()
+    {
+        QFETCH(QDateTime, ara);
+        QFETCH(QString, mercat);
+        ServidorLocal servidor;
+        servidor.setRellotge([ara] { return ara; });
+        const QJsonArray files
+            = llegeixCoherencia(servidor, QStringLiteral("api/pantalla/cercador?v=accions&mercat=") + mercat)
+                  .value("r")
+                  .toObject()
+                  .value("files")
+                  .toArray();
+        QVERIFY(files.size() >= 50);
+        // The catalogue's listings in that market, as the screener takes them.
+        QHash<QString, const Mercats::Instrument *> cataleg;
+        for (const Mercats::Instrument &i : Mercats::instruments())
+            if (i.mena == QLatin1String("accio")
+                && (mercat == QLatin1String("us")
+                        ? i.moneda == QLatin1String("USD")
+                        : i.moneda != QLatin1String("USD") && i.isin.startsWith(mercat.toUpper())))
+                cataleg.insert(i.curt, &i);
+        const QStringList mostra{"MSFT", "AAPL", "KO", "JPM", "XOM", "NVDA", "JNJ", "WMT"};
+        int vistes = 0, senseBenefici = 0;
+        for (qsizetype k = 0; k < files.size(); ++k) {
+            const QJsonObject f = files.at(k).toObject();
+            const QString t = f.value("ticker").toString();
+            const Mercats::Instrument *i = cataleg.value(t);
+            if (!i || (!mostra.contains(t) && k % 97 != 0 && mercat == QLatin1String("us")))
+                continue;
+            const QJsonObject fitxa
+                = llegeixCoherencia(servidor, QStringLiteral("api/pantalla/valor?t=") + i->simbol);
+            const QJsonObject d = fitxa.value("d").toObject();
+            QCOMPARE(d.value("ticker").toString(), t);
+            const QString qui = QStringLiteral("%1: screener %2, sheet %3");
+            QVERIFY2(f.value("per").isNull() == !d.contains("per"), qPrintable(t));
+            senseBenefici += f.value("per").isNull();
+            if (!f.value("per").isNull())
+                QVERIFY2(f.value("per").toDouble() == d.value("per").toDouble(),
+                    qPrintable(qui.arg(t).arg(f.value("per").toDouble()).arg(d.value("per").toDouble())));
+            for (const char *clau : {"marge_net", "roe", "creix_ingressos", "creix_benefici"}) {
+                const QLatin1String c(clau);
+                if (!f.contains(c))
+                    continue;
+                QVERIFY2(f.value(c).toDouble() == d.value(c).toDouble(),
+                    qPrintable(qui.arg(t + QLatin1Char(' ') + c)
+                                   .arg(f.value(c).toDouble())
+                                   .arg(d.value(c).toDouble())));
+            }
+            QCOMPARE(f.value("canvi").toDouble(), fitxa.value("dia").toObject().value("canvi").toDouble());
+            ++vistes;
+        }
+        QVERIFY(vistes >= (mercat == QLatin1String("us") ? 12 : 3));
+        QVERIFY(senseBenefici < vistes);
     }
     // A fund sheet tells one story: its years of history, launch date,
     // series, months and calendar years agree, and its largest fall is at
