@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Mercats {
 
@@ -209,6 +210,30 @@ PreuDia cotitza(const Instrument &i, qint64 t)
     const double actual = preu(i, darrerMoment(i, t));
     const double canvi = (actual / referenciaDia(i, t) - 1) * 100;
     return {actual, std::round(canvi * 100) / 100};
+}
+
+QList<SectorDia> sectorsSp500(qint64 t)
+{
+    QList<SectorDia> r;
+    QList<double> ponderats; // cap x change, by the sector's place in r
+    for (const Membre &m : cataleg().composicio(QStringLiteral("INDEX:SPX"))) {
+        const Instrument &i = *m.instrument;
+        auto it = std::find_if(r.begin(), r.end(), [&i](const SectorDia &s) { return s.nom == i.sector; });
+        if (it == r.end()) {
+            r.append({i.sector, 0, 0, 0});
+            ponderats.append(0);
+            it = std::prev(r.end());
+        }
+        ponderats[it - r.begin()] += i.capitalitzacio * cotitza(i, t).canvi;
+        it->capitalitzacio += i.capitalitzacio;
+        ++it->membres;
+    }
+    for (qsizetype k = 0; k < r.size(); ++k)
+        if (r[k].capitalitzacio > 0)
+            r[k].canvi = std::round(ponderats[k] / r[k].capitalitzacio * 100) / 100;
+    std::stable_sort(r.begin(), r.end(),
+        [](const SectorDia &a, const SectorDia &b) { return a.capitalitzacio > b.capitalitzacio; });
+    return r;
 }
 
 std::pair<qint64, int> horaNovaYork(qint64 t)

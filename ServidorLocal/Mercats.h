@@ -101,8 +101,8 @@ public:
     // ISIN or a word of the name begins with each word of `text` (case
     // ignored). Best first, as cerca() ranks; at most `perGrup` in each of
     // the groups that `grup` gives (a negative group leaves one out).
-    QList<const Instrument *> cercaPerGrups(const QString &text, qsizetype perGrup,
-        const std::function<int(const Instrument &)> &grup) const;
+    QList<const Instrument *> cercaPerGrups(
+        const QString &text, qsizetype perGrup, const std::function<int(const Instrument &)> &grup) const;
     static constexpr qsizetype midaCerca = 100000;
     // The generated tail: searchable and quoted, but outside instruments(),
     // so that the screens that walk the catalogue never see it.
@@ -187,6 +187,18 @@ struct PreuDia {
     double canvi = 0;
 };
 PreuDia cotitza(const Instrument &i, qint64 t);
+// A sector of the S&P 500 at `t`: the day changes of its members, as cotitza
+// gives them (so as their heat-map boxes show them), weighted by market
+// value. Every screen that shows a sector's move takes it from here, so that
+// one sector has one figure at one moment.
+struct SectorDia {
+    QString nom;
+    double canvi = 0; // percent, two decimals
+    double capitalitzacio = 0; // the members' market value
+    qint64 membres = 0;
+};
+// Largest by market value first.
+QList<SectorDia> sectorsSp500(qint64 t);
 // New York time of day in seconds and weekday (0 Monday … 6 Sunday) of `t`.
 std::pair<qint64, int> horaNovaYork(qint64 t);
 

@@ -625,29 +625,36 @@ QJsonObject rajola(const QString &t, const Mercats::Instrument &i, qint64 ara)
 }
 
 // Minutes until a market of `i` closes (open) or opens (closed).
-// The Tokyo exchange trades weekdays 09:00 to 15:30 Tokyo time (UTC+9, no
-// summer time): 00:00 to 06:30 UTC. Its index is quoted around the clock, so
-// the card asks the exchange, not the quote, when it opens.
-std::optional<std::pair<qint64, qint64>> sessioBorsaToquio(qint64 d)
+// The Tokyo exchange trades weekdays 09:00 to 11:30 and 12:30 to 15:30 Tokyo
+// time (UTC+9, no summer time): 00:00 to 02:30 and 03:30 to 06:30 UTC. Over
+// the midday break it is closed and opens again at 12:30. Its index is quoted
+// around the clock, so the card asks the exchange, not the quote, when it
+// opens.
+QList<std::pair<qint64, qint64>> sessionsBorsaToquio(qint64 d)
 {
     // Day 0 (1970-01-01) was a Thursday: 0 Monday … 6 Sunday.
     const qint64 diaSetmana = ((d + 3) % 7 + 7) % 7;
     if (diaSetmana >= 5)
-        return std::nullopt;
-    return std::make_pair(d * 86400, d * 86400 + 6 * 3600 + 30 * 60);
+        return {};
+    const qint64 zero = d * 86400;
+    return {{zero, zero + 2 * 3600 + 30 * 60}, {zero + 3 * 3600 + 30 * 60, zero + 6 * 3600 + 30 * 60}};
 }
 
 std::pair<bool, qint64> estatSessio(const Mercats::Instrument &i, qint64 ara, bool borsaToquio = false)
 {
     const qint64 dia = ara / 86400;
     for (qint64 d = dia; d < dia + 8; ++d) {
-        const auto s = borsaToquio ? sessioBorsaToquio(d) : Mercats::sessio(i, d);
-        if (!s)
-            continue;
-        if (ara >= s->first && ara < s->second)
-            return {true, (s->second - ara) / 60};
-        if (ara < s->first)
-            return {false, (s->first - ara) / 60};
+        QList<std::pair<qint64, qint64>> trams;
+        if (borsaToquio)
+            trams = sessionsBorsaToquio(d);
+        else if (const auto s = Mercats::sessio(i, d))
+            trams.append(*s);
+        for (const auto &[obre, tanca] : trams) {
+            if (ara >= obre && ara < tanca)
+                return {true, (tanca - ara) / 60};
+            if (ara < obre)
+                return {false, (obre - ara) / 60};
+        }
     }
     return {false, 0};
 }
@@ -714,17 +721,17 @@ QJsonObject inici(ServidorLocal &s, const QString &correu)
             {"ticker", "EURUSD=X"}});
     }
 
+    // The S&P 500's sectors as the heat map and the markets overview tell
+    // them at this moment; a sector weighs its share of the index's value.
     QJsonArray sectors;
-    static const char *const nomsSectors[]
-        = {"Tecnologia", "Salut", "Finances", "Consum discrecional", "Comunicacions", "Indústria",
-            "Consum bàsic", "Energia", "Serveis públics", "Immobiliari", "Materials"};
-    static const double pesos[] = {31, 12, 13, 10, 9, 8, 6, 4, 2.5, 2.3, 2.2};
-    for (size_t k = 0; k < std::size(nomsSectors); ++k) {
-        const double canvi = r2(g.entre(-2.5, 2.5));
-        sectors.append(
-            QJsonObject{{"sector", QStringLiteral("s%1").arg(k)}, {"nom", QString::fromUtf8(nomsSectors[k])},
-                {"canvi", canvi}, {"pes", pesos[k]}, {"color", hexDe(canvi)}});
-    }
+    const QList<Mercats::SectorDia> perSector = Mercats::sectorsSp500(ara);
+    double capIndex = 0;
+    for (const Mercats::SectorDia &sd : perSector)
+        capIndex += sd.capitalitzacio;
+    for (const Mercats::SectorDia &sd : perSector)
+        sectors.append(QJsonObject{{"sector", sd.nom}, {"nom", sd.nom}, {"canvi", sd.canvi},
+            {"pes", capIndex > 0 ? Sintetic::arrodoneix(sd.capitalitzacio / capIndex * 100, 1) : 0.0},
+            {"color", hexDe(sd.canvi)}});
 
     QJsonArray resultats;
     for (const QString &t : {QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("KO")}) {

@@ -1,7 +1,8 @@
+#include "Mercats.h"
+#include "RespostaCercador.h"
 #include "Rutes.h"
 #include "RutesComu.h"
 #include "ServidorLocal.h"
-#include "RespostaCercador.h"
 #include "Valors.h"
 
 #include <QJsonArray>
@@ -67,8 +68,8 @@ template <typename T> const Ordre<T> *ordreDe(const QList<Ordre<T>> &ordres, con
 
 // Sorts the rows (absent values last, ties in universe order) and cuts the page.
 template <typename T>
-QList<const T *> ordenaIPagina(QList<const T *> files, const Ordre<T> &o, qsizetype mida, qint64 *pagina,
-    qint64 *pagines)
+QList<const T *> ordenaIPagina(
+    QList<const T *> files, const Ordre<T> &o, qsizetype mida, qint64 *pagina, qint64 *pagines)
 {
     QList<std::pair<std::optional<double>, const T *>> claus;
     claus.reserve(files.size());
@@ -106,7 +107,31 @@ QJsonArray mercatsJson(const QList<Valors::Mercat> &mercats)
     return a;
 }
 
-QJsonObject accions(const QUrlQuery &q, bool errorFont)
+// A stock as a screener row quotes it: at the moment asked for, a stock of
+// the catalogue at its price and day change then, as its sheet and the chart
+// quote it; without a moment, and for the universe's own, at its reference
+// price. Its P/E follows the price, as the sheet's does.
+struct FilaAccio {
+    const Valors::Accio *a = nullptr;
+    double preu = 0;
+    double canvi = 0;
+
+    double cap() const { return a->cap(); }
+    std::optional<double> per() const { return a->per(preu); }
+    std::optional<double> ps() const { return a->ps(); }
+    std::optional<double> pb() const { return a->pb(); }
+};
+
+FilaAccio filaA(const Valors::Accio &a, std::optional<qint64> ara)
+{
+    if (a.instrument && ara) {
+        const Mercats::PreuDia q = Mercats::cotitza(*a.instrument, *ara);
+        return {&a, q.preu, q.canvi};
+    }
+    return {&a, a.preu, a.canvi};
+}
+
+QJsonObject accions(const QUrlQuery &q, bool errorFont, std::optional<qint64> ara)
 {
     QString mercat = text(q, "mercat");
     if (!std::any_of(Valors::mercats().begin(), Valors::mercats().end(),
@@ -119,7 +144,7 @@ QJsonObject accions(const QUrlQuery &q, bool errorFont)
     const auto marge = numero(q, "marge");
     const auto roe = numero(q, "roe");
     const auto creix = numero(q, "creix");
-    QList<const Valors::Accio *> files;
+    QList<FilaAccio> cotitzades;
     QStringList sectors;
     qint64 total = 0;
     for (const Valors::Accio &a : Valors::accions()) {
@@ -128,25 +153,30 @@ QJsonObject accions(const QUrlQuery &q, bool errorFont)
         ++total;
         if (!sectors.contains(a.sector))
             sectors.append(a.sector);
-        if ((!sector.isEmpty() && a.sector != sector) || (cap && a.cap() < *cap * 1e9)
-            || (per && !(a.per() && *a.per() <= *per)) || (marge && a.margeNet < *marge) || (roe && a.roe < *roe)
-            || (creix && a.creixIngressos < *creix))
+        const FilaAccio x = filaA(a, ara);
+        if ((!sector.isEmpty() && a.sector != sector) || (cap && x.cap() < *cap * 1e9)
+            || (per && !(x.per() && *x.per() <= *per)) || (marge && a.margeNet < *marge)
+            || (roe && a.roe < *roe) || (creix && a.creixIngressos < *creix))
             continue;
-        files.append(&a);
+        cotitzades.append(x);
     }
     sectors.sort();
-    using O = Ordre<Valors::Accio>;
-    static const QList<O> ordres{{"cap", [](const Valors::Accio &a) { return std::optional(a.cap()); }},
-        {"canvi", [](const Valors::Accio &a) { return std::optional(a.canvi); }},
-        {"per", [](const Valors::Accio &a) { return a.per(); }, true},
-        {"ps", [](const Valors::Accio &a) { return a.ps(); }, true},
-        {"pb", [](const Valors::Accio &a) { return a.pb(); }, true},
-        {"marge_net", [](const Valors::Accio &a) { return std::optional(a.margeNet); }},
-        {"roe", [](const Valors::Accio &a) { return std::optional(a.roe); }},
-        {"creix_ingressos", [](const Valors::Accio &a) { return std::optional(a.creixIngressos); }},
-        {"creix_benefici", [](const Valors::Accio &a) { return std::optional(a.creixBenefici); }},
-        {"div", [](const Valors::Accio &a) { return std::optional(a.div); }},
-        {"c52", [](const Valors::Accio &a) { return std::optional(a.c52); }}};
+    QList<const FilaAccio *> files;
+    files.reserve(cotitzades.size());
+    for (const FilaAccio &x : cotitzades)
+        files.append(&x);
+    using O = Ordre<FilaAccio>;
+    static const QList<O> ordres{{"cap", [](const FilaAccio &x) { return std::optional(x.cap()); }},
+        {"canvi", [](const FilaAccio &x) { return std::optional(x.canvi); }},
+        {"per", [](const FilaAccio &x) { return x.per(); }, true},
+        {"ps", [](const FilaAccio &x) { return x.ps(); }, true},
+        {"pb", [](const FilaAccio &x) { return x.pb(); }, true},
+        {"marge_net", [](const FilaAccio &x) { return std::optional(x.a->margeNet); }},
+        {"roe", [](const FilaAccio &x) { return std::optional(x.a->roe); }},
+        {"creix_ingressos", [](const FilaAccio &x) { return std::optional(x.a->creixIngressos); }},
+        {"creix_benefici", [](const FilaAccio &x) { return std::optional(x.a->creixBenefici); }},
+        {"div", [](const FilaAccio &x) { return std::optional(x.a->div); }},
+        {"c52", [](const FilaAccio &x) { return std::optional(x.a->c52); }}};
     const O *o = ordreDe(ordres, text(q, "ordre"));
     if (!o)
         o = &ordres.first();
@@ -154,22 +184,23 @@ QJsonObject accions(const QUrlQuery &q, bool errorFont)
     qint64 pagina = paginaDemanada(q), pagines = 1;
     files = ordenaIPagina(files, *o, us ? qsizetype(1000) : perPagina, &pagina, &pagines);
     QJsonArray filesJson;
-    for (const Valors::Accio *a : files) {
+    for (const FilaAccio *x : files) {
+        const Valors::Accio *a = x->a;
         QJsonObject f{{QStringLiteral("ticker"), a->ticker}, {QStringLiteral("nom"), a->nom},
-            {QStringLiteral("sector"), a->sector}, {QStringLiteral("cap"), std::round(a->cap())},
-            {QStringLiteral("canvi"), a->canvi}, {QStringLiteral("per"), opcional(a->per())},
+            {QStringLiteral("sector"), a->sector}, {QStringLiteral("cap"), std::round(x->cap())},
+            {QStringLiteral("canvi"), x->canvi}, {QStringLiteral("per"), opcional(x->per())},
             {QStringLiteral("marge_net"), a->margeNet}, {QStringLiteral("roe"), a->roe},
             {QStringLiteral("inicial"), a->ticker.left(1)}};
         if (!a->logo.isEmpty())
             f.insert(QStringLiteral("logo"), a->logo);
         if (us) {
-            f.insert(QStringLiteral("ps"), opcional(a->ps()));
+            f.insert(QStringLiteral("ps"), opcional(x->ps()));
             f.insert(QStringLiteral("creix_ingressos"), a->creixIngressos);
             f.insert(QStringLiteral("creix_benefici"), a->creixBenefici);
         } else {
             f.insert(QStringLiteral("borsa"), a->borsa);
             f.insert(QStringLiteral("moneda"), a->moneda);
-            f.insert(QStringLiteral("pb"), opcional(a->pb()));
+            f.insert(QStringLiteral("pb"), opcional(x->pb()));
             f.insert(QStringLiteral("div"), a->div);
             f.insert(QStringLiteral("c52"), a->c52);
         }
@@ -190,7 +221,8 @@ QJsonObject accions(const QUrlQuery &q, bool errorFont)
 // `carrega` is how many times this very query was asked before.
 QJsonObject fons(const QUrlQuery &q, int carrega)
 {
-    const QString mercat = text(q, "mercat") == QLatin1String("es") ? QStringLiteral("es") : QStringLiteral("eu");
+    const QString mercat
+        = text(q, "mercat") == QLatin1String("es") ? QStringLiteral("es") : QStringLiteral("eu");
     const bool es = mercat == QLatin1String("es");
     QString tipus = text(q, "tipus");
     if (tipus != QLatin1String("etf"))
@@ -209,7 +241,8 @@ QJsonObject fons(const QUrlQuery &q, int carrega)
         if (!vocacions.contains(f.vocacio))
             vocacions.append(f.vocacio);
         if (!cerca.isEmpty() && !f.nomFons.contains(cerca, Qt::CaseInsensitive)
-            && !f.gestora.contains(cerca, Qt::CaseInsensitive) && !f.isin.contains(cerca, Qt::CaseInsensitive))
+            && !f.gestora.contains(cerca, Qt::CaseInsensitive)
+            && !f.isin.contains(cerca, Qt::CaseInsensitive))
             continue;
         if ((!vocacio.isEmpty() && f.vocacio != vocacio) || (r1 && !(f.r1 >= *r1)) || (r3 && !(f.r3 >= *r3))
             || (r5 && !(f.r5 >= *r5)) || (vol && f.vol3 > *vol) || (ter && f.ter > *ter)
@@ -255,11 +288,12 @@ QJsonObject fons(const QUrlQuery &q, int carrega)
             j.insert(QStringLiteral("classes"), f.classes);
         filesJson.append(j);
     }
-    return {{QStringLiteral("files"), filesJson}, {QStringLiteral("n"), n}, {QStringLiteral("total"), es ? total : n},
-        {QStringLiteral("ordre"), QLatin1String(o->clau)}, {QStringLiteral("vocacions"), QJsonArray::fromStringList(vocacions)},
+    return {{QStringLiteral("files"), filesJson}, {QStringLiteral("n"), n},
+        {QStringLiteral("total"), es ? total : n}, {QStringLiteral("ordre"), QLatin1String(o->clau)},
+        {QStringLiteral("vocacions"), QJsonArray::fromStringList(vocacions)},
         {QStringLiteral("mercat"), mercat}, {QStringLiteral("mercats"), mercatsJson(Valors::mercatsFons())},
-        {QStringLiteral("tipus"), tipus}, {QStringLiteral("pagina"), pagina}, {QStringLiteral("pagines"), pagines},
-        {QStringLiteral("calculant"), calculant}};
+        {QStringLiteral("tipus"), tipus}, {QStringLiteral("pagina"), pagina},
+        {QStringLiteral("pagines"), pagines}, {QStringLiteral("calculant"), calculant}};
 }
 
 QJsonObject cripto(const QUrlQuery &q)
@@ -290,16 +324,18 @@ QJsonObject cripto(const QUrlQuery &q)
     QJsonArray filesJson;
     for (const Valors::Cripto *c : files) {
         QJsonObject j{{QStringLiteral("simbol"), c->simbol}, {QStringLiteral("nom"), c->nom},
-            {QStringLiteral("preu"), c->preu}, {QStringLiteral("cap"), c->cap}, {QStringLiteral("volum"), c->volum},
-            {QStringLiteral("c24h"), c->c24h}, {QStringLiteral("c7d"), c->c7d}, {QStringLiteral("c30d"), c->c30d},
+            {QStringLiteral("preu"), c->preu}, {QStringLiteral("cap"), c->cap},
+            {QStringLiteral("volum"), c->volum}, {QStringLiteral("c24h"), c->c24h},
+            {QStringLiteral("c7d"), c->c7d}, {QStringLiteral("c30d"), c->c30d},
             {QStringLiteral("c1a"), c->c1a}, {QStringLiteral("ath"), c->ath}};
         if (!c->imatge.isEmpty())
             j.insert(QStringLiteral("imatge"), c->imatge);
         filesJson.append(j);
     }
     return {{QStringLiteral("files"), filesJson}, {QStringLiteral("n"), n},
-        {QStringLiteral("total"), qint64(Valors::cripto().size())}, {QStringLiteral("ordre"), QLatin1String(o->clau)},
-        {QStringLiteral("pagina"), pagina}, {QStringLiteral("pagines"), pagines}, {QStringLiteral("calculant"), 0}};
+        {QStringLiteral("total"), qint64(Valors::cripto().size())},
+        {QStringLiteral("ordre"), QLatin1String(o->clau)}, {QStringLiteral("pagina"), pagina},
+        {QStringLiteral("pagines"), pagines}, {QStringLiteral("calculant"), 0}};
 }
 
 struct EstatRutaCercador {
@@ -309,7 +345,7 @@ struct EstatRutaCercador {
 
 } // namespace
 
-QJsonObject respostaCercador(const QUrlQuery &q, bool errorFont, int carrega)
+QJsonObject respostaCercador(const QUrlQuery &q, bool errorFont, int carrega, std::optional<qint64> ara)
 {
     QString vista = text(q, "v");
     QJsonObject r;
@@ -319,7 +355,7 @@ QJsonObject respostaCercador(const QUrlQuery &q, bool errorFont, int carrega)
         r = cripto(q);
     else {
         vista = QStringLiteral("accions");
-        r = accions(q, errorFont);
+        r = accions(q, errorFont, ara);
     }
     return {{QStringLiteral("vista"), vista}, {QStringLiteral("r"), r}};
 }
@@ -340,7 +376,9 @@ void registraRutesCercador(ServidorLocal &s)
             QMutexLocker l(&estat->mutex);
             carrega = estat->carregues[clau]++;
         }
-        const bool errorFont = servidor->interruptor(QStringLiteral("cercador.errorYahoo")) == QLatin1String("1");
-        return Resposta::json(respostaCercador(p.consulta, errorFont, carrega));
+        const bool errorFont
+            = servidor->interruptor(QStringLiteral("cercador.errorYahoo")) == QLatin1String("1");
+        return Resposta::json(
+            respostaCercador(p.consulta, errorFont, carrega, servidor->ara().toSecsSinceEpoch()));
     });
 }

@@ -252,16 +252,17 @@ QJsonObject mapaSp500(ServidorLocal *s, const QString &sectorTriat, qint64 ara)
         for (auto &p : sectors)
             pesos.append(p.second);
         const QList<Rect> rs = squarifica(pesos, tot);
+        // A header tells its sector's move as every screen does: weighted by
+        // market value, so a few giants move it more than many small names.
+        QHash<QString, double> canviSector;
+        for (const Mercats::SectorDia &sd : Mercats::sectorsSp500(ara))
+            canviSector.insert(sd.nom, sd.canvi);
         for (qsizetype k = 0; k < sectors.size(); ++k) {
             const Rect &r = rs[k];
             auto &inds = arbre[sectors[k].first];
-            QList<double> canvisSector;
-            for (auto &[_, g] : inds)
-                for (const Empresa &e : g)
-                    canvisSector.append(e.dia.canvi);
             QJsonObject cs = caixa(QStringLiteral("sector"), r);
             cs.insert(QStringLiteral("name"), sectors[k].first);
-            cs.insert(QStringLiteral("change"), std::round(mitjana(canvisSector) * 100) / 100);
+            cs.insert(QStringLiteral("change"), canviSector.value(sectors[k].first));
             caixes.append(cs);
             const double banda = r.h > 3 * bandaSector ? bandaSector : 0;
             const Rect dins{r.x, r.y + banda, r.w, r.h - banda};
@@ -456,22 +457,13 @@ QJsonObject mercats(ServidorLocal *s, qint64 ara)
     QList<Empresa> totes = membresSp500(ara);
     QJsonArray sectors;
     if (s->interruptor(QStringLiteral("mapes.senseSectors")) != QLatin1String("1")) {
-        std::map<QString, QPair<double, double>> perSector; // sector -> (cap x change, cap)
-        std::map<QString, qint64> n;
-        for (const Empresa &e : totes) {
-            auto &v = perSector[e.i->sector];
-            v.first += e.i->capitalitzacio * e.dia.canvi;
-            v.second += e.i->capitalitzacio;
-            ++n[e.i->sector];
-        }
-        QList<QPair<QString, double>> ordre;
-        for (const auto &[nom, v] : perSector)
-            ordre.append({nom, v.second > 0 ? v.first / v.second : 0});
-        std::stable_sort(ordre.begin(), ordre.end(), [](auto &a, auto &b) { return a.second > b.second; });
-        for (const auto &[nom, canvi] : ordre)
-            sectors.append(QJsonObject{{QStringLiteral("sector"), nom},
-                {QStringLiteral("canvi"), std::round(canvi * 100) / 100}, {QStringLiteral("n"), n[nom]},
-                {QStringLiteral("nom"), nom}});
+        QList<Mercats::SectorDia> ordre = Mercats::sectorsSp500(ara);
+        std::stable_sort(ordre.begin(), ordre.end(),
+            [](const Mercats::SectorDia &a, const Mercats::SectorDia &b) { return a.canvi > b.canvi; });
+        for (const Mercats::SectorDia &sd : ordre)
+            sectors.append(
+                QJsonObject{{QStringLiteral("sector"), sd.nom}, {QStringLiteral("canvi"), sd.canvi},
+                    {QStringLiteral("n"), sd.membres}, {QStringLiteral("nom"), sd.nom}});
     }
     const auto llista = [](QList<Empresa> v, auto ordena) {
         std::stable_sort(v.begin(), v.end(), ordena);

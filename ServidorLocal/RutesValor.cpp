@@ -300,13 +300,15 @@ struct Periode {
     QMap<QString, double> v;
 };
 
-Periode periode(Sintetic &g, double ingressos, double accions, double mida)
+// `costExtra`: the company's own share of revenue that its cost of sales
+// takes above or below the usual, the same in every period.
+Periode periode(Sintetic &g, double ingressos, double accions, double mida, double costExtra)
 {
     Periode p;
     auto &v = p.v;
     auto rodo = [](double x) { return std::round(x); };
     v["ingressos"] = rodo(ingressos);
-    v["cost_vendes"] = rodo(ingressos * g.entre(0.52, 0.62));
+    v["cost_vendes"] = rodo(ingressos * (g.entre(0.52, 0.62) + costExtra));
     v["marge_brut"] = v["ingressos"] - v["cost_vendes"];
     v["recerca"] = rodo(ingressos * g.entre(0.05, 0.08));
     v["comercials"] = rodo(ingressos * g.entre(0.06, 0.09));
@@ -326,8 +328,9 @@ Periode periode(Sintetic &g, double ingressos, double accions, double mida)
     v["fons_propis"] = v["actiu"] - v["passiu"];
     v["caixa_explotacio"] = rodo(v["benefici"] * g.entre(1.05, 1.3));
     v["inversio"] = -rodo(ingressos * g.entre(0.03, 0.06));
-    v["dividends"] = -rodo(v["benefici"] * g.entre(0.15, 0.3));
-    v["recompres"] = -rodo(v["benefici"] * g.entre(0.3, 0.6));
+    // A loss pays out nothing.
+    v["dividends"] = -rodo(std::max(0.0, v["benefici"]) * g.entre(0.15, 0.3));
+    v["recompres"] = -rodo(std::max(0.0, v["benefici"]) * g.entre(0.3, 0.6));
     return p;
 }
 
@@ -385,8 +388,18 @@ QJsonObject financers(const Instrument &i, const QDate &avui)
     if (!Mercats::esBorsa(i) || i.mena != QLatin1String("accio"))
         return {{"f", QJsonObject{}}};
     Sintetic g(QStringLiteral("financers|") + i.simbol);
+    // The company's own profile, the same in every period: how costly its
+    // sales are, and the earnings multiple the market pays for it, from which
+    // its revenue follows (a thin margin goes with a low price to sales). So
+    // margins, the odd loss and P/E ratios spread as across a real index (the
+    // screener ranks and filters on them).
+    Sintetic perfil(QStringLiteral("financers-perfil|") + i.simbol);
+    const double costExtra = perfil.entre(-0.14, 0.26);
+    const double margeEsperat = std::max(0.02, 0.82 * (0.28 - costExtra));
+    const double perEsperat = std::exp(perfil.entre(std::log(9.0), std::log(45.0)));
+    const double vegadesVendes = std::clamp(margeEsperat * perEsperat, 0.3, 12.0);
     const double accions0 = i.accions > 0 ? i.accions : g.entre(2e8, 5e9);
-    const double ingressosAra = i.capitalitzacio > 0 ? i.capitalitzacio / g.entre(4, 9) : g.entre(2e9, 8e10);
+    const double ingressosAra = i.capitalitzacio > 0 ? i.capitalitzacio / vegadesVendes : g.entre(2e9, 8e10);
     const int darrerAny = avui.year() - 1;
 
     // Ten fiscal years, oldest first, ending 31 December; revenue grows
@@ -398,7 +411,8 @@ QJsonObject financers(const Instrument &i, const QDate &avui)
         const int any = darrerAny - 9 + k;
         anys << QStringLiteral("%1-12-31").arg(any);
         const double escala = std::pow(1 + creixement, k - 9) * g.entre(0.96, 1.04);
-        periodesAny.append(periode(g, ingressosAra * escala, accions0 * (1 + 0.01 * (9 - k)), ingressosAra * 0.6 * escala));
+        periodesAny.append(periode(
+            g, ingressosAra * escala, accions0 * (1 + 0.01 * (9 - k)), ingressosAra * 0.6 * escala, costExtra));
     }
     // The oldest years were filed without a research line.
     for (int k = 0; k < 2; ++k)
@@ -434,7 +448,8 @@ QJsonObject financers(const Instrument &i, const QDate &avui)
                              .addDays(-1);
         trimestres << fi.toString(Qt::ISODate);
         const double escala = std::pow(1 + creixement, -k / 4.0) * g.entre(0.93, 1.07);
-        periodesTrim.append(periode(g, ingressosAra / 4 * escala, accions0, ingressosAra * 0.6 * escala));
+        periodesTrim.append(
+            periode(g, ingressosAra / 4 * escala, accions0, ingressosAra * 0.6 * escala, costExtra));
     }
 
     // Twelve months: the flows of the last four quarters added up, the

@@ -2,9 +2,13 @@
 
 #include "Fons.h"
 #include "Mercats.h"
+#include "Rutes.h"
 #include "Sintetic.h"
 
+#include <QDate>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
@@ -31,9 +35,9 @@ double campana(Sintetic &g)
     return (g.unitat() + g.unitat() + g.unitat() - 1.5) / 1.5;
 }
 
-const char *const sillabes[] = {"ar", "bel", "cor", "dan", "el", "fer", "gal", "hor", "ist", "jun", "kal", "lum",
-    "mar", "nor", "ol", "pra", "qui", "ros", "sal", "tor", "ur", "val", "wen", "xan", "yor", "zen", "ba", "ce",
-    "di", "fo", "ga", "li", "mo", "ne", "pe", "ri", "so", "ta", "vi", "lo"};
+const char *const sillabes[] = {"ar", "bel", "cor", "dan", "el", "fer", "gal", "hor", "ist", "jun", "kal",
+    "lum", "mar", "nor", "ol", "pra", "qui", "ros", "sal", "tor", "ur", "val", "wen", "xan", "yor", "zen",
+    "ba", "ce", "di", "fo", "ga", "li", "mo", "ne", "pe", "ri", "so", "ta", "vi", "lo"};
 const char *const formesEmpresa[] = {"Holdings", "Group", "Industries", "Corp", "Systems", "Partners"};
 const char *const sectorsSintetics[] = {"Tecnologia", "Finances", "Salut", "Consum cíclic", "Indústria",
     "Consum bàsic", "Energia", "Materials", "Serveis públics", "Immobiliari", "Comunicacions"};
@@ -89,6 +93,36 @@ void fonamentals(Accio &a, Sintetic &g, double cap)
     a.c52 = arr(campana(g) * 45 + 8, 1);
 }
 
+// A catalogue company's figures from its statements, as its sheet reads
+// them: the twelve months' earnings per share, margin and return on equity,
+// and the last year's growth. The statements' amounts come from the company
+// alone; the day only names their periods, so any day gives the same.
+void deComptes(Accio &a, const Mercats::Instrument &i)
+{
+    const QJsonObject f = financersLocals(i, QDate(2026, 1, 1)).value(QStringLiteral("f")).toObject();
+    const QJsonObject ttm = f.value(QStringLiteral("ttm")).toObject();
+    const QJsonObject ttmRatios = f.value(QStringLiteral("ttm_ratios")).toObject();
+    if (ttm.isEmpty())
+        return;
+    a.instrument = &i;
+    a.bpa = arr(ttm.value(QStringLiteral("bpa")).toDouble(), 2);
+    if (a.accions > 0)
+        a.vendesPerAccio = ttm.value(QStringLiteral("ingressos")).toDouble() / a.accions;
+    a.margeNet = arr(ttmRatios.value(QStringLiteral("marge_net")).toDouble(), 1);
+    a.roe = arr(ttmRatios.value(QStringLiteral("roe")).toDouble(), 1);
+    const QJsonObject ratiosAnys = f.value(QStringLiteral("ratios")).toObject();
+    const auto darrer = [&ratiosAnys](const char *clau) -> std::optional<double> {
+        const QJsonArray fila = ratiosAnys.value(QLatin1String(clau)).toArray();
+        if (fila.isEmpty() || !fila.last().isDouble())
+            return std::nullopt;
+        return arr(fila.last().toDouble(), 1);
+    };
+    if (const auto c = darrer("creix_ingressos"))
+        a.creixIngressos = *c;
+    if (const auto c = darrer("creix_bpa"))
+        a.creixBenefici = *c;
+}
+
 struct Univers {
     QList<Mercat> mercats;
     QList<Mercat> mercatsFons;
@@ -99,10 +133,11 @@ struct Univers {
 
     Univers()
     {
-        mercats = {{"us", "Estats Units", "🇺🇸", "NYSE · NASDAQ", "USD"}, {"es", "Espanya", "🇪🇸", "BME", "EUR"},
-            {"de", "Alemanya", "🇩🇪", "XETRA", "EUR"}, {"fr", "França", "🇫🇷", "Euronext París", "EUR"},
-            {"gb", "Regne Unit", "🇬🇧", "LSE", "GBP"}, {"it", "Itàlia", "🇮🇹", "Borsa Italiana", "EUR"},
-            {"jp", "Japó", "🇯🇵", "TSE", "JPY"}, {"ca", "Canadà", "🇨🇦", "TSX", "CAD"}};
+        mercats
+            = {{"us", "Estats Units", "🇺🇸", "NYSE · NASDAQ", "USD"}, {"es", "Espanya", "🇪🇸", "BME", "EUR"},
+                {"de", "Alemanya", "🇩🇪", "XETRA", "EUR"}, {"fr", "França", "🇫🇷", "Euronext París", "EUR"},
+                {"gb", "Regne Unit", "🇬🇧", "LSE", "GBP"}, {"it", "Itàlia", "🇮🇹", "Borsa Italiana", "EUR"},
+                {"jp", "Japó", "🇯🇵", "TSE", "JPY"}, {"ca", "Canadà", "🇨🇦", "TSX", "CAD"}};
         mercatsFons = {{"es", "Espanya", "🇪🇸", "CNMV", "EUR"}, {"eu", "Europa", "🇪🇺", "", "EUR"}};
         accionsEua();
         accionsMon();
@@ -129,6 +164,7 @@ struct Univers {
             a.logo = Mercats::camiLogo(i);
             a.preu = i.base;
             fonamentals(a, g, i.capitalitzacio);
+            deComptes(a, i);
             accions.append(a);
         }
     }
@@ -160,6 +196,7 @@ struct Univers {
                 a.logo = Mercats::camiLogo(i);
                 a.preu = i.base;
                 fonamentals(a, g, i.capitalitzacio);
+                deComptes(a, i);
                 usats.insert(a.ticker);
                 accions.append(a);
                 ++n;
@@ -168,7 +205,8 @@ struct Univers {
                 Sintetic g(QStringLiteral("valors|%1|%2").arg(m.codi).arg(k));
                 Accio a;
                 const QString arrel = nomInventat(g, 2 + int(g.seguent() % 2));
-                a.nom = arrel + QLatin1Char(' ') + QLatin1String(formesEmpresa[g.seguent() % std::size(formesEmpresa)]);
+                a.nom = arrel + QLatin1Char(' ')
+                    + QLatin1String(formesEmpresa[g.seguent() % std::size(formesEmpresa)]);
                 a.ticker = tickerDe(arrel, g, usats, 3 + int(g.seguent() % 2));
                 a.sector = QString::fromUtf8(sectorsSintetics[g.seguent() % std::size(sectorsSintetics)]);
                 a.mercat = m.codi;
@@ -334,11 +372,11 @@ const Univers &univers()
 
 } // namespace
 
-std::optional<double> Accio::per() const
+std::optional<double> Accio::per(double p) const
 {
     if (!(bpa > 0))
         return std::nullopt;
-    return arr(preu / bpa, 2);
+    return arr(p / bpa, 1);
 }
 
 std::optional<double> Accio::ps() const

@@ -16,6 +16,10 @@
 
 #include <optional>
 
+namespace Mercats {
+struct Instrument;
+}
+
 namespace Valors {
 
 struct Mercat {
@@ -26,7 +30,12 @@ struct Mercat {
     QString moneda;
 };
 
+// A stock of the catalogue (`instrument`) is the catalogue's: its earnings,
+// margins and growth are its statements' twelve months, and a screen that
+// quotes it at a moment takes its price and day change then, as its sheet
+// does. The others are the universe's own, at their reference price.
 struct Accio {
+    const Mercats::Instrument *instrument = nullptr;
     QString ticker;
     QString nom;
     QString sector;
@@ -36,7 +45,7 @@ struct Accio {
     QString logo; // empty: none
     double preu = 0;
     double accions = 0; // shares outstanding
-    double bpa = 0; // earnings per share (may be negative)
+    double bpa = 0; // twelve months' earnings per share (may be negative)
     double vendesPerAccio = 0;
     double llibresPerAccio = 0;
     double canvi = 0; // day change, percent
@@ -47,9 +56,11 @@ struct Accio {
     double div = 0;
     double c52 = 0;
 
+    // Market value and ratios at the reference price, as every screen gives
+    // a market value; the P/E at the price `p`, to one decimal, as the
+    // security sheet gives it. No ratio for losses.
     double cap() const { return preu * accions; }
-    // No ratio for losses.
-    std::optional<double> per() const;
+    std::optional<double> per(double p) const;
     std::optional<double> ps() const;
     std::optional<double> pb() const;
 };

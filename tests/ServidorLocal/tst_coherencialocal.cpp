@@ -4,6 +4,7 @@
 
 #include "FitxaFonsLocal.h"
 #include "Fons.h"
+#include "Mercats.h"
 #include "RespostaCercador.h"
 #include "ServidorLocal.h"
 
@@ -47,6 +48,22 @@ QJsonArray filesCoherencia(QList<std::pair<QString, QString>> items)
 }
 
 using ItemsCoherencia = QList<std::pair<QString, QString>>;
+
+QJsonObject llegeixCoherencia(ServidorLocal &servidor, const QString &cami)
+{
+    return QJsonDocument::fromJson(servidor.respostaInterna(cami, ServidorLocal::correuDemo()).cos).object();
+}
+
+// The home screen's market sessions at `quan`, by exchange.
+QHash<QString, QJsonObject> sessionsInici(ServidorLocal &servidor, const QDateTime &quan)
+{
+    servidor.setRellotge([quan] { return quan; });
+    QHash<QString, QJsonObject> r;
+    for (const QJsonValue &v :
+        llegeixCoherencia(servidor, QStringLiteral("api/pantalla/inici")).value("sessions").toArray())
+        r.insert(v.toObject().value("nom").toString(), v.toObject());
+    return r;
+}
 
 } // namespace
 
@@ -167,15 +184,21 @@ private Q_SLOTS:
             }
         }
     }
-    // The home screen's market sessions tell when each exchange really opens
-    // or closes, whatever the hour of the week.
+    // The home screen's market sessions tell when Tokyo really opens or
+    // closes: over its morning, its midday break, its afternoon, the night
+    // and the weekend.
     void sessionsDeBorsa_data()
     {
         QTest::addColumn<QDateTime>("ara");
         QTest::addColumn<bool>("obert");
         QTest::addColumn<qint64>("minuts");
-        QTest::newRow("tokyo trading")
-            << QDateTime(QDate(2026, 12, 15), QTime(3, 0), QTimeZone(0)) << true << qint64(210);
+        // Tokyo breaks for lunch from 11:30 to 12:30 its time (02:30 to 03:30 UTC).
+        QTest::newRow("tokyo in the morning")
+            << QDateTime(QDate(2026, 12, 15), QTime(1, 0), QTimeZone(0)) << true << qint64(90);
+        QTest::newRow("tokyo over lunch")
+            << QDateTime(QDate(2026, 12, 15), QTime(3, 0), QTimeZone(0)) << false << qint64(30);
+        QTest::newRow("tokyo in the afternoon")
+            << QDateTime(QDate(2026, 12, 15), QTime(4, 0), QTimeZone(0)) << true << qint64(150);
         QTest::newRow("tokyo after the close")
             << QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone(0)) << false << qint64(840);
         QTest::newRow("tokyo at the weekend")
@@ -187,29 +210,159 @@ private Q_SLOTS:
         QFETCH(bool, obert);
         QFETCH(qint64, minuts);
         ServidorLocal servidor;
-        auto sessions = [&servidor](const QDateTime &quan) {
-            servidor.setRellotge([quan] { return quan; });
-            QHash<QString, QJsonObject> r;
-            const QJsonObject inici = QJsonDocument::fromJson(
-                servidor.respostaInterna(QStringLiteral("api/pantalla/inici"), ServidorLocal::correuDemo())
-                    .cos)
-                                          .object();
-            for (const QJsonValue &v : inici.value("sessions").toArray())
-                r.insert(v.toObject().value("nom").toString(), v.toObject());
-            return r;
-        };
-        const QJsonObject toquio = sessions(ara).value(QStringLiteral("Tòquio"));
+        const QJsonObject toquio = sessionsInici(servidor, ara).value(QStringLiteral("Tòquio"));
         QCOMPARE(toquio.value("obert").toBool(), obert);
         QCOMPARE(toquio.value("minuts").toInteger(), minuts);
-        // Over the whole week, a closed exchange always has an opening ahead.
+    }
+    // Over the whole week, hour by hour of the day (5 h steps meet every
+    // hour), a closed exchange always has an opening ahead.
+    void sessionsAlLlargDeLaSetmana()
+    {
+        ServidorLocal servidor;
+        const QDateTime inici(QDate(2026, 12, 15), QTime(3, 7), QTimeZone(0));
         for (int h = 0; h < 7 * 24; h += 5) {
-            const QDateTime quan = ara.addSecs(qint64(h) * 3600 + 7 * 60);
-            const auto totes = sessions(quan);
+            const QDateTime quan = inici.addSecs(qint64(h) * 3600);
+            const auto totes = sessionsInici(servidor, quan);
             QCOMPARE(totes.size(), 3);
             for (const QJsonObject &s : totes)
                 QVERIFY2(s.value("minuts").toInteger() > 0,
                     qPrintable(s.value("nom").toString() + QLatin1Char(' ') + quan.toString(Qt::ISODate)));
         }
+    }
+    // A sector's move is the mean of its members' moves weighted by market
+    // value, and the heat map's headers, the markets overview and the home
+    // screen tell the same figure for it at the same moment.
+    void sectorsPonderatsATotesLesPantalles_data()
+    {
+        QTest::addColumn<QDateTime>("ara");
+        QTest::newRow("new york trading") << QDateTime(QDate(2026, 12, 15), QTime(18, 0), QTimeZone(0));
+        QTest::newRow("before the opening") << QDateTime(QDate(2026, 12, 16), QTime(12, 0), QTimeZone(0));
+        QTest::newRow("weekend") << QDateTime(QDate(2026, 12, 19), QTime(12, 0), QTimeZone(0));
+    }
+    void sectorsPonderatsATotesLesPantalles()
+    {
+        QFETCH(QDateTime, ara);
+        ServidorLocal servidor;
+        servidor.setRellotge([ara] { return ara; });
+        QHash<QString, std::pair<double, double>> membres; // sector -> (cap x change, cap)
+        QHash<QString, double> capcaleres;
+        double capTotal = 0;
+        for (const QJsonValue &v :
+            llegeixCoherencia(servidor, QStringLiteral("api/pantalla/mapa")).value("caixes").toArray()) {
+            const QJsonObject c = v.toObject();
+            if (c.value("tipus") == QLatin1String("sector"))
+                capcaleres.insert(c.value("name").toString(), c.value("change").toDouble());
+            if (c.value("tipus") != QLatin1String("empresa"))
+                continue;
+            auto &m = membres[c.value("sector").toString()];
+            m.first += c.value("cap").toDouble() * c.value("change").toDouble();
+            m.second += c.value("cap").toDouble();
+            capTotal += c.value("cap").toDouble();
+        }
+        QCOMPARE(capcaleres.size(), 11);
+        QCOMPARE(membres.size(), 11);
+        for (auto it = membres.cbegin(); it != membres.cend(); ++it) {
+            const double ponderat = it->first / it->second;
+            QVERIFY2(std::abs(capcaleres.value(it.key()) - ponderat) <= 0.0051,
+                qPrintable(QStringLiteral("%1: header %2, its boxes %3")
+                               .arg(it.key())
+                               .arg(capcaleres.value(it.key()))
+                               .arg(ponderat)));
+        }
+        auto mateixos = [&capcaleres](const QJsonArray &sectors, const char *pantalla) {
+            QCOMPARE(sectors.size(), capcaleres.size());
+            for (const QJsonValue &v : sectors) {
+                const QJsonObject s = v.toObject();
+                const QString nom = s.value("nom").toString();
+                QVERIFY2(capcaleres.contains(nom), qPrintable(nom));
+                QVERIFY2(s.value("canvi").toDouble() == capcaleres.value(nom),
+                    qPrintable(QStringLiteral("%1 on %2: %3, on the heat map %4")
+                                   .arg(nom, QLatin1String(pantalla))
+                                   .arg(s.value("canvi").toDouble())
+                                   .arg(capcaleres.value(nom))));
+            }
+        };
+        mateixos(
+            llegeixCoherencia(servidor, QStringLiteral("api/pantalla/mercats")).value("sectors").toArray(),
+            "markets");
+        const QJsonArray inici
+            = llegeixCoherencia(servidor, QStringLiteral("api/pantalla/inici")).value("sectors").toArray();
+        mateixos(inici, "home");
+        // The home screen weighs a sector by its share of the index.
+        for (const QJsonValue &v : inici) {
+            const QJsonObject s = v.toObject();
+            QVERIFY2(std::abs(s.value("pes").toDouble()
+                         - membres.value(s.value("nom").toString()).second / capTotal * 100)
+                    <= 0.051,
+                qPrintable(s.value("nom").toString()));
+        }
+    }
+    // The screener's row of a stock and its sheet tell the same P/E at the
+    // same moment, from the same price and the same statements, and the
+    // same margin, return on equity, growth and day change.
+    void perDelCercadorIDeLaFitxa_data()
+    {
+        QTest::addColumn<QDateTime>("ara");
+        QTest::addColumn<QString>("mercat");
+        const QDateTime obert(QDate(2026, 12, 15), QTime(18, 0), QTimeZone(0));
+        const QDateTime capDeSetmana(QDate(2026, 12, 19), QTime(12, 0), QTimeZone(0));
+        QTest::newRow("us trading") << obert << QStringLiteral("us");
+        QTest::newRow("us at the weekend") << capDeSetmana << QStringLiteral("us");
+        QTest::newRow("spain trading") << obert << QStringLiteral("es");
+    }
+    void perDelCercadorIDeLaFitxa()
+    {
+        QFETCH(QDateTime, ara);
+        QFETCH(QString, mercat);
+        ServidorLocal servidor;
+        servidor.setRellotge([ara] { return ara; });
+        const QJsonArray files
+            = llegeixCoherencia(servidor, QStringLiteral("api/pantalla/cercador?v=accions&mercat=") + mercat)
+                  .value("r")
+                  .toObject()
+                  .value("files")
+                  .toArray();
+        QVERIFY(files.size() >= 50);
+        // The catalogue's listings in that market, as the screener takes them.
+        QHash<QString, const Mercats::Instrument *> cataleg;
+        for (const Mercats::Instrument &i : Mercats::instruments())
+            if (i.mena == QLatin1String("accio")
+                && (mercat == QLatin1String("us")
+                        ? i.moneda == QLatin1String("USD")
+                        : i.moneda != QLatin1String("USD") && i.isin.startsWith(mercat.toUpper())))
+                cataleg.insert(i.curt, &i);
+        const QStringList mostra{"MSFT", "AAPL", "KO", "JPM", "XOM", "NVDA", "JNJ", "WMT"};
+        int vistes = 0, senseBenefici = 0;
+        for (qsizetype k = 0; k < files.size(); ++k) {
+            const QJsonObject f = files.at(k).toObject();
+            const QString t = f.value("ticker").toString();
+            const Mercats::Instrument *i = cataleg.value(t);
+            if (!i || (!mostra.contains(t) && k % 97 != 0 && mercat == QLatin1String("us")))
+                continue;
+            const QJsonObject fitxa
+                = llegeixCoherencia(servidor, QStringLiteral("api/pantalla/valor?t=") + i->simbol);
+            const QJsonObject d = fitxa.value("d").toObject();
+            QCOMPARE(d.value("ticker").toString(), t);
+            const QString qui = QStringLiteral("%1: screener %2, sheet %3");
+            QVERIFY2(f.value("per").isNull() == !d.contains("per"), qPrintable(t));
+            senseBenefici += f.value("per").isNull();
+            if (!f.value("per").isNull())
+                QVERIFY2(f.value("per").toDouble() == d.value("per").toDouble(),
+                    qPrintable(qui.arg(t).arg(f.value("per").toDouble()).arg(d.value("per").toDouble())));
+            for (const char *clau : {"marge_net", "roe", "creix_ingressos", "creix_benefici"}) {
+                const QLatin1String c(clau);
+                if (!f.contains(c))
+                    continue;
+                QVERIFY2(f.value(c).toDouble() == d.value(c).toDouble(),
+                    qPrintable(qui.arg(t + QLatin1Char(' ') + c)
+                                   .arg(f.value(c).toDouble())
+                                   .arg(d.value(c).toDouble())));
+            }
+            QCOMPARE(f.value("canvi").toDouble(), fitxa.value("dia").toObject().value("canvi").toDouble());
+            ++vistes;
+        }
+        QVERIFY(vistes >= (mercat == QLatin1String("us") ? 12 : 3));
+        QVERIFY(senseBenefici < vistes);
     }
     // A fund sheet tells one story: its years of history, launch date,
     // series, months and calendar years agree, and its largest fall is at
