@@ -156,6 +156,11 @@ void dibuixaPosicio(const Figure &f, QPainter &p, const ChartTransform &t, const
     const EtiquetesVisibles visibles = etiquetesVisibles(f);
     if (!visibles.objectiu && !visibles.stop && !visibles.mig)
         return;
+    // The labels are pulled inside the pane so that they stay readable while
+    // a part of the box shows; once the whole box has scrolled out of view
+    // they would be left standing at the pane's edge with nothing to label.
+    if (dreta < 0 || esquerra > t.size().width())
+        return;
     const EtiquetesPosicio textos = etiquetesPosicio(
         *pos, f.mena == QLatin1String("llarg"), ultim, f.nomesPct.value_or(false), Idioma::locale());
     const double hLinia = lletraPosicio + 2;

@@ -45,6 +45,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
 #include <unistd.h>
 
 namespace {
@@ -1256,6 +1258,7 @@ void DrawingCanvasView::acabaGest()
     posaAnell(std::nullopt);
     m_dragKind = FigureHit::none();
     m_dragIndex.reset();
+    m_seleccioDiferida.reset();
     m_baseArrossega.reset();
 }
 
@@ -1337,6 +1340,17 @@ void DrawingCanvasView::mouseMoveEvent(QMouseEvent *e)
 {
     const QPointF pos = e->position();
     const double ample = ampleSubfinestra(), hPreu = alcadaSubfinestra();
+    if (m_gest == Gest::pane && m_triant && !m_eina) {
+        // Until the pointer leaves the click's slop the press may still be
+        // the replay's start, which does nothing else: nothing moves yet.
+        const QPointF d = pos - m_inici;
+        if (std::abs(d.x()) < 4 && std::abs(d.y()) < 4)
+            return;
+        if (const auto i = std::exchange(m_seleccioDiferida, std::nullopt); i && *i < m_figures->count()) {
+            m_figures->setMultiples({});
+            m_figures->setSeleccionada(*i);
+        }
+    }
     if (m_gest == Gest::pane && m_gestBoto) {
         if (QLineF(pos, m_inici).length() < 4)
             return;
@@ -1445,6 +1459,16 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
     }
     if (m_gest != Gest::pane)
         return;
+    if (m_triant && !m_eina && std::abs(d.x()) < 4 && std::abs(d.y()) < 4) {
+        // A click while a replay chooses its start picks the bar under the
+        // press and nothing else, wherever it lands: on a drawing, an alert
+        // line or the "+" button.
+        if (const auto temps = transformActual().time(m_inici.x()))
+            Q_EMIT espelmaTriada(*temps);
+        acabaGest();
+        update();
+        return;
+    }
     if (m_gestBoto) {
         if (std::abs(d.x()) < 4 && std::abs(d.y()) < 4)
             obreQuadreAvis(transformActual().price(m_inici.y()),
@@ -1460,13 +1484,6 @@ void DrawingCanvasView::mouseReleaseEvent(QMouseEvent *e)
     }
     m_modificadors = e->modifiers();
     const ChartTransform t = transformActual();
-    const bool clic4 = std::abs(d.x()) < 4 && std::abs(d.y()) < 4;
-    if (m_triant && !m_eina && clic4) {
-        if (const auto temps = t.time(m_inici.x()))
-            Q_EMIT espelmaTriada(*temps);
-        acabaGest();
-        return;
-    }
     if (m_gestArea) {
         if (const auto r = seleccioArea()) {
             m_figures->setMultiples(m_figures->dinsRect(*r, t));

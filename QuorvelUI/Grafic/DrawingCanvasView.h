@@ -535,6 +535,10 @@ private:
     double m_doubleClickWindow = 0.4;
     FigureHit m_dragKind;
     std::optional<int> m_dragIndex;
+    // While a replay chooses its start, the drawing under the press: it is
+    // selected once the gesture is no longer a click, so that a click picks
+    // the bar alone.
+    std::optional<int> m_seleccioDiferida;
     std::optional<QList<QPointF>> m_baseArrossega;
     BarraRapidaView *m_barraRapida = nullptr;
     QPointer<CacheImatges> m_cacheImatges;

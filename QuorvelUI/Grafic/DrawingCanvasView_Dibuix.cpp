@@ -259,8 +259,12 @@ void DrawingCanvasView::startDrag(QPointF a, const ChartTransform &t)
     const auto sota = figuraSotaPunt(a);
     if (!sota)
         return;
-    m_figures->setMultiples({});
-    m_figures->setSeleccionada(sota->first);
+    if (m_triant && !m_eina) {
+        m_seleccioDiferida = sota->first;
+    } else {
+        m_figures->setMultiples({});
+        m_figures->setSeleccionada(sota->first);
+    }
     PreferenciesCarril *pref = m_preferencies ? m_preferencies.data() : PreferenciesCarril::compartides();
     const Figure &f = m_figures->figures().at(sota->first);
     // A locked drawing is selected, not moved: the gesture pans.

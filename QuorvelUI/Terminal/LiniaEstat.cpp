@@ -218,6 +218,9 @@ void StatusLineView::setInfo(const std::optional<FilaSimbol> &info)
         m_logo = new Logo(m_entorn, info->logo, info->logo2, info->inicial, 15, m_titol);
         m_logo->setAttribute(Qt::WA_TransparentForMouseEvents);
         static_cast<QHBoxLayout *>(m_titol->layout())->insertWidget(0, m_logo);
+        // Shown now, not on the layout's queued show, so that the width the
+        // figures are given counts it.
+        m_logo->show();
     }
     refesTitol();
 }
@@ -317,13 +320,15 @@ void StatusLineView::refesDades()
                                                                  : c.tenue;
         if (t.espai)
             html += QStringLiteral("&#8196;&#8198;");
-        // When the line wraps, it wraps between figures: a word joiner after
-        // each space inside one keeps it whole ("+5.00 (+5.00%)", "Vol 1.2K").
-        QString text = t.text.toHtmlEscaped();
+        // When the line wraps, it wraps between figures: the spaces inside
+        // one are no-break spaces, which keep it whole ("+5.00 (+5.00%)",
+        // "Vol 1.2K"). Qt's layout still breaks after a space followed by a
+        // word joiner.
+        QString text = t.text;
         for (const QChar espai : {QChar(u' '), QChar(0x2004)})
-            text.replace(espai, QString(espai) + QChar(0x2060));
-        html += QStringLiteral("<span style=\"color:%1\">%2</span>").arg(rgb(color), text);
-        m_ampleTros = std::max(m_ampleTros, fm.horizontalAdvance(t.text) + 2);
+            text.replace(espai, QChar(QChar::Nbsp));
+        html += QStringLiteral("<span style=\"color:%1\">%2</span>").arg(rgb(color), text.toHtmlEscaped());
+        m_ampleTros = std::max(m_ampleTros, fm.horizontalAdvance(text) + 2);
     }
     m_dades->setText(html);
     m_dades->setVisible(!html.isEmpty());
@@ -344,6 +349,11 @@ void StatusLineView::aplicaAmple()
     m_dades->setWordWrap(false);
     m_dades->setMinimumSize(0, 0);
     m_dades->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The title's size is cached by its own layout and by the row until the
+    // next turn of the event loop: a new title text or logo would be
+    // measured at its old width and the figures given too much room.
+    m_titol->layout()->invalidate();
+    m_titol->updateGeometry();
     m_fila->invalidate();
     if (!m_opcions.compacte && m_ampleMaxim > 0 && !m_dades->isHidden()) {
         const int natural = m_dades->sizeHint().width();

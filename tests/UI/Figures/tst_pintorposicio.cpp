@@ -417,6 +417,38 @@ private Q_SLOTS:
             QCOMPARE(escrits.contains(l), mig);
     }
 
+    // The labels are kept inside the pane while a part of the box shows;
+    // once the whole box is out of view (scrolled past, or not reached yet)
+    // none is left standing at the pane's edge.
+    void etiquetesFora_data()
+    {
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("x2");
+        QTest::addColumn<int>("caixes");
+        QTest::newRow("dins") << 105.0 << 305.0 << 3;
+        QTest::newRow("mig fora per la dreta") << 900.0 << 1100.0 << 3;
+        QTest::newRow("mig fora per l'esquerra") << -100.0 << 100.0 << 3;
+        QTest::newRow("tota a la dreta") << 1100.0 << 1300.0 << 0;
+        QTest::newRow("tota a l'esquerra") << -300.0 << -100.0 << 0;
+    }
+    void etiquetesFora()
+    {
+        QFETCH(double, x1);
+        QFETCH(double, x2);
+        QFETCH(int, caixes);
+        Figure f = figuraEnPx(QStringLiteral("llarg"), {{x1, 250}, {x2, 300}, {x2, 150}});
+        const ChartTransform t = panellProva();
+        // The fixture places the anchors where they were asked, in view or not.
+        QCOMPARE(*t.x(f.p[0].t), x1);
+        QCOMPARE(*t.x(f.p[1].t), x2);
+        const Gravacio g = pinta(f, false, t);
+        QCOMPARE(capses(g).size(), caixes);
+        for (const CridaPintura &k : capses(g)) {
+            const QRectF b = k.cami.boundingRect();
+            QVERIFY(b.left() >= 0 && b.right() <= 1000);
+        }
+    }
+
     // With prices hidden, no partial label and no position label; the zones,
     // the entry and the partial lines remain.
     void preusFalsDeixaLesLinies()

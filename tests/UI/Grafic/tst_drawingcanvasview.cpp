@@ -631,6 +631,71 @@ private Q_SLOTS:
         QVERIFY(*c->viewport() != v);
     }
 
+    // While a replay chooses its start, a click anywhere on the pane picks
+    // the bar under it and does nothing else: the chart does not move, the
+    // drawing under it is not selected (the one selected before stays so),
+    // an alert line opens no box and the "+" button no new alert. A drag
+    // still does what it does.
+    void triaEspelmaNomesTria_data()
+    {
+        QTest::addColumn<QString>("lloc");
+        QTest::addColumn<double>("despl");
+        QTest::addColumn<int>("triades");
+        QTest::addColumn<int>("seleccionada");
+        QTest::newRow("clic sobre un dibuix") << "dibuix" << 2.0 << 1 << 1;
+        QTest::newRow("clic sobre una linia d'avis") << "avis" << 2.0 << 1 << 1;
+        QTest::newRow("clic sobre el boto +") << "boto" << 2.0 << 1 << 1;
+        QTest::newRow("clic al grafic buit") << "buit" << 2.0 << 1 << 1;
+        QTest::newRow("arrossegar un dibuix") << "dibuix" << 40.0 << 0 << 0;
+    }
+    void triaEspelmaNomesTria()
+    {
+        QFETCH(QString, lloc);
+        QFETCH(double, despl);
+        QFETCH(int, triades);
+        QFETCH(int, seleccionada);
+        auto c = nou();
+        UnaFigura figures;
+        Figure f;
+        f.mena = QStringLiteral("tendencia");
+        f.p = {{double(H * (1000 + 850)), 105}, {double(H * (1000 + 950)), 120}};
+        Figure altra = f; // another drawing, selected before the replay
+        altra.p = {{double(H * (1000 + 820)), 101}, {double(H * (1000 + 840)), 101}};
+        figures.llista = {f, altra};
+        figures.sel = 1;
+        c->setFigures(&figures);
+        c->onPosaAvis = [](double, QString) {};
+        const ChartTransform t = c->transformActual();
+        QPointF p((*t.x(f.p[0].t) + *t.x(f.p[1].t)) / 2, (t.y(f.p[0].preu) + t.y(f.p[1].preu)) / 2);
+        if (lloc == QLatin1String("avis")) {
+            p = QPointF(300, 60);
+            AvisPreu a;
+            a.id = 9;
+            a.simbol = QStringLiteral("BINANCE:BTCUSDT");
+            a.preu = t.price(p.y());
+            a.direccio = QStringLiteral("amunt");
+            c->setAvisos({a});
+        } else if (lloc == QLatin1String("boto")) {
+            passa(c.get(), {c->ampleSubfinestra() - 10, 200});
+            QVERIFY(c->centreBotoAlarma());
+            p = *c->centreBotoAlarma();
+        } else if (lloc == QLatin1String("buit")) {
+            p = QPointF(300, 480);
+        }
+        c->setTriantEspelma(true);
+        QSignalSpy triada(c.get(), &DrawingCanvasView::espelmaTriada);
+        envia(c.get(), QEvent::MouseButtonPress, p);
+        envia(c.get(), QEvent::MouseMove, p + QPointF(despl / 2, 0));
+        envia(c.get(), QEvent::MouseMove, p + QPointF(despl, 0));
+        envia(c.get(), QEvent::MouseButtonRelease, p + QPointF(despl, 0));
+        QCOMPARE(triada.count(), triades);
+        if (triades) // the bar under the press, the chart unmoved
+            QVERIFY(std::abs(triada.first().at(0).toDouble() - *t.time(p.x())) < 1);
+        QCOMPARE(figures.sel, std::optional<int>(seleccionada));
+        QVERIFY(!c->quadreAvisTriat());
+        QVERIFY(!c->quadreAvisObert());
+    }
+
     void trackpadUnCopPerFotograma()
     {
         auto c = nou();
