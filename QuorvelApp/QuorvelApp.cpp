@@ -17,9 +17,9 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QSvgRenderer>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +169,8 @@ void QuorvelApp::setIdioma(const QString &codi)
     if (codi.isEmpty() || codi == Idioma::codi())
         return;
     Idioma::setCodi(codi);
+    // The rebuilt windows format and read figures in the new language.
+    Idioma::instal·la();
     Q_EMIT idiomaCanviat(codi);
 }
 

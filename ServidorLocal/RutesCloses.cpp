@@ -10,6 +10,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -56,25 +57,36 @@ QJsonObject ok()
     return QJsonObject{{QStringLiteral("ok"), true}};
 }
 
+// The release notes of the versions the feed's story holds, newest first:
+// a version newer than the program's (when the feed names one), the
+// program's own, and the ones before it.
 QJsonArray notes()
 {
     struct Nota {
-        const char *versio, *data, *dataText;
+        const char *data, *dataText;
         QStringList punts;
     };
-    const Nota llista[] = {
-        {"1.2.0", "2026-11-20", "20 de novembre de 2026",
+    const QString programa = ServidorLocal::versioPrograma();
+    const Nota nova{
+        "2026-12-10", "10 de desembre de 2026", {QStringLiteral("Correccions i millores de rendiment")}};
+    const Nota anteriors[] = {
+        {"2026-11-20", "20 de novembre de 2026",
             {QStringLiteral("Vistes desades a les taules"),
                 QStringLiteral("Ordre de la barra lateral al núvol")}},
-        {"1.1.0", "2026-09-02", "2 de setembre de 2026", {QStringLiteral("Mapa de liquidacions")}},
-        {"1.0.0", "2026-06-15", "15 de juny de 2026", {}},
+        {"2026-09-02", "2 de setembre de 2026", {QStringLiteral("Mapa de liquidacions")}},
+        {"2026-06-15", "15 de juny de 2026", {}},
     };
+    const QStringList versions = ServidorLocal::versionsNovetats();
+    // The program's own version takes the first of the older notes.
+    const qsizetype primera = versions.indexOf(programa) > 0 ? 1 : 0;
     QJsonArray r;
-    for (const auto &n : llista) {
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        const qsizetype k = i - primera;
+        const Nota &n = k < 0 ? nova : anteriors[std::min<qsizetype>(k, std::size(anteriors) - 1)];
         QJsonArray punts;
         for (const auto &p : n.punts)
             punts.append(p);
-        r.append(QJsonObject{{QStringLiteral("versio"), QString::fromLatin1(n.versio)},
+        r.append(QJsonObject{{QStringLiteral("versio"), versions.at(i)},
             {QStringLiteral("data"), QString::fromLatin1(n.data)},
             {QStringLiteral("data_text"), QString::fromUtf8(n.dataText)}, {QStringLiteral("punts"), punts}});
     }

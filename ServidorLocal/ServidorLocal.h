@@ -157,6 +157,16 @@ public:
     static QString correuDemo();
     static QString contrasenyaDemo();
 
+    // The program's own version, as its build names it.
+    static QString versioPrograma();
+    // The version the feed calls the newest: the program's own, unless
+    // QUORVEL_SERVIDOR_VERSIO in the environment names another (to see the
+    // "new version" answer in the demo).
+    static QString versioDarrera();
+    // The versions the release notes list, newest first: the feed's newest,
+    // the program's own when it is older, then the two before.
+    static QStringList versionsNovetats();
+
     // --- Accounts and sessions ---
     void afegeixCompte(const QString &correu, const QString &contrasenya);
     // Whether the password is the account's (compared as at the log-in).

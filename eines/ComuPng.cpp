@@ -1,6 +1,7 @@
 #include "ComuPng.h"
 
 #include "AccesDemo.h"
+#include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
 #include "ServidorLocal.h"
 
@@ -85,6 +86,9 @@ QString preparaCarpeta(int argc, char **argv, const QString &nomAplicacio)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationName(nomAplicacio);
+    // As the program starts: texts and figures in the interface language
+    // (QUORVEL_IDIOMA picks it), whatever the machine's.
+    Idioma::instal·la();
     const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(carpeta);
     return carpeta;

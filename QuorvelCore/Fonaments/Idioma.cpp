@@ -205,6 +205,10 @@ void Idioma::instal·la()
         QSettings s = preferencies();
         s.setValue(QStringLiteral("AppleLanguages"), QStringList{codi()});
     }
+    // Every figure a view writes or reads with QLocale() follows the
+    // interface language, not the machine's: a Catalan reader of
+    // "342,610.90 €" on an English machine reads about 342 euros.
+    QLocale::setDefault(locale());
     // Installed once for the life of the application object.
     static QPointer<TraductorIdioma> traductor;
     if (QCoreApplication::instance() && !traductor) {

@@ -81,6 +81,9 @@ public:
     static void setCodi(const QString &c);
     // The table of a code (its own, or the English one), or null.
     static std::shared_ptr<const TaulaIdioma> taula(const QString &c);
+    // Prepares the process for the current language: its translator, and
+    // its default locale (the one made from localeDeTaula()). Called at
+    // start and again after the language changes.
     static void instal·la();
     static QString localeDeTaula();
     // The locale made from localeDeTaula(), kept per code: the one that the

@@ -81,12 +81,12 @@ std::optional<QString> codiMarcNou(const QString &text)
     return nombre + unitat;
 }
 
-QString textPreuAlarma(std::optional<double> preu, int decimals, const QLocale &sistema)
+QString textPreuAlarma(std::optional<double> preu, int decimals, const QLocale &locale)
 {
     double v = preu && std::isfinite(*preu) ? *preu : 0.0;
     if (v == 0)
         v = 0; // no "-0"
-    QLocale l = sistema;
+    QLocale l = locale;
     l.setNumberOptions(QLocale::OmitGroupSeparator);
     return l.toString(v, 'f', std::clamp(decimals, 0, 12));
 }

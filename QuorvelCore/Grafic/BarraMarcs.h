@@ -42,8 +42,9 @@ inline bool nouMarcValid(const QString &text)
 }
 
 // The alarm form's starting price: the current price (0 when there is
-// none) with exactly `decimals` fraction digits, no grouping, in the
-// system locale's decimal separator.
-QString textPreuAlarma(std::optional<double> preu, int decimals, const QLocale &sistema = QLocale::system());
+// none) with exactly `decimals` fraction digits, no grouping, with the
+// decimal separator of the interface's locale (the default one), which
+// also reads what the user types there.
+QString textPreuAlarma(std::optional<double> preu, int decimals, const QLocale &locale = QLocale());
 
 } // namespace BarraMarcs

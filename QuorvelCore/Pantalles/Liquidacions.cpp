@@ -102,7 +102,9 @@ PantallaLiquidacions PantallaLiquidacions::descodifica(const Lector &l)
     r.error = l.o<QString>("error", {});
     r.oiOk = l.o<bool>("oi_ok", true);
     r.foraPct = l.o<double>("fora_pct", 0);
-    r.ara = l.o<double>("ara", 0);
+    // The map is drawn around the current price; only a reply that reports
+    // a problem may come without one.
+    r.ara = r.error.isEmpty() ? l.requerit<double>("ara") : l.o<double>("ara", 0);
     r.sobre = l.opcional<Mur>("sobre");
     r.sota = l.opcional<Mur>("sota");
     r.moneda = l.o<Moneda>("moneda", Moneda::eur);

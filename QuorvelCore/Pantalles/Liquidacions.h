@@ -5,7 +5,9 @@
 // columns, the current price and the largest walls above and below it.
 // A missing or null key takes its default; a key of the wrong type, or a
 // bad element of any list, fails the whole reply (no row is dropped). A
-// wall's three keys are required.
+// wall's three keys are required, and so is the current price of a reply
+// that reports no problem: without it the reply is not a map at all (the
+// screen would show "now 0" and "no data yet" for a broken answer).
 
 #include "Fonaments/Descodifica.h"
 #include "Fonaments/Moneda.h"

@@ -59,7 +59,7 @@ CalaixPosicionsView::CalaixPosicionsView(Entrades e, QWidget *parent)
     : QWidget(parent)
     , m_e(std::move(e))
     , m_model(new ModelCalaix(m_e.api, m_e.rellotge, this))
-    , m_locale(QLocale::system())
+    , m_locale(QLocale())
 {
     setObjectName(QStringLiteral("calaixPosicions"));
     setAutoFillBackground(false);

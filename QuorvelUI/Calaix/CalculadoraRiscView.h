@@ -70,7 +70,7 @@ private:
 
     TemaAplicada m_tema;
     PaletaCalaix m_p;
-    QLocale m_locale = QLocale::system();
+    QLocale m_locale = QLocale();
     std::optional<double> m_preuActual;
     std::function<std::optional<double>()> m_fontPreu;
     std::optional<double> m_entrada, m_stop, m_objectiu;

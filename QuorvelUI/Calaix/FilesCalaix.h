@@ -20,7 +20,7 @@
 // What the rows read besides their record.
 struct ContextFiles {
     PaletaCalaix p = PaletaCalaix::de(false, Qt::white, Qt::white);
-    QLocale locale = QLocale::system();
+    QLocale locale = QLocale();
     QString simbolActiu;
     double compte = 0; // "risc.compte"; 0 when not stored
     bool operator==(const ContextFiles &) const = default;

@@ -4,13 +4,16 @@
 #include "Client/SessionManager.h"
 #include "Client/Xarxa.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/CarregadorLogos.h"
 #include "Kit/EtiquetaAjustada.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -98,9 +101,10 @@ LoginView::LoginView(SessionManager &session, std::function<void()> onEntered, Q
     columna->setSpacing(12);
     columna->setAlignment(Qt::AlignHCenter);
 
-    // The product name in the title font (the logo image comes with the
-    // kit's logo loader).
+    // The product name in the title font until the logo has come (and for
+    // good when it cannot).
     m_marca = new QLabel(QStringLiteral("Quorvel"), this);
+    m_marca->setObjectName(QStringLiteral("marca"));
     m_marca->setFont(lletra(22, QFont::DemiBold));
     m_marca->setAlignment(Qt::AlignCenter);
     m_marca->setTextFormat(Qt::PlainText);
@@ -111,7 +115,8 @@ LoginView::LoginView(SessionManager &session, std::function<void()> onEntered, Q
     m_correu->setObjectName(QStringLiteral("correu"));
     m_correu->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     m_correu->setText(QSettings().value(clauCorreu).toString());
-    connect(m_correu, &QLineEdit::textChanged, this, [](const QString &t) { QSettings().setValue(clauCorreu, t); });
+    connect(m_correu, &QLineEdit::textChanged, this,
+        [](const QString &t) { QSettings().setValue(clauCorreu, t); });
     columna->addWidget(m_correu, 0, Qt::AlignHCenter);
 
     m_password = camp(::tr("Contrasenya"), this);
@@ -210,6 +215,25 @@ LoginView::LoginView(SessionManager &session, std::function<void()> onEntered, Q
     fora->addStretch(1);
 
     actualitzaBotons();
+}
+
+void LoginView::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_logoDemanat)
+        return;
+    m_logoDemanat = true;
+    // The wordmark for the view's dark background, from the backend.
+    [](QPointer<LoginView> jo) -> QCoro::Task<void> {
+        const QImage img = co_await CarregadorLogos::shared().imatge(QString::fromLatin1(camiLogo));
+        if (!jo || img.isNull())
+            co_return;
+        const qreal escala = jo->devicePixelRatioF();
+        QPixmap px
+            = QPixmap::fromImage(img.scaledToHeight(qRound(altLogo * escala), Qt::SmoothTransformation));
+        px.setDevicePixelRatio(escala);
+        jo->m_marca->setPixmap(px);
+    }(this);
 }
 
 QString LoginView::error() const
@@ -322,7 +346,8 @@ QCoro::Task<void> LoginView::fesOblidat()
     if (!viu)
         co_return;
     if (!fallada) {
-        setAvis(::tr("Si hi ha un compte amb aquest correu, t'hi hem enviat un enllaç per canviar la contrasenya."));
+        setAvis(::tr(
+            "Si hi ha un compte amb aquest correu, t'hi hem enviat un enllaç per canviar la contrasenya."));
     } else {
         setError(textFallada(fallada, false, false));
     }

@@ -25,7 +25,14 @@ public:
     // The settings key of the last e-mail typed.
     static inline const QString clauCorreu = QStringLiteral("login.correu");
 
+    // The logo on the backend, and the height it is shown at.
+    static constexpr const char *camiLogo = "/static/logo/quorvel-fosc.png";
+    static constexpr int altLogo = 32;
+
     LoginView(SessionManager &session, std::function<void()> onEntered, QWidget *parent = nullptr);
+
+    // The logo's place: the product name until the image has come.
+    QLabel *marca() const { return m_marca; }
 
     // The widgets, for the window's focus chain and for tests.
     QLineEdit *campCorreu() const { return m_correu; }
@@ -45,6 +52,9 @@ public:
     void entra();
     void oblidat();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     QCoro::Task<void> fesEntra();
     QCoro::Task<void> fesOblidat();
@@ -57,6 +67,7 @@ private:
     std::function<void()> m_onEntered;
     bool m_calCodi = false;
     bool m_enviant = false;
+    bool m_logoDemanat = false;
 
     QLabel *m_marca = nullptr;
     QLineEdit *m_correu = nullptr;

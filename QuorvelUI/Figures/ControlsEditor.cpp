@@ -156,7 +156,7 @@ ReguladorEditor::ReguladorEditor(const QString &titol, Vincle<double> valor, dou
     connect(m_slider, &QSlider::valueChanged, this, [this](int pos) {
         m_valor.escriu(std::min(m_max, m_min + pos * m_pas));
         const QSignalBlocker b(m_camp);
-        m_camp->setText(QLocale::system().toString(EditorFigura::arrodonitRegulador(m_valor.llegeix())));
+        m_camp->setText(QLocale().toString(EditorFigura::arrodonitRegulador(m_valor.llegeix())));
     });
     connect(m_camp, &QLineEdit::editingFinished, this, &ReguladorEditor::commit);
     refresca();
@@ -164,7 +164,7 @@ ReguladorEditor::ReguladorEditor(const QString &titol, Vincle<double> valor, dou
 
 void ReguladorEditor::commit()
 {
-    if (const auto n = EditorFigura::enterDeText(m_camp->text(), QLocale::system()))
+    if (const auto n = EditorFigura::enterDeText(m_camp->text(), QLocale()))
         m_valor.escriu(EditorFigura::limitaRegulador(double(*n), m_min, m_max));
     m_camp->setModified(false);
     refresca();
@@ -179,7 +179,7 @@ void ReguladorEditor::refresca()
     }
     if (!(m_camp->hasFocus() && m_camp->isModified())) {
         const QSignalBlocker b(m_camp);
-        m_camp->setText(QLocale::system().toString(EditorFigura::arrodonitRegulador(v)));
+        m_camp->setText(QLocale().toString(EditorFigura::arrodonitRegulador(v)));
     }
 }
 
@@ -220,7 +220,7 @@ void CampNumericEditor::commit()
 {
     if (!m_camp->isModified())
         return;
-    const auto c = EditorFigura::compromisCamp(m_camp->text(), m_min, m_max, QLocale::system());
+    const auto c = EditorFigura::compromisCamp(m_camp->text(), m_min, m_max, QLocale());
     if (c.efecte == EditorFigura::CompromisCamp::Efecte::treu)
         m_valor.escriu(std::nullopt);
     else if (c.efecte == EditorFigura::CompromisCamp::Efecte::posa)
@@ -235,7 +235,7 @@ void CampNumericEditor::refresca()
         return;
     const std::optional<double> v = m_valor.llegeix() ? m_valor.llegeix() : m_defecte;
     const QSignalBlocker b(m_camp);
-    m_camp->setText(v ? EditorFigura::textCamp(*v, m_decimals, QLocale::system()) : QString());
+    m_camp->setText(v ? EditorFigura::textCamp(*v, m_decimals, QLocale()) : QString());
     m_camp->setModified(false);
 }
 

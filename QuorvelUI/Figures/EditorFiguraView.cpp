@@ -1086,7 +1086,7 @@ void EditorFiguraView::omplePlanificades()
         QPalette pc = costat->palette();
         pc.setColor(QPalette::WindowText, o.compra ? QColor(0x34, 0xc7, 0x59) : QColor(0xff, 0x3b, 0x30));
         costat->setPalette(pc);
-        cel(o.quantitat ? formataPreu(*o.quantitat, decimalsDeLlista(*o.quantitat), QLocale::system())
+        cel(o.quantitat ? formataPreu(*o.quantitat, decimalsDeLlista(*o.quantitat), QLocale())
                         : QStringLiteral("—"),
             64, Qt::AlignRight);
         cel(QStringLiteral("@ ") + xifraPreu(o.preu), 0);

@@ -1,16 +1,16 @@
 // The shell's backend calls, the reporter, the sidebar-order store and the
 // saved views, against the in-process stand-in over HTTPS.
 
+#include "Client/QuorvelAPI.h"
+#include "Client/Xarxa.h"
 #include "Closca/Diagnostic.h"
-#include "Kit/ModelVistes.h"
 #include "Closca/Novetats.h"
 #include "Closca/OrdreMenu.h"
-#include "Client/QuorvelAPI.h"
-#include "Comu/EsperaTasca.h"
 #include "Closca/RegistrePantalles.h"
-#include "ServidorLocal.h"
+#include "Comu/EsperaTasca.h"
+#include "Kit/ModelVistes.h"
 #include "Kit/VistesTaula.h"
-#include "Client/Xarxa.h"
+#include "ServidorLocal.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -254,7 +254,7 @@ private Q_SLOTS:
         const auto r = espera(m_api->novetats());
         QVERIFY(!r.error);
         QCOMPARE(r.valor->size(), 3);
-        QCOMPARE(r.valor->first().versio, QStringLiteral("1.2.0"));
+        QCOMPARE(r.valor->first().versio, ServidorLocal::versionsNovetats().first());
         QVERIFY(r.valor->last().punts.isEmpty());
 
         m_servidor.forcaEstat(
@@ -269,15 +269,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("falla");
         QTest::addColumn<QString>("mostra");
         QTest::addColumn<QString>("desada");
-        QTest::newRow("versio nova a la llista") << "1.1.0"
-                                                 << "1.2.0" << false << "1.2.0"
-                                                 << "1.2.0";
-        QTest::newRow("versio nova fora de la llista") << "1.2.0"
-                                                       << "1.3.0" << false << ""
-                                                       << "1.3.0";
-        QTest::newRow("el servidor falla") << "1.1.0"
-                                           << "1.2.0" << true << ""
-                                           << "1.1.0";
+        // The stand-in's newest and the one before it.
+        const QStringList vs = ServidorLocal::versionsNovetats();
+        QTest::newRow("versio nova a la llista") << vs.at(1) << vs.at(0) << false << vs.at(0) << vs.at(0);
+        QTest::newRow("versio nova fora de la llista") << vs.at(0) << "99.0.0" << false << ""
+                                                       << "99.0.0";
+        QTest::newRow("el servidor falla") << vs.at(1) << vs.at(0) << true << "" << vs.at(1);
     }
     void novetatsPendentsAmbServidor()
     {
@@ -300,12 +297,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("versioApp"); // empty: unknown
         QTest::addColumn<QString>("mostra");
         QTest::addColumn<QString>("desada");
-        QTest::newRow("versio de l'aplicacio") << "1.2.0"
-                                               << "1.2.0"
-                                               << "1.2.0";
+        const QStringList vs = ServidorLocal::versionsNovetats();
+        QTest::newRow("versio de l'aplicacio") << vs.at(0) << vs.at(0) << vs.at(0);
         QTest::newRow("sense versio: res i res desat") << ""
-                                                       << ""
-                                                       << "1.1.0";
+                                                       << "" << vs.at(1);
     }
     void novetatsPendentsDeLAplicacio()
     {
@@ -313,7 +308,7 @@ private Q_SLOTS:
         QFETCH(QString, mostra);
         QFETCH(QString, desada);
         QCoreApplication::setApplicationVersion(versioApp);
-        QSettings().setValue(NovetatsVistes::clau, QStringLiteral("1.1.0"));
+        QSettings().setValue(NovetatsVistes::clau, ServidorLocal::versionsNovetats().at(1));
         const auto f = QCoro::waitFor(novetatsPendents(*m_api, false));
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         QCOMPARE(f ? f->nomes.value().versio : QString(), mostra);
@@ -410,8 +405,9 @@ private Q_SLOTS:
 
     void registraErrorIUs()
     {
-        QVERIFY(espera(m_api->registraError(QStringLiteral("o"), QStringLiteral("v"),
-            QStringLiteral("p"), QStringLiteral("m"), QStringLiteral("d"))).ok());
+        QVERIFY(espera(m_api->registraError(QStringLiteral("o"), QStringLiteral("v"), QStringLiteral("p"),
+                           QStringLiteral("m"), QStringLiteral("d")))
+                    .ok());
         QCOMPARE(cosJson(peticions(QStringLiteral("api/error")).last()),
             (QJsonObject{{QStringLiteral("origen"), QStringLiteral("o")},
                 {QStringLiteral("versio"), QStringLiteral("v")},
@@ -423,8 +419,8 @@ private Q_SLOTS:
         QCOMPARE(espera(m_api->registraUs(QStringLiteral("v"), us)).valor, std::optional(true));
 
         m_servidor.forcaEstat(QStringLiteral("*"), 401);
-        QVERIFY(espera(
-            m_api->registraError(QStringLiteral("o"), QString(), QString(), QString(), QString())).ok());
+        QVERIFY(espera(m_api->registraError(QStringLiteral("o"), QString(), QString(), QString(), QString()))
+                    .ok());
         QCOMPARE(espera(m_api->registraUs(QStringLiteral("v"), us)).valor, std::optional(false));
     }
 

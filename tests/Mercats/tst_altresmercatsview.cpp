@@ -416,6 +416,19 @@ private slots:
         }
     }
 
+    // A reply that is no map (no current price and no problem reported) is
+    // a failed load with its retry, never an empty map at price 0.
+    void liquidacionsIndescodificable()
+    {
+        m_s->servidor.forcaEstat(QStringLiteral("api/pantalla/liquidacions"), 200, R"({"x":1})");
+        LiquidacionsView v(*m_s->api, *m_nav, m_entorn.get());
+        v.show();
+        QTRY_VERIFY_WITH_TIMEOUT(v.carregador()->estat().esError(), 20000);
+        for (const TextKit *t : v.findChildren<TextKit *>())
+            QVERIFY(t->text() != ::tr("Encara no hi ha dades."));
+        QVERIFY(!v.mapa());
+    }
+
     // An expired session goes back to the log-in view.
     void sessioCaducada()
     {

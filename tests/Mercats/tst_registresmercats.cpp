@@ -142,23 +142,33 @@ private slots:
                 {QStringLiteral("A"), QStringLiteral("a2")}, {QStringLiteral("C"), QStringLiteral("c")}}));
     }
 
+    // Missing and null keys take their defaults, except the current price
+    // of a reply that reports no problem: a reply without it is no map.
     void liquidacions_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("bo");
-        QTest::newRow("buit") << QByteArray("{}") << true;
-        QTest::newRow("sobre nul") << QByteArray(R"({"sobre":null})") << true;
-        QTest::newRow("sobre sense dist") << QByteArray(R"({"sobre":{"preu":1,"milions":2}})") << false;
-        QTest::newRow("oi_ok nul") << QByteArray(R"({"oi_ok":null})") << true;
-        QTest::newRow("oi_ok text") << QByteArray(R"({"oi_ok":"sí"})") << false;
-        QTest::newRow("nul a la graella") << QByteArray(R"({"dades":{"graella":[[1,null]]}})") << false;
+        QTest::newRow("buit") << QByteArray("{}") << false;
+        QTest::newRow("un altre registre") << QByteArray(R"({"x":1})") << false;
+        QTest::newRow("preu nul") << QByteArray(R"({"ara":null})") << false;
+        QTest::newRow("preu text") << QByteArray(R"({"ara":"1"})") << false;
+        QTest::newRow("error sense preu") << QByteArray(R"({"error":"Parell desconegut: X"})") << true;
+        QTest::newRow("error buit sense preu") << QByteArray(R"({"error":""})") << false;
+        QTest::newRow("només el preu") << QByteArray(R"({"ara":0})") << true;
+        QTest::newRow("sobre nul") << QByteArray(R"({"ara":1,"sobre":null})") << true;
+        QTest::newRow("sobre sense dist")
+            << QByteArray(R"({"ara":1,"sobre":{"preu":1,"milions":2}})") << false;
+        QTest::newRow("oi_ok nul") << QByteArray(R"({"ara":1,"oi_ok":null})") << true;
+        QTest::newRow("oi_ok text") << QByteArray(R"({"ara":1,"oi_ok":"sí"})") << false;
+        QTest::newRow("nul a la graella")
+            << QByteArray(R"({"ara":1,"dades":{"graella":[[1,null]]}})") << false;
         QTest::newRow("text a les espelmes")
-            << QByteArray(R"({"dades":{"espelmes":[[1,2,3,"4"]]}})") << false;
-        QTest::newRow("graella no llista") << QByteArray(R"({"dades":{"graella":3}})") << false;
-        QTest::newRow("edat text") << QByteArray(R"({"frescor":{"edat":"fa 5 min"}})") << true;
-        QTest::newRow("estat no text") << QByteArray(R"({"frescor":{"estat":1}})") << false;
-        QTest::newRow("edat_text no text") << QByteArray(R"({"frescor":{"edat_text":1}})") << false;
-        QTest::newRow("simbols amb nombre") << QByteArray(R"({"simbols":["BTCUSDT",1]})") << false;
+            << QByteArray(R"({"ara":1,"dades":{"espelmes":[[1,2,3,"4"]]}})") << false;
+        QTest::newRow("graella no llista") << QByteArray(R"({"ara":1,"dades":{"graella":3}})") << false;
+        QTest::newRow("edat text") << QByteArray(R"({"ara":1,"frescor":{"edat":"fa 5 min"}})") << true;
+        QTest::newRow("estat no text") << QByteArray(R"({"ara":1,"frescor":{"estat":1}})") << false;
+        QTest::newRow("edat_text no text") << QByteArray(R"({"ara":1,"frescor":{"edat_text":1}})") << false;
+        QTest::newRow("simbols amb nombre") << QByteArray(R"({"ara":1,"simbols":["BTCUSDT",1]})") << false;
     }
     void liquidacions()
     {
@@ -169,7 +179,7 @@ private slots:
 
     void liquidacionsPerDefecte()
     {
-        const auto r = llegeix<PantallaLiquidacions>("{}");
+        const auto r = llegeix<PantallaLiquidacions>(R"({"ara":0})");
         QVERIFY(r);
         QCOMPARE(*r, PantallaLiquidacions{});
         QCOMPARE(r->simbol, QStringLiteral("BTCUSDT"));

@@ -87,7 +87,7 @@ ImportaView::ImportaView(QuorvelAPI &api, const PropostaImport &proposta, const 
         if (proposta.petits >= 1) {
             const double llindar = proposta.llindarPols.value_or(0);
             const QString text = std::isfinite(llindar)
-                ? formataPreu(llindar, decimalsDeLlista(llindar), QLocale::system())
+                ? formataPreu(llindar, decimalsDeLlista(llindar), QLocale())
                 : QStringLiteral("·");
             auto *p = new Pista(entorn,
                 proposta.petits == 1

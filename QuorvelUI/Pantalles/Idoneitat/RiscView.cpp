@@ -115,7 +115,7 @@ void ContingutRisc::construeix()
     }
     const DetallRisc &d = *m_p.d;
     const bool cal = ReglesIdoneitat::cal(d);
-    const QLocale locale = QLocale::system();
+    const QLocale locale = QLocale();
     const auto diners = [&](std::optional<double> x) { return formataDiners(x, m_p.moneda, 2, locale); };
 
     auto *titol = new QHBoxLayout;

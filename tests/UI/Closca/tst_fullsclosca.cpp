@@ -25,10 +25,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <memory>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include <memory>
 
@@ -85,14 +85,15 @@ private Q_SLOTS:
 
     void novetatsUnCopDespresDUnCanvi()
     {
-        // After an update from 1.1.0 to 1.2.0: the notes of 1.2.0, once.
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
-        QSettings().setValue(NovetatsVistes::clau, QStringLiteral("1.1.0"));
+        // After an update from the version before: the notes of the newest, once.
+        const QStringList vs = ServidorLocal::versionsNovetats();
+        QCoreApplication::setApplicationVersion(vs.at(0));
+        QSettings().setValue(NovetatsVistes::clau, vs.at(1));
         auto r = espera(novetatsPendents(*m_api, false));
         QVERIFY(r.ok() && *r.valor);
         const FullNovetats full = **r.valor;
-        QCOMPARE(full.nomes->versio, QStringLiteral("1.2.0"));
-        QCOMPARE(QSettings().value(NovetatsVistes::clau).toString(), QStringLiteral("1.2.0"));
+        QCOMPARE(full.nomes->versio, vs.at(0));
+        QCOMPARE(QSettings().value(NovetatsVistes::clau).toString(), vs.at(0));
         r = espera(novetatsPendents(*m_api, false));
         QVERIFY(r.ok() && !*r.valor);
 
@@ -100,22 +101,71 @@ private Q_SLOTS:
         m_servidor.buidaRegistre();
         v.show();
         QVERIFY(v.estat().esDades());
-        QCOMPARE(v.titol(), ::tr("Novetats de la %@", QStringLiteral("1.2.0")));
-        QCOMPARE(versions(v), QStringList{QStringLiteral("1.2.0")});
-        QCOMPARE(v.llista()->findChild<QWidget *>(QStringLiteral("versio:1.2.0"))->findChildren<QLabel *>(QStringLiteral("punt")).size(), 2);
+        QCOMPARE(v.titol(), ::tr("Novetats de la %@", vs.at(0)));
+        QCOMPARE(versions(v), QStringList{vs.at(0)});
+        QCOMPARE(v.llista()
+                     ->findChild<QWidget *>(QStringLiteral("versio:") + vs.at(0))
+                     ->findChildren<QLabel *>(QStringLiteral("punt"))
+                     .size(),
+            2);
         QVERIFY(peticions(QStringLiteral("api/novetats")).isEmpty());
         // Escape closes it.
         QTest::keyClick(&v, Qt::Key_Escape);
         QVERIFY(!v.isVisible());
     }
 
+    // The stand-in's notes and its version feed tell one story around the
+    // program as built: the feed's newest heads the notes, nothing newer is
+    // listed, and the program's own version is there, so that its notes
+    // show once after an update from the version before it.
+    void novetatsAlVoltantDelPrograma_data()
+    {
+        QTest::addColumn<QString>("feed"); // empty: the feed's own default
+        QTest::newRow("el programa és la darrera") << "";
+        QTest::newRow("n'hi ha una de nova") << "99.0.0";
+    }
+    void novetatsAlVoltantDelPrograma()
+    {
+        QFETCH(QString, feed);
+        const struct Torna {
+            ~Torna() { qunsetenv("QUORVEL_SERVIDOR_VERSIO"); }
+        } torna;
+        if (!feed.isEmpty())
+            qputenv("QUORVEL_SERVIDOR_VERSIO", feed.toUtf8());
+        const QString programa = QStringLiteral(QUORVEL_VERSIO_PROGRAMA);
+        const auto darrera
+            = espera(m_api->getJSON<QJsonObject>(QStringLiteral("actualitzacions/quorvel.json")));
+        QVERIFY(darrera.ok());
+        const QString versioFeed = darrera.valor->value(QStringLiteral("versio")).toString();
+        QCOMPARE(versioFeed, feed.isEmpty() ? programa : feed);
+
+        const auto totes = espera(m_api->novetats());
+        QVERIFY(totes.ok());
+        QStringList llista;
+        for (const VersioNovetats &v : *totes.valor) {
+            QVERIFY2(comparaVersions(v.versio, versioFeed) <= 0, qPrintable(v.versio));
+            llista << v.versio;
+        }
+        QCOMPARE(llista.value(0), versioFeed);
+        const qsizetype propia = llista.indexOf(programa);
+        QVERIFY2(propia >= 0 && propia + 1 < llista.size(), qPrintable(llista.join(u',')));
+
+        QCoreApplication::setApplicationVersion(programa);
+        QSettings().setValue(NovetatsVistes::clau, llista.at(propia + 1));
+        const auto r = espera(novetatsPendents(*m_api, false));
+        QVERIFY(r.ok() && *r.valor);
+        QCOMPARE((*r.valor)->nomes->versio, programa);
+        QVERIFY(!(*r.valor)->nomes->punts.isEmpty());
+    }
+
     void novetatsAmbLaBenvinguda()
     {
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
-        QSettings().setValue(NovetatsVistes::clau, QStringLiteral("1.1.0"));
+        const QStringList vs = ServidorLocal::versionsNovetats();
+        QCoreApplication::setApplicationVersion(vs.at(0));
+        QSettings().setValue(NovetatsVistes::clau, vs.at(1));
         const auto r = espera(novetatsPendents(*m_api, true));
         QVERIFY(r.ok() && !*r.valor);
-        QCOMPARE(QSettings().value(NovetatsVistes::clau).toString(), QStringLiteral("1.2.0"));
+        QCOMPARE(QSettings().value(NovetatsVistes::clau).toString(), vs.at(0));
         QVERIFY(peticions(QStringLiteral("api/novetats")).isEmpty());
     }
 
@@ -131,9 +181,11 @@ private Q_SLOTS:
         QTest::mouseClick(v.botoTorna(), Qt::LeftButton);
         QVERIFY(v.estat().esCarregant());
         QTRY_VERIFY(v.estat().esDades());
-        QCOMPARE(versions(v), (QStringList{"1.2.0", "1.1.0", "1.0.0"}));
+        const QStringList vs = ServidorLocal::versionsNovetats();
+        QCOMPARE(vs.size(), 3);
+        QCOMPARE(versions(v), vs);
         // A version without points shows its heading only.
-        QWidget *u = v.llista()->findChild<QWidget *>(QStringLiteral("versio:1.0.0"));
+        QWidget *u = v.llista()->findChild<QWidget *>(QStringLiteral("versio:") + vs.last());
         QVERIFY(u);
         QVERIFY(u->findChildren<QLabel *>(QStringLiteral("punt")).isEmpty());
         QCOMPARE(peticions(QStringLiteral("api/novetats")).size(), 2);
@@ -192,7 +244,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("estat");
         QTest::addColumn<QByteArray>("cos");
         QTest::addColumn<bool>("mostra");
-        QTest::newRow("nou i sense posicions") << 200 << QByteArray(R"({"vista":false,"posicions":0})") << true;
+        QTest::newRow("nou i sense posicions")
+            << 200 << QByteArray(R"({"vista":false,"posicions":0})") << true;
         QTest::newRow("nou amb posicions") << 200 << QByteArray(R"({"vista":false,"posicions":3})") << false;
         QTest::newRow("ja vista") << 200 << QByteArray(R"({"vista":true,"posicions":0})") << false;
         QTest::newRow("error del servidor") << 500 << QByteArray("{}") << false;
@@ -250,9 +303,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fons");
         QTest::addColumn<QString>("tinta");
         QTest::addColumn<QString>("secundari");
-        QTest::newRow("clar") << "#ffffff" << "#1f2430" << "#6b7280";
-        QTest::newRow("sepia") << "#e8e2d5" << "#1f2430" << "#6b7280";
-        QTest::newRow("fosc") << "#131722" << "#d6dae2" << "#7b8494";
+        QTest::newRow("clar") << "#ffffff"
+                              << "#1f2430"
+                              << "#6b7280";
+        QTest::newRow("sepia") << "#e8e2d5"
+                               << "#1f2430"
+                               << "#6b7280";
+        QTest::newRow("fosc") << "#131722"
+                              << "#d6dae2"
+                              << "#7b8494";
     }
     void fullsSegueixenElTema()
     {
@@ -264,10 +323,11 @@ private Q_SLOTS:
         ClosaView c(std::make_unique<QuorvelAPI>(m_servidor.adreca(), &m_nam), m_servidor.adreca(), [] {});
         ColorsBasics abans{QStringLiteral("#000000"), QStringLiteral("#808080"), QStringLiteral("#2fbf71"),
             QStringLiteral("#e5484d"), std::nullopt};
-        auto *benvinguda = new BenvingudaView(TemaAplicada(abans), [](const QString &) {}, [] {}, &c);
+        auto *benvinguda = new BenvingudaView(
+            TemaAplicada(abans), [](const QString &) {}, [] {}, &c);
         auto *novetats = new NovetatsView(*m_api, TemaAplicada(abans),
-            FullNovetats{VersioNovetats{QStringLiteral("0.1.0"), {}, QStringLiteral("1 de gener"),
-                {QStringLiteral("Un punt")}}},
+            FullNovetats{VersioNovetats{
+                QStringLiteral("0.1.0"), {}, QStringLiteral("1 de gener"), {QStringLiteral("Un punt")}}},
             &c);
         novetats->show();
         QTRY_VERIFY(novetats->estat().valor());
@@ -450,7 +510,6 @@ private Q_SLOTS:
         QCOMPARE(cos.value(QStringLiteral("imatge")).toString(), QString());
     }
 
-
     // Pictures of the sheets for the documentation, only when asked for
     // with QUORVEL_CAPTURES (a folder).
     void captures()
@@ -465,7 +524,8 @@ private Q_SLOTS:
         n.show();
         QTRY_VERIFY(n.estat().esDades());
         QVERIFY(n.grab().save(carpeta + QStringLiteral("/barra-novetats.png")));
-        BenvingudaView w(fosc, [](const QString &) {}, [] {});
+        BenvingudaView w(
+            fosc, [](const QString &) {}, [] {});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCoreApplication::processEvents();

@@ -7,10 +7,12 @@
 #include "Comu/PortTancat.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/KeychainStore.h"
+#include "Kit/CarregadorLogos.h"
 #include "ServidorLocal.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -72,6 +74,7 @@ private Q_SLOTS:
         QVERIFY(m_preferencies.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferencies.path());
         QVERIFY(m_servidor.inicia());
+        CarregadorLogos::shared().setBase(m_servidor.adreca());
     }
 
     void init()
@@ -91,6 +94,19 @@ private Q_SLOTS:
         m_sessio.reset();
     }
 
+    // The product name stands in the logo's place until the backend's
+    // wordmark has come, then the image shows at its height.
+    void logo()
+    {
+        QLabel *marca = m_vista->marca();
+        QCOMPARE(marca->text(), QStringLiteral("Quorvel"));
+        QTRY_VERIFY_WITH_TIMEOUT(!marca->pixmap().isNull(), 20000);
+        const QPixmap px = marca->pixmap();
+        QCOMPARE(qRound(px.height() / px.devicePixelRatio()), LoginView::altLogo);
+        QVERIFY(px.width() > px.height());
+        QCOMPARE(peticions(QStringLiteral("static/logo/quorvel-fosc.png")), 1);
+    }
+
     // Every refusal ends as one line, and only the code case shows the code field.
     void refusos_data()
     {
@@ -103,7 +119,8 @@ private Q_SLOTS:
         QTest::newRow("429 without text")
             << "frena:" << true << ::tr("Massa intents. Torna-ho a provar més tard.");
         QTest::newRow("403 with text") << "refusa:Compte suspès" << true << ::tr("Compte suspès");
-        QTest::newRow("403 without text") << "refusa:" << true << ::tr("El servidor ha respost amb un error (%d)", 403);
+        QTest::newRow("403 without text")
+            << "refusa:" << true << ::tr("El servidor ha respost amb un error (%d)", 403);
         QTest::newRow("500") << "estat:500" << true << ::tr("El servidor ha respost amb un error (%d)", 500);
     }
     void refusos()
@@ -120,7 +137,8 @@ private Q_SLOTS:
         else if (preparacio.startsWith(QLatin1String("refusa:")))
             m_servidor.refusaCompte(correu, preparacio.mid(7));
         else if (preparacio.startsWith(QLatin1String("estat:")))
-            m_servidor.forcaEstat(QStringLiteral("login"), preparacio.mid(6).toInt(), "{}", "application/json", 1);
+            m_servidor.forcaEstat(
+                QStringLiteral("login"), preparacio.mid(6).toInt(), "{}", "application/json", 1);
 
         entraAmb(ambCorreu ? correu : QString(), contrasenya);
         QCOMPARE(m_vista->error(), esperat);
@@ -210,13 +228,14 @@ private Q_SLOTS:
         // A port where nothing listens.
         const QUrl adreca(QStringLiteral("https://127.0.0.1:%1/").arg(portSenseEscoltar()));
         SessionManager sessio(adreca, KeychainStore(nou("prova.login.")));
-        LoginView vista(sessio, [] { });
+        LoginView vista(sessio, [] {});
         vista.campCorreu()->setText(QStringLiteral("algu@quorvel.local"));
         vista.campContrasenya()->setText(QStringLiteral("x"));
         vista.entra();
         QTRY_VERIFY_WITH_TIMEOUT(!vista.enviant(), 30000);
         const QString prefix = ::tr("No s'ha pogut connectar: %@", QString());
-        QVERIFY2(vista.error().startsWith(prefix) && vista.error().size() > prefix.size(), qPrintable(vista.error()));
+        QVERIFY2(vista.error().startsWith(prefix) && vista.error().size() > prefix.size(),
+            qPrintable(vista.error()));
     }
 
     void restabliment()
@@ -317,7 +336,7 @@ private Q_SLOTS:
     {
         escriu(m_vista->campCorreu(), QStringLiteral("recorda@quorvel.local"));
         escriu(m_vista->campContrasenya(), QStringLiteral("secreta"));
-        LoginView altra(*m_sessio, [] { });
+        LoginView altra(*m_sessio, [] {});
         QCOMPARE(altra.campCorreu()->text(), QStringLiteral("recorda@quorvel.local"));
         QCOMPARE(altra.campContrasenya()->text(), QString());
         QCOMPARE(altra.campCodi()->text(), QString());

@@ -671,7 +671,7 @@ private Q_SLOTS:
         QVERIFY(!c.findChild<QWidget *>(QStringLiteral("titol")));
         const QStringList pes = textsKPI(&c, "pes");
         QCOMPARE(pes.value(1),
-            QStringLiteral("25,0 %").replace(QLatin1Char(','), QLocale::system().decimalPoint()));
+            QStringLiteral("25,0 %").replace(QLatin1Char(','), QLocale().decimalPoint()));
         if (targetes == 4 && !objectiu.contains("treient")) {
             const QStringList sortir = textsKPI(&c, "sortir");
             QCOMPARE(sortir.value(1), guio);
