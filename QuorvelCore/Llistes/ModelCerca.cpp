@@ -425,8 +425,12 @@ void ModelCerca::afegeix(const QString &simbol)
     afegeixASeccio(simbol, m_desti);
 }
 
-void ModelCerca::afegeixASeccio(const QString &simbol, const QString &aSeccio)
+void ModelCerca::afegeixASeccio(const QString &simbolDonat, const QString &seccioDonada)
 {
+    // Copies: the row and the section they may come from are rebuilt by the
+    // first notice below.
+    const QString simbol = simbolDonat;
+    const QString aSeccio = seccioDonada;
     if (m_enviant)
         return;
     m_enviant = true;

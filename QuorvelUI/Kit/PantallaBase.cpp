@@ -21,7 +21,9 @@
 
 #include <QCoroTimer>
 
+#include <coroutine>
 #include <limits>
+#include <utility>
 
 // The pulsing placeholder shown while nothing has loaded yet.
 class EsqueletPantalla : public QWidget {
@@ -155,11 +157,51 @@ PantallaBaseNucli::PantallaBaseNucli(NavegacioClosa *navegacio, Connexio *connex
     mostraCarregant();
 }
 
+struct PantallaBaseNucli::Espera {
+    QTimer rellotge;
+    std::coroutine_handle<> continua;
+
+    // Resumes the load once, whichever comes first: the timer, or the view
+    // going away.
+    void desperta()
+    {
+        rellotge.stop();
+        QObject::disconnect(&rellotge, nullptr, nullptr, nullptr);
+        if (const auto c = std::exchange(continua, {}))
+            c.resume();
+    }
+};
+
+namespace {
+
+// Suspends on a wait until it is woken.
+struct Despertador {
+    PantallaBaseNucli::Espera *e;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> c)
+    {
+        e->continua = c;
+        // A functor without arguments: the timeout signal's private tag is
+        // never bound to a reference (the undefined-behaviour checker
+        // reports the null one).
+        QObject::connect(&e->rellotge, &QTimer::timeout, &e->rellotge, [w = e] { w->desperta(); });
+    }
+    void await_resume() const noexcept { }
+};
+
+} // namespace
+
 PantallaBaseNucli::~PantallaBaseNucli()
 {
-    // The running load ends at its next await without touching the view.
+    // The running load ends at its next await without touching the view. A
+    // load waiting for its next turn goes on at once, here, rather than at
+    // the event loop's next pass, which never comes when the program is
+    // quitting: suspended there, it would keep all it holds for good.
     m_vida->viva = false;
-    cancella();
+    ++m_vida->execucio;
+    const QList<Espera *> esperes = std::exchange(m_vida->esperes, {});
+    for (Espera *e : esperes)
+        e->desperta();
 }
 
 void PantallaBaseNucli::setReduitMoviment(bool si)
@@ -265,8 +307,8 @@ void PantallaBaseNucli::cancella()
 {
     ++m_vida->execucio;
     // Ends the waits of the superseded run now; it sees its generation gone.
-    for (QTimer *t : std::as_const(m_vida->esperes))
-        t->start(0);
+    for (Espera *e : std::as_const(m_vida->esperes))
+        e->rellotge.start(0);
 }
 
 void PantallaBaseNucli::arrenca()
@@ -311,15 +353,12 @@ void PantallaBaseNucli::hideEvent(QHideEvent *event)
 
 QCoro::Task<void> PantallaBaseNucli::espera(std::shared_ptr<Vida> vida, double segons)
 {
-    QTimer t;
-    t.setSingleShot(true);
-    vida->esperes.append(&t);
-    t.start(static_cast<int>(std::clamp(segons * s_msPerSegon, 0.0, 2.0e9)));
-    // Awaited as a timer, not through its timeout signal: the signal's
-    // private tag arrives as a null reference, which the undefined-behaviour
-    // checker reports.
-    co_await t;
-    vida->esperes.removeAll(&t);
+    Espera e;
+    e.rellotge.setSingleShot(true);
+    vida->esperes.append(&e);
+    e.rellotge.start(static_cast<int>(std::clamp(segons * s_msPerSegon, 0.0, 2.0e9)));
+    co_await Despertador{&e};
+    vida->esperes.removeAll(&e);
 }
 
 void PantallaBaseNucli::mostraCarregant()

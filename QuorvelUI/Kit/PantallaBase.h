@@ -111,6 +111,10 @@ public:
     static bool passatger(const std::exception_ptr &e);
     static bool sessioCaducada(const std::exception_ptr &e);
 
+    // A wait of a load in progress: its timer, and the load to go on with
+    // when it ends (set once the load is suspended on it).
+    struct Espera;
+
 Q_SIGNALS:
     // Any change of what the loader shows or of its two busy flags.
     void estatCanviat();
@@ -123,7 +127,7 @@ protected:
     struct Vida {
         bool viva = true;
         quint64 execucio = 0;
-        QList<QTimer *> esperes;
+        QList<Espera *> esperes;
     };
     std::shared_ptr<Vida> vida() const { return m_vida; }
     static bool vigent(const Vida &v, quint64 id) { return v.viva && v.execucio == id; }

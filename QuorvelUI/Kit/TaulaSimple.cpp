@@ -513,8 +513,10 @@ TaulaSimple::TaulaSimple(const Entorn *entorn, QWidget *parent)
 TaulaSimple::~TaulaSimple()
 {
     // The view and its header read this table's rows and columns: they go
-    // before the members they read.
+    // before the members they read. Nor does this table see the events
+    // the view sends while it is destroyed (its focus leaving).
     m_vista->viewport()->removeEventFilter(this);
+    m_vista->removeEventFilter(this);
     m_editorsActius.clear();
     m_editorsLliures.clear();
     delete m_vista;

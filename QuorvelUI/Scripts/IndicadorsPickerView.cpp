@@ -165,6 +165,9 @@ void IndicadorsPickerView::setTema(const TemaAplicada &tema)
         // Rebuilt in the new colours the next time it opens.
         const bool eraObert = obert();
         tanca();
+        // Its destruction is no event of this view's (the filter would look
+        // at a frame whose own part is already gone).
+        m_popover->removeEventFilter(this);
         delete m_popover.data();
         if (eraObert)
             obre();
@@ -215,7 +218,7 @@ void IndicadorsPickerView::tanca()
 
 bool IndicadorsPickerView::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_popover && e->type() == QEvent::Hide)
+    if (e->type() == QEvent::Hide && o == m_popover)
         m_boto->setActiu(false);
     return QWidget::eventFilter(o, e);
 }

@@ -23,6 +23,19 @@
 
 namespace {
 
+// One fund in this many is read by the cross-checks over the whole fund
+// universe. Under AddressSanitizer every record costs about ten times as
+// much to build, so one in ten is read there: still every kind of fund and
+// every path of the sheet's code.
+constexpr qsizetype pasFons()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 10;
+#else
+    return 1;
+#endif
+}
+
 QJsonObject respostaCoherencia(const QList<std::pair<QString, QString>> &items)
 {
     QUrlQuery q;
@@ -369,8 +382,10 @@ private Q_SLOTS:
     // least as deep as any period's and as its own drawdown chart's.
     void fitxaDeFonsCoherent()
     {
-        QVERIFY(UniversFons::tots().size() > 1000);
-        for (const UniversFons::FonsLocal &f : UniversFons::tots()) {
+        const QList<UniversFons::FonsLocal> &tots = UniversFons::tots();
+        QVERIFY(tots.size() > 1000);
+        for (qsizetype k = 0; k < tots.size(); k += pasFons()) {
+            const UniversFons::FonsLocal &f = tots.at(k);
             const QJsonObject r = FitxaFonsLocal::fitxa(f, {});
             const QString qui = f.ticker;
             const QJsonObject m = r.value("m").toObject();
@@ -466,7 +481,9 @@ private Q_SLOTS:
     void trimestresComponenLAny()
     {
         int vistos = 0;
-        for (const UniversFons::FonsLocal &f : UniversFons::tots()) {
+        const QList<UniversFons::FonsLocal> &tots = UniversFons::tots();
+        for (qsizetype k = 0; k < tots.size(); k += pasFons()) {
+            const UniversFons::FonsLocal &f = tots.at(k);
             if (!f.isin.startsWith(QLatin1String("ES")))
                 continue;
             const QJsonObject r = FitxaFonsLocal::fitxa(f, {});
@@ -498,7 +515,7 @@ private Q_SLOTS:
                                .arg((any - 1) * 100)));
             ++vistos;
         }
-        QVERIFY(vistos > 100);
+        QVERIFY(vistos > 100 / pasFons());
     }
     // A security sheet tells one story: the ratios' earnings and margins are
     // the statements' twelve months, its yearly accounts are the statements'

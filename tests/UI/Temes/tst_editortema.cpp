@@ -22,6 +22,8 @@
 
 #include <QCoroSignal>
 
+#include <coroutine>
+
 namespace {
 
 TemaColors foscos()
@@ -49,6 +51,17 @@ struct Desat {
 
 // An editor with callbacks that note what they receive; a save fails while
 // `falla` holds a text, and runs until `allibera` fires while `reten` is set.
+// The timer is awaited through a functor without arguments, so that the
+// timeout signal's private tag is never bound to a (null) reference.
+struct EsperaTemps {
+    QTimer *t;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        QObject::connect(t, &QTimer::timeout, t, [h] { h.resume(); }, Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept { }
+};
 struct Banc {
     QList<Desat> desats;
     QStringList esborrats;
@@ -65,7 +78,7 @@ struct Banc {
             [this](QString nom, QString abans, TemaColors colors) -> QCoro::Task<void> {
                 desats.append({nom, abans, colors});
                 if (reten)
-                    co_await qCoro(&allibera, &QTimer::timeout);
+                    co_await EsperaTemps{&allibera};
                 if (falla)
                     throw APIError::server(*falla);
                 co_return;
