@@ -377,6 +377,57 @@ private Q_SLOTS:
         QVERIFY(algun);
     }
 
+    // Texts the engine writes where the program's engine once differed from
+    // Node: thousands groups, named time zones, line separators in literals.
+    void textosDelMotor_data()
+    {
+        QTest::addColumn<QString>("expressio");
+        QTest::addColumn<QString>("esperat");
+        QTest::newRow("thousands, str.tostring")
+            << QStringLiteral("str.tostring(1003040344, \"#,###\")") << QStringLiteral("1,003,040,344");
+        QTest::newRow("thousands, str.format")
+            << QStringLiteral("str.format(\"{0,number,#,###.00}\", 98765.4321)")
+            << QStringLiteral("98,765.43");
+        QTest::newRow("named zone, standard time")
+            << QStringLiteral("str.tostring(hour(1700000000000, \"America/New_York\"))")
+            << QStringLiteral("17");
+        QTest::newRow("named zone, summer time")
+            << QStringLiteral("str.format_time(1688212800000, \"HH:mm Z\", \"America/New_York\")")
+            << QStringLiteral("08:00 -0400");
+        QTest::newRow("named zone, timestamp")
+            << QStringLiteral("str.tostring(timestamp(\"Europe/Madrid\", 2023, 11, 14, 23, 13, 20))")
+            << QStringLiteral("1700000000000");
+        QTest::newRow("line and paragraph separators in a literal")
+            << QString::fromUtf8("\"a\u2028b\u2029c\"") << QString::fromUtf8("a\u2028b\u2029c");
+    }
+    void textosDelMotor()
+    {
+        QFETCH(QString, expressio);
+        QFETCH(QString, esperat);
+        if (!m_compartit)
+            m_compartit = std::make_unique<MotorPine>(MotorPine::fontsPerDefecte());
+        const QString codi
+            = QStringLiteral("indicator('t')\nif barstate.islast\n    label.new(bar_index, 0, ") + expressio
+            + QStringLiteral(")\nplot(close)");
+        QVERIFY(espera(m_compartit->comprova(codi)).isEmpty());
+        const auto r = executa(*m_compartit, codi);
+        QVERIFY2(!r.errors, qPrintable(r.primerError() ? r.primerError()->text : QString()));
+        QVERIFY(r.etiquetes && r.etiquetes->size() == 1);
+        QCOMPARE(r.etiquetes->first().text, std::optional<QString>(esperat));
+    }
+
+    // A zone the system does not know stops the run with an error that
+    // names it, rather than reading it as UTC.
+    void zonaDesconeguda()
+    {
+        if (!m_compartit)
+            m_compartit = std::make_unique<MotorPine>(MotorPine::fontsPerDefecte());
+        const auto r = executa(*m_compartit, QStringLiteral("plot(hour(time, \"Mars/Olympus_Mons\"))"));
+        QVERIFY(r.errors && r.errors->size() == 1);
+        QVERIFY2(r.primerError()->text.contains(QStringLiteral("\"Mars/Olympus_Mons\"")),
+            qPrintable(r.primerError()->text));
+    }
+
     void errorsAmbPosicio()
     {
         MotorPine m(MotorPine::fontsPerDefecte());
