@@ -654,6 +654,8 @@
         if (typeof v === 'boolean') return v ? 'true' : 'false';
         if (v && v.$e) return v.t;
         if (Array.isArray(v)) return '[' + v.map(function (x) { return aText(x, R); }).join(', ') + ']';
+        // a matrix: one bracketed row a line
+        if (v && v.$k === 'matrix') return v.d.map(function (fila) { return aText(fila, R); }).join('\n');
         return formataNum(v, null, R);
     }
     fn('str.tostring', 'value,format', function (R, v, f) {

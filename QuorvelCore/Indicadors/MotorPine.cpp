@@ -323,7 +323,7 @@ private:
     }
 
     // Lays the binary series back into the decoded result: the times, and
-    // each plot's values with NaN as "no value".
+    // each plot's values with NaN and infinities as "no value".
     static void posaBinaris(ResultatPine &r, const QList<std::optional<QByteArray>> &binaris)
     {
         if (binaris.isEmpty())
@@ -346,7 +346,8 @@ private:
             for (qsizetype k = 0; k < n; ++k) {
                 double x;
                 std::memcpy(&x, font + k * qsizetype(sizeof(double)), sizeof(double));
-                d[k] = std::isnan(x) ? std::nullopt : std::optional<double>(x);
+                // as in the JSON text, where a value that is not finite is null
+                d[k] = std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
             }
         }
     }

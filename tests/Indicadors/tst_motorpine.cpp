@@ -397,6 +397,8 @@ private Q_SLOTS:
         QTest::newRow("named zone, timestamp")
             << QStringLiteral("str.tostring(timestamp(\"Europe/Madrid\", 2023, 11, 14, 23, 13, 20))")
             << QStringLiteral("1700000000000");
+        QTest::newRow("a matrix") << QStringLiteral("str.tostring(matrix.new<float>(2, 2, 1))")
+                                  << QStringLiteral("[1, 1]\n[1, 1]");
         QTest::newRow("line and paragraph separators in a literal")
             << QString::fromUtf8("\"a\u2028b\u2029c\"") << QString::fromUtf8("a\u2028b\u2029c");
     }
@@ -414,6 +416,22 @@ private Q_SLOTS:
         QVERIFY2(!r.errors, qPrintable(r.primerError() ? r.primerError()->text : QString()));
         QVERIFY(r.etiquetes && r.etiquetes->size() == 1);
         QCOMPARE(r.etiquetes->first().text, std::optional<QString>(esperat));
+    }
+
+    // Values that are not finite cross the binary bridge as they cross the
+    // JSON text: absent.
+    void valorsNoFinitsAbsents()
+    {
+        if (!m_compartit)
+            m_compartit = std::make_unique<MotorPine>(MotorPine::fontsPerDefecte());
+        const auto r
+            = executa(*m_compartit, QStringLiteral("plot(math.log(0))\nplot(1e308 * 10)\nplot(close)"));
+        QVERIFY(!r.errors);
+        QCOMPARE(r.plots->size(), 3);
+        for (int p = 0; p < 2; ++p)
+            for (const auto &v : r.plots->at(p).valors)
+                QVERIFY2(!v, qPrintable(QStringLiteral("plot %1 holds %2").arg(p).arg(v.value_or(0))));
+        QVERIFY(r.plots->at(2).valors.first());
     }
 
     // A zone the system does not know stops the run with an error that

@@ -284,7 +284,8 @@ test('dates in text: str.format_time patterns and dates in str.format', () => {
 test('numbers in text: str.tostring patterns', () => {
     const casos = [['1234567.891, "#,###.##"', '1,234,567.89'], ['0.1234, "#.##%"', '12.34%'], ['3.14159, "0.0000"', '3.1416'],
         ['-0.5, "+#.#;-#.#"', '-0.5'], ['0.5, "+#.#;-#.#"', '+0.5'], ['0.0000001', '0.0000001'], ['1.0 / 3.0', '0.33333333'], ['-2.5', '-2.5'], ['1234567, format.volume', '1.235M'],
-        ['1003040344, "#,###"', '1,003,040,344'], ['-1234567, "#,###"', '-1,234,567'], ['123, "#,###"', '123'], ['1234, "#,##0.00"', '1,234.00']];
+        ['1003040344, "#,###"', '1,003,040,344'], ['-1234567, "#,###"', '-1,234,567'], ['123, "#,###"', '123'], ['1234, "#,##0.00"', '1,234.00'],
+        ['matrix.new<float>(2, 3, 1.5)', '[1.5, 1.5, 1.5]\n[1.5, 1.5, 1.5]']];
     const r = executa('indicator("t")\nif barstate.islast\n' + casos.map(([a]) => '    label.new(bar_index, 0, str.tostring(' + a + '))').join('\n'), E);
     assert.deepStrictEqual(r.etiquetes.map((l) => l.text), casos.map((c) => c[1]));
     const f = executa('indicator("t")\nif barstate.islast\n    label.new(bar_index, 0, str.format("{0,number,#,###.00} {1,number,#,###}", 98765.4321, 1234567))', E);
