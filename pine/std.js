@@ -441,8 +441,10 @@
         }
         var tr = trams[tz];
         if (tr && t >= tr[1] && t < tr[2]) return tr[0];
+        // no moment (an na time): no offset, and the time stays na
+        if (t !== t || t === undefined) return NaN;
         var host = g.PineAmfitrio;
-        tr = host && typeof host.zona === 'function' && t === t ? host.zona(tz, t) : null;
+        tr = host && typeof host.zona === 'function' ? host.zona(tz, t) : null;
         if (!tr || typeof tr[0] !== 'number' || tr[0] !== tr[0]) err('Unknown time zone: "' + tz + '"');
         trams[tz] = [tr[0], +tr[1], +tr[2]];
         return tr[0];

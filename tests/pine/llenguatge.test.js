@@ -298,8 +298,9 @@ test('named time zones: hours, dates, timestamps and sessions follow the zone, s
     const r = executa('indicator("t")\nif barstate.islast\n' +
         `    label.new(bar_index, 0, str.tostring(hour(${inv}, "America/New_York")) + " " + str.tostring(hour(${est}, "America/New_York")) + " " + str.tostring(dayofmonth(${inv}, "Asia/Tokyo")))\n` +
         `    label.new(bar_index, 0, str.format_time(${inv}, "yyyy-MM-dd HH:mm Z", "Europe/Madrid") + "|" + str.format_time(${est}, "HH:mm Z", "America/New_York"))\n` +
-        '    label.new(bar_index, 0, str.tostring(timestamp("America/New_York", 2023, 7, 1, 8, 0)) + " " + str.tostring(timestamp("Europe/Madrid", 2023, 11, 14, 23, 13, 20)))', E);
-    assert.deepStrictEqual(r.etiquetes.map((l) => l.text), ['17 8 15', '2023-11-14 23:13 +0100|08:00 -0400', est + ' ' + inv]);
+        '    label.new(bar_index, 0, str.tostring(timestamp("America/New_York", 2023, 7, 1, 8, 0)) + " " + str.tostring(timestamp("Europe/Madrid", 2023, 11, 14, 23, 13, 20)))\n' +
+        '    label.new(bar_index, 0, na(timestamp("America/New_York", 2023, 7, 1, na, 0)) ? "na" : "?")', E);
+    assert.deepStrictEqual(r.etiquetes.map((l) => l.text), ['17 8 15', '2023-11-14 23:13 +0100|08:00 -0400', est + ' ' + inv, 'na']);
     // a session read on New York's clock (five hours behind UTC in November)
     const s = valors(executa('//@version=5\nindicator("t")\nplot(time("60", "0930-1600", "America/New_York"))', E));
     E.forEach((c, i) => {
