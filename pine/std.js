@@ -427,18 +427,18 @@
     // [minutes, from, to] (the span over which that offset holds) or null for
     // a name it does not know. A zone that cannot be resolved is an error:
     // reading it as UTC would give a wrong hour without a word.
-    var fixes = {}, trams = {};
+    var fixes = Object.create(null), trams = Object.create(null);
     function despl(tz, t) {
         if (tz === undefined || tz === null || tz === '' || tz !== tz) return 0;
         tz = String(tz);
+        // null: a name, not a fixed offset
         var f = fixes[tz];
-        if (f !== undefined) return f;
-        var m = /^\s*(?:UTC|GMT)\s*(?:([+-])\s*(\d{1,2})(?::?(\d{2}))?)?\s*$/.exec(tz);
-        if (m) {
-            f = m[1] ? (m[1] === '-' ? -1 : 1) * (parseInt(m[2], 10) * 60 + (m[3] ? parseInt(m[3], 10) : 0)) : 0;
+        if (f === undefined) {
+            var m = /^\s*(?:UTC|GMT)\s*(?:([+-])\s*(\d{1,2})(?::?(\d{2}))?)?\s*$/.exec(tz);
+            f = m ? (m[1] ? (m[1] === '-' ? -1 : 1) * (parseInt(m[2], 10) * 60 + (m[3] ? parseInt(m[3], 10) : 0)) : 0) : null;
             fixes[tz] = f;
-            return f;
         }
+        if (f !== null) return f;
         var tr = trams[tz];
         if (tr && t >= tr[1] && t < tr[2]) return tr[0];
         // no moment (an na time): no offset, and the time stays na

@@ -310,9 +310,11 @@ test('named time zones: hours, dates, timestamps and sessions follow the zone, s
 });
 
 test('a time zone the system does not know is an error that names it', () => {
-    const r = executa('indicator("t")\nplot(hour(time, "Mars/Olympus_Mons"))', E);
-    assert.strictEqual(r.errors.length, 1);
-    assert.match(r.errors[0].text, /time zone.*Mars\/Olympus_Mons/);
+    for (const nom of ['Mars/Olympus_Mons', 'constructor']) {
+        const r = executa('indicator("t")\nplot(hour(time, "' + nom + '"))', E);
+        assert.strictEqual(r.errors.length, 1, nom);
+        assert.ok(r.errors[0].text.includes('time zone: "' + nom + '"'), r.errors[0].text);
+    }
 });
 
 test('line and paragraph separators inside a string literal', () => {
