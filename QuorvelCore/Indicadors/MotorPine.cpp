@@ -183,8 +183,12 @@ public:
         if (!std::isfinite(ms))
             return QJSValue(QJSValue::NullValue);
         auto it = m_zones.find(nom);
-        if (it == m_zones.end())
-            it = m_zones.insert(nom, QTimeZone(nom.toUtf8()));
+        if (it == m_zones.end()) {
+            // Only the system's zone names: Qt also reads an unknown name as
+            // a POSIX rule ("constructor" would be a zone at UTC).
+            const QByteArray id = nom.toUtf8();
+            it = m_zones.insert(nom, QTimeZone::isTimeZoneIdAvailable(id) ? QTimeZone(id) : QTimeZone());
+        }
         const QTimeZone &tz = *it;
         if (!tz.isValid())
             return QJSValue(QJSValue::NullValue);

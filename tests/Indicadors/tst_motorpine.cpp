@@ -436,13 +436,21 @@ private Q_SLOTS:
 
     // A zone the system does not know stops the run with an error that
     // names it, rather than reading it as UTC.
+    void zonaDesconeguda_data()
+    {
+        QTest::addColumn<QString>("zona");
+        QTest::newRow("a name no system has") << QStringLiteral("Mars/Olympus_Mons");
+        // Qt would read it as a rule of a zone at UTC
+        QTest::newRow("a word") << QStringLiteral("constructor");
+    }
     void zonaDesconeguda()
     {
+        QFETCH(QString, zona);
         if (!m_compartit)
             m_compartit = std::make_unique<MotorPine>(MotorPine::fontsPerDefecte());
-        const auto r = executa(*m_compartit, QStringLiteral("plot(hour(time, \"Mars/Olympus_Mons\"))"));
+        const auto r = executa(*m_compartit, QStringLiteral("plot(hour(time, \"%1\"))").arg(zona));
         QVERIFY(r.errors && r.errors->size() == 1);
-        QVERIFY2(r.primerError()->text.contains(QStringLiteral("\"Mars/Olympus_Mons\"")),
+        QVERIFY2(r.primerError()->text.contains(QLatin1Char('"') + zona + QLatin1Char('"')),
             qPrintable(r.primerError()->text));
     }
 
