@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Strategy simulation: orders placed by the script on one bar are filled on
 // later bars from their prices (market orders at the next open, or at the
 // close with process_orders_on_close; stop and limit orders when the bar's

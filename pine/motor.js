@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Pine compiler: turns the syntax tree into JavaScript source, built once with
 // new Function and then run bar by bar. Series built-ins keep their state in
 // per-call-site slots, so a bar costs only the script's own arithmetic.

@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Pine standard library: runtime helpers, math, str, color, time, inputs,
 // arrays, maps, matrices and the ta.* series functions. Series functions keep
 // their state in the call site's slot (`st`) and advance once per call.

@@ -436,8 +436,24 @@ bool MotorPine::preparaContext(
         global.setProperty(QStringLiteral("globalThis"), global);
     // Owned by the context, which keeps it through the global.
     global.setProperty(QStringLiteral("PineAmfitrio"), ctx.newQObject(new AmfitrioPine(&ctx)));
-    for (const QString &font : fonts)
-        avalua(font);
+    // QJSEngine::evaluate compiles as if inside an inherited scope, without
+    // the caches of property lookups: every `a.b` of the engine's own code
+    // would take the slow path (a third of a strategy's time). A source that
+    // declares nothing at the top level, as its first line says, runs the
+    // same as the body of a function, which the Function constructor
+    // compiles with them.
+    const QJSValue fabrica = ctx.evaluate(QStringLiteral("(function (font) { return new Function(font); })"));
+    const QString marca = QStringLiteral("// @function-body:");
+    for (const QString &font : fonts) {
+        if (!font.startsWith(marca) || !fabrica.isCallable()) {
+            avalua(font);
+            continue;
+        }
+        const QJSValue f = fabrica.call({QJSValue(font)});
+        const QJSValue v = f.isCallable() ? f.call() : f;
+        if (informa)
+            informa(v);
+    }
     avalua(QString::fromUtf8(kPont));
     return !ctx.globalObject().property(QStringLiteral("Pine")).isUndefined();
 }

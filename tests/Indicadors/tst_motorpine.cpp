@@ -202,14 +202,38 @@ private Q_SLOTS:
         QVERIFY(espera(m.comprova(QStringLiteral("x"))).isEmpty());
     }
 
+    void fontQueLlencaNoAtura_data()
+    {
+        QTest::addColumn<QString>("trencada");
+        QTest::newRow("a script") << QStringLiteral("throw new Error('font trencada');");
+        // sources that say so run as function bodies
+        QTest::newRow("a function body")
+            << QStringLiteral("// @function-body: none\nthrow new Error('font trencada');");
+        QTest::newRow("a function body that does not parse")
+            << QStringLiteral("// @function-body: none\nvar = ;");
+    }
     void fontQueLlencaNoAtura()
     {
         // an exception in one source does not stop the loading of the others
+        QFETCH(QString, trencada);
         QStringList f = fontsAmb(QStringLiteral("var Pine = { executa: function () { return {titol: 't'}; }, "
                                                 "comprova: function () { return []; } };"));
-        f[2] = QStringLiteral("throw new Error('font trencada');");
+        f[2] = trencada;
         MotorPine m(f);
         QCOMPARE(executa(m, QStringLiteral("x")).titol, std::optional<QString>(QStringLiteral("t")));
+    }
+
+    void fontsComCossosDeFuncio()
+    {
+        // a function body reaches the global object through globalThis, and
+        // a later script source sees what it left there
+        QStringList f
+            = fontsAmb(QStringLiteral("var Pine = { executa: function () { return {titol: Prefix + 't'}; }, "
+                                      "comprova: function () { return []; } };"));
+        f[0] = QStringLiteral(
+            "// @function-body: none\nvar local = 'a'; globalThis.Prefix = local + this.Object.name;");
+        MotorPine m(f);
+        QCOMPARE(executa(m, QStringLiteral("x")).titol, std::optional<QString>(QStringLiteral("aObjectt")));
     }
 
     void entradaQueLlenca()
