@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Strategy simulation: orders placed by the script on one bar are filled on
 // later bars from their prices (market orders at the next open, or at the
 // close with process_orders_on_close; stop and limit orders when the bar's
@@ -393,7 +394,7 @@
     V['strategy.position_entry_name'] = '$R.estrVal("nomEntrada")';
     ['netprofit_percent', 'openprofit_percent', 'grossprofit_percent', 'grossloss_percent', 'max_drawdown_percent', 'max_runup', 'max_runup_percent',
         'avg_trade', 'avg_trade_percent', 'avg_winning_trade', 'avg_winning_trade_percent', 'avg_losing_trade', 'avg_losing_trade_percent'].forEach(function (k) {
-        V['strategy.' + k] = '$R.estrVal(' + JSON.stringify(k) + ')';
+        V['strategy.' + k] = '$R.estrVal(' + M.lit(k) + ')';
     });
     V['strategy.account_currency'] = '$R.moneda';
     V['strategy.closedtrades.first_index'] = '0';

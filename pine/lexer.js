@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Pine lexer: turns script text into tokens with line and column (1-based),
 // resolving the indentation of blocks into INDENT / DEDENT tokens and joining
 // continuation lines (deeper by a non-multiple of four spaces, or inside

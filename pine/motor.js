@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Pine compiler: turns the syntax tree into JavaScript source, built once with
 // new Function and then run bar by bar. Series built-ins keep their state in
 // per-call-site slots, so a bar costs only the script's own arithmetic.
@@ -22,6 +23,16 @@
             var ns = nom.substring(0, pt), m = nom.substring(pt + 1);
             if (METODE_NS[ns]) (Reg.metodes[m] || (Reg.metodes[m] = buit()))[ns] = nom;
         }
+    }
+
+    // A value as a literal of the generated code. JSON text may hold U+2028
+    // and U+2029 as they are, which the program's engine refuses inside a
+    // string literal ("Parse error", no line): they are escaped.
+    function lit(v) {
+        var t = JSON.stringify(v);
+        if (typeof t === 'string' && (t.indexOf('\u2028') >= 0 || t.indexOf('\u2029') >= 0))
+            t = t.split('\u2028').join('\\u2028').split('\u2029').join('\\u2029');
+        return t;
     }
 
     var CASTS = Object.assign(Object.create(null), { 'int': 1, 'float': 1, 'bool': 1, 'string': 1, 'color': 1, 'line': 1, 'label': 1, 'box': 1, 'table': 1, 'linefill': 1 });
@@ -81,7 +92,7 @@
         if (!this.usats[nom]) {
             var js = '$b' + (this.n++);
             this.usats[nom] = js;
-            this.prelude.push('var ' + js + ' = $F[' + JSON.stringify(nom) + '].f;');
+            this.prelude.push('var ' + js + ' = $F[' + lit(nom) + '].f;');
         }
         return this.usats[nom];
     };
@@ -154,7 +165,7 @@
         for (var h = 0; h < top.hist.length; h++) src.push(top.hist[h][0] + '.push(' + top.hist[h][1] + ');');
         src.push('}');
         var enums = [];
-        for (var en in this.enums) enums.push(JSON.stringify(en) + ': ' + this.enums[en].js);
+        for (var en in this.enums) enums.push(lit(en) + ': ' + this.enums[en].js);
         src.push('return { bar: $bar, pos: function () { return $p; }, enums: { ' + enums.join(', ') + ' } };');
         // only the price series the code names are taken: each is read from the candles on first use
         // (after the "use strict" line, which must come first)
@@ -327,7 +338,7 @@
             return r.js;
         }
         if (t.k === 'mem') {
-            return '$R.obj(' + this.expr(t.o, amb) + ', ' + JSON.stringify(t.n) + ').' + t.n;
+            return '$R.obj(' + this.expr(t.o, amb) + ', ' + lit(t.n) + ').' + t.n;
         }
         error('Cannot assign to this expression', t);
     };
@@ -469,10 +480,10 @@
             if (camps[i].n === '__proto__') error("'__proto__' cannot be the name of a field", s);
             args.push('a' + i);
             var def = camps[i].def ? this.expr(camps[i].def, amb) : 'NaN';
-            cos.push(JSON.stringify(camps[i].n) + ': a' + i + ' === undefined ? ' + def + ' : a' + i);
+            cos.push(lit(camps[i].n) + ': a' + i + ' === undefined ? ' + def + ' : a' + i);
         }
         this.tipus[s.n] = { js: js, camps: camps };
-        (this.defs || (this.defs = [])).push('function ' + js + '(' + args.join(', ') + ') { return { $t: ' + JSON.stringify(s.n) + (cos.length ? ', ' : '') + cos.join(', ') + ' }; }');
+        (this.defs || (this.defs = [])).push('function ' + js + '(' + args.join(', ') + ') { return { $t: ' + lit(s.n) + (cos.length ? ', ' : '') + cos.join(', ') + ' }; }');
     };
 
     C.defEnum = function (s) {
@@ -481,7 +492,7 @@
         var parts = [];
         for (var i = 0; i < s.camps.length; i++) {
             membres[s.camps[i].n] = js + '.' + s.camps[i].n;
-            parts.push(s.camps[i].n + ': { $e: ' + JSON.stringify(s.n) + ', n: ' + JSON.stringify(s.camps[i].n) + ', t: ' + JSON.stringify(s.camps[i].titol) + ' }');
+            parts.push(s.camps[i].n + ': { $e: ' + lit(s.n) + ', n: ' + lit(s.camps[i].n) + ', t: ' + lit(s.camps[i].titol) + ' }');
         }
         this.enums[s.n] = { js: js, membres: membres };
         this.top.decl.push('var ' + js + ' = { ' + parts.join(', ') + ' };');
@@ -492,9 +503,9 @@
     C.expr = function (e, amb) {
         switch (e.k) {
             case 'num': return e.v < 0 ? '(' + String(e.v) + ')' : String(e.v);
-            case 'str': return JSON.stringify(e.v);
+            case 'str': return lit(e.v);
             case 'bool': return e.v ? 'true' : 'false';
-            case 'color': return JSON.stringify(e.v);
+            case 'color': return lit(e.v);
             case 'id': return this.ident(e, amb);
             case 'mem': return this.membre(e, amb);
             case 'call': return this.crida(e, amb);
@@ -559,7 +570,7 @@
         if (r) return r.js;
         if (e.n === 'na') return 'NaN';
         if ((e.n in Reg.vars)) return Reg.vars[e.n];
-        if ((e.n in Reg.consts)) return JSON.stringify(Reg.consts[e.n]);
+        if ((e.n in Reg.consts)) return lit(Reg.consts[e.n]);
         if ((e.n in Reg.funcs) && Reg.funcs[e.n].p.length === 0) return this.crida({ k: 'call', f: e, args: [], l: e.l, c: e.c }, amb);
         if (this.funcions[e.n]) error("Function '" + e.n + "' used without a call", e);
         error("Undeclared identifier '" + e.n + "'", e);
@@ -575,7 +586,7 @@
                 return en.membres[e.n];
             }
             if ((nom in Reg.vars)) return Reg.vars[nom];
-            if ((nom in Reg.consts)) return JSON.stringify(Reg.consts[nom]);
+            if ((nom in Reg.consts)) return lit(Reg.consts[nom]);
             if ((nom in Reg.funcs) && Reg.funcs[nom].p.length === 0 || ((nom in Reg.funcs) && Reg.funcs[nom].sensePar))
                 return this.crida({ k: 'call', f: e, args: [], l: e.l, c: e.c }, amb);
             if (e.o.k === 'id' && !Reg.espais[root] && !this.tipus[root])
@@ -583,7 +594,7 @@
             if (Reg.espais[root] || nom.indexOf('.') > 0 && Reg.espais[nom.substring(0, nom.lastIndexOf('.'))])
                 error("'" + nom + "' is not supported", e);
         }
-        return '$R.obj(' + this.expr(e.o, amb) + ', ' + JSON.stringify(e.n) + ').' + e.n;
+        return '$R.obj(' + this.expr(e.o, amb) + ', ' + lit(e.n) + ').' + e.n;
     };
 
     C.historia = function (e, amb) {
@@ -695,7 +706,7 @@
             if (usr) for (var u = 0; u < usr.length; u++) {
                 var t = this.nou('$m');
                 this.prelude.push('var ' + t + ' = null;');
-                cands.push('{ t: ' + JSON.stringify(usr[u].tipus) + ', f: function (o, a) { return ' + this.cridaUsuariText(usr[u], e, amb, 'o', true) + '; } }');
+                cands.push('{ t: ' + lit(usr[u].tipus) + ', f: function (o, a) { return ' + this.cridaUsuariText(usr[u], e, amb, 'o', true) + '; } }');
             }
             if (!usr && !bi) {
                 if (e.args.length === 0 && f.n === 'copy') return '$R.copia(' + obj + ')';
@@ -711,7 +722,7 @@
             var ord = params ? this.ordena(e.args, params, f.n, e, amb, 1) : e.args.map(function (x) { return x.v; });
             var as = this.args(ord, amb);
             var md = cands.length ? '[' + cands.join(', ') + ']' : 'null';
-            return '$met(' + obj + ', ' + JSON.stringify(f.n) + ', ' + md + ', [' + as.join(', ') + '])';
+            return '$met(' + obj + ', ' + lit(f.n) + ', ' + md + ', [' + as.join(', ') + '])';
         }
         error('This expression cannot be called', e);
     };
@@ -838,7 +849,7 @@
     C.vec = function (e, amb) {
         switch (e.k) {
             case 'num': return { el: e.v < 0 ? '(' + e.v + ')' : String(e.v), esc: true };
-            case 'str': case 'color': return { el: JSON.stringify(e.v), esc: true };
+            case 'str': case 'color': return { el: lit(e.v), esc: true };
             case 'bool': return { el: e.v ? 'true' : 'false', esc: true };
             case 'id': {
                 var r = amb.busca(e.n);
@@ -852,17 +863,17 @@
                 if (e.n === 'na') return { el: 'NaN', esc: true };
                 if (e.n === 'bar_index') return { el: '$j' };
                 if (Reg.arrays[e.n]) return { el: Reg.arrays[e.n] + '[$j]', arr: Reg.arrays[e.n] };
-                if ((e.n in Reg.consts)) return { el: JSON.stringify(Reg.consts[e.n]), esc: true };
+                if ((e.n in Reg.consts)) return { el: lit(Reg.consts[e.n]), esc: true };
                 return null;
             }
             case 'mem': {
                 var root = arrel(e);
                 if (!root || amb.busca(root)) return null;
                 var nom = nomBuiltin(e);
-                if ((nom in Reg.consts)) return { el: JSON.stringify(Reg.consts[nom]), esc: true };
+                if ((nom in Reg.consts)) return { el: lit(Reg.consts[nom]), esc: true };
                 if (nom === 'ta.tr') return this.vecCrida({ k: 'call', f: e, args: [], l: e.l, c: e.c }, amb);
                 if (SERIES_ACUM[nom]) {
-                    var ac = '$R.serieCumArr(' + JSON.stringify(nom.substring(3)) + ')';
+                    var ac = '$R.serieCumArr(' + lit(nom.substring(3)) + ')';
                     return { el: ac + '[$j]', arr: ac, ta: true };
                 }
                 if (nom === 'syminfo.mintick' || nom === 'timeframe.period' || nom === 'syminfo.tickerid' || nom === 'math.pi')
@@ -1031,7 +1042,7 @@
         }
         var k = this.nou('VEC');
         this.top.decl.push('var ' + k + ' = null;');
-        var arr = '(' + k + ' || (' + k + ' = $R.Fv[' + JSON.stringify(nom) + ']($R' + (as.length ? ', ' : '') + as.join(', ') + ')))';
+        var arr = '(' + k + ' || (' + k + ' = $R.Fv[' + lit(nom) + ']($R' + (as.length ? ', ' : '') + as.join(', ') + ')))';
         return { el: arr + '[$j]', arr: arr, ta: true, crida: true, tupla: Reg.vecTupla[nom] === true };
     };
 
@@ -1051,7 +1062,7 @@
         var k = this.sortides++;
         var kv = this.nou('OUT');
         this.top.decl.push('var ' + kv + ' = null;');
-        return '(' + kv + ' || (' + kv + ' = $R.Fs[' + JSON.stringify(def.nom) + ']($R, ' + k + (as.length ? ', ' : '') + as.join(', ') + ')))';
+        return '(' + kv + ' || (' + kv + ' = $R.Fs[' + lit(def.nom) + ']($R, ' + k + (as.length ? ', ' : '') + as.join(', ') + ')))';
     };
 
     // Compiles a script into a factory: function ($R) -> { bar, pos }.
@@ -1075,5 +1086,5 @@
     Reg.fonts = Object.assign(buit(), { open: 1, high: 1, low: 1, close: 1, volume: 1, hl2: 1, hlc3: 1, ohlc4: 1, hlcc4: 1 });
     Reg.arrays = buit();
     Reg.espais = buit();
-    g.PineMotor = { Reg: Reg, compila: compila, error: error, nomBuiltin: nomBuiltin, Compilador: Compilador };
+    g.PineMotor = { Reg: Reg, lit: lit, compila: compila, error: error, nomBuiltin: nomBuiltin, Compilador: Compilador };
 })(globalThis);

@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Pine parser: tokens to a syntax tree. Every node keeps its line (l) and
 // column (c) so that errors point at the user's text.
 (function (g) {

@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Entry points: Pine.executa runs a script over candles and returns the result
 // object; Pine.comprova checks a script and returns its errors. Compiled
 // scripts are cached by their text, so a script edited and run again compiles

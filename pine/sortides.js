@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Script outputs: declarations (indicator, strategy), plots, shapes, levels,
 // backgrounds and the drawing objects (line, label, box, table), gathered
 // into the result the host reads.

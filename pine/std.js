@@ -1,3 +1,4 @@
+// @function-body: declares nothing at the top level (globals go through globalThis)
 // Pine standard library: runtime helpers, math, str, color, time, inputs,
 // arrays, maps, matrices and the ta.* series functions. Series functions keep
 // their state in the call site's slot (`st`) and advance once per call.
@@ -421,17 +422,47 @@
     fn('fixnan', 'source', function (R, st, x) { if (esNa(x)) return st.v === undefined ? NaN : st.v; st.v = x; return x; }, { st: true });
 
     // ---- time ----
-    var tzCache = {};
-    function despl(tz) {
-        // minutes east of UTC for "UTC", "GMT+3", "UTC-05:30"; other names count as UTC
-        if (tz === undefined || tz === null || tz === '') return 0;
-        if (tzCache.hasOwnProperty(tz)) return tzCache[tz];
-        var m = /^(?:UTC|GMT)\s*([+-])\s*(\d{1,2})(?::?(\d{2}))?$/.exec(tz);
-        var v = m ? (m[1] === '-' ? -1 : 1) * (parseInt(m[2], 10) * 60 + (m[3] ? parseInt(m[3], 10) : 0)) : 0;
-        tzCache[tz] = v;
-        return v;
+    // Minutes east of UTC of a zone at a moment (ms): fixed offsets ("UTC",
+    // "GMT+3", "UTC-05:30") are read here; a named zone ("America/New_York")
+    // is resolved by the host's `PineAmfitrio.zona(nom, ms)`, which gives
+    // [minutes, from, to] (the span over which that offset holds) or null for
+    // a name it does not know. A zone that cannot be resolved is an error:
+    // reading it as UTC would give a wrong hour without a word.
+    var fixes = Object.create(null), trams = Object.create(null);
+    function despl(tz, t) {
+        if (tz === undefined || tz === null || tz === '' || tz !== tz) return 0;
+        tz = String(tz);
+        // null: a name, not a fixed offset
+        var f = fixes[tz];
+        if (f === undefined) {
+            var m = /^\s*(?:UTC|GMT)\s*(?:([+-])\s*(\d{1,2})(?::?(\d{2}))?)?\s*$/.exec(tz);
+            f = m ? (m[1] ? (m[1] === '-' ? -1 : 1) * (parseInt(m[2], 10) * 60 + (m[3] ? parseInt(m[3], 10) : 0)) : 0) : null;
+            fixes[tz] = f;
+        }
+        if (f !== null) return f;
+        var tr = trams[tz];
+        if (tr && t >= tr[1] && t < tr[2]) return tr[0];
+        // no moment (an na time): no offset, and the time stays na
+        if (t !== t || t === undefined) return NaN;
+        var host = g.PineAmfitrio;
+        tr = host && typeof host.zona === 'function' ? host.zona(tz, t) : null;
+        if (!tr || typeof tr[0] !== 'number' || tr[0] !== tr[0]) err('Unknown time zone: "' + tz + '"');
+        trams[tz] = [tr[0], +tr[1], +tr[2]];
+        return tr[0];
     }
-    function dataTz(t, tz) { return new Date(t + despl(tz) * 60000); }
+    function dataTz(t, tz) { return new Date(t + despl(tz, t) * 60000); }
+    // The moment (ms) at which a zone's clock shows the given local time, read
+    // as UTC ms; of two moments (a clock set back) the earlier.
+    function desDeLocal(local, tz) {
+        var o = despl(tz, local);
+        var t = local - o * 60000;
+        var o2 = despl(tz, t);
+        if (o2 !== o) {
+            var t2 = local - o2 * 60000;
+            if (despl(tz, t2) === o2) t = t2;
+        }
+        return t;
+    }
     function fnTemps(nom, f) {
         fn(nom, 'time,timezone', function (R, t, tz) {
             if (esNa(t)) return NaN;
@@ -461,7 +492,7 @@
         }
         if (typeof tz !== 'string') { s = mi; mi = h; h = d; d = mo; mo = y; y = tz; tz = null; }
         if (esNa(y) || esNa(mo) || esNa(d)) return NaN;
-        return Date.UTC(y, mo - 1, d, def(h, 0), def(mi, 0), def(s, 0)) - despl(tz) * 60000;
+        return desDeLocal(Date.UTC(y, mo - 1, d, def(h, 0), def(mi, 0), def(s, 0)), tz);
     });
 
     // Timeframes: "1", "60" (minutes), "30S", "D", "3D", "W", "M", "12M".
@@ -517,7 +548,7 @@
     function dinsSessio(t, ses, tz) {
         if (esNa(ses) || ses === '') return true;
         var s = llegeixSessio(ses);
-        var tl = t + despl(tz) * 60000;
+        var tl = t + despl(tz, t) * 60000;
         var min = Math.floor(tl / 60000) % 1440, dia = (Math.floor(tl / 86400000) + 4) % 7 + 1;
         if (s.dies && s.dies.indexOf(String(dia)) < 0) return false;
         if (s.sempre) return true;
@@ -565,6 +596,18 @@
     }, { st: true });
 
     // ---- strings ----
+    // Thousands separators by hand: the program's engine doubles the commas
+    // of a zero-width global replace (/\B(?=(\d{3})+(?!\d))/g).
+    function agrupa(ent) {
+        var k = 0;
+        while (k < ent.length && (ent.charAt(k) < '0' || ent.charAt(k) > '9')) k++;
+        var r = '', xifres = ent.substring(k);
+        for (var i = 0; i < xifres.length; i++) {
+            if (i > 0 && (xifres.length - i) % 3 === 0) r += ',';
+            r += xifres.charAt(i);
+        }
+        return ent.substring(0, k) + r;
+    }
     function decimals(n) { return n >= 1 ? 0 : Math.max(0, Math.round(-Math.log10(n))); }
     function formataNum(v, patro, R) {
         if (esNa(v)) return 'NaN';
@@ -597,7 +640,7 @@
                 }
                 if (m[2].indexOf(',') >= 0) {
                     var parts = s.split('.');
-                    parts[0] = parts[0].replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+                    parts[0] = agrupa(parts[0]);
                     s = parts.join('.');
                 }
                 return m[1] + s + m[4];
@@ -614,6 +657,8 @@
         if (typeof v === 'boolean') return v ? 'true' : 'false';
         if (v && v.$e) return v.t;
         if (Array.isArray(v)) return '[' + v.map(function (x) { return aText(x, R); }).join(', ') + ']';
+        // a matrix: one bracketed row a line
+        if (v && v.$k === 'matrix') return v.d.map(function (fila) { return aText(fila, R); }).join('\n');
         return formataNum(v, null, R);
     }
     fn('str.tostring', 'value,format', function (R, v, f) {
@@ -670,7 +715,7 @@
                 case 's': return String(d.getUTCSeconds());
                 case 'SSS': return z(d.getUTCMilliseconds(), 3);
                 case 'a': return d.getUTCHours() < 12 ? 'AM' : 'PM';
-                case 'Z': { var o = despl(tz); return (o < 0 ? '-' : '+') + z(Math.floor(Math.abs(o) / 60), 2) + z(Math.abs(o) % 60, 2); }
+                case 'Z': { var o = despl(tz, t); return (o < 0 ? '-' : '+') + z(Math.floor(Math.abs(o) / 60), 2) + z(Math.abs(o) % 60, 2); }
             }
             return x;
         });
@@ -807,7 +852,7 @@
         }
         var as = this.args(ord.slice(1), amb);
         this.ultimaFont = amb.fun.top ? amb.fun.slots : null;
-        var crida = this.builtin('input.source') + '($R, ' + this.slot(amb) + ', ' + JSON.stringify(nom) + (as.length ? ', ' : '') + as.join(', ') + ')';
+        var crida = this.builtin('input.source') + '($R, ' + this.slot(amb) + ', ' + M.lit(nom) + (as.length ? ', ' : '') + as.join(', ') + ')';
         if (!amb.fun.top) return crida;
         // the chosen series does not change during the run: after the first
         // call, each bar reads it straight from the series

@@ -5,9 +5,11 @@
 #include "Fonaments/Idioma.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJSEngine>
 #include <QJSManagedValue>
 #include <QJSValue>
@@ -16,11 +18,13 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QPromise>
+#include <QTimeZone>
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -161,6 +165,56 @@ struct Excepcio {
 
 } // namespace
 
+// What the host offers the engine beyond the language: time zones by their
+// names ("America/New_York"), which the engine of Qt 6.4 cannot resolve.
+class AmfitrioPine : public QObject {
+    Q_OBJECT
+public:
+    explicit AmfitrioPine(QJSEngine *motor)
+        : m_motor(motor)
+    {
+    }
+    // The offset of zone `nom` at `ms` (ms since the epoch, UTC) in minutes
+    // east of UTC, with the span [from, to) over which it holds, so that the
+    // engine asks again only past a change of offset; null for a name the
+    // system does not know.
+    Q_INVOKABLE QJSValue zona(const QString &nom, double ms)
+    {
+        if (!std::isfinite(ms))
+            return QJSValue(QJSValue::NullValue);
+        auto it = m_zones.find(nom);
+        if (it == m_zones.end()) {
+            // Only the system's zone names: Qt also reads an unknown name as
+            // a POSIX rule ("constructor" would be a zone at UTC).
+            const QByteArray id = nom.toUtf8();
+            it = m_zones.insert(nom, QTimeZone::isTimeZoneIdAvailable(id) ? QTimeZone(id) : QTimeZone());
+        }
+        const QTimeZone &tz = *it;
+        if (!tz.isValid())
+            return QJSValue(QJSValue::NullValue);
+        const auto moment = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(ms)), Qt::UTC);
+        double des = -std::numeric_limits<double>::infinity();
+        double fins = std::numeric_limits<double>::infinity();
+        if (tz.hasTransitions()) {
+            const QTimeZone::OffsetData abans = tz.previousTransition(moment.addMSecs(1));
+            const QTimeZone::OffsetData despres = tz.nextTransition(moment);
+            if (abans.atUtc.isValid())
+                des = double(abans.atUtc.toMSecsSinceEpoch());
+            if (despres.atUtc.isValid())
+                fins = double(despres.atUtc.toMSecsSinceEpoch());
+        }
+        QJSValue r = m_motor->newArray(3);
+        r.setProperty(0, double(tz.offsetFromUtc(moment)) / 60);
+        r.setProperty(1, des);
+        r.setProperty(2, fins);
+        return r;
+    }
+
+private:
+    QJSEngine *m_motor;
+    QHash<QString, QTimeZone> m_zones;
+};
+
 // Lives in the host's thread; the engine is created, used and destroyed there.
 class TreballadorPine : public QObject {
 public:
@@ -171,8 +225,8 @@ public:
     }
     ~TreballadorPine() override { delete m_context; }
 
-    ResultatPine executa(const QString &codi, const std::optional<QByteArray> &columnes, const QByteArray &opcions,
-        int tempsMaxim)
+    ResultatPine executa(const QString &codi, const std::optional<QByteArray> &columnes,
+        const QByteArray &opcions, int tempsMaxim)
     {
         QJSEngine *ctx = preparat();
         if (!ctx)
@@ -210,8 +264,9 @@ public:
                 const quint32 n = v.property(QStringLiteral("length")).toUInt();
                 for (quint32 i = 1; i < n; ++i) {
                     const QJSValue b = v.property(i);
-                    binaris.append(b.isNull() || b.isUndefined() ? std::optional<QByteArray>()
-                                                                 : std::optional<QByteArray>(b.toVariant().toByteArray()));
+                    binaris.append(b.isNull() || b.isUndefined()
+                            ? std::optional<QByteArray>()
+                            : std::optional<QByteArray>(b.toVariant().toByteArray()));
                 }
             }
         }
@@ -245,7 +300,8 @@ public:
             const bool excepcio = informa(ctx, v);
             if (tallat) {
                 ctx->setInterrupted(false);
-                return {ResultatPine::ErrorScript{std::nullopt, std::nullopt, MotorPine::textTempsEsgotat(tempsMaxim)}};
+                return {ResultatPine::ErrorScript{
+                    std::nullopt, std::nullopt, MotorPine::textTempsEsgotat(tempsMaxim)}};
             }
             if (!excepcio && !v.isUndefined() && !v.isNull())
                 resposta = v.toString();
@@ -271,7 +327,7 @@ private:
     }
 
     // Lays the binary series back into the decoded result: the times, and
-    // each plot's values with NaN as "no value".
+    // each plot's values with NaN and infinities as "no value".
     static void posaBinaris(ResultatPine &r, const QList<std::optional<QByteArray>> &binaris)
     {
         if (binaris.isEmpty())
@@ -294,7 +350,8 @@ private:
             for (qsizetype k = 0; k < n; ++k) {
                 double x;
                 std::memcpy(&x, font + k * qsizetype(sizeof(double)), sizeof(double));
-                d[k] = std::isnan(x) ? std::nullopt : std::optional<double>(x);
+                // as in the JSON text, where a value that is not finite is null
+                d[k] = std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
             }
         }
     }
@@ -334,15 +391,7 @@ private:
         if (m_fonts.isEmpty())
             return nullptr;
         auto *ctx = new QJSEngine();
-        // The engine of Qt 6.4 has no `globalThis`, which the sources and
-        // the bridge use to reach the global object.
-        if (ctx->globalObject().property(QStringLiteral("globalThis")).isUndefined())
-            ctx->globalObject().setProperty(QStringLiteral("globalThis"), ctx->globalObject());
-        for (const QString &font : std::as_const(m_fonts))
-            informa(ctx, ctx->evaluate(font));
-        informa(ctx, ctx->evaluate(QString::fromUtf8(kPont)));
-        const QJSValue pine = ctx->globalObject().property(QStringLiteral("Pine"));
-        if (pine.isUndefined()) {
+        if (!MotorPine::preparaContext(*ctx, m_fonts, [this, ctx](const QJSValue &v) { informa(ctx, v); })) {
             delete ctx;
             return nullptr;
         }
@@ -370,6 +419,43 @@ MotorPine::~MotorPine()
 {
     m_fil.quit();
     m_fil.wait();
+}
+
+bool MotorPine::preparaContext(
+    QJSEngine &ctx, const QStringList &fonts, const std::function<void(const QJSValue &)> &informa)
+{
+    const auto avalua = [&ctx, &informa](const QString &text) {
+        const QJSValue v = ctx.evaluate(text);
+        if (informa)
+            informa(v);
+    };
+    // The engine of Qt 6.4 has no `globalThis`, which the sources and the
+    // bridge use to reach the global object.
+    QJSValue global = ctx.globalObject();
+    if (global.property(QStringLiteral("globalThis")).isUndefined())
+        global.setProperty(QStringLiteral("globalThis"), global);
+    // Owned by the context, which keeps it through the global.
+    global.setProperty(QStringLiteral("PineAmfitrio"), ctx.newQObject(new AmfitrioPine(&ctx)));
+    // QJSEngine::evaluate compiles as if inside an inherited scope, without
+    // the caches of property lookups: every `a.b` of the engine's own code
+    // would take the slow path (a third of a strategy's time). A source that
+    // declares nothing at the top level, as its first line says, runs the
+    // same as the body of a function, which the Function constructor
+    // compiles with them.
+    const QJSValue fabrica = ctx.evaluate(QStringLiteral("(function (font) { return new Function(font); })"));
+    const QString marca = QStringLiteral("// @function-body:");
+    for (const QString &font : fonts) {
+        if (!font.startsWith(marca) || !fabrica.isCallable()) {
+            avalua(font);
+            continue;
+        }
+        const QJSValue f = fabrica.call({QJSValue(font)});
+        const QJSValue v = f.isCallable() ? f.call() : f;
+        if (informa)
+            informa(v);
+    }
+    avalua(QString::fromUtf8(kPont));
+    return !ctx.globalObject().property(QStringLiteral("Pine")).isUndefined();
 }
 
 const QStringList &MotorPine::nomsFonts()
@@ -465,8 +551,8 @@ QFuture<ResultatPine> MotorPine::executa(const QString &codi, const QList<Candle
     QMetaObject::invokeMethod(
         t,
         [t, promesa, codi, espelmes, valors, marc, simbol, enCurs, limit]() {
-            promesa->acaba(
-                t->executa(codi, columnes(espelmes), jsonOpcions(valors, marc, simbol, enCurs, limit), limit));
+            promesa->acaba(t->executa(
+                codi, columnes(espelmes), jsonOpcions(valors, marc, simbol, enCurs, limit), limit));
         },
         Qt::QueuedConnection);
     return futur;
@@ -483,3 +569,5 @@ QFuture<QList<ResultatPine::ErrorScript>> MotorPine::comprova(const QString &cod
         t, [t, promesa, codi, limit]() { promesa->acaba(t->comprova(codi, limit)); }, Qt::QueuedConnection);
     return futur;
 }
+
+#include "MotorPine.moc"

@@ -18,8 +18,11 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
+class QJSEngine;
+class QJSValue;
 class TreballadorPine;
 
 class MotorPine {
@@ -35,6 +38,13 @@ public:
     // The same search over the given folders, in order.
     static QStringList fontsDeCarpetes(const QStringList &carpetes);
     static const QStringList &nomsFonts();
+    // Makes `ctx` the context the host runs the engine in: the sources
+    // evaluated in order, the host's own functions (named time zones) and
+    // the bridge of `executa`/`comprova` installed. `informa` is given the
+    // value of each evaluation, to see exceptions. False when `Pine` is not
+    // defined after: the engine did not load.
+    static bool preparaContext(
+        QJSEngine &ctx, const QStringList &fonts, const std::function<void(const QJSValue &)> &informa = {});
 
     QFuture<ResultatPine> executa(const QString &codi, const QList<Candle> &espelmes,
         const QMap<QString, AnyCodableValue> &valors, const QString &marc, const QString &simbol,

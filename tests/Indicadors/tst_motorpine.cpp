@@ -202,14 +202,38 @@ private Q_SLOTS:
         QVERIFY(espera(m.comprova(QStringLiteral("x"))).isEmpty());
     }
 
+    void fontQueLlencaNoAtura_data()
+    {
+        QTest::addColumn<QString>("trencada");
+        QTest::newRow("a script") << QStringLiteral("throw new Error('font trencada');");
+        // sources that say so run as function bodies
+        QTest::newRow("a function body")
+            << QStringLiteral("// @function-body: none\nthrow new Error('font trencada');");
+        QTest::newRow("a function body that does not parse")
+            << QStringLiteral("// @function-body: none\nvar = ;");
+    }
     void fontQueLlencaNoAtura()
     {
         // an exception in one source does not stop the loading of the others
+        QFETCH(QString, trencada);
         QStringList f = fontsAmb(QStringLiteral("var Pine = { executa: function () { return {titol: 't'}; }, "
                                                 "comprova: function () { return []; } };"));
-        f[2] = QStringLiteral("throw new Error('font trencada');");
+        f[2] = trencada;
         MotorPine m(f);
         QCOMPARE(executa(m, QStringLiteral("x")).titol, std::optional<QString>(QStringLiteral("t")));
+    }
+
+    void fontsComCossosDeFuncio()
+    {
+        // a function body reaches the global object through globalThis, and
+        // a later script source sees what it left there
+        QStringList f
+            = fontsAmb(QStringLiteral("var Pine = { executa: function () { return {titol: Prefix + 't'}; }, "
+                                      "comprova: function () { return []; } };"));
+        f[0] = QStringLiteral(
+            "// @function-body: none\nvar local = 'a'; globalThis.Prefix = local + this.Object.name;");
+        MotorPine m(f);
+        QCOMPARE(executa(m, QStringLiteral("x")).titol, std::optional<QString>(QStringLiteral("aObjectt")));
     }
 
     void entradaQueLlenca()
@@ -375,6 +399,83 @@ private Q_SLOTS:
             for (const auto &v : p.valors)
                 algun = algun || v.has_value();
         QVERIFY(algun);
+    }
+
+    // Texts the engine writes where the program's engine once differed from
+    // Node: thousands groups, named time zones, line separators in literals.
+    void textosDelMotor_data()
+    {
+        QTest::addColumn<QString>("expressio");
+        QTest::addColumn<QString>("esperat");
+        QTest::newRow("thousands, str.tostring")
+            << QStringLiteral("str.tostring(1003040344, \"#,###\")") << QStringLiteral("1,003,040,344");
+        QTest::newRow("thousands, str.format")
+            << QStringLiteral("str.format(\"{0,number,#,###.00}\", 98765.4321)")
+            << QStringLiteral("98,765.43");
+        QTest::newRow("named zone, standard time")
+            << QStringLiteral("str.tostring(hour(1700000000000, \"America/New_York\"))")
+            << QStringLiteral("17");
+        QTest::newRow("named zone, summer time")
+            << QStringLiteral("str.format_time(1688212800000, \"HH:mm Z\", \"America/New_York\")")
+            << QStringLiteral("08:00 -0400");
+        QTest::newRow("named zone, timestamp")
+            << QStringLiteral("str.tostring(timestamp(\"Europe/Madrid\", 2023, 11, 14, 23, 13, 20))")
+            << QStringLiteral("1700000000000");
+        QTest::newRow("a matrix") << QStringLiteral("str.tostring(matrix.new<float>(2, 2, 1))")
+                                  << QStringLiteral("[1, 1]\n[1, 1]");
+        QTest::newRow("line and paragraph separators in a literal")
+            << QString::fromUtf8("\"a\u2028b\u2029c\"") << QString::fromUtf8("a\u2028b\u2029c");
+    }
+    void textosDelMotor()
+    {
+        QFETCH(QString, expressio);
+        QFETCH(QString, esperat);
+        if (!m_compartit)
+            m_compartit = std::make_unique<MotorPine>(MotorPine::fontsPerDefecte());
+        const QString codi
+            = QStringLiteral("indicator('t')\nif barstate.islast\n    label.new(bar_index, 0, ") + expressio
+            + QStringLiteral(")\nplot(close)");
+        QVERIFY(espera(m_compartit->comprova(codi)).isEmpty());
+        const auto r = executa(*m_compartit, codi);
+        QVERIFY2(!r.errors, qPrintable(r.primerError() ? r.primerError()->text : QString()));
+        QVERIFY(r.etiquetes && r.etiquetes->size() == 1);
+        QCOMPARE(r.etiquetes->first().text, std::optional<QString>(esperat));
+    }
+
+    // Values that are not finite cross the binary bridge as they cross the
+    // JSON text: absent.
+    void valorsNoFinitsAbsents()
+    {
+        if (!m_compartit)
+            m_compartit = std::make_unique<MotorPine>(MotorPine::fontsPerDefecte());
+        const auto r
+            = executa(*m_compartit, QStringLiteral("plot(math.log(0))\nplot(1e308 * 10)\nplot(close)"));
+        QVERIFY(!r.errors);
+        QCOMPARE(r.plots->size(), 3);
+        for (int p = 0; p < 2; ++p)
+            for (const auto &v : r.plots->at(p).valors)
+                QVERIFY2(!v, qPrintable(QStringLiteral("plot %1 holds %2").arg(p).arg(v.value_or(0))));
+        QVERIFY(r.plots->at(2).valors.first());
+    }
+
+    // A zone the system does not know stops the run with an error that
+    // names it, rather than reading it as UTC.
+    void zonaDesconeguda_data()
+    {
+        QTest::addColumn<QString>("zona");
+        QTest::newRow("a name no system has") << QStringLiteral("Mars/Olympus_Mons");
+        // Qt would read it as a rule of a zone at UTC
+        QTest::newRow("a word") << QStringLiteral("constructor");
+    }
+    void zonaDesconeguda()
+    {
+        QFETCH(QString, zona);
+        if (!m_compartit)
+            m_compartit = std::make_unique<MotorPine>(MotorPine::fontsPerDefecte());
+        const auto r = executa(*m_compartit, QStringLiteral("plot(hour(time, \"%1\"))").arg(zona));
+        QVERIFY(r.errors && r.errors->size() == 1);
+        QVERIFY2(r.primerError()->text.contains(QLatin1Char('"') + zona + QLatin1Char('"')),
+            qPrintable(r.primerError()->text));
     }
 
     void errorsAmbPosicio()

@@ -121,7 +121,9 @@ test('inputs: kinds, defaults and values given by the user', () => {
         'plot(a + b + (c ? 1000 : 0) + (d == "SMA" ? 10000 : 0) + f + h + l)',
     ].join('\n');
     const r = executa(codi, E);
-    const tipus = Object.fromEntries(r.inputs.map((x) => [x.clau, x.tipus]));
+    // (no Object.fromEntries: the suite also runs in the program's engine, which lacks it)
+    const tipus = {};
+    r.inputs.forEach((x) => { tipus[x.clau] = x.tipus; });
     assert.deepStrictEqual(tipus, { Length: 'int', Mult: 'float', Show: 'bool', Kind: 'llista', Colour: 'color', Source: 'llista', TF: 'timeframe', Level: 'price', Session: 'session', Other: 'symbol', Notes: 'text_area', Generic: 'int' });
     const len = r.inputs.find((x) => x.clau === 'Length');
     assert.deepStrictEqual([len.defecte, len.min, len.max, len.pas, len.grup, len.ajuda], [14, 1, 100, 1, 'G', 'help']);
@@ -281,9 +283,47 @@ test('dates in text: str.format_time patterns and dates in str.format', () => {
 
 test('numbers in text: str.tostring patterns', () => {
     const casos = [['1234567.891, "#,###.##"', '1,234,567.89'], ['0.1234, "#.##%"', '12.34%'], ['3.14159, "0.0000"', '3.1416'],
-        ['-0.5, "+#.#;-#.#"', '-0.5'], ['0.5, "+#.#;-#.#"', '+0.5'], ['0.0000001', '0.0000001'], ['1.0 / 3.0', '0.33333333'], ['-2.5', '-2.5'], ['1234567, format.volume', '1.235M']];
+        ['-0.5, "+#.#;-#.#"', '-0.5'], ['0.5, "+#.#;-#.#"', '+0.5'], ['0.0000001', '0.0000001'], ['1.0 / 3.0', '0.33333333'], ['-2.5', '-2.5'], ['1234567, format.volume', '1.235M'],
+        ['1003040344, "#,###"', '1,003,040,344'], ['-1234567, "#,###"', '-1,234,567'], ['123, "#,###"', '123'], ['1234, "#,##0.00"', '1,234.00'],
+        ['matrix.new<float>(2, 3, 1.5)', '[1.5, 1.5, 1.5]\n[1.5, 1.5, 1.5]']];
     const r = executa('indicator("t")\nif barstate.islast\n' + casos.map(([a]) => '    label.new(bar_index, 0, str.tostring(' + a + '))').join('\n'), E);
     assert.deepStrictEqual(r.etiquetes.map((l) => l.text), casos.map((c) => c[1]));
+    const f = executa('indicator("t")\nif barstate.islast\n    label.new(bar_index, 0, str.format("{0,number,#,###.00} {1,number,#,###}", 98765.4321, 1234567))', E);
+    assert.strictEqual(f.etiquetes[0].text, '98,765.43 1,234,567');
+});
+
+test('named time zones: hours, dates, timestamps and sessions follow the zone, summer time included', () => {
+    // 2023-11-14 22:13:20 UTC (New York on standard time) and 2023-07-01 12:00 UTC (on summer time)
+    const inv = 1700000000000, est = Date.UTC(2023, 6, 1, 12);
+    const r = executa('indicator("t")\nif barstate.islast\n' +
+        `    label.new(bar_index, 0, str.tostring(hour(${inv}, "America/New_York")) + " " + str.tostring(hour(${est}, "America/New_York")) + " " + str.tostring(dayofmonth(${inv}, "Asia/Tokyo")))\n` +
+        `    label.new(bar_index, 0, str.format_time(${inv}, "yyyy-MM-dd HH:mm Z", "Europe/Madrid") + "|" + str.format_time(${est}, "HH:mm Z", "America/New_York"))\n` +
+        '    label.new(bar_index, 0, str.tostring(timestamp("America/New_York", 2023, 7, 1, 8, 0)) + " " + str.tostring(timestamp("Europe/Madrid", 2023, 11, 14, 23, 13, 20)))\n' +
+        '    label.new(bar_index, 0, na(timestamp("America/New_York", 2023, 7, 1, na, 0)) ? "na" : "?")', E);
+    assert.deepStrictEqual(r.etiquetes.map((l) => l.text), ['17 8 15', '2023-11-14 23:13 +0100|08:00 -0400', est + ' ' + inv, 'na']);
+    // a session read on New York's clock (five hours behind UTC in November)
+    const s = valors(executa('//@version=5\nindicator("t")\nplot(time("60", "0930-1600", "America/New_York"))', E));
+    E.forEach((c, i) => {
+        const min = ((Math.floor(c.time / 60) - 300) % 1440 + 1440) % 1440;
+        assert.ok(quasi(s[i], min >= 570 && min < 960 ? c.time * 1000 : NaN), `bar ${i}`);
+    });
+});
+
+test('a time zone the system does not know is an error that names it', () => {
+    for (const nom of ['Mars/Olympus_Mons', 'constructor']) {
+        const r = executa('indicator("t")\nplot(hour(time, "' + nom + '"))', E);
+        assert.strictEqual(r.errors.length, 1, nom);
+        assert.ok(r.errors[0].text.includes('time zone: "' + nom + '"'), r.errors[0].text);
+    }
+});
+
+test('line and paragraph separators inside a string literal', () => {
+    const codi = 'indicator("t")\nif barstate.islast\n    label.new(bar_index, 0, "a\u2028b\u2029c")\nplot(close, "x\u2028y")';
+    assert.deepStrictEqual(comprova(codi), []);
+    const r = executa(codi, E);
+    assert.strictEqual(r.errors, undefined, JSON.stringify(r.errors));
+    assert.strictEqual(r.etiquetes[0].text, 'a\u2028b\u2029c');
+    assert.strictEqual(r.plots[0].titol, 'x\u2028y');
 });
 
 test('no candles give an empty run', () => {

@@ -1,14 +1,39 @@
 // Loads the seven engine files into one fresh context, in the host's order,
-// and offers small helpers to run scripts over a fixed candle set.
+// and offers small helpers to run scripts over a fixed candle set. Under the
+// program's own engine (the replay of this suite in QJSEngine) the host has
+// already loaded the engine as the program does, and `vm` is not there.
 'use strict';
 const vm = require('vm');
 const fs = require('fs');
 const path = require('path');
 
 const FITXERS = ['lexer', 'parser', 'motor', 'std', 'sortides', 'estrategia', 'pine'];
+const enAmfitrio = typeof globalThis.__pineEnAmfitrio !== 'undefined';
+
+// Named time zones as the program's host resolves them (offset in minutes
+// east of UTC, and a span over which it holds), here through Intl.
+const formats = new Map();
+function zona(nom, ms) {
+    let f = formats.get(nom);
+    if (f === undefined) {
+        try {
+            f = new Intl.DateTimeFormat('en-US', { timeZone: nom, hourCycle: 'h23', year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' });
+        } catch (e) {
+            f = null;
+        }
+        formats.set(nom, f);
+    }
+    if (!f) return null;
+    const p = {};
+    for (const x of f.formatToParts(new Date(ms))) p[x.type] = x.value;
+    const local = Date.UTC(+p.year, +p.month - 1, +p.day, +p.hour, +p.minute, +p.second);
+    // offsets change on quarter hours: the span is the quarter that holds ms
+    const des = Math.floor(ms / 900000) * 900000;
+    return [(local - Math.floor(ms / 1000) * 1000) / 60000, des, des + 900000];
+}
 
 function carrega() {
-    const ctx = vm.createContext({});
+    const ctx = vm.createContext({ PineAmfitrio: { zona } });
     for (const f of FITXERS) {
         const cami = path.join(__dirname, '..', '..', 'pine', f + '.js');
         vm.runInContext(fs.readFileSync(cami, 'utf8'), ctx, { filename: f + '.js' });
@@ -16,16 +41,17 @@ function carrega() {
     return ctx;
 }
 
-const ctx = carrega();
+const ctx = enAmfitrio ? globalThis : carrega();
+const corre = enAmfitrio ? (codi) => (0, eval)(codi) : (codi) => vm.runInContext(codi, ctx);
 
 // The result as the host sees it: through JSON.
 function executa(codi, espelmes, opcions) {
     ctx.__a = [codi, espelmes, Object.assign({ valors: {}, marc: '60', simbol: 'BINANCE:BTCUSDT', enCurs: false, tempsMaxim: 20000 }, opcions || {})];
-    return JSON.parse(vm.runInContext('JSON.stringify(Pine.executa(__a[0], __a[1], __a[2]))', ctx));
+    return JSON.parse(corre('JSON.stringify(Pine.executa(__a[0], __a[1], __a[2]))'));
 }
 function comprova(codi) {
     ctx.__c = codi;
-    return JSON.parse(vm.runInContext('JSON.stringify(Pine.comprova(__c))', ctx));
+    return JSON.parse(corre('JSON.stringify(Pine.comprova(__c))'));
 }
 
 // A deterministic random walk with two-decimal prices, hourly bars.
