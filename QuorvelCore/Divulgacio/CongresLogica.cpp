@@ -196,6 +196,12 @@ QString capcalera(std::optional<qint64> declaracions, std::optional<qint64> lleg
         qint64(llegides.value_or(0)));
 }
 
+QString titolCongressistes(qsizetype n)
+{
+    return n == 1 ? ::tr("1 congressista amb operacions llegides")
+                  : ::tr("%d congressistes amb operacions llegides", qint64(n));
+}
+
 QString errorSeguits(const std::exception_ptr &e)
 {
     try {

@@ -361,6 +361,27 @@ private slots:
         QTEST(CongresLogica::capcalera(e(declaracions), e(llegides), any), "text");
     }
 
+    // One member is written in the singular, in either language.
+    void titolCongressistes_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qsizetype>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("un en català") << "ca" << qsizetype(1) << "1 congressista amb operacions llegides";
+        QTest::newRow("cap en català") << "ca" << qsizetype(0) << "0 congressistes amb operacions llegides";
+        QTest::newRow("one in English") << "en" << qsizetype(1) << "1 member with trades read";
+        QTest::newRow("two in English") << "en" << qsizetype(2) << "2 members with trades read";
+    }
+    void titolCongressistes()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qsizetype, n);
+        m_idioma.posa(idioma);
+        const QString text = CongresLogica::titolCongressistes(n);
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(text, "text");
+    }
+
     void errors_data()
     {
         QTest::addColumn<int>("mena"); // 0 massa, 1 other server text, 2 bad reply

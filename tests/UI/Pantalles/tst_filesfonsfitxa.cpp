@@ -87,6 +87,33 @@ private slots:
         QTEST(fila(f, QStringLiteral("Ara mateix, sota el seu màxim"))->color == Color::baixa(), "baixa");
     }
 
+    // The longest time under water: one month in the singular, in either
+    // language.
+    void mesosSotaLAigua_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<double>("recuperacio");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("un en català") << "ca" << 1.2 << "1 mes";
+        QTest::newRow("dos en català") << "ca" << 2.0 << "2 mesos";
+        QTest::newRow("one in English") << "en" << 0.6 << "1 month";
+        QTest::newRow("none in English") << "en" << 0.0 << "0 months";
+    }
+    void mesosSotaLAigua()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(double, recuperacio);
+        Metriques m;
+        m.recuperacio = recuperacio;
+        m_idioma.posa(idioma);
+        const QList<FilaMini> f = PecesFonsFitxa::filesRisc(RiscFons{}, m);
+        const QString clau = ::tr("Més temps sota l'aigua");
+        m_idioma.posa(QStringLiteral("ca"));
+        const FilaMini *r = fila(f, clau);
+        QVERIFY(r);
+        QTEST(r->valor, "valor");
+    }
+
     void dades()
     {
         PantallaFonsFitxa p;
