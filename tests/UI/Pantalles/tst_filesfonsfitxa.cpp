@@ -224,6 +224,29 @@ private slots:
         QTEST(BlocCnmv::titolCartera(c), "titol");
     }
 
+    // One holding in the singular, in either language.
+    void titolCarteraDUna_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("titol");
+        QTest::newRow("una en català") << "ca" << qint64(1) << "Cartera · 06/2024 · 1 posició";
+        QTest::newRow("one in English") << "en" << qint64(1) << "Portfolio · 06/2024 · 1 position";
+        QTest::newRow("two in English") << "en" << qint64(2) << "Portfolio · 06/2024 · 2 positions";
+    }
+    void titolCarteraDUna()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, n);
+        CarteraCnmv c;
+        c.periode = QStringLiteral("202406");
+        c.n = n;
+        m_idioma.posa(idioma);
+        const QString titol = BlocCnmv::titolCartera(c);
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(titol, "titol");
+    }
+
     void vsReferencia()
     {
         VsReferencia v{1, -0.04, 95.4, 2.0, std::nullopt, std::nullopt, std::nullopt};
