@@ -307,6 +307,29 @@ private slots:
         QTEST(text, "text");
     }
 
+    // How long ago a pattern formed: one candle in the singular, in either
+    // language.
+    void espelmesFa_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("fa");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("una en català") << "ca" << qint64(1) << "1 espelma";
+        QTest::newRow("tres en català") << "ca" << qint64(3) << "3 espelmes";
+        QTest::newRow("one in English") << "en" << qint64(1) << "1 candle";
+        QTest::newRow("none in English") << "en" << qint64(0) << "0 candles";
+    }
+    void espelmesFa()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, fa);
+        const QString abans = Idioma::codi();
+        m_idioma.posa(idioma);
+        const QString text = textEspelmesFa(fa);
+        m_idioma.posa(abans);
+        QTEST(text, "text");
+    }
+
     void dataCurta_data()
     {
         QTest::addColumn<QString>("dia");
