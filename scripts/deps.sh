@@ -7,7 +7,7 @@ PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-websockets-dev qt6-declarative-dev qt6-webengine-dev qt6-svg-dev
   qt6-httpserver-dev qtkeychain-qt6-dev qcoro-qt6-dev qt6-tools-dev qt6-l10n-tools
-  libbenchmark-dev
+  libbenchmark-dev libcanberra-dev
   xvfb xauth gnome-keyring dbus libsecret-tools tzdata openssl
   fonts-noto-color-emoji
   "$@"

@@ -264,6 +264,11 @@ QString textSostre(std::optional<double> sostre)
     return textNumero(arrodoneixLluny(*sostre, 0));
 }
 
+QString textActius(qint64 n)
+{
+    return n == 1 ? tr("1 actiu amb saldo") : tr("%d actius amb saldo", n);
+}
+
 bool togglePerExchange(const Connector &c, const QMap<QString, bool> &perExchange)
 {
     if (const auto it = perExchange.constFind(c.id); it != perExchange.cend())

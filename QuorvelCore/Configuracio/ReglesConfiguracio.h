@@ -71,6 +71,8 @@ QString adrecaCurta(const QString &adreca);
 QList<Connector> exchangesOferts(const PantallaConfiguracio &d);
 QString textSostre(std::optional<double> sostre);
 bool togglePerExchange(const Connector &c, const QMap<QString, bool> &perExchange);
+// A tested connector's count of assets with a balance, in its own number.
+QString textActius(qint64 n);
 
 // The texts of key fields that hold something once trimmed of white space
 // and line breaks; what the key sheet sends.

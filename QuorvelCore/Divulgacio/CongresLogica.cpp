@@ -192,8 +192,17 @@ ValorOrdre valorMembre(const Congressista &c, int col)
 
 QString capcalera(std::optional<qint64> declaracions, std::optional<qint64> llegides, int any)
 {
-    return ::tr("%d declaracions el %d, %d llegides", qint64(declaracions.value_or(0)), qint64(any),
-        qint64(llegides.value_or(0)));
+    // Each count in its own number: "1 declaració el 2026, 1 llegida".
+    const qint64 d = declaracions.value_or(0);
+    const qint64 l = llegides.value_or(0);
+    return (d == 1 ? ::tr("1 declaració el %d", qint64(any)) : ::tr("%d declaracions el %d", d, qint64(any)))
+        + (l == 1 ? ::tr(", 1 llegida") : ::tr(", %d llegides", l));
+}
+
+QString titolCongressistes(qsizetype n)
+{
+    return n == 1 ? ::tr("1 congressista amb operacions llegides")
+                  : ::tr("%d congressistes amb operacions llegides", qint64(n));
 }
 
 QString errorSeguits(const std::exception_ptr &e)

@@ -94,6 +94,9 @@ ValorOrdre valorMembre(const Congressista &c, int col);
 // The header's count line for the year of `any`; a missing count is 0.
 QString capcalera(std::optional<qint64> declaracions, std::optional<qint64> llegides, int any);
 
+// The members table's title, in the number of its count.
+QString titolCongressistes(qsizetype n);
+
 // The line shown for a failed follow change: the followed-members limit for
 // the backend's "massa", the friendly text of the failure otherwise.
 QString errorSeguits(const std::exception_ptr &e);

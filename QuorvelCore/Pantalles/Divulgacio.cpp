@@ -44,6 +44,26 @@ QString periodes(const Agregat &a)
     return tr(" (trimestres del %@ al %@)", a.periodes.at(0), a.periodes.at(1));
 }
 
+QString titolConviccio(const Agregat &a)
+{
+    const qint64 n = a.gestors.value_or(0);
+    return n == 1 ? tr("Per convicció · 1 cartera") : tr("Per convicció · %d carteres", n);
+}
+
+QString pistaJunta(const Agregat &a, const QString &total)
+{
+    const qint64 n = a.gestors.value_or(0);
+    return n == 1 ? tr("Suma d'1 cartera%@, només accions. Total: %@.", periodes(a), total)
+                  : tr("Suma de les %d carteres%@, només accions. Total: %@.", n, periodes(a), total);
+}
+
+QString pistaActivitat(const Agregat &a)
+{
+    const qint64 n = a.gestors.value_or(0);
+    return n == 1 ? tr("1 cartera%@, pel nombre de gestors que hi coincideixen.", periodes(a))
+                  : tr("%d carteres%@, pel nombre de gestors que hi coincideixen.", n, periodes(a));
+}
+
 std::optional<double> pes(std::optional<double> value, std::optional<double> total)
 {
     if (!value || !total || !(*total > 0))

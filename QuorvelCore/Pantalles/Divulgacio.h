@@ -86,6 +86,12 @@ QMap<QString, QString> consultaInsiders(const NavegacioClosa &n);
 Tinta colorCanvi(const QString &change);
 // " (trimestres del A al B)" when the aggregate names exactly two quarters.
 QString periodes(const Agregat &a);
+// The portfolios an aggregate sums, in the number of their count (a
+// missing count is 0): the conviction table's title, the joint
+// portfolio's note with its formatted total, the activity tables' note.
+QString titolConviccio(const Agregat &a);
+QString pistaJunta(const Agregat &a, const QString &total);
+QString pistaActivitat(const Agregat &a);
 // A holding's weight in percent; none without a positive total or a value.
 std::optional<double> pes(std::optional<double> value, std::optional<double> total);
 // What "Actualitza d'EDGAR" asks the backend to download again.

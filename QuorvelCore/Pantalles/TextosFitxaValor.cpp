@@ -98,9 +98,17 @@ QString analistes(const DadesValor &d, double x)
     const QString consell = d.consell && !d.consell->isEmpty()
         ? tr(" De mitjana el classifiquen com a «%@».", *d.consell)
         : QString();
+    // The verb follows the count as written: "1 analista dona…".
+    const QString n = formataFix(d.analistes, 0);
+    if (n == QLatin1String("1"))
+        return tr(
+            "1 analista dona un preu objectiu mitjà de %@, que és un %@ respecte del preu d'ara. El més "
+            "optimista diu %@ i el més prudent %@.%@",
+            preu(x), formataPct(d.margeObjectiu, 1, true, QLocale()), preu(d.objectiuAlt),
+            preu(d.objectiuBaix), consell);
     return tr("%@ analistes donen un preu objectiu mitjà de %@, que és un %@ respecte del preu d'ara. El més "
               "optimista diu %@ i el més prudent %@.%@",
-        formataFix(d.analistes, 0), preu(x), formataPct(d.margeObjectiu, 1, true, QLocale()), preu(d.objectiuAlt),
+        n, preu(x), formataPct(d.margeObjectiu, 1, true, QLocale()), preu(d.objectiuAlt),
         preu(d.objectiuBaix), consell);
 }
 

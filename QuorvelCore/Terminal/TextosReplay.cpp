@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString textMoment(const QDateTime &moment, const QLocale &locale)
@@ -48,6 +51,23 @@ std::optional<QString> textResultatReplay(const ReplayBarres &replay, int decima
     t += tr("Resultat") + QLatin1Char(' ') + (r > 0 ? QStringLiteral("+") : QString())
         + formataPreu(r, 2, locale);
     return t;
+}
+
+QStringList mostresResultatReplay(
+    const ReplayBarres &replay, double import, int decimals, const QLocale &locale)
+{
+    double alt = 0;
+    for (const Candle &c : replay.totes)
+        if (std::isfinite(c.high))
+            alt = std::max(alt, std::abs(c.high));
+    const double resultat = std::isfinite(import) ? std::abs(import) : 0;
+    QStringList r;
+    for (const QString &posicio : {tr("Llarg"), tr("Curt")})
+        for (const double signe : {1.0, -1.0})
+            r << posicio + QLatin1Char(' ') + formataPreu(alt, decimals, locale) + QStringLiteral(" · ")
+                    + tr("Resultat") + QLatin1Char(' ') + (signe > 0 ? QStringLiteral("+") : QString())
+                    + formataPreu(signe * resultat, 2, locale);
+    return r;
 }
 
 QList<ResultatPine::Estrategia::Marca> marquesReplay(

@@ -35,6 +35,13 @@ std::optional<QString> textResultatReplay(const ReplayBarres &replay, int decima
 QList<ResultatPine::Estrategia::Marca> marquesReplay(
     const std::optional<ReplayBarres> &replay, int decimals, const QLocale &locale);
 
+// The widest shapes the result line may take for trades of `import` over
+// the replay's candles: a long or short position at their highest price
+// and a result as large as the amount, of either sign. The bar is placed
+// with room for the longest, so that the first trade moves no button.
+QStringList mostresResultatReplay(
+    const ReplayBarres &replay, double import, int decimals, const QLocale &locale);
+
 // The close of the newest real candle: the replay's full list while a
 // replay runs (the chart then ends earlier), else the chart's.
 std::optional<double> preuDeDebo(const std::optional<ReplayBarres> &replay, const QList<Candle> &candles);

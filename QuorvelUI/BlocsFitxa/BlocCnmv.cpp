@@ -111,7 +111,7 @@ QString BlocCnmv::titolCartera(const CarteraCnmv &c)
         periode = c.periode->size() == 6 ? c.periode->right(2) + QLatin1Char('/') + c.periode->left(4)
                                          : *c.periode;
     return ::tr("Cartera") + QStringLiteral(" · ") + periode + QStringLiteral(" · ")
-        + ::tr("%@ posicions", QString::number(c.n));
+        + (c.n == 1 ? ::tr("1 posició") : ::tr("%@ posicions", QString::number(c.n)));
 }
 
 BlocCnmv::BlocCnmv(

@@ -177,6 +177,22 @@ QWidget *BlocResultats::franja(const TrimestreResultats &q)
     return w;
 }
 
+QString BlocResultats::textPropera(const ProperaPresentacio &p)
+{
+    QStringList parts{TextosValor::diaMes(p.dia)};
+    if (p.moment && !p.moment->isEmpty())
+        parts.append(::tr(*p.moment));
+    if (p.previst)
+        parts.append(::tr("s'esperen %@ per acció", formataFix(p.previst, 2)));
+    if (p.analistes && *p.analistes > 0) {
+        const QString n = formataFix(p.analistes, 0);
+        parts.append(n == QLatin1String("1") ? ::tr("1 analista") : ::tr("%@ analistes", n));
+    }
+    if (p.estimada.value_or(false))
+        parts.append(::tr("data estimada (Yahoo)"));
+    return parts.join(QStringLiteral(" · "));
+}
+
 QWidget *BlocResultats::bloc(const ResultatsValor &r)
 {
     const Entorn *e = entorn();
@@ -186,23 +202,13 @@ QWidget *BlocResultats::bloc(const ResultatsValor &r)
     v->setSpacing(8);
     v->addWidget(new Seccio(e, ::tr("Resultats")));
     if (r.propera) {
-        const ProperaPresentacio &p = *r.propera;
-        QStringList parts{TextosValor::diaMes(p.dia)};
-        if (p.moment && !p.moment->isEmpty())
-            parts.append(::tr(*p.moment));
-        if (p.previst)
-            parts.append(::tr("s'esperen %@ per acció", formataFix(p.previst, 2)));
-        if (p.analistes && *p.analistes > 0)
-            parts.append(::tr("%@ analistes", formataFix(p.analistes, 0)));
-        if (p.estimada.value_or(false))
-            parts.append(::tr("data estimada (Yahoo)"));
         auto *fila = new QWidget;
         fila->setObjectName(QStringLiteral("propera"));
         auto *h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(0);
         h->addWidget(new TextKit(e, ::tr("Propers resultats") + QStringLiteral(": "), 14, QFont::Bold));
-        auto *resta = new TextKit(e, parts.join(QStringLiteral(" · ")), 14);
+        auto *resta = new TextKit(e, textPropera(*r.propera), 14);
         resta->setObjectName(QStringLiteral("textPropera"));
         h->addWidget(resta);
         h->addStretch(1);

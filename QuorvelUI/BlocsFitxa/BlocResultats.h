@@ -26,6 +26,9 @@ public:
     const std::optional<ResultatsValor> &resultats() const { return m_r; }
     // Another ticker: a new load; the reply on screen stays until it ends.
     void setTicker(const QString &t);
+    // The next release's line after "Propers resultats: ": its day, time,
+    // estimate, number of analysts and whether the day is estimated.
+    static QString textPropera(const ProperaPresentacio &p);
 
 Q_SIGNALS:
     void carregat();

@@ -26,6 +26,11 @@ std::optional<QColor> colorLectura(const std::optional<QString> &lectura)
     return std::nullopt;
 }
 
+QString textEspelmesFa(qint64 fa)
+{
+    return fa == 1 ? ::tr("1 espelma") : ::tr("%@ espelmes", QString::number(fa));
+}
+
 namespace {
 
 const QStringList &marcsPerDefecte()
@@ -331,7 +336,7 @@ QWidget *BlocTecnic::lectura(const ResumTecnic &r)
                 cela.nota = QString(qsizetype(std::max<qint64>(3 - n, 0)), QChar(0x25CF));
                 cela.accessible = QString::number(p.fiabilitat);
             } else {
-                cela.text = ::tr("%@ espelmes", QString::number(p.fa));
+                cela.text = textEspelmesFa(p.fa);
             }
             return cela;
         });

@@ -24,6 +24,9 @@ class SelectorSegmentat;
 // fall when it says "baixista", none (the secondary colour) otherwise.
 std::optional<QColor> colorLectura(const std::optional<QString> &lectura);
 
+// How many candles ago a pattern formed, in the number of its count.
+QString textEspelmesFa(qint64 fa);
+
 class BlocTecnic : public WidgetKit {
     Q_OBJECT
 public:

@@ -75,7 +75,8 @@ QList<std::pair<QString, QString>> filesCaigudes(const PerfilValor::Caigudes &c)
     return {{::tr("Des del màxim"), pct(c.ara)},
         {::tr("Pitjor caiguda"), c.pitjor ? pct(c.pitjor->pct) : QStringLiteral("—")},
         {::tr("Recuperada"), recuperada},
-        {::tr("Més temps sota màxims"), ::tr("%@ dies", QString::number(c.diesSotaMax))}};
+        {::tr("Més temps sota màxims"),
+            c.diesSotaMax == 1 ? ::tr("1 dia") : ::tr("%@ dies", QString::number(c.diesSotaMax))}};
 }
 
 QString pistaPerfil(const PerfilValor &p)
@@ -89,9 +90,13 @@ QString pistaPerfil(const PerfilValor &p)
 QString pistaFons(const FonsQueLaTenen &f)
 {
     if (f.files.size() < f.n)
-        return ::tr("%@ fons espanyols la tenen a la cartera; aquí, els %@ on pesa més.", QString::number(f.n),
-            QString::number(f.files.size()));
-    return ::tr("%@ fons espanyols la tenen a la cartera.", QString::number(f.n));
+        return f.files.size() == 1
+            ? ::tr(
+                "%@ fons espanyols la tenen a la cartera; aquí, el fons on pesa més.", QString::number(f.n))
+            : ::tr("%@ fons espanyols la tenen a la cartera; aquí, els %@ on pesa més.", QString::number(f.n),
+                QString::number(f.files.size()));
+    return f.n == 1 ? ::tr("1 fons espanyol la té a la cartera.")
+                    : ::tr("%@ fons espanyols la tenen a la cartera.", QString::number(f.n));
 }
 
 QString carteraFons(const QString &periode)

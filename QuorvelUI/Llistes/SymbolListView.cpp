@@ -1355,7 +1355,9 @@ void SymbolListView::fesALlista(
             QString llista = fora->mid(0, 6).join(QStringLiteral(", "));
             if (fora->size() > 6)
                 llista += QStringLiteral("…");
-            viu->posaError(::tr("%d símbols no s'han pogut portar: %@", int(fora->size()), llista));
+            viu->posaError(fora->size() == 1
+                    ? ::tr("1 símbol no s'ha pogut portar: %@", llista)
+                    : ::tr("%d símbols no s'han pogut portar: %@", int(fora->size()), llista));
         }
     });
 }

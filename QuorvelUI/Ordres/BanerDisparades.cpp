@@ -2,7 +2,6 @@
 
 #include "Fonaments/Idioma.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -21,11 +20,6 @@ QColor tinta(const TemaAplicada &t)
 }
 
 } // namespace
-
-void SoSistema::sona()
-{
-    QApplication::beep();
-}
 
 BanerDisparades::BanerDisparades(AvisosDisparats *avisos, const TemaAplicada &tema,
     std::function<void(const QString &)> onSelect, QWidget *parent)

@@ -14,12 +14,6 @@
 class QToolButton;
 class QVBoxLayout;
 
-// The batch's sound: the system's alert sound.
-class SoSistema final : public So {
-public:
-    void sona() override;
-};
-
 class BanerDisparades : public QWidget {
     Q_OBJECT
 public:

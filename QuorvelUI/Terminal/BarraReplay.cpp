@@ -253,6 +253,25 @@ void BarraReplay::disposa()
         m_estat->setWordWrap(true);
     }
     m_import->setFixedWidth(m_compacte ? 64 : 76);
+    // The narrow form keeps the result's row from the start, empty before
+    // the first trade: a row added under the buttons would lift them.
+    QSizePolicy p = m_resultat->sizePolicy();
+    p.setRetainSizeWhenHidden(m_compacte);
+    m_resultat->setSizePolicy(p);
+    mideixEstat();
+}
+
+void BarraReplay::mideixEstat()
+{
+    // The narrow form has two lines for it, whether the text wraps or not: a
+    // row that grew with the text would move the buttons beside it.
+    m_estat->setFixedWidth(m_compacte ? m_ampleEstat * 3 / 5 : m_ampleEstat);
+    if (m_compacte) {
+        m_estat->setFixedHeight(QFontMetrics(m_estat->font()).lineSpacing() * 2 + 2);
+    } else {
+        m_estat->setMinimumHeight(0);
+        m_estat->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
 }
 
 void BarraReplay::setCompacte(bool compacte)
@@ -330,11 +349,20 @@ void BarraReplay::mostra(
         for (const QString &t : mostresEstatReplay(QLocale()))
             m_ampleEstat = std::max(m_ampleEstat, fm.horizontalAdvance(t) + 2);
     }
-    // The narrow form has two lines for it.
-    m_estat->setFixedWidth(m_compacte ? m_ampleEstat * 3 / 5 : m_ampleEstat);
+    mideixEstat();
     m_estat->setText(textEstatReplay(replay, QLocale(), QTimeZone::systemTimeZone()));
-    m_estat->setMaximumHeight(
-        m_compacte ? QFontMetrics(m_estat->font()).lineSpacing() * 2 + 2 : QWIDGETSIZE_MAX);
+
+    const QString clau = QString::number(replay.totes.size()) + QLatin1Char('\n')
+        + QString::number(replay.totes.isEmpty() ? 0 : replay.totes.last().time) + QLatin1Char('\n')
+        + importText + QLatin1Char('\n') + QString::number(decimals) + QLatin1Char('\n') + QLocale().name();
+    if (clau != m_clauResultat) {
+        m_clauResultat = clau;
+        const QFontMetrics fm(m_resultat->font());
+        m_ampleResultat = 0;
+        for (const QString &t :
+            mostresResultatReplay(replay, TerminalGrafic::llegeixImport(importText), decimals, QLocale()))
+            m_ampleResultat = std::max(m_ampleResultat, fm.horizontalAdvance(t) + 2);
+    }
 
     const auto resultat = textResultatReplay(replay, decimals, QLocale());
     m_resultat->setVisible(resultat.has_value());
@@ -350,6 +378,22 @@ void BarraReplay::mostra(
         m_resultat->setPalette(pal);
     }
     adjustSize();
+}
+
+QSize BarraReplay::midaAmbResultat() const
+{
+    const QSize ara = sizeHint();
+    if (!m_resultat->isHidden())
+        return ara;
+    const int alt = m_resultat->sizeHint().height();
+    const QMargins marges = layout() ? layout()->contentsMargins() : QMargins();
+    const int espai = layout() ? layout()->spacing() : 0;
+    // The wide form puts it at the end of its one row; the narrow form in
+    // its own row, already kept.
+    if (!m_compacte)
+        return QSize(ara.width() + espai + m_ampleResultat,
+            std::max(ara.height(), alt + marges.top() + marges.bottom()));
+    return QSize(std::max(ara.width(), m_ampleResultat + marges.left() + marges.right()), ara.height());
 }
 
 void BarraReplay::triaVelocitat(int v)

@@ -88,6 +88,9 @@ public:
     QLineEdit *campImport() const { return m_import; }
     QLabel *etiquetaEstat() const { return m_estat; }
     QLabel *etiquetaResultat() const { return m_resultat; }
+    // The size the bar takes once the result line shows: its owner places
+    // it with that room kept from the start.
+    QSize midaAmbResultat() const;
     // Chooses a speed as the menu does.
     void triaVelocitat(int v);
 
@@ -102,6 +105,7 @@ protected:
 
 private:
     void disposa();
+    void mideixEstat();
     void refresca();
     // actualitza() without the theme: a replay step leaves the colours alone.
     void mostra(const ReplayBarres &replay, bool jugant, int velocitat, const QString &importText, int decimals,
@@ -114,6 +118,8 @@ private:
     bool m_compacte = false;
     QString m_idiomaEstat; // the locale the status line's room was measured in
     int m_ampleEstat = 0;
+    QString m_clauResultat; // the inputs the result line's room was measured for
+    int m_ampleResultat = 0;
     int m_velocitatActual = 1;
     bool m_monitor = false;
 

@@ -413,7 +413,8 @@ QString EstatView::linia(const QString &font, qsizetype nEspelmes, bool enDirect
         return *error;
     if (font.isEmpty())
         return {};
-    QString r = ::tr("font %@ · %d espelmes", font, int(nEspelmes));
+    QString r = nEspelmes == 1 ? ::tr("font %@ · 1 espelma", font)
+                               : ::tr("font %@ · %d espelmes", font, qint64(nEspelmes));
     if (enDirecte)
         r += separador + ::tr("en directe");
     return r;

@@ -9,8 +9,10 @@
 #include "Grafic/DrawingCanvasView.h"
 #include "Ordres/AvisosDisparats.h"
 #include "Ordres/BanerDisparades.h"
+#include "Ordres/SoTema.h"
 #include "Terminal/TerminalView.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 
@@ -95,7 +97,8 @@ void TerminalView::construeixAvisos()
 {
     auto *notificador = new NotificadorDBus(QDBusConnection::sessionBus(), this);
     notificador->enFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
-    static SoSistema so;
+    // The theme's sound, the bell where none can be played.
+    static SoTema so([] { QApplication::beep(); });
     notificador->soAlternatiu = &so;
     m_disparats = new AvisosDisparats(&m_api, notificador, &so, nullptr, this);
     // Laid over the chart block, at its top centre.

@@ -69,33 +69,55 @@ public:
         m_barra->setVisible(r.has_value());
         if (r)
             coloca();
-        else
+        else {
             m_esquerra.reset();
+            m_dalt.reset();
+        }
     }
 
     // Centred over the chart, 34 points above its bottom edge and at least
-    // 8 points in from its sides; the narrow form on a narrow chart. Once
-    // placed, its left edge stays while the replay runs on the same chart
-    // area: a bar re-centred as its texts change would move the button the
-    // user is about to click.
+    // 8 points in from its sides; the narrow form on a narrow chart, and on
+    // a chart too narrow for the wide form with its result line. Once
+    // placed, its top left corner stays while the replay runs on the same
+    // chart area: a bar re-centred as its texts change would move the button
+    // the user is about to click. It is placed with room for the result line
+    // that the first trade adds at the end of the wide form (the narrow form
+    // keeps a row for it), so that line appears without moving the bar.
     void coloca()
     {
         DrawingCanvasView *c = m_v->canvas();
         if (!c || !m_barra->isVisible())
             return;
-        m_barra->setCompacte(m_v->estret());
         const QRect g = c->geometry();
-        if (g != m_area)
+        if (g != m_area || m_v->estret() != m_estretTerminal) {
             m_esquerra.reset();
+            m_dalt.reset();
+        }
         m_area = g;
-        const QSize mida = m_barra->sizeHint().boundedTo(QSize(std::max(0, g.width() - 16), g.height()));
+        m_estretTerminal = m_v->estret();
+        const QSize lloc(std::max(0, g.width() - 16), g.height());
+        if (!m_esquerra) {
+            bool estreta = m_estretTerminal;
+            if (!estreta) {
+                m_barra->setCompacte(false);
+                estreta = m_barra->midaAmbResultat().width() > lloc.width();
+            }
+            m_barra->setCompacte(estreta);
+        }
+        const QSize mida = m_barra->sizeHint().boundedTo(lloc);
+        const QSize previst = m_barra->midaAmbResultat().boundedTo(lloc);
         m_barra->resize(mida);
         // A bar grown past the chart's edge moves only as far as it must.
-        int x = g.left() + (g.width() - mida.width()) / 2;
+        int x = std::max(g.left() + 8,
+            std::min(g.left() + (g.width() - mida.width()) / 2, g.right() + 1 - 8 - previst.width()));
         if (m_esquerra)
             x = std::max(g.left() + 8, std::min(*m_esquerra, g.right() + 1 - 8 - mida.width()));
+        int y = g.bottom() + 1 - 34 - previst.height();
+        if (m_dalt)
+            y = std::min(*m_dalt, g.bottom() + 1 - 8 - mida.height());
         m_esquerra = x;
-        m_barra->move(x, g.bottom() + 1 - 34 - mida.height());
+        m_dalt = y;
+        m_barra->move(x, y);
         m_barra->raise();
     }
 
@@ -127,6 +149,8 @@ private:
     BarraReplay *m_barra = nullptr;
     BotoComparteixSimbol *m_boto = nullptr;
     std::optional<int> m_esquerra; // the bar's left edge while a replay runs
+    std::optional<int> m_dalt; // and its top edge
+    bool m_estretTerminal = false; // the terminal's narrow layout when it was placed
     QRect m_area; // the chart area it was placed over
 };
 

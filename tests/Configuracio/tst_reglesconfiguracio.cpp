@@ -1,5 +1,7 @@
 // The settings record read strictly, its replies, and the screen's rules.
 
+#include "Comu/IdiomaProva.h"
+
 #include "Configuracio/ReglesConfiguracio.h"
 #include "Pantalles/Configuracio.h"
 #include "Pantalles/PantallaConfiguracio.h"
@@ -48,6 +50,7 @@ std::optional<PantallaConfiguracio> llegeix(const QJsonObject &o)
 
 class TestReglesConfiguracio : public QObject {
     Q_OBJECT
+    IdiomaDeProva m_idioma;
 
 private slots:
     void initTestCase()
@@ -324,6 +327,28 @@ private slots:
         QCOMPARE(ReglesConfiguracio::textSostre(sostre), text);
         QCOMPARE(ReglesConfiguracio::textSostre(std::nullopt), QString());
         QLocale::setDefault(QLocale(QLocale::Catalan));
+    }
+
+    // One asset with a balance is written in the singular, in either language.
+    void textActius_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("un en català") << "ca" << qint64(1) << "1 actiu amb saldo";
+        QTest::newRow("dos en català") << "ca" << qint64(2) << "2 actius amb saldo";
+        QTest::newRow("one in English") << "en" << qint64(1) << "1 asset with a balance";
+        QTest::newRow("none in English") << "en" << qint64(0) << "0 assets with a balance";
+    }
+    void textActius()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, n);
+        const QString abans = Idioma::codi();
+        m_idioma.posa(idioma);
+        const QString text = ReglesConfiguracio::textActius(n);
+        m_idioma.posa(abans);
+        QTEST(text, "text");
     }
 
     void exchangesOferts()

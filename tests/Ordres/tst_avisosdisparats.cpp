@@ -9,6 +9,7 @@
 #include "Fonaments/Rellotge.h"
 #include "Ordres/AvisosDisparats.h"
 #include "Ordres/Ordres.h"
+#include "Ordres/SoTema.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -169,6 +170,29 @@ private Q_SLOTS:
         QCOMPARE(bucle.disparades().size(), 2);
         rellotge.avanca(1);
         QVERIFY(bucle.disparades().isEmpty());
+    }
+
+    // The program's own sound is the theme's, by the name a notification
+    // would carry; only when the theme cannot play it does the bell ring.
+    void soDelTema_data()
+    {
+        QTest::addColumn<bool>("temaSona");
+        QTest::newRow("the theme plays it") << true;
+        QTest::newRow("no theme sound") << false;
+    }
+    void soDelTema()
+    {
+        QFETCH(bool, temaSona);
+        QStringList demanats;
+        int campanes = 0;
+        SoTema so([&campanes] { ++campanes; },
+            [&](const QString &nom) {
+                demanats << nom;
+                return temaSona;
+            });
+        so.sona();
+        QCOMPARE(demanats, QStringList{NotificadorDBus::nomSo});
+        QCOMPARE(campanes, temaSona ? 0 : 1);
     }
 
     // The batch's one sound rides on its first notification, by the sound

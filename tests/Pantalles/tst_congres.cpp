@@ -342,23 +342,57 @@ private slots:
         QCOMPARE(valorMembre(c, mbAvis), ValorOrdre::cap());
     }
 
+    // The header's counts, each in its own number, in either language.
     void capcalera_data()
     {
+        QTest::addColumn<QString>("idioma");
         QTest::addColumn<std::optional<double>>("declaracions"); // whole numbers
         QTest::addColumn<std::optional<double>>("llegides");
         QTest::addColumn<int>("any");
         QTest::addColumn<QString>("text");
         using O = std::optional<double>;
-        QTest::newRow("missing counts are 0") << O() << O() << 2027 << "0 declaracions el 2027, 0 llegides";
-        QTest::newRow("counts") << O(180) << O(176) << 2026 << "180 declaracions el 2026, 176 llegides";
+        QTest::newRow("missing counts are 0")
+            << "ca" << O() << O() << 2027 << "0 declaracions el 2027, 0 llegides";
+        QTest::newRow("counts") << "ca" << O(180) << O(176) << 2026
+                                << "180 declaracions el 2026, 176 llegides";
+        QTest::newRow("one of each") << "ca" << O(1) << O(1) << 2026 << "1 declaració el 2026, 1 llegida";
+        QTest::newRow("one read") << "ca" << O(2) << O(1) << 2026 << "2 declaracions el 2026, 1 llegida";
+        QTest::newRow("one in English") << "en" << O(1) << O(0) << 2026 << "1 declaration in 2026, 0 read";
+        QTest::newRow("counts in English")
+            << "en" << O(180) << O(176) << 2026 << "180 declarations in 2026, 176 read";
     }
     void capcalera()
     {
+        QFETCH(QString, idioma);
         QFETCH(std::optional<double>, declaracions);
         QFETCH(std::optional<double>, llegides);
         QFETCH(int, any);
         auto e = [](std::optional<double> x) { return x ? std::optional<qint64>(qint64(*x)) : std::nullopt; };
-        QTEST(CongresLogica::capcalera(e(declaracions), e(llegides), any), "text");
+        m_idioma.posa(idioma);
+        const QString text = CongresLogica::capcalera(e(declaracions), e(llegides), any);
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(text, "text");
+    }
+
+    // One member is written in the singular, in either language.
+    void titolCongressistes_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qsizetype>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("un en català") << "ca" << qsizetype(1) << "1 congressista amb operacions llegides";
+        QTest::newRow("cap en català") << "ca" << qsizetype(0) << "0 congressistes amb operacions llegides";
+        QTest::newRow("one in English") << "en" << qsizetype(1) << "1 member with trades read";
+        QTest::newRow("two in English") << "en" << qsizetype(2) << "2 members with trades read";
+    }
+    void titolCongressistes()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qsizetype, n);
+        m_idioma.posa(idioma);
+        const QString text = CongresLogica::titolCongressistes(n);
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(text, "text");
     }
 
     void errors_data()

@@ -433,6 +433,44 @@ private slots:
         QCOMPARE(p, progres);
     }
 
+    // The count of portfolios an aggregate sums takes its own number.
+    void carteresDelAgregat_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("gestors"); // -1: none given
+        QTest::addColumn<QString>("titol");
+        QTest::addColumn<QString>("junta");
+        QTest::addColumn<QString>("activitat");
+        QTest::newRow("una en català") << "ca" << qint64(1) << "Per convicció · 1 cartera"
+                                       << "Suma d'1 cartera, només accions. Total: 9 $."
+                                       << "1 cartera, pel nombre de gestors que hi coincideixen.";
+        QTest::newRow("tres en català") << "ca" << qint64(3) << "Per convicció · 3 carteres"
+                                        << "Suma de les 3 carteres, només accions. Total: 9 $."
+                                        << "3 carteres, pel nombre de gestors que hi coincideixen.";
+        QTest::newRow("one in English") << "en" << qint64(1) << "By conviction · 1 portfolio"
+                                        << "Sum of 1 portfolio, shares only. Total: 9 $."
+                                        << "1 portfolio, by the number of managers who agree.";
+        QTest::newRow("none given in English") << "en" << qint64(-1) << "By conviction · 0 portfolios"
+                                               << "Sum of the 0 portfolios, shares only. Total: 9 $."
+                                               << "0 portfolios, by the number of managers who agree.";
+    }
+    void carteresDelAgregat()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, gestors);
+        Agregat a;
+        if (gestors >= 0)
+            a.gestors = gestors;
+        m_idioma.posa(idioma);
+        const QString titol = Divulgacio::titolConviccio(a);
+        const QString junta = Divulgacio::pistaJunta(a, QStringLiteral("9 $"));
+        const QString activitat = Divulgacio::pistaActivitat(a);
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(titol, "titol");
+        QTEST(junta, "junta");
+        QTEST(activitat, "activitat");
+    }
+
     void consultes()
     {
         NavegacioClosa n;

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void preuDeLesXifres();
     void textos_data();
     void textos();
+    void analistesDUn_data();
+    void analistesDUn();
     void dividendEnUnaLinia_data();
     void dividendEnUnaLinia();
     void figuraDelFet_data();
@@ -259,6 +261,35 @@ void TstFitxaValor::textos()
     QFETCH(QString, obtingut);
     QFETCH(QString, esperat);
     QCOMPARE(obtingut, esperat);
+}
+
+// One analyst takes the singular verb, in either language.
+void TstFitxaValor::analistesDUn_data()
+{
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<double>("analistes");
+    QTest::addColumn<QString>("inici");
+    QTest::newRow("un en català") << "ca" << 1.0
+                                  << "1 analista dona un preu objectiu mitjà de 210.50 USD, que és";
+    QTest::newRow("dos en català") << "ca" << 2.0
+                                   << "2 analistes donen un preu objectiu mitjà de 210.50 USD, que és";
+    QTest::newRow("one in English") << "en" << 1.0 << "1 analyst gives a mean price target of 210.50 USD, ";
+    QTest::newRow("twelve in English")
+        << "en" << 12.0 << "12 analysts give a mean price target of 210.50 USD, ";
+}
+
+void TstFitxaValor::analistesDUn()
+{
+    QFETCH(QString, idioma);
+    QFETCH(double, analistes);
+    QFETCH(QString, inici);
+    DadesValor d;
+    d.analistes = analistes;
+    d.divisa = QStringLiteral("USD");
+    m_idioma.posa(idioma);
+    const QString text = TextosValor::analistes(d, 210.5);
+    m_idioma.posa(QStringLiteral("ca"));
+    QVERIFY2(text.startsWith(inici), qPrintable(text));
 }
 
 void TstFitxaValor::dividendEnUnaLinia_data()

@@ -747,7 +747,7 @@ QWidget *ContingutConfiguracio::connexions()
         auto *estat = new FluxLayout(8, false, filaEstat);
         estat->addWidget(new PastillaEstat(e, c.estatProva(), filaEstat));
         if (c.estatProva() == Connector::EstatProva::be && c.actius) {
-            auto *n = text(e, ::tr("%d actius amb saldo", *c.actius), 14, QFont::Normal, false, t);
+            auto *n = text(e, ReglesConfiguracio::textActius(*c.actius), 14, QFont::Normal, false, t);
             n->setWordWrap(false);
             n->setObjectName(QStringLiteral("actius"));
             estat->addWidget(n);

@@ -623,7 +623,7 @@ QWidget *ContingutCongres::congressistes()
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *titol = new Seccio(m_entorn, ::tr("%d congressistes amb operacions llegides", qint64(m_r->gent.size())));
+    auto *titol = new Seccio(m_entorn, CongresLogica::titolCongressistes(m_r->gent.size()));
     titol->setObjectName(QStringLiteral("titol-congressistes"));
     v->addWidget(titol);
     TaulaSimple *t = nova(QStringLiteral("congressistes"));
@@ -723,7 +723,7 @@ bool ContingutCongres::actualitza(const PantallaCongres &r)
         t->setFiles(n, t->celes());
     }
     if (auto *titol = findChild<Seccio *>(QStringLiteral("titol-congressistes")))
-        titol->setText(::tr("%d congressistes amb operacions llegides", qint64(r.gent.size())));
+        titol->setText(CongresLogica::titolCongressistes(r.gent.size()));
     estatCanviat();
     return true;
 }

@@ -439,7 +439,7 @@ Part conviccio(GurusView *vista, const PantallaGurus &r)
     const TaulaAgregat ta = taulaAgregat(e, r.agg->conviccio, true, w);
     caixa(w)->addWidget(ta.t);
     auto posa = [titol, ta](const PantallaGurus &r) {
-        titol->setText(::tr("Per convicció · %d carteres", r.agg->gestors.value_or(0)));
+        titol->setText(Divulgacio::titolConviccio(*r.agg));
         renova(ta.t, ta.files, r.agg->conviccio);
     };
     posa(r);
@@ -481,8 +481,7 @@ Part junta(GurusView *vista, const PantallaGurus &r)
     const TaulaAgregat ta = taulaAgregat(e, r.agg->junta, false, w);
     col->addWidget(ta.t);
     auto posa = [pista, ta](const PantallaGurus &r) {
-        pista->setText(::tr("Suma de les %d carteres%@, només accions. Total: %@.", r.agg->gestors.value_or(0),
-            Divulgacio::periodes(*r.agg), diners(r.agg->total)));
+        pista->setText(Divulgacio::pistaJunta(*r.agg, diners(r.agg->total)));
         renova(ta.t, ta.files, r.agg->junta);
     };
     posa(r);
@@ -540,8 +539,7 @@ Part activitat(GurusView *vista, const PantallaGurus &r)
     costat->addWidget(vendes.w, 1, Qt::AlignTop);
     caixa(w)->addLayout(costat);
     auto posa = [pista, compres, vendes](const PantallaGurus &r) {
-        pista->setText(::tr("%d carteres%@, pel nombre de gestors que hi coincideixen.", r.agg->gestors.value_or(0),
-            Divulgacio::periodes(*r.agg)));
+        pista->setText(Divulgacio::pistaActivitat(*r.agg));
         renova(compres.t, compres.files, r.agg->compres);
         renova(vendes.t, vendes.files, r.agg->vendes);
     };

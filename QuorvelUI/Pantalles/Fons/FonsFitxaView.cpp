@@ -76,8 +76,10 @@ QList<FilaMini> filesRisc(const RiscFons &r, const Metriques &m)
     if (m.recuperacio) {
         // A value that is no whole number of months shows as absent.
         const std::optional<qint64> mesos = FonsFitxa::mesosSencers(*m.recuperacio);
-        f.append(
-            {::tr("Més temps sota l'aigua"), mesos ? ::tr("%d mesos", *mesos) : QStringLiteral("—"), {}, {}});
+        QString text = QStringLiteral("—");
+        if (mesos)
+            text = *mesos == 1 ? ::tr("1 mes") : ::tr("%d mesos", *mesos);
+        f.append({::tr("Més temps sota l'aigua"), text, {}, {}});
     }
     if (r.sotaAiguaAra)
         f.append({::tr("Ara mateix, sota el seu màxim"), pct(r.sotaAiguaAra, true),

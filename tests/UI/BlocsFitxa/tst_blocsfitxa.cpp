@@ -3,10 +3,12 @@
 // ends in the block's empty text, the CSV export through an injected save
 // dialog, and the statements block's periods and report to its host.
 
+#include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 
 #include "BlocsFitxa/BlocFinancers.h"
 #include "BlocsFitxa/BlocHistorial.h"
+#include "BlocsFitxa/BlocResultats.h"
 #include "BlocsFitxa/BlocTecnic.h"
 #include "BlocsFitxa/BlocsFitxa.h"
 #include "Fonaments/Idioma.h"
@@ -47,6 +49,7 @@ QString textBuit(const QWidget *bloc)
 
 class TstBlocsFitxa : public QObject {
     Q_OBJECT
+    IdiomaDeProva m_idioma;
 
 private slots:
     void initTestCase()
@@ -275,6 +278,56 @@ private slots:
         else
             QTRY_COMPARE(static_cast<BlocHistorial *>(b.get())->estat(), BlocHistorial::Estat::historial);
         QTRY_VERIFY(!b->findChild<TextKit *>(QStringLiteral("fallada")));
+    }
+
+    // The next release's line: one analyst in the singular, in either
+    // language.
+    void textPropera_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<double>("analistes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("un en català") << "ca" << 1.0 << "28/03 · 1 analista";
+        QTest::newRow("set en català") << "ca" << 7.0 << "28/03 · 7 analistes";
+        QTest::newRow("one in English") << "en" << 1.0 << "28/03 · 1 analyst";
+        QTest::newRow("two in English") << "en" << 2.0 << "28/03 · 2 analysts";
+        QTest::newRow("none shown") << "en" << 0.0 << "28/03";
+    }
+    void textPropera()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(double, analistes);
+        ProperaPresentacio p;
+        p.dia = QStringLiteral("2024-03-28");
+        p.analistes = analistes;
+        const QString abans = Idioma::codi();
+        m_idioma.posa(idioma);
+        const QString text = BlocResultats::textPropera(p);
+        m_idioma.posa(abans);
+        QTEST(text, "text");
+    }
+
+    // How long ago a pattern formed: one candle in the singular, in either
+    // language.
+    void espelmesFa_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("fa");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("una en català") << "ca" << qint64(1) << "1 espelma";
+        QTest::newRow("tres en català") << "ca" << qint64(3) << "3 espelmes";
+        QTest::newRow("one in English") << "en" << qint64(1) << "1 candle";
+        QTest::newRow("none in English") << "en" << qint64(0) << "0 candles";
+    }
+    void espelmesFa()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, fa);
+        const QString abans = Idioma::codi();
+        m_idioma.posa(idioma);
+        const QString text = textEspelmesFa(fa);
+        m_idioma.posa(abans);
+        QTEST(text, "text");
     }
 
     void dataCurta_data()

@@ -303,6 +303,45 @@ private Q_SLOTS:
         QTEST(obtingut, "esperat");
     }
 
+    // One day below the high and one fund, in the singular, in either
+    // language.
+    void perfilDUn_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("dies");
+        QTest::addColumn<QString>("fons");
+        QTest::newRow("un en català") << "ca" << qint64(1) << 1 << "1 dia"
+                                      << "1 fons espanyol la té a la cartera.";
+        QTest::newRow("one in English") << "en" << qint64(1) << 1 << "1 day"
+                                        << "1 Spanish fund holds it.";
+        QTest::newRow("one of many listed in English")
+            << "en" << qint64(40) << 1 << "40 days"
+            << "40 Spanish funds hold it; here, the one where it weighs most.";
+        QTest::newRow("one of many listed in Catalan")
+            << "ca" << qint64(40) << 1 << "40 dies"
+            << "40 fons espanyols la tenen a la cartera; aquí, el fons on pesa més.";
+        QTest::newRow("two in English") << "en" << qint64(2) << 2 << "2 days"
+                                        << "2 Spanish funds hold it.";
+    }
+    void perfilDUn()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, n);
+        QFETCH(int, files);
+        PerfilValor::Caigudes c{std::nullopt, -3.5, 200, QStringLiteral("2025-01-02"), n};
+        FonsQueLaTenen f;
+        f.files.resize(files);
+        f.n = n;
+        m_idioma.posa(idioma);
+        const QString dies = BlocsPerfil::filesCaigudes(c).at(3).second;
+        const QString fons = BlocsPerfil::pistaFons(f);
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(dies, "dies");
+        QTEST(fons, "fons");
+    }
+
     // Peers: twelve rows, the company's own row does nothing, a peer opens
     // its sheet; a fund row opens the fund's sheet in place of this one.
     void comparablesIFons()

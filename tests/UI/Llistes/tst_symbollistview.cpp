@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -325,29 +326,46 @@ private Q_SLOTS:
 
     void importa_data()
     {
+        QTest::addColumn<QString>("idioma");
         QTest::addColumn<QString>("fitxer");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("llista"); // the new list's name, or none
         QTest::addColumn<QString>("missatge");
         QTest::newRow("sections and seven left out")
+            << "ca"
             << "Cripto_ab12cd.txt"
             << QByteArray("###Monedes\nBINANCE:BTCUSDT,A:1,A:2\nA:3,A:4,A:5,A:6,A:7\n###Accions\nnasdaq:aapl")
             << "Cripto"
             << QString::fromUtf8("7 símbols no s'han pogut portar: A:1, A:2, A:3, A:4, A:5, A:6…");
         QTest::newRow("two left out, Latin-1")
+            << "ca"
             << "Acci\u00f3.csv" << QByteArray("NASDAQ:AAPL,Caf\xe9:X,B:2") << QString::fromUtf8("Acció")
             << QString::fromUtf8("2 símbols no s'han pogut portar: Café:X, B:2");
-        QTest::newRow("blank file") << "buit.txt" << QByteArray(" \n\t\n") << QString()
+        QTest::newRow("one left out") << "ca"
+                                      << "Una.txt" << QByteArray("NASDAQ:AAPL,B:2") << "Una"
+                                      << QString::fromUtf8("1 símbol no s'ha pogut portar: B:2");
+        QTest::newRow("one left out, in English") << "en"
+                                                  << "One.txt" << QByteArray("NASDAQ:AAPL,B:2") << "One"
+                                                  << "1 symbol could not be brought in: B:2";
+        QTest::newRow("two left out, in English") << "en"
+                                                  << "Two.txt" << QByteArray("NASDAQ:AAPL,B:2,C:3") << "Two"
+                                                  << "2 symbols could not be brought in: B:2, C:3";
+        QTest::newRow("blank file") << "ca"
+                                    << "buit.txt" << QByteArray(" \n\t\n") << QString()
                                     << QString::fromUtf8("No s'ha pogut llegir el fitxer.");
-        QTest::newRow("NUL bytes") << "binari.txt" << QByteArray("AB\0\0\0C", 6) << QString()
+        QTest::newRow("NUL bytes") << "ca"
+                                   << "binari.txt" << QByteArray("AB\0\0\0C", 6) << QString()
                                    << QString::fromUtf8("No s'ha pogut llegir el fitxer.");
     }
     void importa()
     {
+        QFETCH(QString, idioma);
         QFETCH(QString, fitxer);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, llista);
         QFETCH(QString, missatge);
+        m_idioma.posa(idioma);
+        const auto catala = qScopeGuard([this] { m_idioma.posa(QStringLiteral("ca")); });
         Banc b;
         QVERIFY(b.inicia());
         QTemporaryDir dir;

@@ -87,6 +87,33 @@ private slots:
         QTEST(fila(f, QStringLiteral("Ara mateix, sota el seu màxim"))->color == Color::baixa(), "baixa");
     }
 
+    // The longest time under water: one month in the singular, in either
+    // language.
+    void mesosSotaLAigua_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<double>("recuperacio");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("un en català") << "ca" << 1.2 << "1 mes";
+        QTest::newRow("dos en català") << "ca" << 2.0 << "2 mesos";
+        QTest::newRow("one in English") << "en" << 0.6 << "1 month";
+        QTest::newRow("none in English") << "en" << 0.0 << "0 months";
+    }
+    void mesosSotaLAigua()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(double, recuperacio);
+        Metriques m;
+        m.recuperacio = recuperacio;
+        m_idioma.posa(idioma);
+        const QList<FilaMini> f = PecesFonsFitxa::filesRisc(RiscFons{}, m);
+        const QString clau = ::tr("Més temps sota l'aigua");
+        m_idioma.posa(QStringLiteral("ca"));
+        const FilaMini *r = fila(f, clau);
+        QVERIFY(r);
+        QTEST(r->valor, "valor");
+    }
+
     void dades()
     {
         PantallaFonsFitxa p;
@@ -195,6 +222,29 @@ private slots:
         c.periode = periode;
         c.n = 5;
         QTEST(BlocCnmv::titolCartera(c), "titol");
+    }
+
+    // One holding in the singular, in either language.
+    void titolCarteraDUna_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("titol");
+        QTest::newRow("una en català") << "ca" << qint64(1) << "Cartera · 06/2024 · 1 posició";
+        QTest::newRow("one in English") << "en" << qint64(1) << "Portfolio · 06/2024 · 1 position";
+        QTest::newRow("two in English") << "en" << qint64(2) << "Portfolio · 06/2024 · 2 positions";
+    }
+    void titolCarteraDUna()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, n);
+        CarteraCnmv c;
+        c.periode = QStringLiteral("202406");
+        c.n = n;
+        m_idioma.posa(idioma);
+        const QString titol = BlocCnmv::titolCartera(c);
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(titol, "titol");
     }
 
     void vsReferencia()

@@ -104,17 +104,31 @@ private Q_SLOTS:
 
     // The status line and the result change with every step and trade: the
     // buttons stay where the user's pointer is aimed.
+    // The buttons keep their place as the texts change and when the first
+    // trade's result appears: on a chart wide enough for the whole bar, on
+    // one where the centred bar has no room on its right for the result,
+    // and in the narrow form, where the result takes a row of its own.
+    void botonsQuiets_data()
+    {
+        QTest::addColumn<int>("ample");
+        QTest::addColumn<bool>("estret");
+        QTest::newRow("wide") << 2000 << false;
+        QTest::newRow("no room for the result") << 1300 << false;
+        QTest::newRow("narrow form") << 900 << true;
+    }
     void botonsQuiets()
     {
+        QFETCH(int, ample);
+        QFETCH(bool, estret);
         obre();
-        // A chart wide enough for the whole bar, its result included.
-        m_t->resize(2000, 700);
+        m_t->resize(ample, 700);
+        QTRY_COMPARE(m_t->estret(), estret);
         BarraReplay *barra = m_t->barraReplayView();
         m_t->alternaReplay();
         QVERIFY(barra->isVisible());
         QTRY_VERIFY(barra->width() >= barra->sizeHint().width());
         const QList<BotoReplay *> botons{
-            barra->botoPas(), barra->botoCompra(), barra->botoVen(), barra->botoTanca()};
+            barra->botoTria(), barra->botoPas(), barra->botoCompra(), barra->botoVen(), barra->botoTanca()};
         const auto llocs = [&] {
             QList<QPoint> r;
             for (BotoReplay *b : botons)

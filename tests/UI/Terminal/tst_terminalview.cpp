@@ -661,6 +661,28 @@ private Q_SLOTS:
         QCOMPARE(EstatView::linia(font, 42, directe, error), esperat);
     }
 
+    // One candle is written in the singular, in either language.
+    void insigniaComptaEspelmes_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qsizetype>("espelmes");
+        QTest::addColumn<QString>("esperat");
+        QTest::newRow("una en català") << "ca" << qsizetype(1) << "font binance · 1 espelma";
+        QTest::newRow("dues en català") << "ca" << qsizetype(2) << "font binance · 2 espelmes";
+        QTest::newRow("one in English") << "en" << qsizetype(1) << "source binance · 1 candle";
+        QTest::newRow("none in English") << "en" << qsizetype(0) << "source binance · 0 candles";
+    }
+    void insigniaComptaEspelmes()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qsizetype, espelmes);
+        QFETCH(QString, esperat);
+        m_idioma.posa(idioma);
+        const QString linia = EstatView::linia(QStringLiteral("binance"), espelmes, false, std::nullopt);
+        m_idioma.posa(QStringLiteral("ca"));
+        QCOMPARE(linia, esperat);
+    }
+
     void colors()
     {
         const ColorsLinia clar = ColorsLinia::per(true);
