@@ -838,7 +838,9 @@ void BarraView::obreMenuTipus()
 {
     delete m_menuTipus;
     QMenu *m = nouMenu(QStringLiteral("menuTipus"));
-    const QColor tinta = ColorsCrom::tinta(true);
+    // The menu takes the application's palette, light or dark with the
+    // theme: its icons take the theme's ink.
+    const QColor tinta = ColorsCrom::tinta(m_d.tema.fonsClar);
     for (TipusGrafic t : TipusGrafics::allCases()) {
         QAction *a = m->addAction(::tr(nom(t)));
         a->setData(rawValue(t));
@@ -866,7 +868,7 @@ void BarraView::obreMenuFoto()
         return;
     delete m_menuFoto;
     QMenu *m = nouMenu(QStringLiteral("menuFoto"));
-    const QColor tinta = ColorsCrom::tinta(true);
+    const QColor tinta = ColorsCrom::tinta(m_d.tema.fonsClar);
     QAction *copia
         = m->addAction(iconaSimbol(QStringLiteral("doc.on.doc"), tinta, 14), ::tr("Copia la imatge"));
     // Queued: the menu deletes itself once hidden, and saving opens a dialog
