@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -640,6 +642,34 @@ private Q_SLOTS:
             ->click();
         QTRY_VERIFY(!m_b->catalegObert());
         QCOMPARE(m_fet.last(), QStringLiteral("marc:1D"));
+    }
+
+    // The catalogue is open for several changes in one visit: a pin or a
+    // removal far down the list leaves the list where the user scrolled it.
+    void catalegConservaDesplacament()
+    {
+        DadesBarra d = dades();
+        fes(d);
+        clica(m_b->botoCataleg());
+        auto llista = [this] {
+            QScrollArea *r = nullptr;
+            for (QScrollArea *a : m_b->cataleg()->findChildren<QScrollArea *>(QStringLiteral("llistaMarcs")))
+                if (a->isVisible())
+                    r = a;
+            return r;
+        };
+        QTRY_VERIFY(llista() && llista()->verticalScrollBar()->maximum() > 100);
+        QScrollBar *barra = llista()->verticalScrollBar();
+        barra->setValue(barra->maximum());
+        const int baix = barra->value();
+        QVERIFY(baix > 100);
+        QPointer<QScrollArea> abans = llista();
+        d.barra.append(QStringLiteral("1M"));
+        m_b->setDades(d);
+        QTRY_VERIFY(!abans);
+        QVERIFY(llista());
+        QTRY_COMPARE(llista()->verticalScrollBar()->value(), baix);
+        QVERIFY(m_b->catalegObert());
     }
 
     // A change of the lists while the user types in the add field rebuilds
