@@ -23,9 +23,11 @@ QString textTemps(const QDateTime &t)
     return t.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// The live alerts of a symbol (of every symbol for the empty text); a fired
-// alert is no longer live.
-QJsonArray delSimbol(const QJsonArray &avisos, const QString &simbol, bool nomesCondicions)
+enum class Families { totes, preus, condicions };
+
+// The live alerts of a symbol (of every symbol for the empty text) of the
+// families asked for; a fired alert is no longer live.
+QJsonArray delSimbol(const QJsonArray &avisos, const QString &simbol, Families families)
 {
     QJsonArray r;
     for (const auto &v : avisos) {
@@ -34,16 +36,20 @@ QJsonArray delSimbol(const QJsonArray &avisos, const QString &simbol, bool nomes
             continue;
         if (a.contains(QStringLiteral("disparat")))
             continue;
-        if (nomesCondicions && a.value(QStringLiteral("mena")).toString() == QLatin1String("preu"))
+        const bool preu = a.value(QStringLiteral("mena")).toString() == QLatin1String("preu");
+        if ((families == Families::condicions && preu) || (families == Families::preus && !preu))
             continue;
         r.append(a);
     }
     return r;
 }
 
+// The price alerts: the condition alerts have a query of their own, and a
+// chart that drew them at their `preu` would show a level they do not watch.
 Resposta llista(const QJsonArray &avisos, const QString &simbol)
 {
-    return Resposta::json(QJsonObject{{QStringLiteral("avisos"), delSimbol(avisos, simbol, false)}});
+    return Resposta::json(
+        QJsonObject{{QStringLiteral("avisos"), delSimbol(avisos, simbol, Families::preus)}});
 }
 
 // The level an alert watches at time t: its price, or its trend line there.
@@ -83,12 +89,13 @@ void registraRutesAlertes(ServidorLocal &s)
     auto magatzem = std::make_shared<Magatzem>(QStringLiteral("alertes"));
     ServidorLocal *servidor = &s;
 
-    // Adds one alert of the account, or answers the refusal.
+    // Adds one alert of the account, or answers the refusal; the reply
+    // lists the symbol's alerts of the new one's family.
     const auto afegeix = [magatzem, servidor](const Peticio &p, QJsonObject avis) {
         QJsonObject c = magatzem->compte(p.correu);
         QJsonArray avisos = c.value(QStringLiteral("avisos")).toArray();
         const QString simbol = avis.value(QStringLiteral("simbol")).toString();
-        if (delSimbol(avisos, simbol, false).size() >= maximPerSimbol)
+        if (delSimbol(avisos, simbol, Families::totes).size() >= maximPerSimbol)
             return Resposta::error(200, QStringLiteral("massa"));
         const qint64 id = c.value(QStringLiteral("seguent")).toInteger(1);
         c.insert(QStringLiteral("seguent"), id + 1);
@@ -97,6 +104,9 @@ void registraRutesAlertes(ServidorLocal &s)
         avisos.append(avis);
         c.insert(QStringLiteral("avisos"), avisos);
         magatzem->desa(p.correu, c);
+        if (avis.value(QStringLiteral("mena")).toString() != QLatin1String("preu"))
+            return Resposta::json(
+                QJsonObject{{QStringLiteral("avisos"), delSimbol(avisos, simbol, Families::condicions)}});
         return llista(avisos, simbol);
     };
 
@@ -219,10 +229,11 @@ void registraRutesAlertes(ServidorLocal &s)
 
     s.afegeixRuta("GET", QStringLiteral("api/condicions-avis"), Acces::Sessio, [magatzem](const Peticio &p) {
         const QJsonObject c = magatzem->compte(p.correu);
-        return Resposta::json(QJsonObject{{QStringLiteral("avisos"),
-                                              delSimbol(c.value(QStringLiteral("avisos")).toArray(),
-                                                  parametreConsulta(p, QStringLiteral("s")), true)},
-            {QStringLiteral("webhook"), !c.value(QStringLiteral("webhook")).toString().isEmpty()}});
+        return Resposta::json(
+            QJsonObject{{QStringLiteral("avisos"),
+                            delSimbol(c.value(QStringLiteral("avisos")).toArray(),
+                                parametreConsulta(p, QStringLiteral("s")), Families::condicions)},
+                {QStringLiteral("webhook"), !c.value(QStringLiteral("webhook")).toString().isEmpty()}});
     });
 
     s.afegeixRuta("POST", QStringLiteral("api/condicio-avis"), Acces::Sessio, [afegeix](const Peticio &p) {

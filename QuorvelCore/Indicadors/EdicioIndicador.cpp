@@ -187,18 +187,10 @@ std::optional<double> numeroInput(const Input &input, double v)
 {
     if (!std::isfinite(v) || std::abs(v) >= limit)
         return std::nullopt;
-    const bool enter = input.tipus == QLatin1String("int");
-    // The script declares its own bounds; a value outside them would reach
-    // the engine, which would either refuse the run or compute nonsense.
-    double lo = input.min && std::isfinite(*input.min) ? *input.min : -limit;
-    double hi = input.max && std::isfinite(*input.max) ? *input.max : limit;
-    if (enter) {
-        lo = std::ceil(lo);
-        hi = std::floor(hi);
+    // The script's declared bounds are its own business: the value typed is
+    // the value stored, and the engine reports what it makes of it.
+    if (input.tipus == QLatin1String("int"))
         v = std::round(v); // halves away from zero
-    }
-    if (lo <= hi)
-        v = std::clamp(v, lo, hi);
     return v;
 }
 

@@ -66,8 +66,8 @@ QString textDeValor(const std::optional<AnyCodableValue> &v);
 // other values; the previous value of that key goes from both.
 Indicador posaInput(const Indicador &ind, const QString &clau, const AnyCodableValue &v);
 // A typed number for a numeric input: dropped unless finite and of
-// magnitude below 1,000,000; held to the declared minimum and maximum;
-// whole numbers for "int" (halves away from zero).
+// magnitude below 1,000,000; whole numbers for "int" (halves away from
+// zero). The input's declared minimum and maximum are not applied.
 std::optional<double> numeroInput(const Input &input, double v);
 // A text input keeps its first 120 characters.
 QString textInput(const QString &text);

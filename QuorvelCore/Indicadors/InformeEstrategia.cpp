@@ -57,12 +57,12 @@ QList<QPair<QDateTime, double>> zipTemps(
     const qsizetype pas = m < 1500 ? 1 : m / 1500;
     if (pas == 1)
         return tots;
+    // Every step-th pair from the first; the last one only when it falls on
+    // a step.
     QList<QPair<QDateTime, double>> r;
-    r.reserve(m / pas + 2);
+    r.reserve(m / pas + 1);
     for (qsizetype i = 0; i < m; i += pas)
         r.append(tots[i]);
-    if ((m - 1) % pas != 0)
-        r.append(tots.constLast());
     return r;
 }
 
@@ -87,6 +87,11 @@ std::optional<QString> monedaCotitzada(const QString &simbol)
         if (parell.size() > q.size() + 1 && parell.endsWith(q) && (!millor || q.size() > millor->size()))
             millor = q;
     return millor;
+}
+
+QString monedaInforme(const QString &simbol)
+{
+    return monedaCotitzada(simbol).value_or(QStringLiteral("$"));
 }
 
 QString formataResultatInforme(double x, const std::optional<QString> &moneda, const QLocale &locale)

@@ -17,14 +17,17 @@
 
 // The equity curve: (bar time, equity) where the equity has a value, up to
 // the shorter of the two lists, thinned to about 1,500 points by a whole
-// step. The last pair is kept even when the step passes it, so that the
-// curve ends on the run's final equity.
+// step from the first pair (the last pair stays only when it falls on a
+// step: 5,000 values give 1,667 points).
 QList<QPair<QDateTime, double>> zipTemps(
     const QList<double> &temps, const QList<std::optional<double>> &equity);
 
 // The quote currency of a symbol, read from its pair ("BINANCE:BTCUSDT",
 // "EUR/USD"); none when the symbol does not name one.
 std::optional<QString> monedaCotitzada(const QString &simbol);
+// The currency text of a report's amounts: the symbol's quote currency
+// when its pair names one, "$" otherwise (a stock, an index).
+QString monedaInforme(const QString &simbol);
 
 // "+12.50 USDT", or "+12.50" without a currency; "·" when not finite.
 QString formataResultatInforme(double x, const std::optional<QString> &moneda, const QLocale &locale);

@@ -4,6 +4,7 @@
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/RodaProgres.h"
 
@@ -106,7 +107,7 @@ void BlocLectura::omple()
         b->setObjectName(QStringLiteral("llegeix"));
         b->setAutoDefault(false);
         b->setDefault(false);
-        b->setEnabled(!m_llegint);
+        habilitaSenseSaltFocus(b, !m_llegint);
         connect(b, &QPushButton::clicked, this, &BlocLectura::llegeix);
         h->addWidget(b);
         if (m_llegint) {

@@ -3,6 +3,7 @@
 #include "Client/APIError.h"
 #include "Client/QuorvelAPI_FitxaValor.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Pantalles/TextosFitxaValor.h"
 
@@ -89,7 +90,7 @@ BotoCalendari::~BotoCalendari()
 
 void BotoCalendari::posaEstat()
 {
-    m_boto->setEnabled(!m_ocupat);
+    habilitaSenseSaltFocus(m_boto, !m_ocupat);
     m_textError->setText(m_error.value_or(QString()));
     m_textError->setVisible(m_error.has_value());
 }

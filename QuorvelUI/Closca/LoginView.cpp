@@ -6,6 +6,7 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/CarregadorLogos.h"
 #include "Kit/EtiquetaAjustada.h"
+#include "Kit/FocusSegur.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -267,8 +268,8 @@ void LoginView::setEnviant(bool enviant)
 
 void LoginView::actualitzaBotons()
 {
-    m_entra->setEnabled(!m_password->text().isEmpty() && !m_enviant);
-    m_oblidat->setEnabled(!m_enviant);
+    habilitaSenseSaltFocus(m_entra, !m_password->text().isEmpty() && !m_enviant);
+    habilitaSenseSaltFocus(m_oblidat, !m_enviant);
 }
 
 void LoginView::entra()

@@ -4,6 +4,7 @@
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
+#include "Kit/FocusSegur.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -128,7 +129,7 @@ QString SuggerimentView::estat() const
 
 void SuggerimentView::actualitza()
 {
-    m_envia->setEnabled(!m_enviant && !m_editor->toPlainText().trimmed().isEmpty());
+    habilitaSenseSaltFocus(m_envia, !m_enviant && !m_editor->toPlainText().trimmed().isEmpty());
     m_linia->setText(m_estat.isEmpty()
             ? ::tr("Només desem el text, la captura si n'hi poses i la pantalla on eres.")
             : m_estat);

@@ -7,6 +7,7 @@
 #include "Figures/PreferenciesCarril.h"
 #include "Fonaments/Idioma.h"
 #include "Grafic/Rendiment.h"
+#include "Kit/FocusSegur.h"
 
 #include <QMessageBox>
 #include <QPainter>
@@ -198,7 +199,7 @@ void DrawingToolRailView::refresca()
         boto(QStringLiteral("mantenir"))->setActiu(e.mantenir);
         boto(QStringLiteral("bloqueja"))->setActiu(e.bloquejat);
         BotoEina *esborra = boto(QStringLiteral("esborra"));
-        esborra->setEnabled(e.hiHaFigures);
+        habilitaSenseSaltFocus(esborra, e.hiHaFigures);
         BotoEina *arbre = boto(QStringLiteral("arbre"));
         arbre->setActiu(e.arbreObert);
         // Until the terminal offers the tree, its button does nothing.

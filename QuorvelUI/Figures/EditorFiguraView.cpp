@@ -1,6 +1,7 @@
 #include "Figures/EditorFiguraView.h"
 #include "Figures/MenuPlantilla.h"
 #include "Kit/BotoSegment.h"
+#include "Kit/FocusSegur.h"
 
 #include "Client/QuorvelAPI.h"
 #include "Figures/ControlsEditor.h"
@@ -411,7 +412,7 @@ void EditorFiguraView::actualitzaAvis()
         m_avis->setText(QStringLiteral("🔔 ") + ::tr("Avís posat ✓"));
     else
         m_avis->setText(QStringLiteral("🔔 ") + ::tr("No s'ha pogut posar"));
-    m_avis->setEnabled(!m_avisPosat.value_or(false));
+    habilitaSenseSaltFocus(m_avis, !m_avisPosat.value_or(false));
 }
 
 QCoro::Task<void> EditorFiguraView::demanaAvis()
@@ -1043,7 +1044,7 @@ void EditorFiguraView::omplePlanificades()
             m_resum->setText(resumPosicio(*pos));
     }
     if (m_afegeixTP)
-        m_afegeixTP->setEnabled(nouParcial(m_f).has_value());
+        habilitaSenseSaltFocus(m_afegeixTP, nouParcial(m_f).has_value());
     if (m_pistaCompte)
         m_pistaCompte->setVisible(!m_f.compte);
     if (m_enviament)

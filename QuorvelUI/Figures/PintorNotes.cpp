@@ -117,7 +117,18 @@ void dibuixaRetolador(const GeometriaNota &g, const Figure &f, bool seleccionada
         QImage capa(dispositiu.size(), QImage::Format_ARGB32_Premultiplied);
         capa.setDevicePixelRatio(dpr);
         capa.fill(Qt::transparent);
-        const QPointF origen = QPointF(dispositiu.topLeft()) / dpr;
+        // The layer is laid with no world transform, but the device
+        // transform still holds what the painter adds beneath it (a
+        // widget's offset in its window, the pixel ratio): the layer's
+        // corner is the device rectangle's corner taken back through that.
+        QTransform base;
+        {
+            p.save();
+            p.setWorldTransform(QTransform());
+            base = p.deviceTransform();
+            p.restore();
+        }
+        const QPointF origen = base.inverted().map(QPointF(dispositiu.topLeft()));
         {
             QPainter q(&capa);
             q.setRenderHint(QPainter::Antialiasing);

@@ -1,9 +1,9 @@
 #include "FitxaValor/ValorView.h"
 
 #include "BlocsFitxa/BlocLectura.h"
+#include "BlocsFitxa/BlocResultats.h"
 #include "BlocsFitxa/BlocsFitxa.h"
 #include "BlocsFitxa/BlocsPerfil.h"
-#include "BlocsFitxa/BlocResultats.h"
 #include "Client/APIError.h"
 #include "Client/FallsXarxa.h"
 #include "Client/QuorvelAPI.h"
@@ -14,6 +14,7 @@
 #include "Fonaments/Moneda.h"
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/Grafics.h"
 #include "Kit/GrupPlegable.h"
@@ -333,7 +334,7 @@ void ValorView::actualitzaCapcalera()
     const bool seguit = (m_p && m_p->seguit) || m_seguint;
     if (m_botoSegueix) {
         m_botoSegueix->setText(seguit ? ::tr("Ja el segueixes") : ::tr("Segueix"));
-        m_botoSegueix->setEnabled(!seguit && !m_ocupat);
+        habilitaSenseSaltFocus(m_botoSegueix, !seguit && !m_ocupat);
     }
     if (m_textError) {
         m_textError->setText(m_error.value_or(QString()));

@@ -1798,11 +1798,19 @@ void DrawingCanvasView::obreQuadreAvis(double preu, QPoint on)
     q->campPreu()->setFocus();
 }
 
-void DrawingCanvasView::setAvisos(const QList<AvisPreu> &avisos)
+void DrawingCanvasView::setAvisos(const QList<AvisPreu> &totes)
 {
+    // Only price alerts are lines at their level. A condition alert watches
+    // its drawing (a trend line extended, an indicator), not its `preu`: a
+    // line there would say it fires where it does not, and dragging it
+    // would move nothing the backend watches.
+    QList<AvisPreu> avisos;
+    for (const AvisPreu &a : totes)
+        if (!a.esCondicio())
+            avisos.append(a);
     if (avisos == m_avisos)
         return;
-    m_avisos = avisos;
+    m_avisos = std::move(avisos);
     // The box of an alert removed elsewhere (the drawer, a reload) goes with it.
     if (m_quadreTriat
         && std::none_of(m_avisos.cbegin(), m_avisos.cend(), [this](const AvisPreu &a) { return a.id == m_idTriat; }))

@@ -29,6 +29,19 @@ const Indicador *perId(const QList<Indicador> &llista, const QString &id)
     return nullptr;
 }
 
+// The dot's colour: the first line's, or the theme's faint ink when the
+// definition has no line (yet).
+QColor colorLlegenda(const Indicador &ind, const TemaLlenc &tema)
+{
+    QColor c;
+    const auto def = definicio(ind.clau);
+    if (def && !def->linies.isEmpty())
+        c = QColor(colorLinia(ind, def->linies.constFirst(), paletaDe(tema)));
+    if (!c.isValid())
+        c = ColorsCrom::tenue(tema.fonsClar);
+    return c;
+}
+
 } // namespace
 
 void DrawingCanvasView::setCalculats(const IndicadorsCalculats &c)
@@ -77,11 +90,7 @@ LlegendaIndicador *DrawingCanvasView::novaLlegenda(const Indicador &ind, std::op
     LlegendaIndicador::Dades d;
     d.indicador = ind;
     d.fonsClar = m_tema.fonsClar;
-    const auto def = definicio(ind.clau);
-    if (def && !def->linies.isEmpty())
-        d.color = QColor(colorLinia(ind, def->linies.constFirst(), paletaDe(m_tema)));
-    if (!d.color.isValid())
-        d.color = ColorsCrom::tenue(m_tema.fonsClar);
+    d.color = colorLlegenda(ind, m_tema);
     const auto res = m_resultatsScripts.constFind(ind.id);
     if (const auto e = EdicioIndicador::textEstrategia(res == m_resultatsScripts.cend() ? nullptr : &*res)) {
         // A strategy shows its result in place of any value, hidden too.
@@ -136,7 +145,10 @@ void DrawingCanvasView::refesLlegendes()
               << m_calculats.errors.value(i.id)
               << EdicioIndicador::textEstrategia(res == m_resultatsScripts.cend() ? nullptr : &*res)
                      .value_or(QString())
-              << (definicio(i.clau) ? QStringLiteral("d") : QStringLiteral("-"));
+              << (definicio(i.clau) ? QStringLiteral("d") : QStringLiteral("-"))
+              // A script's title and colour live in its definition, not in
+              // the instance: an edit of the script changes only these.
+              << etiquetaIndicador(i) << colorLlegenda(i, m_tema).name(QColor::HexArgb);
     };
     for (const Indicador &i : preu)
         afegeix(QStringLiteral("p"), i);

@@ -524,6 +524,11 @@ SymbolSearchView::SymbolSearchView(Entrades e, QWidget *parent)
     m_camp->setPlaceholderText(::tr("Símbol, nom o ISIN — btcusdt, nvidia, IE00B4L5Y983"));
     m_camp->setFont(lletraPx(14));
     m_camp->setText(m_e.cerca->text);
+    // A click anywhere on the sheet that no control takes (a chip, the
+    // header, a row) keeps the keyboard in the field, not in the chart
+    // behind the sheet.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(m_camp);
     m_roda = new Roda(m_marcCamp);
     m_roda->hide();
     fila->addWidget(m_camp, 1);
@@ -547,6 +552,10 @@ SymbolSearchView::SymbolSearchView(Entrades e, QWidget *parent)
 
     // Kind chips.
     m_zonaXips = new QScrollArea(this);
+    // A click on a chip leaves the keyboard with the query field: the
+    // chips' area takes no focus (a scroll area would), and the sheet hands
+    // a click's focus to the field (see below).
+    m_zonaXips->setFocusPolicy(Qt::NoFocus);
     m_zonaXips->setFrameShape(QFrame::NoFrame);
     m_zonaXips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_zonaXips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 #include "Client/FallsXarxa.h"
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 
 #include <QComboBox>
@@ -513,13 +514,13 @@ void AlarmesView::refesForm()
     m_direccio->setCurrentIndex(m_avisIndicador.amunt ? 0 : 1);
     m_grupNivell->setVisible(m_avisIndicador.ind == QLatin1String("rsi"));
     m_marc->setPlaceholderText(m_e.marc);
-    m_posa->setEnabled(!m_e.simbolActiu.isEmpty() && !m_posant);
+    habilitaSenseSaltFocus(m_posa, !m_e.simbolActiu.isEmpty() && !m_posant);
     m_previa->setText(m_estatIndicador.value_or(indicadorComplet().nota()));
     m_webhook->setPlaceholderText(m_condicions && m_condicions->webhook
             ? ::tr("Desada (escriu-ne una altra per canviar-la, o desa buit per treure-la)")
             : QStringLiteral("Webhook https://\u2026 (") + ::tr("opcional") + QLatin1Char(')'));
-    m_desa->setEnabled(!m_desant);
-    m_prova->setEnabled(!m_provant);
+    habilitaSenseSaltFocus(m_desa, !m_desant);
+    habilitaSenseSaltFocus(m_prova, !m_provant);
     m_textCanals->setText(m_estatCanals.value_or(QString()));
     m_textCanals->setVisible(m_estatCanals.has_value());
 }

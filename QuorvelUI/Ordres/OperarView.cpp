@@ -1,6 +1,7 @@
 #include "Ordres/OperarView.h"
 
 #include "Kit/BotoSegment.h"
+#include "Kit/FocusSegur.h"
 
 #include "Calaix/CalculadoraRiscView.h"
 #include "Fonaments/Formatadors.h"
@@ -322,7 +323,7 @@ void OperarView::refesFormulari()
         m_prova->setChecked(m_model->prova());
     }
     m_revisa->setText(m_model->enviant() ? ::tr("Revisant…") : ::tr("Revisa-la"));
-    m_revisa->setEnabled(m_model->peticio().has_value() && !m_model->enviant());
+    habilitaSenseSaltFocus(m_revisa, m_model->peticio().has_value() && !m_model->enviant());
     const auto error = formulari ? m_model->error() : std::nullopt;
     m_errorFormulari->setText(error.value_or(QString()));
     m_errorFormulari->parentWidget()->setVisible(error.has_value());
@@ -356,10 +357,10 @@ void OperarView::refesPas()
         m_envia->setText(enviant ? ::tr("Enviant…")
                 : prova          ? ::tr("Fes la prova en sec")
                                  : ::tr("Sí, envia-la de debò"));
-        m_envia->setEnabled(!enviant);
+        habilitaSenseSaltFocus(m_envia, !enviant);
     }
     if (m_cancella)
-        m_cancella->setEnabled(!enviant);
+        habilitaSenseSaltFocus(m_cancella, !enviant);
     if (m_errorConfirmacio) {
         const auto error = m_model->error();
         m_errorConfirmacio->setText(error.value_or(QString()));

@@ -3,6 +3,7 @@
 #include "Fonaments/Idioma.h"
 #include "Fonaments/Rellotge.h"
 #include "Kit/Entorn.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/IconesSimbol.h"
 
 #include <QFile>
@@ -359,7 +360,7 @@ void EditorScriptView::setDesant(bool d)
 
 void EditorScriptView::refrescaBotoDesa()
 {
-    m_desa->setEnabled(!m_desant && !nomesBlancs(m_codi->document()));
+    habilitaSenseSaltFocus(m_desa, !m_desant && !nomesBlancs(m_codi->document()));
 }
 
 QCoro::Task<void> EditorScriptView::desa()

@@ -5,6 +5,7 @@
 #include "Fonaments/CodisColor.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/PaletaWidgets.h"
 #include "Temes/PecesTema.h"
 #include "Temes/SelectorColor.h"
@@ -339,11 +340,11 @@ void EditorTemaView::nomCanviat(const QString &text)
 
 void EditorTemaView::actualitza()
 {
-    m_desa->setEnabled(!m_desant && !EdicioTemes::nomNet(m_nom->text()).isEmpty());
-    m_cancella->setEnabled(!m_desant);
-    m_tanca->setEnabled(!m_desant);
+    habilitaSenseSaltFocus(m_desa, !m_desant && !EdicioTemes::nomNet(m_nom->text()).isEmpty());
+    habilitaSenseSaltFocus(m_cancella, !m_desant);
+    habilitaSenseSaltFocus(m_tanca, !m_desant);
     if (m_esborra)
-        m_esborra->setEnabled(!m_desant);
+        habilitaSenseSaltFocus(m_esborra, !m_desant);
     for (TargetaPaleta *t : std::as_const(m_targetes))
         t->setTriada(m_paleta && t->paleta().clau == *m_paleta);
     for (SelectorColor *s : std::as_const(m_selectors))

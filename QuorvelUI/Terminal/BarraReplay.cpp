@@ -1,11 +1,12 @@
 #include "Terminal/BarraReplay.h"
 
 #include "Fonaments/Idioma.h"
-#include "Terminal/TerminalGrafic.h"
-#include "Terminal/TextosReplay.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/MonitorTeclat.h"
 #include "Kit/Paleta.h"
+#include "Terminal/TerminalGrafic.h"
+#include "Terminal/TextosReplay.h"
 
 #include <QAbstractSpinBox>
 #include <QActionGroup>
@@ -326,11 +327,11 @@ void BarraReplay::mostra(
     setCompacte(compacte);
     const bool triant = replay.triant;
     m_juga->setIcona(jugant ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
-    m_juga->setEnabled(!triant);
-    m_pas->setEnabled(!triant);
-    m_compra->setEnabled(!triant);
-    m_ven->setEnabled(!triant);
-    m_tanca->setEnabled(!triant && replay.pos != 0);
+    habilitaSenseSaltFocus(m_juga, !triant);
+    habilitaSenseSaltFocus(m_pas, !triant);
+    habilitaSenseSaltFocus(m_compra, !triant);
+    habilitaSenseSaltFocus(m_ven, !triant);
+    habilitaSenseSaltFocus(m_tanca, !triant && replay.pos != 0);
 
     m_velocitatActual = velocitat;
     m_velocitat->setText(::tr("%lld×", velocitat));

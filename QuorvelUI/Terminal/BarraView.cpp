@@ -25,6 +25,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -595,6 +596,12 @@ void BarraView::refesCataleg()
     // that its field keeps the keyboard focus, the cursor and the selection
     // of what is being typed.
     const bool ambFila = m_campNou && m_campNou->window() == pop;
+    // The popover stays open for several pins and removals in one visit:
+    // the new list opens where the user had scrolled the old one.
+    int desplacat = 0;
+    if (QLayoutItem *primer = columna->itemAt(0))
+        if (auto *vell = qobject_cast<QScrollArea *>(primer->widget()))
+            desplacat = vell->verticalScrollBar()->value();
     while (QLayoutItem *it = columna->takeAt(0)) {
         if (QWidget *w = it->widget()) {
             w->hide();
@@ -687,6 +694,21 @@ void BarraView::refesCataleg()
     scroll->viewport()->setAutoFillBackground(false);
     cos->setStyleSheet(QStringLiteral("background: transparent"));
     columna->insertWidget(0, scroll);
+    if (desplacat > 0) {
+        // The range is known once the new list is laid out.
+        QScrollBar *barra = scroll->verticalScrollBar();
+        auto tornada = std::make_shared<QMetaObject::Connection>();
+        *tornada
+            = connect(barra, &QScrollBar::rangeChanged, scroll, [barra, tornada, desplacat](int, int maxim) {
+                  if (maxim <= 0 || !*tornada)
+                      return;
+                  barra->setValue(std::min(desplacat, maxim));
+                  // Once: from then on the bar is the user's.
+                  QObject::disconnect(*tornada);
+                  *tornada = {};
+              });
+        barra->setValue(desplacat);
+    }
     const QString estilCamp
         = QStringLiteral("QLineEdit{padding:3px 7px;border:1px solid %1;border-radius:5px;"
                          "background:%2;color:%3}")
@@ -838,7 +860,9 @@ void BarraView::obreMenuTipus()
 {
     delete m_menuTipus;
     QMenu *m = nouMenu(QStringLiteral("menuTipus"));
-    const QColor tinta = ColorsCrom::tinta(true);
+    // The menu takes the application's palette, light or dark with the
+    // theme: its icons take the theme's ink.
+    const QColor tinta = ColorsCrom::tinta(m_d.tema.fonsClar);
     for (TipusGrafic t : TipusGrafics::allCases()) {
         QAction *a = m->addAction(::tr(nom(t)));
         a->setData(rawValue(t));
@@ -866,7 +890,7 @@ void BarraView::obreMenuFoto()
         return;
     delete m_menuFoto;
     QMenu *m = nouMenu(QStringLiteral("menuFoto"));
-    const QColor tinta = ColorsCrom::tinta(true);
+    const QColor tinta = ColorsCrom::tinta(m_d.tema.fonsClar);
     QAction *copia
         = m->addAction(iconaSimbol(QStringLiteral("doc.on.doc"), tinta, 14), ::tr("Copia la imatge"));
     // Queued: the menu deletes itself once hidden, and saving opens a dialog

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 // The layer: black at 45 %, the whole area takes clicks; it follows its
@@ -80,12 +82,20 @@ protected:
     }
 
 private:
+    static constexpr int marge = 12;
+
     void coloca()
     {
         if (!m_full)
             return;
-        const QSize m = m_full->size();
-        const QPoint o((width() - m.width()) / 2, std::max(0, (height() - m.height()) / 2));
+        // The sheet's own size where the area has room for it, narrower or
+        // shorter where it has not (the sidebar and the list shown on a
+        // small window): every control stays inside the area.
+        const QSize m(std::clamp(width() - 2 * marge, 0, int(SymbolSearchView::ample)),
+            std::clamp(height() - 2 * marge, 0, int(SymbolSearchView::alt)));
+        if (m_full->size() != m)
+            m_full->setFixedSize(m);
+        const QPoint o(std::max(0, (width() - m.width()) / 2), std::max(0, (height() - m.height()) / 2));
         m_full->move(o);
         m_ombra->setGeometry(QRect(o, m));
         m_ombra->lower();

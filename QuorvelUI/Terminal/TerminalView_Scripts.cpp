@@ -39,7 +39,7 @@ void TerminalView::connectaScripts()
         const ResultatPine r = estat->resultats().value(id);
         const auto def = definicio(m_indicadors->indicador(id).clau);
         m_informeScript->mostra(def ? def->curt : QString(), r.estrategia, r.temps.value_or(QList<double>{}),
-            monedaCotitzada(simbol()));
+            monedaInforme(simbol()));
     });
     // The picker's and the legends' ways in name the sheet in the state.
     obreEditorScript = [estat](std::optional<ScriptUsuari> s) {
@@ -143,7 +143,7 @@ void TerminalView::segueixInformeScript()
     QList<double> temps = r.temps.value_or(QList<double>{});
     // Without a report the sheet is empty.
     auto *v = new InformeEstrategiaView(m_entorn, def ? def->curt : QString(), r.estrategia, temps,
-        monedaCotitzada(simbol()), temaAplicada(), this);
+        monedaInforme(simbol()), temaAplicada(), this);
     v->setProperty("idObert", obert->id);
     v->setAttribute(Qt::WA_DeleteOnClose);
     m_informeScript = v;

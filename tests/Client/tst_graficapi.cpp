@@ -562,8 +562,10 @@ private Q_SLOTS:
             {QStringLiteral("ext"), true}};
         const auto condicio = espera(m_api->posaCondicioAvis(
             simbol, QStringLiteral("linia"), linia, QStringLiteral("amunt"), QStringLiteral("Línia")));
-        QCOMPARE(condicio.valor->size(), 2);
+        QCOMPARE(condicio.valor->size(), 1); // the symbol's conditions
         QVERIFY(condicio.valor->last().def); // comes back as text
+        // The price alerts are the price alerts only.
+        QCOMPARE(*espera(m_api->carregaAvisosPreu(simbol)).valor, *moguts.valor);
         auto condicions = espera(m_api->carregaCondicionsAvis(simbol));
         QCOMPARE(condicions.valor->avisos.size(), 1);
         QVERIFY(!condicions.valor->webhook);
@@ -576,7 +578,8 @@ private Q_SLOTS:
         QCOMPARE(espera(m_api->provaAvis()).valor->value(QStringLiteral("webhook")), AnyCodableValue("ok"));
 
         QVERIFY(espera(m_api->treuAvisPreu(avis.id, simbol)).ok());
-        QCOMPARE(espera(m_api->carregaAvisosPreu(simbol)).valor->size(), 1);
+        QVERIFY(espera(m_api->carregaAvisosPreu(simbol)).valor->isEmpty());
+        QCOMPARE(espera(m_api->carregaCondicionsAvis(simbol)).valor->avisos.size(), 1);
     }
 
     void ordres()

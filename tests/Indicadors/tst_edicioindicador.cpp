@@ -52,8 +52,8 @@ private Q_SLOTS:
             QCOMPARE(r->params.value(QStringLiteral("Longitud")), valor);
     }
 
-    // Numeric script inputs: the magnitude limit, whole numbers for "int",
-    // and the script's own bounds.
+    // Numeric script inputs: the magnitude limit and whole numbers for
+    // "int"; the script's declared bounds are not applied.
     void inputsNumerics_data()
     {
         QTest::addColumn<QString>("tipus");
@@ -68,10 +68,10 @@ private Q_SLOTS:
         QTest::newRow("menys un milio") << "float" << cap << cap << -1000000.0 << cap;
         QTest::newRow("gairebe menys un milio") << "float" << cap << cap << -999999.0 << -999999.0;
         QTest::newRow("zero pres") << "price" << cap << cap << 0.0 << 0.0;
-        QTest::newRow("sota el minim") << "int" << 1.0 << cap << -4.0 << 1.0;
-        QTest::newRow("sobre el maxim") << "float" << cap << 50.0 << 80.0 << 50.0;
+        QTest::newRow("sota el minim") << "int" << 1.0 << cap << -4.0 << -4.0;
+        QTest::newRow("sobre el maxim") << "float" << cap << 50.0 << 80.0 << 80.0;
         QTest::newRow("dins els limits") << "float" << 0.0 << 10.0 << 7.25 << 7.25;
-        QTest::newRow("int amb minim fraccionari") << "int" << 0.5 << 10.0 << 0.0 << 1.0;
+        QTest::newRow("int amb minim fraccionari") << "int" << 0.5 << 10.0 << 0.0 << 0.0;
         QTest::newRow("limits girats") << "float" << 10.0 << 1.0 << 5.0 << 5.0;
         QTest::newRow("no finit") << "float" << cap << cap << qInf() << cap;
     }

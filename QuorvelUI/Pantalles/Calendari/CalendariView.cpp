@@ -7,6 +7,7 @@
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
 #include "Kit/EstilKit.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/Numerats.h"
 #include "Kit/PaletaWidgets.h"
@@ -720,7 +721,7 @@ void SeccioEconomica::refrescaAccions()
         m_taulaAvisos->vista()->viewport()->update();
         // The pickers are the table's editors, kept by alert through sorts.
         for (QComboBox *c : m_taulaAvisos->findChildren<QComboBox *>())
-            c->setEnabled(!m_vista->ocupat());
+            habilitaSenseSaltFocus(c, !m_vista->ocupat());
     }
 }
 

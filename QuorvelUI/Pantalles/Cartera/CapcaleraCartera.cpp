@@ -2,6 +2,7 @@
 
 #include "Client/QuorvelAPI.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/Xips.h"
@@ -198,7 +199,7 @@ CapcaleraCartera::CapcaleraCartera(CarteraView &vista, QWidget *parent)
 
 void CapcaleraCartera::refrescaOcupat()
 {
-    m_controls->setEnabled(!m_vista.ocupat());
+    habilitaSenseSaltFocus(m_controls, !m_vista.ocupat());
 }
 
 void CapcaleraCartera::mostra(const PantallaCartera &d, std::function<void()> recarrega)

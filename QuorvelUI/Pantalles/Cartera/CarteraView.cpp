@@ -5,12 +5,13 @@
 #include "Client/QuorvelAPI.h"
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/PaletaWidgets.h"
 #include "Pantalles/Cartera/CarteresView.h"
 #include "Pantalles/Cartera/ContingutCartera.h"
 #include "Pantalles/Cartera/DialegsCartera.h"
-#include "Pantalles/Carteres/ImportaView.h"
 #include "Pantalles/Cartera/FormulariPosicio.h"
+#include "Pantalles/Carteres/ImportaView.h"
 #include "Pantalles/TextosCartera.h"
 
 #include <QDesktopServices>
@@ -247,9 +248,9 @@ void CarteraView::demanaEsborrar(const FilaCartera &f)
     esborra->setAutoDefault(false);
     auto *cancel = m->addButton(::tr("Cancel·la"), QMessageBox::RejectRole);
     m->setDefaultButton(cancel);
-    esborra->setEnabled(!m_ocupat);
-    connect(
-        this, &CarteraView::ocupatCanviat, esborra, [esborra](bool ocupat) { esborra->setEnabled(!ocupat); });
+    habilitaSenseSaltFocus(esborra, !m_ocupat);
+    connect(this, &CarteraView::ocupatCanviat, esborra,
+        [esborra](bool ocupat) { habilitaSenseSaltFocus(esborra, !ocupat); });
     const qint64 id = f.id;
     connect(esborra, &QPushButton::clicked, this, [this, id] {
         QuorvelAPI *a = &m_api;

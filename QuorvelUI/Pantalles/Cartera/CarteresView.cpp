@@ -6,6 +6,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
 #include "Fonaments/Moneda.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/GraellaAdaptable.h"
 #include "Kit/IconesSimbol.h"
@@ -351,10 +352,10 @@ public:
 
     void setOcupat(bool si)
     {
-        m_cap->setEnabled(!si);
-        m_reanomena->setEnabled(!si);
+        habilitaSenseSaltFocus(m_cap, !si);
+        habilitaSenseSaltFocus(m_reanomena, !si);
         if (m_esborra)
-            m_esborra->setEnabled(!si);
+            habilitaSenseSaltFocus(m_esborra, !si);
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "Pantalles/Cartera/EstatBuitCartera.h"
 
 #include "Fonaments/Idioma.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/GraellaAdaptable.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/Xips.h"
@@ -156,7 +157,7 @@ void EstatBuitCartera::mostra(const PantallaCartera &d)
 void EstatBuitCartera::refrescaOcupat()
 {
     for (TargetaOpcio *t : std::as_const(m_targetes))
-        t->setEnabled(!t->opcio().desactivada && !m_vista.ocupat());
+        habilitaSenseSaltFocus(t, !t->opcio().desactivada && !m_vista.ocupat());
 }
 
 void EstatBuitCartera::paintEvent(QPaintEvent *)

@@ -9,6 +9,7 @@
 #include "Kit/Blocs.h"
 #include "Kit/Entorn.h"
 #include "Kit/EstilKit.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/PaletaWidgets.h"
 #include "Kit/TaulaSimple.h"
@@ -317,7 +318,7 @@ void ImportaView::actualitza()
     m_desa->setText(::tr("Desa les %d triades", m_revisio.nombreTriades()));
     // A chosen row whose quantity or price does not read keeps the save
     // back: it would be stored as 0.
-    m_desa->setEnabled(!m_ocupat && m_revisio.potDesar());
+    habilitaSenseSaltFocus(m_desa, !m_ocupat && m_revisio.potDesar());
 }
 
 void ImportaView::desa()

@@ -12,6 +12,7 @@
 #include "Kit/Disposicions.h"
 #include "Kit/Entorn.h"
 #include "Kit/EstilKit.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/PaletaWidgets.h"
 #include "Kit/TaulaSimple.h"
@@ -437,9 +438,9 @@ void MovimentsView::actualitzaEstat()
         m_textError->setVisible(m_error.has_value());
     }
     if (m_desa)
-        m_desa->setEnabled(m_ocupat == 0 && m_registre && m_form.valid(*m_registre));
+        habilitaSenseSaltFocus(m_desa, m_ocupat == 0 && m_registre && m_form.valid(*m_registre));
     if (m_comenca)
-        m_comenca->setEnabled(m_ocupat == 0);
+        habilitaSenseSaltFocus(m_comenca, m_ocupat == 0);
     if (m_taula)
         m_taula->update();
 }

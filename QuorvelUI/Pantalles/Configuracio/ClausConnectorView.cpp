@@ -4,6 +4,7 @@
 #include "Client/QuorvelAPI.h"
 #include "Configuracio/ReglesConfiguracio.h"
 #include "Fonaments/Idioma.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/PaletaWidgets.h"
 #include "Kit/Xips.h"
@@ -258,7 +259,7 @@ QMap<QString, QString> ClausConnectorView::valors() const
 
 void ClausConnectorView::actualitzaBotons()
 {
-    m_desa->setEnabled(!m_ocupat && !valors().isEmpty());
+    habilitaSenseSaltFocus(m_desa, !m_ocupat && !valors().isEmpty());
 }
 
 void ClausConnectorView::buida()

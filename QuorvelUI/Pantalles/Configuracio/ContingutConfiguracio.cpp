@@ -6,6 +6,7 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/GraellaAdaptable.h"
 #include "Kit/IconesSimbol.h"
@@ -378,8 +379,9 @@ ContingutConfiguracio::ContingutConfiguracio(ConfiguracioView &vista, const Pant
 
     connect(&m_vista, &ConfiguracioView::seccioCanviada, this, &ContingutConfiguracio::mostraSeccio);
     connect(&m_vista, &ConfiguracioView::errorsCanviats, this, &ContingutConfiguracio::mostraErrors);
-    connect(&m_vista, &ConfiguracioView::ocupatCanviat, this, [this](bool si) { setEnabled(!si); });
-    setEnabled(!m_vista.ocupat());
+    connect(&m_vista, &ConfiguracioView::ocupatCanviat, this,
+        [this](bool si) { habilitaSenseSaltFocus(this, !si); });
+    habilitaSenseSaltFocus(this, !m_vista.ocupat());
     refresca();
     mostraSeccio();
 }

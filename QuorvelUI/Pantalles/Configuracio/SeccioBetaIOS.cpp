@@ -5,6 +5,7 @@
 #include "Configuracio/ReglesConfiguracio.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/EstilKit.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ void SeccioBetaIOS::mostra()
             m_beta->correu));
     else if (pendent)
         m_nota->setText(omple(::tr("Sol·licitud enviada. T'arribarà la invitació de TestFlight a {}."), m_beta->correu));
-    m_boto->setEnabled(!m_ocupat && m_correu->text().contains(QLatin1Char('@')));
+    habilitaSenseSaltFocus(m_boto, !m_ocupat && m_correu->text().contains(QLatin1Char('@')));
     m_error->setVisible(!m_error->text().isEmpty());
     Q_EMIT canviat();
 }

@@ -5,6 +5,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 
 #include <QHBoxLayout>
@@ -121,8 +122,8 @@ QString SeccioCompte::error() const
 void SeccioCompte::setOcupat(bool si)
 {
     m_ocupat = si;
-    m_surt->setEnabled(!si);
-    m_esborra->setEnabled(!si);
+    habilitaSenseSaltFocus(m_surt, !si);
+    habilitaSenseSaltFocus(m_esborra, !si);
     Q_EMIT ocupatCanviat(si);
 }
 

@@ -4,6 +4,7 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/PaletaWidgets.h"
 
@@ -147,7 +148,7 @@ void TriaCongressistesView::marca(QTreeWidgetItem *it)
         ara ? iconaSimbol(QStringLiteral("checkmark.square.fill"), EstilKit::accent(), 16)
             : iconaSimbol(QStringLiteral("square"), Entorn::paletaDe(m_entorn).tenue, 16));
     it->setData(0, Qt::AccessibleDescriptionRole, ara ? ::tr("Triat") : QString());
-    m_segueix->setEnabled(!m_triats.isEmpty());
+    habilitaSenseSaltFocus(m_segueix, !m_triats.isEmpty());
 }
 
 QStringList TriaCongressistesView::visibles() const

@@ -6,6 +6,7 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/PaletaWidgets.h"
@@ -403,7 +404,7 @@ void ContingutCongres::refrescaCapcalera()
     const int any = g_anyFix.value_or(QDate::currentDate().year());
     m_pista->setText(CongresLogica::capcalera(m_r->declaracions, m_r->llegides, any));
     m_actualitza->setText(m_r->baixant ? ::tr("Llegint els PDF…") : ::tr("Actualitza"));
-    m_actualitza->setEnabled(!m_r->baixant && !m_vista.ocupat());
+    habilitaSenseSaltFocus(m_actualitza, !m_r->baixant && !m_vista.ocupat());
 }
 
 void ContingutCongres::estatCanviat()

@@ -5,6 +5,7 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
 #include "Kit/EstilKit.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/PantallaBase.h"
 
@@ -111,7 +112,7 @@ void ContacteEdgar::showEvent(QShowEvent *e)
 
 void ContacteEdgar::refresca()
 {
-    m_boto->setEnabled(!m_ocupat && !Divulgacio::retallaBlancs(m_camp->text()).isEmpty());
+    habilitaSenseSaltFocus(m_boto, !m_ocupat && !Divulgacio::retallaBlancs(m_camp->text()).isEmpty());
     m_textError->setVisible(m_error.has_value());
     if (m_error)
         m_textError->setText(*m_error);

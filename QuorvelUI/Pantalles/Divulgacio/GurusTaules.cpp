@@ -6,6 +6,7 @@
 #include "Kit/Advertiment.h"
 #include "Kit/Blocs.h"
 #include "Kit/EstilKit.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Pantalles/Divulgacio/ContacteEdgar.h"
 #include "Pantalles/Divulgacio/GurusView.h"
@@ -231,7 +232,7 @@ Part gestor(GurusView *vista, const PantallaGurus &r)
         *total = d.total;
         renova(t, files, d.rows);
     };
-    p.estat = [vista, treu] { treu->setEnabled(!vista->ocupat()); };
+    p.estat = [vista, treu] { habilitaSenseSaltFocus(treu, !vista->ocupat()); };
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include "Kit/Advertiment.h"
 #include "Kit/Blocs.h"
 #include "Kit/EstilKit.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/GrupPlegable.h"
 #include "Kit/Numerats.h"
@@ -144,9 +145,9 @@ private:
         const QString q = Divulgacio::retallaBlancs(m_vista->cercaGestor());
         m_perCik->setVisible(Divulgacio::esCik(q));
         m_perCik->setText(::tr("Afegeix el CIK %@", q));
-        m_perCik->setEnabled(!m_vista->ocupat());
+        habilitaSenseSaltFocus(m_perCik, !m_vista->ocupat());
         for (QPushButton *b : m_botons)
-            b->setEnabled(!m_vista->ocupat());
+            habilitaSenseSaltFocus(b, !m_vista->ocupat());
     }
 
     void posaTrobats()
@@ -295,7 +296,7 @@ private:
 
     void refrescaEstat()
     {
-        m_refresca->setEnabled(m_r.teContacte && !m_r.refresh && !m_vista->ocupat());
+        habilitaSenseSaltFocus(m_refresca, m_r.teContacte && !m_r.refresh && !m_vista->ocupat());
         m_error->setVisible(m_vista->error().has_value());
         m_error->setText(m_vista->error().value_or(QString()));
         if (m_seccio.estat)
@@ -389,8 +390,8 @@ void GurusView::demanaTreure(const Guru &g)
     QPushButton *cancel = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    treu->setEnabled(!m_ocupat);
-    connect(this, &GurusView::estatCanviat, treu, [this, treu] { treu->setEnabled(!m_ocupat); });
+    habilitaSenseSaltFocus(treu, !m_ocupat);
+    connect(this, &GurusView::estatCanviat, treu, [this, treu] { habilitaSenseSaltFocus(treu, !m_ocupat); });
     connect(box, &QMessageBox::finished, this, [this, box, treu] {
         const bool confirma = box->clickedButton() == treu && treu->isEnabled();
         const std::optional<Guru> g = m_perTreure;

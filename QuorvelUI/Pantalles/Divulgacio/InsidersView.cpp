@@ -6,6 +6,7 @@
 #include "Kit/Advertiment.h"
 #include "Kit/Blocs.h"
 #include "Kit/EstilKit.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/Xips.h"
 #include "Pantalles/Divulgacio/ContacteEdgar.h"
@@ -390,7 +391,7 @@ private:
     {
         if (m_xips.isEmpty())
             return;
-        m_actualitza->setEnabled(!m_r.baixant && !m_vista->ocupat());
+        habilitaSenseSaltFocus(m_actualitza, !m_r.baixant && !m_vista->ocupat());
         m_error->setVisible(m_vista->error().has_value());
         m_error->setText(m_vista->error().value_or(QString()));
     }

@@ -1,4 +1,5 @@
 #include "Pantalles/Fons/FonsFitxaView.h"
+#include "Kit/FocusSegur.h"
 #include "Pantalles/Fons/PecesFonsFitxa.h"
 
 #include "Client/QuorvelAPI.h"
@@ -413,7 +414,7 @@ void FitxaFons::actualitzaCapcalera()
         return;
     const bool seguit = m_vista->seguit(m_p);
     m_seguir->setText(seguit ? ::tr("Deixa de seguir-lo") : ::tr("Segueix-lo"));
-    m_seguir->setEnabled(!m_vista->ocupat());
+    habilitaSenseSaltFocus(m_seguir, !m_vista->ocupat());
     const std::optional<QString> &error = m_vista->error();
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());

@@ -1,4 +1,5 @@
 #include "Pantalles/Fons/FonsView.h"
+#include "Kit/FocusSegur.h"
 #include "Pantalles/Fons/PecesFons.h"
 
 #include "Client/QuorvelAPI.h"
@@ -213,7 +214,7 @@ void FonsView::preguntaTreure()
     q->setAttribute(Qt::WA_DeleteOnClose);
     m_confirmacio = q;
     // While another action runs, removing waits for it.
-    const auto habilita = [this, treu] { treu->setEnabled(!m_estat->esOcupat()); };
+    const auto habilita = [this, treu] { habilitaSenseSaltFocus(treu, !m_estat->esOcupat()); };
     habilita();
     connect(m_estat, &EstatFons::canviat, treu, habilita);
     connect(q, &QMessageBox::finished, this, [this, q, treu] {

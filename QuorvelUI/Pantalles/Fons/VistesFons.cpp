@@ -1,3 +1,4 @@
+#include "Kit/FocusSegur.h"
 #include "Pantalles/Fons/FonsView.h"
 #include "Pantalles/Fons/PecesFons.h"
 
@@ -137,7 +138,7 @@ QWidget *contingutFons(FonsView *vista, EstatFons *estat, NavegacioClosa *navega
             const QString ajuda = si ? ::tr("És la que s'obre primer") : ::tr("Obre aquesta primera");
             pin->setToolTip(ajuda);
             pin->setAccessibleName(ajuda);
-            pin->setEnabled(!estat->esOcupat());
+            habilitaSenseSaltFocus(pin, !estat->esOcupat());
         }
         error->setText(estat->error.value_or(QString()));
         caixaError->setVisible(estat->error.has_value());
@@ -701,7 +702,8 @@ QWidget *vistaMeus(FonsView *vista, EstatFons *estat, NavegacioClosa *navegacio,
             nom->setText(estat->nouNom);
         if (cat->text() != estat->novaCategoria)
             cat->setText(estat->novaCategoria);
-        afegeix->setEnabled(!estat->esOcupat() && !Fons::retallaCerca(estat->nouTicker).isEmpty());
+        habilitaSenseSaltFocus(
+            afegeix, !estat->esOcupat() && !Fons::retallaCerca(estat->nouTicker).isEmpty());
     };
     actualitza();
     QObject::connect(ticker, &QLineEdit::textEdited, ticker, [estat, actualitza](const QString &t) {

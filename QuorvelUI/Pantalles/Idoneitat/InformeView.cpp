@@ -4,6 +4,7 @@
 #include "Closca/NavegacioClosa.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Blocs.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/PaletaWidgets.h"
 #include "Pantalles/Idoneitat/InformeImprimible.h"
@@ -272,7 +273,7 @@ void ContingutInforme::mostra()
 void ContingutInforme::mostraEditor()
 {
     const bool igual = text() == m_d.justificacio;
-    m_desa->setEnabled(!m_ocupat && !igual);
+    habilitaSenseSaltFocus(m_desa, !m_ocupat && !igual);
     m_desadaText->setVisible(m_desada && igual);
     m_textError->setText(m_error.value_or(QString()));
     m_textError->setVisible(m_error.has_value());

@@ -6,6 +6,7 @@
 #include "Idoneitat/ReglesIdoneitat.h"
 #include "Kit/Blocs.h"
 #include "Kit/Disposicions.h"
+#include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
 #include "Kit/IconesSimbol.h"
 #include "Kit/PaletaWidgets.h"
@@ -484,7 +485,7 @@ void ContingutPerfil::mostraEstat()
         it.value()->setChecked(triada);
         it.value()->update();
     }
-    m_desa->setEnabled(!m_ocupat);
+    habilitaSenseSaltFocus(m_desa, !m_ocupat);
     m_veureInforme->setVisible(m_desat);
     m_textError->setText(m_error.value_or(QString()));
     m_textError->setVisible(m_error.has_value());

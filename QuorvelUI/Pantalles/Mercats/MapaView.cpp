@@ -1,5 +1,6 @@
 #include "Pantalles/Mercats/MapaView.h"
 
+#include "Kit/FocusSegur.h"
 #include "Pantalles/Mercats/RendimentsCriptoView.h"
 
 #include "Client/APIError.h"
@@ -509,7 +510,7 @@ void ContingutMapa::refresca()
     const PantallaMapa &r = m_registre;
     if (auto *boto = m_capcalera->findChild<QPushButton *>(QStringLiteral("actualitza"))) {
         boto->setText(r.baixant ? ::tr("Llegint…") : ::tr("Actualitza"));
-        boto->setEnabled(!r.baixant && !m_vista.ocupat());
+        habilitaSenseSaltFocus(boto, !r.baixant && !m_vista.ocupat());
     }
     if (auto *retol = m_capcalera->findChild<QWidget *>(QStringLiteral("retol"));
         retol && !r.directe.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -311,6 +312,49 @@ private Q_SLOTS:
         QCOMPARE(comptaColor(frame(*c), 0xff00ff, y - 5, y + 5, int(*x) - 5, int(*x) + 5), 0);
         imatges.carregada = true;
         QVERIFY(comptaColor(frame(*c), 0xff00ff, y - 5, y + 5, int(*x) - 5, int(*x) + 5) > 50);
+    }
+
+    // A highlighter stroke painted straight onto a canvas that sits away
+    // from its window's origin (a pan frame, the first frame after a
+    // stroke) lands where the chart puts it, as the kept layer does.
+    void retoladorLlunyDeLOrigen()
+    {
+        FiguresProva fs;
+        QWidget finestra;
+        finestra.resize(1000, 640);
+        auto c = nou(fs);
+        c->setAttribute(Qt::WA_DontShowOnScreen, false);
+        c->setParent(&finestra);
+        c->move(100, 60);
+        c->show();
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        Figure f;
+        f.mena = QStringLiteral("fluorescent");
+        // A dragged stroke: many short pieces, the way a hand records it.
+        for (int k = 0; k <= 40; ++k)
+            f.p.append({double(H * (1880 + k)), 108 + (k % 2) * 0.3});
+        f.color = QStringLiteral("#ff00ff");
+        f.gruix = 4;
+        fs.posa({f});
+        const ViewportZoom v = *c->viewport();
+        c->setViewport(ViewportZoom{v.inici - 10 * H, v.final - 10 * H});
+        const auto x = c->transformActual().x(double(H * 1900));
+        QVERIFY(x);
+        const QPoint mig = QPoint(int(*x), int(c->transformActual().y(108))) + c->pos();
+        // What the window shows: painted through the window's own store,
+        // as the screen sees it (a grab of the widget paints another way).
+        finestra.repaint();
+        const QImage img = finestra.screen()->grabWindow(finestra.winId()).toImage();
+        QCOMPARE(img.size(), finestra.size());
+        // The stroke at 40 % over the canvas's light background.
+        const QColor fons = img.pixelColor(c->pos() + QPoint(20, 20));
+        const QColor tinta = img.pixelColor(mig);
+        QVERIFY2(tinta.red() > tinta.green() + 40 && tinta != fons,
+            qPrintable(QStringLiteral("%1 over %2").arg(tinta.name(), fons.name())));
+        // Nothing where the stroke would be with the offset counted twice.
+        const QColor doble = img.pixelColor(mig + c->pos());
+        QVERIFY2(!(doble.red() > doble.green() + 40), qPrintable(doble.name()));
     }
 
     // The sketch and the magnet ring are drawn over the kept layer.

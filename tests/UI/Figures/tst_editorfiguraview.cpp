@@ -165,6 +165,30 @@ private Q_SLOTS:
         QVERIFY(!e->botoAvis()->isEnabled());
     }
 
+    // The alert button disables itself once the alert is placed: the focus
+    // goes back to the panel, so the next Space deletes nothing.
+    void avisDeixaElFocusAlPanell()
+    {
+        Muntatge m;
+        m.store.add(figuraDe(QStringLiteral("horitzontal"), {10}));
+        int crides = 0;
+        EditorFiguraView *e = m.obre(
+            0, [&](EntradesEditor &en) { en.onAvis = [&] { return respostaDespres(&crides, true); }; });
+        e->show();
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        e->botoAvis()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e->botoAvis(), Qt::Key_Space);
+        QTRY_COMPARE(e->avisPosat(), std::optional<bool>(true));
+        QVERIFY(!e->botoAvis()->isEnabled());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!qobject_cast<QAbstractButton *>(focus), qPrintable(focus->metaObject()->className()));
+        QTest::keyClick(focus, Qt::Key_Space);
+        QCOMPARE(m.store.figures().size(), 1);
+        QVERIFY(!m.tancat);
+    }
+
     void esborraITanca()
     {
         Muntatge m;

@@ -24,6 +24,8 @@
 #include "Mercats.h"
 #include "Pantalles/Mercats/CriptoFitxaView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -236,6 +238,35 @@ private Q_SLOTS:
         b->baixa();
         QTRY_VERIFY_WITH_TIMEOUT(!b->ocupat(), 20000);
         QCOMPARE(b->error(), std::optional<QString>(QStringLiteral("No s'ha pogut obrir el calendari.")));
+    }
+
+    // The calendar button disables itself while it works: the page stays
+    // where it was and the focus goes to no other button.
+    void calendariNoMouLaPagina()
+    {
+        m_s->servidor.retarda(QStringLiteral("valor.ics"), 300, 1);
+        auto v = obre(QStringLiteral("SAN"));
+        QTRY_VERIFY_WITH_TIMEOUT(v->carregador()->estat().esDades(), 20000);
+        v->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v.get()));
+        auto *b = v->findChild<BotoCalendari *>();
+        QVERIFY(b);
+        auto *boto = b->findChild<QPushButton *>();
+        QScrollArea *desplaca = nullptr;
+        for (auto *a : v->findChildren<QScrollArea *>())
+            if (a->widget() && a->widget()->isAncestorOf(boto))
+                desplaca = a;
+        QVERIFY(desplaca);
+        desplaca->ensureWidgetVisible(boto);
+        boto->setFocus(Qt::TabFocusReason);
+        const int abans = desplaca->verticalScrollBar()->value();
+        QTest::keyClick(boto, Qt::Key_Space);
+        QVERIFY(b->ocupat());
+        QCOMPARE(desplaca->verticalScrollBar()->value(), abans);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!qobject_cast<QAbstractButton *>(focus), qPrintable(focus->metaObject()->className()));
+        QTRY_VERIFY_WITH_TIMEOUT(!b->ocupat(), 20000);
     }
 
     // The reading asked for arrives after its delay; a backend refusal shows

@@ -1,8 +1,10 @@
 // Screenshots of the search sheet over the terminal and of the tracking
 // screen, light and dark, saved when QUORVEL_CAPTURES names a folder: the
 // defaults under "Cripto", a stock section that failed on the backend, the
-// button that shows every kind, and the grid of cards.
+// button that shows every kind, the sheet in the chart area of a 1280 × 800
+// window, and the grid of cards.
 
+#include "Closca/ClosaView.h"
 #include "Closca/NavegacioClosa.h"
 #include "Grafic/TemaLlenc.h"
 #include "Kit/CarregadorLogos.h"
@@ -86,6 +88,22 @@ private Q_SLOTS:
             QVERIFY(t->grab().save(
                 carpeta + QStringLiteral("/cerca-cap-resultat-%1.png").arg(QLatin1String(nom))));
             t->setMostraCerca(false);
+            QTest::qWait(50);
+
+            // At 1280 × 800 in the shell: the sidebar beside the terminal,
+            // the list shown, the sheet narrower than its own width.
+            t->resize(1280 - ClosaView::ampladaBarra - 1, 800);
+            t->estatCerca() = EstatCerca{};
+            t->setMostraCerca(true);
+            QVERIFY(t->fullCercaView());
+            t->fullCercaView()->camp()->setText(QStringLiteral("sol"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                t->fullCercaView()->model()->estat().darreraConsultaResolta == QLatin1String("sol"), 10000);
+            QTest::qWait(1200);
+            QVERIFY(
+                t->grab().save(carpeta + QStringLiteral("/cerca-1280x800-%1.png").arg(QLatin1String(nom))));
+            t->setMostraCerca(false);
+            t->resize(1400, 900);
             QTest::qWait(50);
         }
 

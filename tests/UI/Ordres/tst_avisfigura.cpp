@@ -184,6 +184,31 @@ private Q_SLOTS:
         const auto llista = espera(m_s->api->carregaCondicionsAvis(simbolProva));
         QVERIFY(llista.valor);
         QCOMPARE(llista.valor->avisos.size(), condicions);
+        // The chart's price alerts do not include it: it is no price level.
+        const auto preus = espera(m_s->api->carregaAvisosPreu(simbolProva));
+        QVERIFY(preus.valor);
+        QVERIFY(std::none_of(
+            preus.valor->cbegin(), preus.valor->cend(), [](const AvisPreu &a) { return a.esCondicio(); }));
+    }
+
+    // The chart draws price alerts only: a condition alert that a backend
+    // lists among them is no line at its `preu` (it is shown by its drawing).
+    void condicioNoEsLiniaDePreu()
+    {
+        Muntatge m(m_s->api.get());
+        AvisPreu preu;
+        preu.id = 1;
+        preu.simbol = simbolProva;
+        preu.preu = 100.5;
+        preu.direccio = QStringLiteral("amunt");
+        AvisPreu linia = preu;
+        linia.id = 2;
+        linia.preu = 99.5;
+        linia.direccio = QStringLiteral("avall");
+        linia.mena = QStringLiteral("linia");
+        linia.def = QStringLiteral(R"({"t1":1,"p1":99,"t2":2,"p2":99.5,"ext":true})");
+        m.canvas.setAvisos({preu, linia});
+        QCOMPARE(m.canvas.avisosPintats(), QList<AvisPreu>{preu});
     }
 };
 

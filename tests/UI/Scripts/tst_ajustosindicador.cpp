@@ -164,7 +164,7 @@ private Q_SLOTS:
         QTest::newRow("menys un milio") << "float"
                                         << "-1000000" << cap << QJsonValue();
         QTest::newRow("sota el minim") << "int"
-                                       << "-7" << 1.0 << QJsonValue(1);
+                                       << "-7" << 1.0 << QJsonValue(-7);
         QTest::newRow("text llarg") << "text" << QString(200, QLatin1Char('x')) << cap
                                     << QJsonValue(QString(120, QLatin1Char('x')));
     }

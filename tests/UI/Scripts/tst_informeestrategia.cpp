@@ -58,8 +58,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("darrer"); // time of the last point
         QTest::newRow("1.499 tots") << 1499 << 1499 << 0 << 1499 << 1498.0;
         QTest::newRow("2.999, pas 1") << 2999 << 2999 << 0 << 2999 << 2998.0;
-        QTest::newRow("3.000, pas 2, el darrer es queda") << 3000 << 3000 << 0 << 1501 << 2999.0;
-        QTest::newRow("5.000, pas 3") << 5000 << 5000 << 0 << 1668 << 4999.0;
+        QTest::newRow("3.000, pas 2, el darrer no cau al pas") << 3000 << 3000 << 0 << 1500 << 2998.0;
+        QTest::newRow("5.000, pas 3") << 5000 << 5000 << 0 << 1667 << 4998.0;
         QTest::newRow("4.501, pas 3, el darrer cau al pas") << 4501 << 4501 << 0 << 1501 << 4500.0;
         QTest::newRow("capital més curt que els temps") << 100 << 40 << 0 << 40 << 39.0;
         QTest::newRow("temps més curts que el capital") << 30 << 100 << 0 << 30 << 29.0;
@@ -106,6 +106,11 @@ private Q_SLOTS:
         QFETCH(QString, simbol);
         QFETCH(QString, moneda);
         QCOMPARE(::monedaCotitzada(simbol).value_or(QString()), moneda);
+        // The report writes every amount with a currency: "$" where the
+        // pair names none (a stock).
+        QCOMPARE(monedaInforme(simbol), moneda.isEmpty() ? QStringLiteral("$") : moneda);
+        QCOMPARE(formataResultatInforme(-498.44, monedaInforme(simbol), QLocale::c()),
+            QStringLiteral("\u2212498.44 ") + (moneda.isEmpty() ? QStringLiteral("$") : moneda));
     }
 
     // Winners and losers each take the number of their own count.

@@ -167,6 +167,31 @@ private Q_SLOTS:
         QVERIFY(l.c.llegendes().isEmpty());
     }
 
+    // A script saved with a new title and colour: its row shows them on the
+    // next update of the canvas, though the instance did not change.
+    void scriptEditat()
+    {
+        DefinicioIndicador d;
+        d.clau = QStringLiteral("script:llegenda");
+        d.nom = d.curt = QStringLiteral("Primer");
+        d.sobrePreu = true;
+        d.linies
+            = {LiniaIndicador(QStringLiteral("p0"), QStringLiteral("Primer"), QStringLiteral("#2962ff"))};
+        RegistreScripts::posa(d);
+        const Indicador script(QStringLiteral("s1"), d.clau);
+        Llenc l({script});
+        QVERIFY(l.fila(QStringLiteral("s1")));
+        QCOMPARE(l.fila(QStringLiteral("s1"))->etiqueta()->text(), QStringLiteral("Primer"));
+        QCOMPARE(l.fila(QStringLiteral("s1"))->dades().color, QColor(QStringLiteral("#2962ff")));
+        d.nom = d.curt = QStringLiteral("Segon");
+        d.linies = {LiniaIndicador(QStringLiteral("p0"), QStringLiteral("Segon"), QStringLiteral("#f23645"))};
+        RegistreScripts::posa(d);
+        l.posa({script});
+        QCOMPARE(l.fila(QStringLiteral("s1"))->etiqueta()->text(), QStringLiteral("Segon"));
+        QCOMPARE(l.fila(QStringLiteral("s1"))->dades().color, QColor(QStringLiteral("#f23645")));
+        RegistreScripts::treu(d.clau);
+    }
+
     // Each button of a row and what reaches the terminal.
     void accions_data()
     {

@@ -10,6 +10,7 @@
 #include "Grafic/CapaScripts.h"
 #include "Grafic/DrawingCanvasView.h"
 #include "Grafic/TemaLlenc.h"
+#include "Indicadors/InformeEstrategia.h"
 #include "Indicadors/MotorPine.h"
 #include "Kit/Entorn.h"
 #include "Magatzem.h"
@@ -244,6 +245,12 @@ private Q_SLOTS:
             r.temps.value_or(QList<double>{}), QStringLiteral("USDT"), tema);
         informe.show();
         QVERIFY(informe.grab().save(docs + QStringLiteral("informe-estrategia") + sufix));
+
+        // The same report on a stock: its amounts in dollars.
+        InformeEstrategiaView accio(&entorn, QStringLiteral("Creuament de mitjanes"), *r.estrategia,
+            r.temps.value_or(QList<double>{}), monedaInforme(QStringLiteral("NASDAQ:AAPL")), tema);
+        accio.show();
+        QVERIFY(accio.grab().save(docs + QStringLiteral("informe-estrategia-accio") + sufix));
     }
 
     void informeDUnaEstrategia()

@@ -4,11 +4,16 @@
 // popover, the timeframe catalogue with its add row, which timeframes fit a
 // width, and that an unchanged record rebuilds nothing.
 
+#include "Comu/EsperaTasca.h"
+#include "Comu/ServidorAmbAPI.h"
 #include "Grafic/BarraMarcs.h"
+#include "Grafic/ColorHex.h"
 #include "Kit/BotoBarra.h"
 #include "Kit/Entorn.h"
 #include "Kit/Paleta.h"
+#include "Kit/PaletaWidgets.h"
 #include "Ordres/QuadreNovaAlarma.h"
+#include "Temes/Tema.h"
 #include "Terminal/BarraView.h"
 
 #include <QAction>
@@ -20,6 +25,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -356,6 +364,67 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fet, QStringList{QStringLiteral("foto:desa")});
     }
 
+    // The menus' icons are drawn in the ink of the theme in use, on every
+    // theme the backend offers: the current chart type's checkmark and the
+    // snapshot's icons stand out from the menu's background.
+    void iconesMenusSegueixenElTema_data()
+    {
+        QTest::addColumn<Tema>("tema");
+        // The backend's themes, as the terminal loads them.
+        ServidorAmbAPI s;
+        QVERIFY(s.inicia());
+        const auto r = espera(s.api->carregaTemes());
+        QVERIFY(r.valor);
+        const QMap<QString, Tema> temes = r.valor->temes;
+        QVERIFY(temes.size() >= 2);
+        for (auto it = temes.cbegin(); it != temes.cend(); ++it)
+            QTest::addRow("%s", qPrintable(it.key())) << *it;
+    }
+    void iconesMenusSegueixenElTema()
+    {
+        QFETCH(Tema, tema);
+        DadesBarra d = dades();
+        d.tema = TemaAplicada(tema.colors);
+        d.tipusGrafic = TipusGrafic::heikin;
+        // The application takes the theme's light or dark palette, as the
+        // shell does on every change of theme.
+        Entorn entorn;
+        entorn.setTema(d.tema);
+        const QPalette abans = QApplication::palette();
+        QApplication::setPalette(paletaQt(entorn.paleta()));
+        const auto torna = qScopeGuard([&] { QApplication::setPalette(abans); });
+        fes(d);
+        // The darkest or lightest ink of an icon, against the background
+        // the menu paints behind its items.
+        const auto contrastIcona = [](QMenu *m, QAction *a) {
+            const QImage fons = m->grab().toImage();
+            const QColor darrere = fons.pixelColor(fons.width() / 2, fons.height() - 3);
+            const QImage icona = a->icon().pixmap(14, 14).toImage();
+            double millor = 1;
+            for (int y = 0; y < icona.height(); ++y)
+                for (int x = 0; x < icona.width(); ++x) {
+                    const QColor c = icona.pixelColor(x, y);
+                    if (c.alpha() > 200)
+                        millor = std::max(millor, contrast(c.name(), darrere.name()));
+                }
+            return millor;
+        };
+        clica(m_b->boto(QStringLiteral("tipus")));
+        QMenu *m = m_b->menuTipus();
+        QVERIFY(m);
+        const double marca = contrastIcona(m, m->actions().at(2));
+        QVERIFY2(marca >= 3, qPrintable(QString::number(marca)));
+        m->hide();
+        clica(m_b->boto(QStringLiteral("foto")));
+        QMenu *f = m_b->menuFoto();
+        QVERIFY(f);
+        for (QAction *a : f->actions()) {
+            const double c = contrastIcona(f, a);
+            QVERIFY2(c >= 3, qPrintable(a->text() + QStringLiteral(": ") + QString::number(c)));
+        }
+        f->hide();
+    }
+
     // ---- the alarm popover ----
 
     void alarmaPreuInicial_data()
@@ -573,6 +642,34 @@ private Q_SLOTS:
             ->click();
         QTRY_VERIFY(!m_b->catalegObert());
         QCOMPARE(m_fet.last(), QStringLiteral("marc:1D"));
+    }
+
+    // The catalogue is open for several changes in one visit: a pin or a
+    // removal far down the list leaves the list where the user scrolled it.
+    void catalegConservaDesplacament()
+    {
+        DadesBarra d = dades();
+        fes(d);
+        clica(m_b->botoCataleg());
+        auto llista = [this] {
+            QScrollArea *r = nullptr;
+            for (QScrollArea *a : m_b->cataleg()->findChildren<QScrollArea *>(QStringLiteral("llistaMarcs")))
+                if (a->isVisible())
+                    r = a;
+            return r;
+        };
+        QTRY_VERIFY(llista() && llista()->verticalScrollBar()->maximum() > 100);
+        QScrollBar *barra = llista()->verticalScrollBar();
+        barra->setValue(barra->maximum());
+        const int baix = barra->value();
+        QVERIFY(baix > 100);
+        QPointer<QScrollArea> abans = llista();
+        d.barra.append(QStringLiteral("1M"));
+        m_b->setDades(d);
+        QTRY_VERIFY(!abans);
+        QVERIFY(llista());
+        QTRY_COMPARE(llista()->verticalScrollBar()->value(), baix);
+        QVERIFY(m_b->catalegObert());
     }
 
     // A change of the lists while the user types in the add field rebuilds

@@ -9,6 +9,8 @@
 #include "Comu/IdiomaProva.h"
 #include "Comu/TerminalProva.h"
 #include "Kit/BotoBarra.h"
+#include "Kit/Entorn.h"
+#include "Kit/PaletaWidgets.h"
 #include "Ordres/Avisos.h"
 #include "Ordres/QuadreNovaAlarma.h"
 #include "Terminal/BarraView.h"
@@ -21,6 +23,7 @@
 #include "Terminal/AjustosGraficView.h"
 #include "Terminal/PlantillesStore.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFrame>
@@ -287,6 +290,20 @@ private Q_SLOTS:
                 QTRY_COMPARE(t->temaAplicada().fonsHex, QStringLiteral("#ffffff"));
             }
             BarraView *b = t->barraView();
+            // The chart-type menu, in the application's palette of the
+            // theme as the shell sets it.
+            {
+                Entorn entorn;
+                entorn.setTema(t->temaAplicada());
+                const QPalette abans = QApplication::palette();
+                QApplication::setPalette(paletaQt(entorn.paleta()));
+                clica(b->boto(QStringLiteral("tipus")));
+                QTRY_VERIFY(b->menuTipus() && b->menuTipus()->isVisible());
+                QTest::qWait(50);
+                captura(b->menuTipus(), QStringLiteral("barra-menu-tipus-%1.png").arg(nom));
+                b->menuTipus()->hide();
+                QApplication::setPalette(abans);
+            }
             for (int ample : {900, 1400}) {
                 t->resize(ample, 700);
                 QTRY_COMPARE(b->width(), ample);

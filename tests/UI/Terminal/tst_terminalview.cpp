@@ -21,6 +21,7 @@
 #include "Grafic/Marcs.h"
 #include "Grafic/TemaLlenc.h"
 #include "Kit/BotoBarra.h"
+#include "Llistes/SymbolSearchView.h"
 #include "ServidorLocal.h"
 #include "Terminal/BarraView.h"
 #include "Terminal/LiniaEstat.h"
@@ -420,6 +421,59 @@ private Q_SLOTS:
                 QVERIFY2(linia->rect().contains(l->geometry()), qPrintable(l->objectName()));
         }
         QVERIFY(m_t->canvas()->iniciLlegendes() > rl.bottom());
+    }
+
+    // The search sheet fits the chart area it is shown over (at 1280 × 800
+    // the shell's sidebar and the list leave it less than its own width),
+    // every control inside; a click on a kind chip leaves the keyboard in
+    // the query field.
+    void fullCercaCapALArea_data()
+    {
+        QTest::addColumn<QSize>("mida");
+        QTest::newRow("1280 × 800 amb la barra lateral") << QSize(1280 - ClosaView::ampladaBarra - 1, 772);
+        QTest::newRow("petita") << QSize(860, 520);
+        QTest::newRow("gran") << QSize(1600, 1000);
+    }
+    void fullCercaCapALArea()
+    {
+        QFETCH(QSize, mida);
+        m_t->resize(mida);
+        m_t->show();
+        m_t->setActiva(true);
+        QTRY_VERIFY(!m_t->grafic()->candles().isEmpty());
+        m_t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.get()));
+        m_t->setMostraCerca(true);
+        SymbolSearchView *full = m_t->fullCercaView();
+        QVERIFY(full);
+        QWidget *capa = full->parentWidget();
+        QTRY_VERIFY(full->isVisible());
+        const auto dins = [&](QWidget *w) {
+            const QRect r(w->mapTo(capa, QPoint(0, 0)), w->size());
+            return capa->rect().contains(r)
+                && QRect(full->mapTo(capa, QPoint(0, 0)), full->size()).contains(r);
+        };
+        QVERIFY2(capa->rect().contains(full->geometry()),
+            qPrintable(
+                QStringLiteral("%1 in %2 × %3")
+                    .arg(QString::number(full->x()) + QLatin1Char(',') + QString::number(full->width()))
+                    .arg(capa->width())
+                    .arg(capa->height())));
+        QVERIFY(dins(full->findChild<QPushButton *>(QStringLiteral("tanca"))));
+        QVERIFY(dins(full->camp()));
+        for (QWidget *x : full->xips())
+            if (x->isVisible())
+                QVERIFY(dins(x->parentWidget()->parentWidget()));
+        // The full sheet where there is room for it.
+        if (mida.width() >= 1400)
+            QCOMPARE(full->size(), QSize(SymbolSearchView::ample, SymbolSearchView::alt));
+
+        full->camp()->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(full->xips().at(0), Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus, static_cast<QWidget *>(full->camp()));
+        QTest::keyClicks(focus, QStringLiteral("sol"));
+        QCOMPARE(full->camp()->text(), QStringLiteral("sol"));
     }
 
     // Saving from the snapshot menu, clicked as a user does: the save dialog
