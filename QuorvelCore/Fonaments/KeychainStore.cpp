@@ -7,20 +7,9 @@
 
 namespace {
 
-int s_enCurs = 0;
-
-// Counts a request from its start to its answer.
-struct EnCurs {
-    EnCurs() { ++s_enCurs; }
-    ~EnCurs() { --s_enCurs; }
-    EnCurs(const EnCurs &) = delete;
-    EnCurs &operator=(const EnCurs &) = delete;
-};
-
 // Runs a configured job to its end. The job deletes itself afterwards.
 QCoro::Task<QKeychain::Error> executa(QKeychain::Job *job)
 {
-    const EnCurs compta;
     // Never the plain-text fallback: a secret must not land in a settings file.
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
@@ -48,14 +37,8 @@ QCoro::Task<bool> KeychainStore::save(QString valor) const
     co_return e == QKeychain::NoError;
 }
 
-int KeychainStore::enCurs()
-{
-    return s_enCurs;
-}
-
 QCoro::Task<std::optional<QString>> KeychainStore::load() const
 {
-    const EnCurs compta;
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(m_account);
     // Keep the job alive past `finished` to read its data.

@@ -30,11 +30,6 @@ public:
     // (Named so because `delete` is a keyword.)
     QCoro::Task<void> esborra() const;
 
-    // Requests to the store still waiting for its answer, in this process.
-    // The store answers on its own time; whoever quits (a test's end) can
-    // wait for these first instead of leaving them suspended.
-    static int enCurs();
-
 private:
     QString m_service;
     QString m_account;

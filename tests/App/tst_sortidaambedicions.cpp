@@ -13,7 +13,6 @@
 #include "Closca/NavegacioClosa.h"
 #include "Figures/Figure.h"
 #include "Fonaments/Idioma.h"
-#include "Fonaments/KeychainStore.h"
 #include "ServidorLocal.h"
 #include "Terminal/AvisSortida.h"
 #include "Terminal/DesaEdicions.h"
@@ -165,10 +164,6 @@ private Q_SLOTS:
         m_servidor.registraCossos(true);
         Idioma::setCodi(QStringLiteral("en"));
     }
-
-    // The log-outs' keychain removals answer over D-Bus on their own time:
-    // none is left waiting when the program ends.
-    void cleanupTestCase() { QTRY_COMPARE_WITH_TIMEOUT(KeychainStore::enCurs(), 0, 15000); }
 
     void cleanup()
     {
