@@ -18,6 +18,7 @@
 #include "Temes/TemaAplicada.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -186,6 +187,40 @@ private slots:
         QVERIFY(t);
         QCOMPARE(accessible(t, fila, 10), QStringLiteral("segueix-lo"));
         QVERIFY(ocupat);
+    }
+
+    // A header click sorts every category's table, and every one of their
+    // headers repaints with the mark, not only the one clicked.
+    void marcaOrdreATotesLesSeccions()
+    {
+        obre();
+        QList<TaulaFons *> taules;
+        for (TaulaFons *t : m_v->findChildren<TaulaFons *>())
+            if (t->isVisible())
+                taules << t;
+        QVERIFY(taules.size() >= 2);
+        QVERIFY(QTest::qWaitForWindowExposed(m_v.get()));
+        int col = -1;
+        for (int i = 0; i < taules.first()->columnes().size() && col < 0; ++i)
+            if (taules.first()->columnes().at(i).clau == QStringLiteral("punts"))
+                col = i;
+        QVERIFY(col >= 0);
+        struct ComptaPintades : QObject {
+            int n = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } pintades;
+        // Paints already due go first: only the click's may count.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QWidget *capcalera = taules.at(1)->vista()->horizontalHeader()->viewport();
+        capcalera->installEventFilter(&pintades);
+        taules.first()->clicaCapcalera(col);
+        QVERIFY(taules.at(1)->textCapcalera(col).endsWith(QStringLiteral(" ▾")));
+        QTRY_VERIFY(pintades.n > 0);
     }
 
     // A search that finds one fund says so in the singular.
