@@ -10,6 +10,7 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Kit/Entorn.h"
+#include "Kit/FormatsKit.h"
 #include "Kit/Grafics.h"
 #include "Kit/TaulaSimple.h"
 #include "Pantalles/Idoneitat/InformeImprimible.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -553,6 +555,60 @@ private Q_SLOTS:
         QVERIFY(dalt > 0);
         if (const QByteArray desti = qgetenv("QUORVEL_CAPTURES"); !desti.isEmpty())
             doc.imatge(0, 1.5).save(QString::fromLocal8Bit(desti) + QStringLiteral("/informe-imprès.png"));
+    }
+
+    // Printed in English: every amount is read back whole from the PDF
+    // (an amount of six figures once lost its cents and currency), the
+    // titles too, and the record's profile and block names are in the
+    // paper's language.
+    void pdfXifresSenceres()
+    {
+        const QString abans = Idioma::codi();
+        m_idioma.posa(QStringLiteral("en"));
+        const auto restaura = qScopeGuard([this, abans] { m_idioma.posa(abans); });
+        PantallaInforme d = informe(3);
+        d.idoneitat.blocs = {{"A", "Coneixements i experiència"}, {"B", "Horitzó"}};
+        d.idoneitat.vigent->nom = QStringLiteral("Moderat conservador");
+        const double valors[] = {104412.8, 1234567.89, 999.5};
+        for (int i = 0; i < 3; ++i) {
+            d.rows[i].value = valors[i];
+            d.rows[i].weight = 100.0 * valors[i] / 1339980.19;
+        }
+        d.total = 1339980.19;
+        d.desviacionsText.clear();
+        DocumentInforme doc(d);
+        const QString cami = m_dir.filePath(QStringLiteral("informe-en.pdf"));
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(cami);
+        printer.setPageLayout(DocumentInforme::disposicioA4());
+        QVERIFY(doc.imprimeix(printer));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {cami, QStringLiteral("-")});
+        if (!p.waitForStarted())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY(p.waitForFinished());
+        const auto pla = [](QString t) {
+            // One space for every run of blanks and line ends: a name may
+            // wrap, and amounts hold non-breaking spaces.
+            return t.replace(QChar(0x00A0), QLatin1Char(' '))
+                .replace(QChar(0x202F), QLatin1Char(' '))
+                .simplified();
+        };
+        const QString text = pla(QString::fromUtf8(p.readAllStandardOutput()));
+        QStringList esperats{::tr("Valor").toUpper(), ::tr("Pes").toUpper(),
+            QStringLiteral("Moderately conservative"), QStringLiteral("Knowledge and experience")};
+        const QLocale loc = Idioma::locale();
+        for (const FilaCartera &r : d.rows) {
+            esperats << formataDiners(r.value, d.moneda, 2, loc);
+            esperats << formataPct(r.weight, 1, false, loc);
+        }
+        esperats << formataDiners(d.total, d.moneda, 2, loc);
+        for (const QString &x : esperats)
+            QVERIFY2(
+                text.contains(pla(x), Qt::CaseInsensitive), qPrintable(x + QStringLiteral(" ∉ ") + text));
+        QVERIFY(!text.contains(QStringLiteral("Coneixements")));
+        QVERIFY(!text.contains(QStringLiteral("Moderat conservador")));
     }
 
     void paperSenseJustificacio()
