@@ -679,6 +679,34 @@ private Q_SLOTS:
         }
     }
 
+    // The limit card shows the limit as set, not rounded to a whole
+    // percentage away from its guide line.
+    void limitComEsFixa_data()
+    {
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sencer") << 10.0 << "10 %";
+        QTest::newRow("mig") << 12.5 << "12,5 %";
+        QTest::newRow("quart") << 7.25 << "7,25 %";
+    }
+    void limitComEsFixa()
+    {
+        QFETCH(double, limit);
+        QFETCH(QString, text);
+        PantallaRisc p;
+        DetallRisc d;
+        d.nomMena = QStringLiteral("Posició");
+        d.valor = 500;
+        d.total = 2000;
+        d.pes = 25;
+        d.limit = limit;
+        p.d = d;
+        p.serieCrua = SerieTemporal{{"x", "2026-01-01"}, {1.0, std::nullopt}};
+        ContingutRisc c(p, m_nav, &m_entorn);
+        QCOMPARE(
+            textsKPI(&c, "limit").value(1), text.replace(QLatin1Char(','), QLocale::system().decimalPoint()));
+    }
+
     void riscTargetes_data()
     {
         QTest::addColumn<QByteArray>("objectiu"); // JSON, empty: none
