@@ -412,7 +412,18 @@ QWidget *ContingutAvui::queVe()
         tv->addWidget(text(ReglesAvui::dataCurta(c.data), EstilKit::lletra(e, 16, QFont::DemiBold), {}, t));
         auto *titol = text(c.titol, EstilKit::lletra(e, 16), {}, t);
         titol->setWordWrap(true);
-        tv->addWidget(titol);
+        if (c.bandera && !c.bandera->isEmpty()) {
+            // The country's flag before the title, on its first line.
+            auto *fila = new QHBoxLayout;
+            fila->setSpacing(6);
+            auto *bandera = new Logo(e, *c.bandera, QString(), 14, t);
+            bandera->setObjectName(QStringLiteral("bandera"));
+            fila->addWidget(bandera, 0, Qt::AlignTop);
+            fila->addWidget(titol, 1);
+            tv->addLayout(fila);
+        } else {
+            tv->addWidget(titol);
+        }
         if (c.esResultat()) {
             QString s = ::tr("Resultats");
             if (c.bpa)

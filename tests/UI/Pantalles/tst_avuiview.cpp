@@ -290,6 +290,30 @@ private Q_SLOTS:
         QCOMPARE(c.mostrat().mapa().value(0).diaPct, std::optional<double>(2.0));
     }
 
+    // A macro card of "What's coming" carries its country's flag; a card
+    // without one has none.
+    void banderaQueVe()
+    {
+        auto cosa = [](const char *titol, std::optional<QString> bandera) {
+            QJsonObject o{{"data", "2026-01-05"}, {"hora", "14:30"}, {"titol", titol}, {"mena", "macro"},
+                {"detall", ""}};
+            if (bandera)
+                o.insert("bandera", *bandera);
+            return o;
+        };
+        auto v = vista();
+        ContingutAvui c(*v,
+            registre(QJsonArray{fila(1, "A")}, {}, {},
+                QJsonObject{{"que_ve",
+                    QJsonArray{
+                        cosa("IPC", QStringLiteral("https://exemple.test/us.png")), cosa("PIB", {})}}}));
+        auto *tira = c.findChild<QScrollArea *>(QStringLiteral("tiraQueVe"));
+        QVERIFY(tira);
+        const QList<Logo *> banderes = tira->findChildren<Logo *>(QStringLiteral("bandera"));
+        QCOMPARE(banderes.size(), 1);
+        QCOMPARE(banderes.first()->sizeHint(), QSize(14, 14));
+    }
+
     void textXip_data()
     {
         QTest::addColumn<QJsonObject>("avis");
