@@ -88,6 +88,28 @@ private slots:
         m_s.reset();
     }
 
+    // The menu and the body stand 28 apart at the leading edge, however
+    // wide the window; the body grows up to 1000.
+    void disposicio_data()
+    {
+        QTest::addColumn<int>("ample");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1600") << 1600;
+        QTest::newRow("2000") << 2000;
+    }
+    void disposicio()
+    {
+        QFETCH(int, ample);
+        m_v->resize(ample, 900);
+        QWidget *menu = troba<QWidget>(QStringLiteral("menuSeccions"));
+        QWidget *cos = troba<QWidget>(QStringLiteral("cosSeccio"));
+        QVERIFY(menu && cos);
+        QTRY_COMPARE(contingut()->width() > ample / 2, true);
+        QCOMPARE(menu->x(), 0);
+        QCOMPARE(cos->x() - (menu->x() + menu->width()), 28);
+        QCOMPARE(cos->width(), std::min(1000, contingut()->width() - 220 - 28));
+    }
+
     // While one action waits for the backend, the content is disabled and
     // another action sends nothing; the runner stays busy until the new
     // record has landed.

@@ -337,7 +337,11 @@ ContingutConfiguracio::ContingutConfiguracio(ConfiguracioView &vista, const Pant
     fila->addWidget(menu, 0, Qt::AlignTop);
 
     auto *cos = new QWidget(this);
+    cos->setObjectName(QStringLiteral("cosSeccio"));
     cos->setMaximumWidth(1000);
+    // Up to 1000 wide and at the leading edge: on a wider window the room
+    // left over goes after the body, never between the menu and it.
+    cos->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *cc = new QVBoxLayout(cos);
     cc->setContentsMargins(0, 0, 0, 0);
     cc->setSpacing(16);
@@ -353,7 +357,7 @@ ContingutConfiguracio::ContingutConfiguracio(ConfiguracioView &vista, const Pant
     m_pila = new QStackedWidget(cos);
     cc->addWidget(m_pila);
     cc->addStretch(1);
-    fila->addWidget(cos, 1);
+    fila->addWidget(cos, 1, Qt::AlignLeft);
 
     const auto afegeix = [this](SeccioConfig s, QWidget *w) {
         w->setObjectName(QStringLiteral("seccio-") + valorCru(s));
