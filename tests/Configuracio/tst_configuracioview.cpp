@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(cos->width(), std::min(1000, contingut()->width() - 220 - 28));
     }
 
+    // The "unofficial" mark of an exchange's tile is drawn in the fall
+    // colour, not in ink.
+    void marcaNoOficial()
+    {
+        obre(SeccioConfig::connexions);
+        QLabel *marca = nullptr;
+        for (QPushButton *b : m_v->findChildren<QPushButton *>())
+            if (b->objectName().startsWith(QLatin1String("rajola-")))
+                for (QLabel *l : b->findChildren<QLabel *>())
+                    if (l->text() == ::tr("no oficial"))
+                        marca = l;
+        QVERIFY(marca);
+        QTRY_VERIFY(marca->isVisible() && marca->width() > 0);
+        const QImage img = marca->grab().toImage();
+        int vermells = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                vermells += c.red() > 150 && c.green() < 120 && c.blue() < 120;
+            }
+        QVERIFY2(vermells > 5, qPrintable(marca->palette().color(QPalette::WindowText).name()));
+    }
+
     // While one action waits for the backend, the content is disabled and
     // another action sends nothing; the runner stays busy until the new
     // record has landed.

@@ -845,6 +845,9 @@ QWidget *ContingutConfiguracio::connexions()
             auto *no = text(e, ::tr("no oficial"), 13, QFont::Normal, false, b);
             no->setAlignment(Qt::AlignHCenter);
             pinta(no, Color::baixa());
+            // Inside a button a label draws with the button's text role
+            // unless told otherwise: the mark keeps the fall colour.
+            no->setForegroundRole(QPalette::WindowText);
             no->setAttribute(Qt::WA_TransparentForMouseEvents);
             l->addWidget(no);
         }
