@@ -308,6 +308,41 @@ private Q_SLOTS:
 
     // ---- the report ----
 
+    // The report's body is 880 wide on a wide window, however little it
+    // holds (no positions, no answers), and narrower only when the window
+    // is.
+    void amplePanellInforme_data()
+    {
+        QTest::addColumn<bool>("buit");
+        QTest::addColumn<int>("finestra");
+        QTest::addColumn<int>("ample");
+        QTest::newRow("poc contingut") << true << 1280 << 880;
+        QTest::newRow("amb posicions") << false << 1280 << 880;
+        QTest::newRow("estreta") << true << 700 << 700;
+    }
+    void amplePanellInforme()
+    {
+        QFETCH(bool, buit);
+        QFETCH(int, finestra);
+        QFETCH(int, ample);
+        PantallaInforme d = informe(buit ? 0 : 3);
+        if (buit) {
+            d.idoneitat.preguntes.clear();
+            d.respostesText.clear();
+            d.desviacionsText.clear();
+            d.justificacio.clear();
+        }
+        ContingutInforme c(*m_s.api, m_nav, &m_entorn, d, {});
+        c.resize(finestra, 900);
+        c.show();
+        auto *panell = c.findChild<QWidget *>(QStringLiteral("panellInforme"));
+        QVERIFY(panell);
+        QTRY_VERIFY(panell->width() > 0);
+        QCOMPARE(panell->width(), std::min(ample, panell->parentWidget()->contentsRect().width()));
+        // At the leading edge, under the header's title.
+        QCOMPARE(panell->mapTo(&c, QPoint()).x(), 0);
+    }
+
     void informeEstats_data()
     {
         QTest::addColumn<int>("estat"); // 0 none, 1 unfinished with a date, 2 unfinished without, 3 complete
