@@ -290,6 +290,30 @@ private Q_SLOTS:
         QCOMPARE(c.mostrat().mapa().value(0).diaPct, std::optional<double>(2.0));
     }
 
+    // The picture of the screen after a reload with the chips expanded and
+    // the sources open: set QUORVEL_CAPTURES to a folder.
+    void capturaRecarregada()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        auto v = vista();
+        v->resize(1280, 800);
+        v->show();
+        QTRY_VERIFY(v->contingut() && !v->carregador()->refrescant());
+        ContingutAvui *c = v->contingut();
+        if (auto *mes = c->findChild<BotoMesXips *>())
+            mes->boto()->click();
+        c->frescor()->grup()->setObert(true);
+        const qsizetype abans = m_s.peticions(QStringLiteral("api/pantalla/avui"));
+        v->carregador()->recarrega();
+        QTRY_VERIFY(m_s.peticions(QStringLiteral("api/pantalla/avui")) > abans && !v->carregador()->recarregant());
+        QCOMPARE(v->contingut(), c);
+        QVERIFY(c->frescor()->grup()->obert());
+        QTest::qWait(800); // the map's fade-in, for the picture only
+        QVERIFY(v->grab().save(carpeta + QStringLiteral("/avui-recarregat.png")));
+    }
+
     // A macro card of "What's coming" carries its country's flag; a card
     // without one has none.
     void banderaQueVe()

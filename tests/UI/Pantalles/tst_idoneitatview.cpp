@@ -644,6 +644,16 @@ private Q_SLOTS:
                 text.contains(pla(x), Qt::CaseInsensitive), qPrintable(x + QStringLiteral(" ∉ ") + text));
         QVERIFY(!text.contains(QStringLiteral("Coneixements")));
         QVERIFY(!text.contains(QStringLiteral("Moderat conservador")));
+        if (const QByteArray desti = qgetenv("QUORVEL_CAPTURES"); !desti.isEmpty()) {
+            // The page the positions table starts on.
+            const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+            const QList<double> inicis = doc.inicis(area.size());
+            const double y = doc.cos()->taulaPosicions()->mapTo(doc.cos(), QPoint()).y();
+            int k = 0;
+            while (k + 1 < inicis.size() && inicis.at(k + 1) <= y)
+                ++k;
+            doc.imatge(k, 1.5).save(QString::fromLocal8Bit(desti) + QStringLiteral("/informe-posicions-en.png"));
+        }
     }
 
     void paperSenseJustificacio()
