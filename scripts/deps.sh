@@ -10,6 +10,7 @@ PAQUETS=(
   libbenchmark-dev libcanberra-dev
   xvfb xauth gnome-keyring dbus libsecret-tools tzdata openssl
   fonts-noto-color-emoji
+  poppler-utils
   "$@"
 )
 

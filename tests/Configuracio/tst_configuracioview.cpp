@@ -88,6 +88,51 @@ private slots:
         m_s.reset();
     }
 
+    // The menu and the body stand 28 apart at the leading edge, however
+    // wide the window; the body grows up to 1000.
+    void disposicio_data()
+    {
+        QTest::addColumn<int>("ample");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1600") << 1600;
+        QTest::newRow("2000") << 2000;
+    }
+    void disposicio()
+    {
+        QFETCH(int, ample);
+        m_v->resize(ample, 900);
+        QWidget *menu = troba<QWidget>(QStringLiteral("menuSeccions"));
+        QWidget *cos = troba<QWidget>(QStringLiteral("cosSeccio"));
+        QVERIFY(menu && cos);
+        QTRY_COMPARE(contingut()->width() > ample / 2, true);
+        QCOMPARE(menu->x(), 0);
+        QCOMPARE(cos->x() - (menu->x() + menu->width()), 28);
+        QCOMPARE(cos->width(), std::min(1000, contingut()->width() - 220 - 28));
+    }
+
+    // The "unofficial" mark of an exchange's tile is drawn in the fall
+    // colour, not in ink.
+    void marcaNoOficial()
+    {
+        obre(SeccioConfig::connexions);
+        QLabel *marca = nullptr;
+        for (QPushButton *b : m_v->findChildren<QPushButton *>())
+            if (b->objectName().startsWith(QLatin1String("rajola-")))
+                for (QLabel *l : b->findChildren<QLabel *>())
+                    if (l->text() == ::tr("no oficial"))
+                        marca = l;
+        QVERIFY(marca);
+        QTRY_VERIFY(marca->isVisible() && marca->width() > 0);
+        const QImage img = marca->grab().toImage();
+        int vermells = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                vermells += c.red() > 150 && c.green() < 120 && c.blue() < 120;
+            }
+        QVERIFY2(vermells > 5, qPrintable(marca->palette().color(QPalette::WindowText).name()));
+    }
+
     // While one action waits for the backend, the content is disabled and
     // another action sends nothing; the runner stays busy until the new
     // record has landed.

@@ -197,6 +197,34 @@ private slots:
         QVERIFY(c.detall()->isHidden());
     }
 
+    // The sign-ups' e-mails can be selected for copying, each over its own
+    // row, after the date and the name.
+    void correusSeleccionables()
+    {
+        Entorn entorn;
+        const auto d = ::registre(QJsonObject{{"altes",
+            QJsonObject{{"n", 2},
+                {"ultimes",
+                    QJsonArray{QJsonObject{{"quan", "ahir"}, {"nom", "Anna"}, {"correu", "anna@exemple.test"}, {"us", "u"}},
+                        QJsonObject{{"quan", "avui"}, {"nom", ""}, {"correu", "b@exemple.test"}, {"us", "res"}}}}}}});
+        ContingutDiagnostic c(&entorn, d);
+        c.resize(900, 800);
+        c.show();
+        QTRY_VERIFY(c.findChild<LlistaPintada *>(QStringLiteral("altes"))->height() > 0);
+        auto *altes = c.findChild<LlistaPintada *>(QStringLiteral("altes"));
+        const QList<QLabel *> correus = c.correus();
+        QCOMPARE(correus.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QLabel *l = correus.at(i);
+            QCOMPARE(l->text(), d.altes.ultimes.at(i).correu);
+            QVERIFY(l->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QVERIFY(l->isVisible());
+            const QRect fila = altes->rectFila(i).toAlignedRect();
+            QVERIFY(fila.contains(l->geometry().center()));
+            QVERIFY(l->x() > fila.left() + 20);
+        }
+    }
+
     // Only the rows in view are painted, however long the list.
     void llistaLlarga()
     {

@@ -11,6 +11,7 @@
 #include "Kit/Disposicions.h"
 #include "Kit/Entorn.h"
 #include "Kit/FormatsKit.h"
+#include "Kit/GraficBarres.h"
 #include "Kit/TaulaParam.h"
 #include "Kit/TaulaSimple.h"
 #include "Pantalles/Mercats/MercatsView.h"
@@ -176,6 +177,37 @@ private slots:
         QTEST(m_nav->valorObert().value_or(QString()), "valor");
         QTEST(m_nav->mapaSector().value_or(QString()), "sector");
         QTEST(m_v->indexObert().value_or(QString()), "index");
+    }
+
+    // A long sector name or a wide figure takes no width from its bar:
+    // every row of a list has a track of the same width, so that the
+    // bigger move draws the longer bar.
+    void barresIgualmentAmples()
+    {
+        obre();
+        const QByteArray extra = R"({"regions":[],"referencies":[],
+            "sectors":[{"sector":"cd","nom":"Consum discrecional de luxe i lleure","n":50,"canvi":-1.0},
+            {"sector":"com","nom":"Comunicacions","n":22,"canvi":-0.9},
+            {"sector":"en","nom":"Energia","n":23,"canvi":-12.25}],
+            "puja":[{"ticker":"A","nom":"A","canvi":2},{"ticker":"GOOGL","nom":"Alphabet Class A Shares","canvi":12.5}]})";
+        m_s->servidor.forcaEstat(QStringLiteral("api/pantalla/mercats"), 200, extra);
+        m_v->resize(1280, 800);
+        m_v->carregador()->recarrega();
+        QTRY_VERIFY_WITH_TIMEOUT(troba<BotoRessalt>(QStringLiteral("sector-en")), 20000);
+        for (const QStringList &files :
+            {QStringList{"sector-cd", "sector-com", "sector-en"}, QStringList{"valor-A", "valor-GOOGL"}}) {
+            QList<int> amples;
+            for (const QString &f : files) {
+                auto *b = troba<BotoRessalt>(f);
+                QVERIFY2(b, qPrintable(f));
+                auto *barra = b->findChild<BarraProporcional *>();
+                QVERIFY(barra);
+                amples << barra->width();
+            }
+            QVERIFY(amples.first() >= 56);
+            for (int w : amples)
+                QCOMPARE(w, amples.first());
+        }
     }
 
     // The S&P 500's sheet: seven columns grouped by sector with summed

@@ -165,6 +165,35 @@ private slots:
         QTEST(colors.size() > 1, "pintat");
     }
 
+    // A company box's ticker and change never touch: between their inks a
+    // row of the box's own colour is left, at every label size.
+    void etiquetesSenseSolapar_data()
+    {
+        QTest::addColumn<QSize>("mida");
+        QTest::newRow("20/13") << QSize(170, 84);
+        QTest::newRow("13/11") << QSize(96, 42);
+    }
+    void etiquetesSenseSolapar()
+    {
+        QFETCH(QSize, mida);
+        auto t = nou({caixa("empresa", 0, 0, 100, 100, "WMQJ", -2.5)}, mida);
+        const QImage img = t->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The box's colour beside the labels, away from the rounded corners.
+        const QColor fons = px(img, 8, img.height() / 2);
+        QList<bool> tinta;
+        for (int y = 4; y < img.height() - 4; ++y) {
+            bool hi = false;
+            for (int x = img.width() / 5; x < img.width() * 4 / 5 && !hi; ++x)
+                hi = !prop(px(img, x, y), fons, 40);
+            tinta << hi;
+        }
+        // Runs of rows with ink: the ticker's, then the change's.
+        int trams = 0;
+        for (qsizetype i = 0; i < tinta.size(); ++i)
+            trams += tinta.at(i) && (i == 0 || !tinta.at(i - 1));
+        QCOMPARE(trams, 2);
+    }
+
     // Hovering finds the company box, places the tooltip by the pointer and
     // lets go when the pointer leaves; clicks open only boxes with a ticker.
     void ratoliIClic()

@@ -100,24 +100,26 @@ protected:
     }
 };
 
-// What makes two records need the same widgets: the rows of the lists
-// shown, not their figures.
+bool ambTicker(const PantallaAvui &p)
+{
+    return std::any_of(
+        p.mapa().cbegin(), p.mapa().cend(), [](const PeçaMapaCartera &x) { return !esEfectiu(x); });
+}
+
+bool ambRealitzat(const PantallaAvui &p)
+{
+    return p.realitzat && p.realitzat->ambMoviments.value_or(0) > 0;
+}
+
+// What makes two records need a new page: which blocks the page has, not
+// what they show. Alerts, what comes and dividends carry live figures and
+// are updated in place, so that a reload keeps what the user opened.
 bool mateixaForma(const PantallaAvui &a, const PantallaAvui &b)
 {
-    auto claus = [](const PantallaAvui &p) {
-        QStringList l;
-        for (const auto &x : p.mapa())
-            l << x.clau;
-        return l;
-    };
-    return a.rows.isEmpty() == b.rows.isEmpty() && a.avisos() == b.avisos() && claus(a) == claus(b)
-        && a.queVe() == b.queVe() && a.dividendsPrevistos() == b.dividendsPrevistos()
-        && a.fonts.size() == b.fonts.size() && a.directe().isEmpty() == b.directe().isEmpty()
-        && a.carteraNom == b.carteraNom && a.avisosActius == b.avisosActius
-        && a.agenda.cobrar == b.agenda.cobrar
-        && (a.realitzat && a.realitzat->ambMoviments.value_or(0) > 0)
-        == (b.realitzat && b.realitzat->ambMoviments.value_or(0) > 0)
-        && a.realitzat == b.realitzat;
+    return a.rows.isEmpty() == b.rows.isEmpty() && ambTicker(a) == ambTicker(b)
+        && a.fonts.isEmpty() == b.fonts.isEmpty() && a.directe().isEmpty() == b.directe().isEmpty()
+        && a.carteraNom == b.carteraNom && a.avisosActius.value_or(false) == b.avisosActius.value_or(false)
+        && ambRealitzat(a) == ambRealitzat(b);
 }
 
 } // namespace
@@ -142,7 +144,15 @@ bool ContingutAvui::actualitza(const PantallaAvui &p)
 {
     if (!mateixaForma(p, m_p))
         return false;
-    m_p = p;
+    const PantallaAvui abans = std::exchange(m_p, p);
+    if (m_xips && p.avisos() != abans.avisos())
+        construeixXips();
+    if (m_queVe && p.queVe() != abans.queVe())
+        m_queVe = substitueix(m_queVe, queVe());
+    if (m_dividends
+        && (p.dividendsPrevistos() != abans.dividendsPrevistos() || p.agenda.cobrar != abans.agenda.cobrar
+            || p.moneda != abans.moneda))
+        m_dividends = substitueix(m_dividends, dividends());
     if (m_frescor)
         m_frescor->setFonts(p.fonts);
     if (m_edat && !p.fonts.isEmpty()) {
@@ -152,6 +162,14 @@ bool ContingutAvui::actualitza(const PantallaAvui &p)
     }
     repricia(m_vista.directe().tics());
     return true;
+}
+
+QWidget *ContingutAvui::substitueix(QWidget *vell, QWidget *nou)
+{
+    delete m_cos->replaceWidget(vell, nou);
+    vell->hide();
+    vell->deleteLater();
+    return nou;
 }
 
 QStringList ContingutAvui::valorsKpi() const
@@ -245,7 +263,7 @@ void ContingutAvui::construeix()
     targeta(::tr("Avui"));
     targeta(::tr("Plusvàlua latent"));
     targeta(::tr("Rendiment"));
-    if (m_p.realitzat && m_p.realitzat->ambMoviments.value_or(0) > 0)
+    if (ambRealitzat(m_p))
         targeta(::tr("Resultat realitzat"));
     m_cos->addWidget(kpis);
 
@@ -257,9 +275,7 @@ void ContingutAvui::construeix()
 
     // Treemap.
     m_cos->addSpacing(16);
-    const bool ambTicker = std::any_of(
-        m_p.mapa().cbegin(), m_p.mapa().cend(), [](const PeçaMapaCartera &x) { return !esEfectiu(x); });
-    if (!ambTicker) {
+    if (!ambTicker(m_p)) {
         m_cos->addWidget(new Buit(
             e, ::tr("Quan tinguis posicions que cotitzen, aquí veuràs el mapa de la cartera."), this));
     } else {
@@ -282,8 +298,10 @@ void ContingutAvui::construeix()
             this));
     }
 
-    m_cos->addWidget(queVe());
-    m_cos->addWidget(dividends());
+    m_queVe = queVe();
+    m_cos->addWidget(m_queVe);
+    m_dividends = dividends();
+    m_cos->addWidget(m_dividends);
 
     m_cos->addSpacing(14);
     m_frescor = new Frescor(e, m_p.fonts, nav, this);
@@ -394,7 +412,18 @@ QWidget *ContingutAvui::queVe()
         tv->addWidget(text(ReglesAvui::dataCurta(c.data), EstilKit::lletra(e, 16, QFont::DemiBold), {}, t));
         auto *titol = text(c.titol, EstilKit::lletra(e, 16), {}, t);
         titol->setWordWrap(true);
-        tv->addWidget(titol);
+        if (c.bandera && !c.bandera->isEmpty()) {
+            // The country's flag before the title, on its first line.
+            auto *fila = new QHBoxLayout;
+            fila->setSpacing(6);
+            auto *bandera = new Logo(e, *c.bandera, QString(), 14, t);
+            bandera->setObjectName(QStringLiteral("bandera"));
+            fila->addWidget(bandera, 0, Qt::AlignTop);
+            fila->addWidget(titol, 1);
+            tv->addLayout(fila);
+        } else {
+            tv->addWidget(titol);
+        }
         if (c.esResultat()) {
             QString s = ::tr("Resultats");
             if (c.bpa)

@@ -50,6 +50,8 @@ private:
     void refrescaRetol();
     QWidget *queVe();
     QWidget *dividends();
+    // Puts `nou` where `vell` is in the page and drops `vell`.
+    QWidget *substitueix(QWidget *vell, QWidget *nou);
 
     AvuiView &m_vista;
     PantallaAvui m_p;
@@ -59,6 +61,8 @@ private:
     QList<TargetaKPI *> m_kpis;
     QWidget *m_xips = nullptr;
     QPointer<QWidget> m_xipsCos;
+    QWidget *m_queVe = nullptr;
+    QWidget *m_dividends = nullptr;
     MapaCartera *m_mapa = nullptr;
     Frescor *m_frescor = nullptr;
     RetolDirecte *m_retol = nullptr;

@@ -180,10 +180,9 @@ ContingutCercador::ContingutCercador(
         fm->addStretch(1);
         m_desplacaMercats->setWidget(m_filaMercats);
         m->addWidget(m_desplacaMercats);
-        auto *divisor = new QFrame(m_mercats);
-        divisor->setFixedHeight(1);
-        divisor->setStyleSheet(QStringLiteral("background: %1;").arg(paleta().vora.name()));
-        m->addWidget(divisor);
+        m_divisor = new QFrame(m_mercats);
+        m_divisor->setFixedHeight(1);
+        m->addWidget(m_divisor);
         QHBoxLayout *ft;
         m_triaFons = fila(m_mercats, 10, &ft);
         m_selTipus = new SelectorSegmentat(entorn,
@@ -245,9 +244,8 @@ ContingutCercador::ContingutCercador(
     {
         QHBoxLayout *f;
         m_calculant = fila(this, 8, &f);
-        auto *icona = new QLabel(m_calculant);
-        icona->setPixmap(iconaSimbol(QStringLiteral("hourglass"), paleta().tenue, 16).pixmap(16, 16));
-        f->addWidget(icona, 0, Qt::AlignVCenter);
+        m_iconaCalculant = new QLabel(m_calculant);
+        f->addWidget(m_iconaCalculant, 0, Qt::AlignVCenter);
         m_textCalculant = text(entorn, {}, 14, QFont::Normal, true);
         f->addWidget(m_textCalculant, 1);
         m_calculant->hide();
@@ -378,6 +376,7 @@ void ContingutCercador::segueixEstat()
         const QSignalBlocker b(m_selVista);
         m_selVista->setTriat(m_estat.vista());
     }
+    aplicaColors();
     refesCamps();
     refesOpcio();
     refesXips();
@@ -385,6 +384,35 @@ void ContingutCercador::segueixEstat()
         const QSignalBlocker b(m_selEstrelles);
         m_selEstrelles->setCurrentIndex(std::max(0, m_selEstrelles->findData(m_estat.enviats().value("estrelles"))));
     }
+}
+
+// The colours that style sheets and pictures hold are set again from the
+// palette on every theme change: a sheet does not follow the palette.
+void ContingutCercador::aplicaColors()
+{
+    m_divisor->setStyleSheet(QStringLiteral("background: %1;").arg(paleta().vora.name()));
+    m_iconaCalculant->setPixmap(iconaSimbol(QStringLiteral("hourglass"), paleta().tenue, 16).pixmap(16, 16));
+    if (m_iconaReceptes)
+        m_iconaReceptes->setPixmap(
+            iconaSimbol(QStringLiteral("wand.and.stars"), paleta().tenue, 16).pixmap(16, 16));
+    for (QFrame *caixa : m_graella->findChildren<QFrame *>(QStringLiteral("caixaCamp")))
+        pintaCaixaCamp(caixa);
+}
+
+void ContingutCercador::pintaCaixaCamp(QFrame *caixa) const
+{
+    const QColor tinta = paleta().tinta;
+    caixa->setStyleSheet(QStringLiteral("QFrame#caixaCamp { background: rgba(%1,%2,%3,15);"
+                                        " border: 1px solid rgba(%1,%2,%3,31); border-radius: 6px; }")
+                             .arg(tinta.red())
+                             .arg(tinta.green())
+                             .arg(tinta.blue()));
+}
+
+void ContingutCercador::entornCanviat()
+{
+    WidgetKit::entornCanviat();
+    aplicaColors();
 }
 
 void ContingutCercador::refesCamps()
@@ -419,12 +447,7 @@ void ContingutCercador::refesCamps()
             v->addWidget(etiqueta);
             auto *caixa = new QFrame(cella);
             caixa->setObjectName(QStringLiteral("caixaCamp"));
-            const QColor tinta = paleta().tinta;
-            caixa->setStyleSheet(QStringLiteral("QFrame#caixaCamp { background: rgba(%1,%2,%3,15);"
-                                                " border: 1px solid rgba(%1,%2,%3,31); border-radius: 6px; }")
-                                     .arg(tinta.red())
-                                     .arg(tinta.green())
-                                     .arg(tinta.blue()));
+            pintaCaixaCamp(caixa);
             auto *h = new QHBoxLayout(caixa);
             h->setContentsMargins(8, 6, 8, 6);
             h->setSpacing(6);
@@ -578,9 +601,10 @@ void ContingutCercador::refesReceptes()
     buidaFlux(m_receptes);
     QHBoxLayout *f;
     QWidget *etiqueta = fila(m_receptes, 4, &f);
-    auto *icona = new QLabel(etiqueta);
-    icona->setPixmap(iconaSimbol(QStringLiteral("wand.and.stars"), paleta().tenue, 16).pixmap(16, 16));
-    f->addWidget(icona, 0, Qt::AlignVCenter);
+    m_iconaReceptes = new QLabel(etiqueta);
+    m_iconaReceptes->setPixmap(
+        iconaSimbol(QStringLiteral("wand.and.stars"), paleta().tenue, 16).pixmap(16, 16));
+    f->addWidget(m_iconaReceptes, 0, Qt::AlignVCenter);
     f->addWidget(text(entorn(), ::tr("Receptes"), 13, QFont::Normal, true), 0, Qt::AlignVCenter);
     m_receptes->layout()->addWidget(etiqueta);
     for (const ReglesCercador::Recepta &r : ReglesCercador::receptes(m_r.vista, m_r.mercat)) {

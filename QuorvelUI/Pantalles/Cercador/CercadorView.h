@@ -27,6 +27,8 @@ class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
+class QFrame;
+class QLabel;
 class QScrollArea;
 class SelectorSegmentat;
 class TaulaSimple;
@@ -75,7 +77,12 @@ public:
     // draws flags) and the name.
     static QString nomMercat(const MercatCercador &m);
 
+protected:
+    void entornCanviat() override;
+
 private:
+    void aplicaColors();
+    void pintaCaixaCamp(QFrame *caixa) const;
     void segueixEstat();
     void refesCamps();
     void refesOpcio();
@@ -103,6 +110,9 @@ private:
     QList<MercatCercador> m_mercatsFets;
     QString m_clauMercats;
 
+    QFrame *m_divisor = nullptr;
+    QLabel *m_iconaCalculant = nullptr;
+    QPointer<QLabel> m_iconaReceptes;
     QWidget *m_graella = nullptr;
     QWidget *m_cellaOpcio = nullptr;
     TextKit *m_etiquetaOpcio = nullptr;

@@ -338,7 +338,11 @@ ContingutConfiguracio::ContingutConfiguracio(ConfiguracioView &vista, const Pant
     fila->addWidget(menu, 0, Qt::AlignTop);
 
     auto *cos = new QWidget(this);
+    cos->setObjectName(QStringLiteral("cosSeccio"));
     cos->setMaximumWidth(1000);
+    // Up to 1000 wide and at the leading edge: on a wider window the room
+    // left over goes after the body, never between the menu and it.
+    cos->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *cc = new QVBoxLayout(cos);
     cc->setContentsMargins(0, 0, 0, 0);
     cc->setSpacing(16);
@@ -354,7 +358,7 @@ ContingutConfiguracio::ContingutConfiguracio(ConfiguracioView &vista, const Pant
     m_pila = new QStackedWidget(cos);
     cc->addWidget(m_pila);
     cc->addStretch(1);
-    fila->addWidget(cos, 1);
+    fila->addWidget(cos, 1, Qt::AlignLeft);
 
     const auto afegeix = [this](SeccioConfig s, QWidget *w) {
         w->setObjectName(QStringLiteral("seccio-") + valorCru(s));
@@ -843,6 +847,9 @@ QWidget *ContingutConfiguracio::connexions()
             auto *no = text(e, ::tr("no oficial"), 13, QFont::Normal, false, b);
             no->setAlignment(Qt::AlignHCenter);
             pinta(no, Color::baixa());
+            // Inside a button a label draws with the button's text role
+            // unless told otherwise: the mark keeps the fall colour.
+            no->setForegroundRole(QPalette::WindowText);
             no->setAttribute(Qt::WA_TransparentForMouseEvents);
             l->addWidget(no);
         }

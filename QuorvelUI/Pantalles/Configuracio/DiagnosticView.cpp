@@ -295,7 +295,8 @@ ContingutDiagnostic::ContingutDiagnostic(const Entorn *entorn, const PantallaDia
             const QString nom = a.nom.isEmpty() ? QStringLiteral("—") : a.nom;
             p.drawText(QRectF(x, r.top(), r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter, nom);
             x += m.horizontalAdvance(nom) + 10;
-            p.drawText(QRectF(x, r.top(), r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter, a.correu);
+            // The e-mail is a selectable text over the row (situaCorreus),
+            // so that it can be copied.
             x += m.horizontalAdvance(a.correu) + 10;
             p.setPen(pal.tenue);
             const double resta = std::max(0.0, r.right() - x);
@@ -304,6 +305,7 @@ ContingutDiagnostic::ContingutDiagnostic(const Entorn *entorn, const PantallaDia
         },
         0, this);
     m_altes->setObjectName(QStringLiteral("altes"));
+    connect(m_altes, &LlistaPintada::redimensionada, this, &ContingutDiagnostic::situaCorreus);
     col->addWidget(m_altes);
     col->addStretch(1);
     mostra(true);
@@ -383,6 +385,7 @@ void ContingutDiagnostic::mostra(bool canviat)
         m_us->setFiles(m_d.usPantalles.size());
         m_visites->setFiles(m_d.visitesDies.size());
         m_altes->setFiles(m_d.altes.ultimes.size());
+        situaCorreus();
         m_usBuit->setVisible(m_d.usPantalles.isEmpty());
         m_visitesBuit->setVisible(m_d.visitesDies.isEmpty());
         m_altesBuit->setVisible(m_d.altes.ultimes.isEmpty());
@@ -394,6 +397,39 @@ void ContingutDiagnostic::mostra(bool canviat)
     m_errors->setVisible(!m_d.errors.isEmpty());
     m_errors->setFiles(m_d.errors.size());
     situaDetall();
+}
+
+void ContingutDiagnostic::situaCorreus()
+{
+    const QList<PantallaDiagnostic::Alta> &altes = m_d.altes.ultimes;
+    while (m_correus.size() > altes.size())
+        delete m_correus.takeLast();
+    const QFont f = lletraDe(m_entorn, 13);
+    const QFontMetricsF m(f);
+    const QFontMetricsF mx(xifres(m_entorn, f));
+    while (m_correus.size() < altes.size()) {
+        auto *l = new QLabel(m_altes);
+        l->setObjectName(QStringLiteral("correu"));
+        l->setTextFormat(Qt::PlainText);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        l->setContentsMargins(0, 0, 0, 0);
+        m_correus.append(l);
+    }
+    for (qsizetype i = 0; i < altes.size(); ++i) {
+        const auto &a = altes.at(i);
+        QLabel *l = m_correus.at(i);
+        // Ink of the list's palette, which follows the theme.
+        l->setFont(f);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setText(a.correu);
+        // Where the row's painting leaves its place: after the date and the
+        // name, 10 apart.
+        const QRectF r = m_altes->rectFila(i);
+        const QString nom = a.nom.isEmpty() ? QStringLiteral("—") : a.nom;
+        const double x = r.left() + mx.horizontalAdvance(a.quan) + 10 + m.horizontalAdvance(nom) + 10;
+        l->setGeometry(QRectF(x, r.top(), m.horizontalAdvance(a.correu) + 2, r.height()).toAlignedRect());
+        l->setVisible(!a.correu.isEmpty());
+    }
 }
 
 void ContingutDiagnostic::situaDetall()

@@ -82,6 +82,8 @@ public:
     QStringList liniesVisites() const;
     // The selectable detail of the open group, shown over its row.
     QLabel *detall() const { return m_detall; }
+    // The sign-ups' e-mails, one selectable text per row, in order.
+    const QList<QLabel *> &correus() const { return m_correus; }
 
     static QString textFilaError(const PantallaDiagnostic::Error &e);
     static QString textAlta(const PantallaDiagnostic::Alta &a);
@@ -89,6 +91,7 @@ public:
 private:
     void mostra(bool canviat);
     void situaDetall();
+    void situaCorreus();
     double alcadaError(qsizetype i, double ample) const;
 
     const Entorn *m_entorn;
@@ -105,6 +108,7 @@ private:
     QWidget *m_altesBuit;
     LlistaPintada *m_altes;
     QLabel *m_detall;
+    QList<QLabel *> m_correus;
 };
 
 class DiagnosticView : public QWidget {

@@ -8,6 +8,7 @@
 #include "Kit/EstilKit.h"
 #include "Kit/FocusSegur.h"
 #include "Kit/FormatsKit.h"
+#include "Kit/IconesSimbol.h"
 #include "Pantalles/Divulgacio/ContacteEdgar.h"
 #include "Pantalles/Divulgacio/GurusView.h"
 
@@ -151,10 +152,13 @@ Part gestor(GurusView *vista, const PantallaGurus &r)
         return p;
     }
     auto *fila = new QHBoxLayout;
+    fila->setSpacing(12);
     auto *titol = new Seccio(e, r.data->name.value_or(r.cik), w);
     fila->addWidget(titol);
     auto *treu = new QPushButton(::tr("Treu el gestor"), w);
     treu->setObjectName(QStringLiteral("treuGestor"));
+    treu->setFont(EstilKit::lletra(e, 14));
+    treu->setIcon(iconaSimbol(QStringLiteral("xmark"), Color::baixa(), 14));
     treu->setFlat(true);
     treu->setAutoDefault(false);
     treu->setCursor(Qt::PointingHandCursor);
@@ -433,7 +437,8 @@ Part conviccio(GurusView *vista, const PantallaGurus &r)
 {
     const Entorn *e = vista->entorn();
     if (!r.agg)
-        return {buit(e, textSenseAgregat(r), nullptr), {}, {}};
+        // Only the board view says how to get the filings.
+        return {buit(e, ::tr("Encara no hi ha cap 13F baixat."), nullptr), {}, {}};
     auto *w = columnaBuida(nullptr);
     auto *titol = new Seccio(e, {}, w);
     caixa(w)->addWidget(titol);

@@ -56,8 +56,8 @@ FonsView::FonsView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *ent
             // the query the user chose last survive leaving the screen.
             const QString vista = nav ? nav->fonsVista().value_or(QString()) : QString();
             const QString q = nav ? nav->fonsQ() : QString();
-            return a->carregaPantalla<PantallaFons>(
-                QStringLiteral("fons"), {{QStringLiteral("vista"), vista}, {QStringLiteral("q"), q}}, politica);
+            return a->carregaPantalla<PantallaFons>(QStringLiteral("fons"),
+                {{QStringLiteral("vista"), vista}, {QStringLiteral("q"), q}}, politica);
         },
         PantallaBase<PantallaFons>::cada(std::nullopt),
         [this](const PantallaFons &d, std::function<void()>) { return contingut(d); }, &navegacio, this);
@@ -66,6 +66,27 @@ FonsView::FonsView(QuorvelAPI &api, NavegacioClosa &navegacio, const Entorn *ent
         if (m_estat->perTreure && !m_confirmacio)
             preguntaTreure();
     });
+    m_tapada = navegacio.capaVisible() != NavegacioClosa::Capa::cap;
+    connect(&navegacio, &NavegacioClosa::canviat, this, [this] {
+        const bool tapada = m_navegacio && m_navegacio->capaVisible() != NavegacioClosa::Capa::cap;
+        if (m_tapada && !tapada)
+            tornaDeCapa();
+        m_tapada = tapada;
+    });
+    connect(m_carregador, &PantallaBaseNucli::estatCanviat, this, [this] {
+        // The reload ended, with a record or without: actions are free again.
+        if (m_estat->esperaRegistre && !m_carregador->recarregant() && !m_carregador->refrescant()) {
+            m_estat->esperaRegistre = false;
+            Q_EMIT m_estat->canviat();
+        }
+    });
+}
+
+void FonsView::tornaDeCapa()
+{
+    m_estat->esperaRegistre = true;
+    Q_EMIT m_estat->canviat();
+    recarrega();
 }
 
 FonsView::~FonsView() = default;
@@ -85,6 +106,10 @@ QStringList FonsView::codisVistes()
 
 QWidget *FonsView::contingut(const PantallaFons &d)
 {
+    // The record asked for after an overlay knows every follow made there
+    // and here: the list of an earlier reply no longer overrides it.
+    if (m_estat->esperaRegistre)
+        m_estat->meusAra.reset();
     return contingutFons(this, m_estat, m_navegacio, m_entorn, d, [this] { recarrega(); });
 }
 
@@ -233,7 +258,11 @@ void FonsView::treuConfirmat(const FilaFons &f)
     QuorvelAPI *a = &m_api;
     const quint64 accio = ++m_estat->seguentAccio;
     QPointer<FonsView> jo(this);
-    executa([jo] { if (jo) jo->recarrega(); },
+    executa(
+        [jo] {
+            if (jo)
+                jo->recarrega();
+        },
         [a, f, accio](QPointer<EstatFons> e) -> QCoro::Task<void> {
             // A follow without an id is still removed, by its ticker.
             RespostaMeus r;
@@ -256,7 +285,11 @@ void FonsView::afegeixPerSimbol()
     const QString cat = m_estat->novaCategoria;
     const quint64 accio = ++m_estat->seguentAccio;
     QPointer<FonsView> jo(this);
-    executa([jo] { if (jo) jo->recarrega(); },
+    executa(
+        [jo] {
+            if (jo)
+                jo->recarrega();
+        },
         [a, t, nom, cat, accio](QPointer<EstatFons> e) -> QCoro::Task<void> {
             const RespostaMeus r = co_await a->afegeixFons(t, nom, cat);
             if (!e)

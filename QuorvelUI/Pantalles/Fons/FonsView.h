@@ -52,7 +52,11 @@ public:
     // The run of the explanations' request that may still write iaAra.
     quint64 generacioIa = 0;
 
-    bool esOcupat() const { return ocupat > 0; }
+    // Back from an overlay (the fund sheet may have followed or unfollowed):
+    // the next record holds the followed list, and actions wait for it.
+    bool esperaRegistre = false;
+
+    bool esOcupat() const { return ocupat > 0 || esperaRegistre; }
     // Writes a followed list that action `accio` received.
     void posaMeus(quint64 accio, const QStringList &meus);
     void clicaOrdre(const QString &clau);
@@ -95,6 +99,8 @@ private:
     QWidget *contingut(const PantallaFons &d);
     void treuConfirmat(const FilaFons &f);
     void preguntaTreure();
+    // An overlay over the screen closed: load what the backend holds now.
+    void tornaDeCapa();
 
     QuorvelAPI &m_api;
     QPointer<NavegacioClosa> m_navegacio;
@@ -102,4 +108,5 @@ private:
     EstatFons *m_estat;
     PantallaBase<PantallaFons> *m_carregador = nullptr;
     QPointer<QMessageBox> m_confirmacio;
+    bool m_tapada = false;
 };

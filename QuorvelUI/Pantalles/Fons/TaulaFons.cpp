@@ -5,7 +5,9 @@
 #include "Fonaments/Idioma.h"
 #include "Kit/FormatsKit.h"
 
+#include <QHeaderView>
 #include <QLocale>
+#include <QTableView>
 
 namespace CelesFons {
 
@@ -104,8 +106,8 @@ QList<Columna> colsMetriques()
 
 } // namespace CelesFons
 
-TaulaFons::TaulaFons(const Entorn *entorn, EstatFons *estat, NavegacioClosa *navegacio, const QList<Columna> &finals,
-    CelFinal cel, ClicFinal clic, QWidget *parent)
+TaulaFons::TaulaFons(const Entorn *entorn, EstatFons *estat, NavegacioClosa *navegacio,
+    const QList<Columna> &finals, CelFinal cel, ClicFinal clic, QWidget *parent)
     : TaulaSimple(entorn, parent)
     , m_estat(estat)
     , m_cel(std::move(cel))
@@ -164,6 +166,9 @@ void TaulaFons::ordena()
     m_ordenades = Taules::ordena(m_files, criteris,
         [](const Numerat<FilaFons> &f, const QString &clau) { return Fons::valor(f.valor, clau); });
     refresca();
+    // The sort is the screen's, shared by every section: each header shows
+    // its mark, also those not clicked (the rows alone repaint otherwise).
+    vista()->horizontalHeader()->viewport()->update();
 }
 
 const Cela &TaulaFons::celaFixa(const FilaFons &f, int col)

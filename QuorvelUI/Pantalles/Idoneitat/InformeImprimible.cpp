@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace PecesIdoneitat;
 using namespace ReglesIdoneitat;
 
@@ -200,7 +202,7 @@ void InformeImprimible::construeix()
             auto *ff = new QHBoxLayout(fila);
             ff->setContentsMargins(0, 0, 0, 0);
             ff->setSpacing(12);
-            auto *nomBloc = text(e, m_d.t(m_d.idoneitat.nomBloc(b)), 13, QFont::Normal, false, fila);
+            auto *nomBloc = text(e, ::tr(m_d.t(m_d.idoneitat.nomBloc(b))), 13, QFont::Normal, false, fila);
             nomBloc->setFixedWidth(230);
             ff->addWidget(nomBloc);
             ff->addWidget(new BarraPuntuacio(e, *it, fila), 1, Qt::AlignVCenter);
@@ -232,7 +234,7 @@ void InformeImprimible::construeix()
     m_col->addWidget(new Seccio(e, ::tr("2. Respostes del client"), this));
     for (const QString &b : m_d.idoneitat.ordreBlocs()) {
         m_col->addSpacing(12);
-        auto *cap = text(e, m_d.t(m_d.idoneitat.nomBloc(b)), 13, QFont::DemiBold, true, this);
+        auto *cap = text(e, ::tr(m_d.t(m_d.idoneitat.nomBloc(b))), 13, QFont::DemiBold, true, this);
         QFont f = cap->font();
         f.setCapitalization(QFont::AllUppercase);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
@@ -251,7 +253,7 @@ void InformeImprimible::construeix()
             if (f < 0 || f >= qs.size())
                 return ValorOrdre::cap();
             if (c == 0)
-                return ValorOrdre::t(m_d.t(qs.at(f).enunciat));
+                return ValorOrdre::t(::tr(m_d.t(qs.at(f).enunciat)));
             const QString r = m_d.respostesText.value(qs.at(f).clau);
             return ValorOrdre::t(r.isEmpty() ? std::nullopt : std::optional<QString>(r));
         });
@@ -261,7 +263,7 @@ void InformeImprimible::construeix()
             if (f < 0 || f >= qs.size())
                 return x;
             if (c == 0) {
-                x.text = m_d.t(qs.at(f).enunciat);
+                x.text = ::tr(m_d.t(qs.at(f).enunciat));
                 x.tenue = true;
             } else {
                 const QString r = m_d.respostesText.value(qs.at(f).clau);
@@ -320,6 +322,20 @@ void InformeImprimible::construeix()
         }
         return x;
     });
+    // The figures' columns as wide as their widest figure or title (with
+    // the sort mark): an amount on paper is never cut.
+    {
+        QList<Columna> cols = m_posicions->columnes();
+        const QFontMetricsF xifres(m_posicions->lletraCela(QFont::Normal, true), m_posicions);
+        const QFontMetricsF titols(m_posicions->lletraCela(QFont::Normal), m_posicions);
+        for (int c : {2, 3}) {
+            double w = titols.horizontalAdvance(cols.at(c).titol.toUpper() + QStringLiteral(" ▾"));
+            for (qsizetype f = 0; f < m_d.rows.size(); ++f)
+                w = std::max(w, xifres.horizontalAdvance(m_posicions->celes()(f, c).text));
+            cols[c].ample = std::max(cols.at(c).ample.value_or(0), std::ceil(w) + 2);
+        }
+        m_posicions->setColumnes(cols);
+    }
     m_col->addWidget(m_posicions);
     m_col->addSpacing(4);
     auto *total = new QWidget(this);
@@ -335,7 +351,7 @@ void InformeImprimible::construeix()
 
     // 4. The fit with the profile.
     m_col->addWidget(new Seccio(e, ::tr("4. Encaix amb el perfil"), this));
-    const QString nomPerfil = m_d.t(v && v->nom ? *v->nom : QString());
+    const QString nomPerfil = ::tr(m_d.t(v && v->nom ? *v->nom : QString()));
     if (m_d.desviacionsText.isEmpty()) {
         m_col->addWidget(text(e,
             ::tr("La composició actual no supera cap dels límits de referència del perfil %@.", nomPerfil),

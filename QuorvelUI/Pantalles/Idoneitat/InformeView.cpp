@@ -217,7 +217,10 @@ void ContingutInforme::mostra()
             pc->setContentsMargins(28, 22, 28, 28);
             m_cos = new InformeImprimible(m_entorn, m_d, m_caixaEditor, false, m_panell);
             pc->addWidget(m_cos);
-            m_lloc->addWidget(m_panell, 0, Qt::AlignLeft);
+            // No alignment: an aligned item is sized to its content (a
+            // report without positions came out narrow); unaligned it takes
+            // the width up to its 880 and stays at the leading edge.
+            m_lloc->addWidget(m_panell);
         } else {
             m_cos->mostra(m_d);
         }

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace PecesIdoneitat;
 
 namespace {
@@ -145,8 +147,17 @@ void ContingutRisc::construeix()
     targeta("pes",
         kpi(::tr("Pes ara"), formataPct(d.pes, 1, false, locale), std::nullopt,
             cal ? Color::baixa() : QColor()));
-    targeta(
-        "limit", kpi(::tr("El teu límit"), formataPct(d.limit, 0, false, locale), std::nullopt, QColor()));
+    // The limit as the user set it (12.5 stays 12.5, beside its guide line
+    // at 12.5): as many decimals as it has, up to two.
+    int decimalsLimit = 0;
+    if (d.limit && std::isfinite(*d.limit))
+        while (decimalsLimit < 2
+            && std::abs(*d.limit * std::pow(10, decimalsLimit)
+                   - std::round(*d.limit * std::pow(10, decimalsLimit)))
+                > 1e-9)
+            ++decimalsLimit;
+    targeta("limit",
+        kpi(::tr("El teu límit"), formataPct(d.limit, decimalsLimit, false, locale), std::nullopt, QColor()));
     if (cal) {
         const ObjectiuRisc &o = *d.objectiu;
         auto *k = targeta("sortir",

@@ -331,39 +331,89 @@ ContingutInici::ContingutInici(IniciView &vista, const PantallaInici &p, QWidget
     redibuixa(m_vista.directe().tics());
 }
 
+namespace {
+
+QStringList formaGrups(const PantallaInici &p)
+{
+    QStringList r;
+    for (const GrupInici &g : p.grups()) {
+        r << QLatin1Char('#') + g.nom;
+        for (const RajolaInici &x : g.files)
+            r << x.ticker;
+    }
+    return r;
+}
+
+bool mateixaCapcalera(const PantallaInici &a, const PantallaInici &b)
+{
+    return a.sessions() == b.sessions() && a.cartera == b.cartera && a.moneda == b.moneda
+        && a.mouen() == b.mouen() && a.grups().isEmpty() == b.grups().isEmpty();
+}
+
+bool mateixesSeccions(const PantallaInici &a, const PantallaInici &b)
+{
+    return a.termometre() == b.termometre() && a.sectors() == b.sectors() && a.delDia() == b.delDia()
+        && a.deLaSetmana() == b.deLaSetmana() && a.resultats() == b.resultats()
+        && a.titulars() == b.titulars();
+}
+
+} // namespace
+
 bool ContingutInici::actualitza(const PantallaInici &p)
 {
-    // Same tiles and the rest unchanged: the tiles take the new figures in
-    // place. Anything else is a new page.
-    PantallaInici a = p;
-    PantallaInici b = m_p;
-    a.grupsCrus.clear();
-    b.grupsCrus.clear();
-    if (!(a == b))
-        return false;
-    QStringList ara, abans;
-    for (const GrupInici &g : p.grups())
-        for (const RajolaInici &r : g.files)
-            ara << r.ticker;
-    for (const RajolaView *v : std::as_const(m_rajoles))
-        abans << v->rajola().ticker;
-    if (ara != abans)
-        return false;
-    m_p = p;
-    qsizetype k = 0;
-    for (const GrupInici &g : p.grups())
-        for (const RajolaInici &r : g.files)
-            m_rajoles.at(k++)->setDades(r, nullptr, IniciView::periode());
+    // A reload updates the page that exists: the tiles take the new figures
+    // in place, a block whose data changed is put in its own place, and the
+    // sources panel keeps its state, so nothing the user opened closes.
+    const PantallaInici abans = std::exchange(m_p, p);
+    if (formaGrups(p) == formaGrups(abans)) {
+        qsizetype k = 0;
+        for (const GrupInici &g : p.grups())
+            for (const RajolaInici &r : g.files)
+                m_rajoles.at(k++)->setDades(r, nullptr, IniciView::periode());
+    } else {
+        m_rajoles.clear();
+        m_grups = substitueix(m_grups, grups());
+    }
+    if (!mateixaCapcalera(p, abans)) {
+        m_retol = nullptr;
+        m_mouen = nullptr;
+        m_filaMouen = nullptr;
+        m_capcalera = substitueix(m_capcalera, capcalera());
+    }
+    if (!mateixesSeccions(p, abans))
+        m_seccions = substitueix(m_seccions, seccions());
+    m_frescor->setFonts(p.fonts);
     redibuixa(m_vista.directe().tics());
     return true;
+}
+
+QWidget *ContingutInici::substitueix(QWidget *vell, QWidget *nou)
+{
+    delete m_cos->replaceWidget(vell, nou);
+    vell->hide();
+    vell->deleteLater();
+    return nou;
 }
 
 void ContingutInici::construeix()
 {
     const Entorn *e = m_vista.entorn();
-    NavegacioClosa *nav = &m_vista.navegacio();
-    m_cos->addWidget(capcalera());
+    m_capcalera = capcalera();
+    m_cos->addWidget(m_capcalera);
+    m_grups = grups();
+    m_cos->addWidget(m_grups);
+    m_seccions = seccions();
+    m_cos->addWidget(m_seccions);
+    m_cos->addSpacing(18);
+    m_frescor = new Frescor(e, m_p.fonts, &m_vista.navegacio(), this);
+    m_cos->addWidget(m_frescor);
+    m_cos->addStretch(1);
+}
 
+QWidget *ContingutInici::grups()
+{
+    const Entorn *e = m_vista.entorn();
+    NavegacioClosa *nav = &m_vista.navegacio();
     // The groups of tiles.
     auto *grups = new QWidget(this);
     auto *flux = new FluxLayout(24, true, grups);
@@ -391,11 +441,7 @@ void ContingutInici::construeix()
         v->addWidget(fila);
         flux->addWidget(tira);
     }
-    m_cos->addWidget(grups);
-    m_cos->addWidget(seccions());
-    m_cos->addSpacing(18);
-    m_cos->addWidget(new Frescor(e, m_p.fonts, nav, this));
-    m_cos->addStretch(1);
+    return grups;
 }
 
 QWidget *ContingutInici::capcalera()

@@ -17,6 +17,7 @@
 
 class IniciView;
 class RetolDirecte;
+class Frescor;
 class QLabel;
 class QVBoxLayout;
 class QLayout;
@@ -56,6 +57,7 @@ public:
     bool actualitza(const PantallaInici &p) override;
     const QList<RajolaView *> &rajoles() const { return m_rajoles; }
     RetolDirecte *retol() const { return m_retol; }
+    Frescor *frescor() const { return m_frescor; }
     // Redraws the tiles, movers and badge with these ticks.
     void redibuixa(const QHash<QString, Tic> &tics);
 
@@ -63,12 +65,19 @@ private:
     void construeix();
     void refrescaRetol();
     QWidget *capcalera();
+    QWidget *grups();
+    // Puts `nou` where `vell` is in the page and drops `vell`.
+    QWidget *substitueix(QWidget *vell, QWidget *nou);
     QWidget *seccions();
     QWidget *taulaEsdeveniments(const QList<Esdeveniment> &fets, bool avui);
 
     IniciView &m_vista;
     PantallaInici m_p;
     QVBoxLayout *m_cos = nullptr;
+    QWidget *m_capcalera = nullptr;
+    QWidget *m_grups = nullptr;
+    QWidget *m_seccions = nullptr;
+    Frescor *m_frescor = nullptr;
     QList<RajolaView *> m_rajoles;
     QWidget *m_mouen = nullptr;
     QLayout *m_filaMouen = nullptr;

@@ -571,25 +571,35 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
                     m = std::max(m, std::abs(*x.canvi));
             return m;
         };
+        // Every row of a list splits its width the same way, whatever its
+        // name and value: a longer name never takes width from its bar, so
+        // that bar lengths compare across rows.
         const auto filaBarra = [e](BotoRessalt *b, QList<QWidget *> nom, BarraProporcional *barra,
                                    QList<QWidget *> valor, int ampleValor) {
             auto *h = new QHBoxLayout(b);
             h->setContentsMargins(8, 6, 8, 6);
             h->setSpacing(10);
-            auto *n = new QHBoxLayout;
+            auto *caixaNom = new QWidget;
+            caixaNom->setAttribute(Qt::WA_TransparentForMouseEvents);
+            caixaNom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            auto *n = new QHBoxLayout(caixaNom);
+            n->setContentsMargins(0, 0, 0, 0);
             n->setSpacing(0);
-            // The bold part keeps its text; the muted part takes what is left.
+            // The bold part keeps its text while it fits; the muted part
+            // takes what is left.
             for (qsizetype k = 0; k < nom.size(); ++k) {
                 nom[k]->setSizePolicy(
-                    k == 0 ? QSizePolicy::Fixed : QSizePolicy::Ignored, QSizePolicy::Preferred);
+                    k == 0 ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Preferred);
                 n->addWidget(nom[k], k == 0 ? 0 : 1);
             }
-            h->addLayout(n, 3);
+            h->addWidget(caixaNom, 3);
             barra->setMinimumWidth(56);
+            barra->setSizePolicy(QSizePolicy::Ignored, barra->sizePolicy().verticalPolicy());
             h->addWidget(barra, 2);
             auto *vc = new QWidget;
             vc->setAttribute(Qt::WA_TransparentForMouseEvents);
-            // The column's width, or the texts' own when this face is wider.
+            // The column's width, or the texts' own when this face is wider;
+            // the list gives all its rows the widest (amplaValors).
             vc->setMinimumWidth(ampleValor);
             vc->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
             auto *vl = new QHBoxLayout(vc);
@@ -602,6 +612,14 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
             }
             h->addWidget(vc);
             Q_UNUSED(e);
+            return vc;
+        };
+        const auto amplaValors = [](const QList<QWidget *> &columnes) {
+            int w = 0;
+            for (QWidget *c : columnes)
+                w = std::max(w, c->sizeHint().width());
+            for (QWidget *c : columnes)
+                c->setFixedWidth(w);
         };
         const auto llistaValors = [&](const QString &titol, const QList<ValorMercat> &files) {
             auto *col = new QWidget;
@@ -612,6 +630,7 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
             cl->addWidget(t);
             cl->addSpacing(4);
             const double m = maxim(files);
+            QList<QWidget *> valors;
             for (const ValorMercat &x : files) {
                 auto *b = new BotoRessalt(e, true, [this, tk = x.ticker] { obreValor(tk); });
                 b->setObjectName(QStringLiteral("valor-") + x.ticker);
@@ -623,9 +642,11 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
                 pct->setColor(colorCanvi(x.canvi, Entorn::paletaDe(e)));
                 auto *preu = text(e, QStringLiteral("  ") + formataFix(x.preu, 2), 16);
                 preu->setTo(TextKit::To::tenue);
-                filaBarra(b, {tk, nom}, new BarraProporcional(e, x.canvi, m, false), {pct, preu}, 140);
+                valors << filaBarra(
+                    b, {tk, nom}, new BarraProporcional(e, x.canvi, m, false), {pct, preu}, 140);
                 cl->addWidget(b);
             }
+            amplaValors(valors);
             bl->addWidget(col);
         };
         llistaValors(::tr("El que més puja"), r.puja);
@@ -638,6 +659,7 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
         cl->addWidget(new TextKit(e, ::tr("Sectors"), 16, QFont::DemiBold));
         cl->addSpacing(4);
         const double m = maxim(r.sectors);
+        QList<QWidget *> valors;
         for (const SectorMercat &s : r.sectors) {
             const QString nom = s.nomMostrat();
             auto *b = new BotoRessalt(e, true, [this, k = s.sector] { obreSector(k); });
@@ -648,9 +670,10 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
             q->setTo(TextKit::To::tenue);
             auto *pct = text(e, formataPct(s.canvi, 1, true, QLocale()), 16, QFont::Bold);
             pct->setColor(colorCanvi(s.canvi, Entorn::paletaDe(e)));
-            filaBarra(b, {n, q}, new BarraProporcional(e, s.canvi, m, true), {pct}, 64);
+            valors << filaBarra(b, {n, q}, new BarraProporcional(e, s.canvi, m, true), {pct}, 64);
             cl->addWidget(b);
         }
+        amplaValors(valors);
         bl->addWidget(col);
         v->addWidget(bloc);
     }

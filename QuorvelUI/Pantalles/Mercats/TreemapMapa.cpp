@@ -53,11 +53,15 @@ QColor amb(QColor c, double opacitat)
     return c;
 }
 
-QFont lletraMapa(double punts, QFont::Weight pes, bool xifres = false)
+QFont lletraMapa(double mida, QFont::Weight pes, bool xifres = false)
 {
     // Fixed sizes: the map is a picture whose labels follow its boxes, not
-    // the user's text size.
-    return xifres ? lletraXifres(nullptr, punts, pes) : ::lletra(punts, pes);
+    // the user's text size. In pixels, as the boxes and the labels' offsets
+    // are: as points the texts come out a third taller and run into each
+    // other and into the headers.
+    QFont f = xifres ? lletraXifres(nullptr, mida, pes) : ::lletra(mida, pes);
+    f.setPixelSize(std::max(1, int(std::lround(mida))));
+    return f;
 }
 
 // One line of the tooltip: its text, font and colour.

@@ -53,13 +53,32 @@ TaulaSimple *BlocDiaResultats::taula(const Entorn *entorn, const QList<ResultatD
     t->setAlCompletAlContingut(true);
     t->setPadVertical(7);
     t->setColumnes(ReglesResultats::columnes());
+    posaFiles(t, files, std::move(obre));
+    return t;
+}
+
+void BlocDiaResultats::posaFiles(TaulaSimple *t, const QList<ResultatDelDia> &files, Obre obre)
+{
+    // The sort values go first: the table sorts again with them on every
+    // change, and the old ones know only the old rows.
+    t->setValor({});
     t->setFiles(files.size(), [files](qsizetype i, int col) { return cela(files.at(i), col); });
     t->setValor([files](qsizetype i, int col) { return ReglesResultats::valorOrdre(files.at(i), col); });
     t->setAlClicar([files, obre = std::move(obre)](qsizetype i) {
         if (obre && i >= 0 && i < files.size())
             obre(files.at(i).simbol);
     });
-    return t;
+}
+
+bool BlocDiaResultats::posaFiles(const QList<ResultatDelDia> &files, Obre obre)
+{
+    if (!m_taula)
+        return files.isEmpty();
+    // No match: the block hides with its rows and its sort as they were.
+    if (files.isEmpty())
+        return true;
+    posaFiles(m_taula, files, std::move(obre));
+    return true;
 }
 
 Cela BlocDiaResultats::pastilla(std::optional<double> valor)

@@ -30,6 +30,10 @@ public:
         QWidget *parent = nullptr);
 
     QString titol() const;
+    // Shows these rows in the table that exists, keeping its sort (none:
+    // the table stays as it is, for the caller to hide); false when the
+    // block shows the hint and rows came.
+    bool posaFiles(const QList<ResultatDelDia> &files, Obre obre);
     // The table, or null when the day shows its hint.
     TaulaSimple *taula() const { return m_taula; }
     // The hint of a day without rows, or null.
@@ -38,6 +42,7 @@ public:
     // The table of a list of rows: seven sortable columns in the record's
     // order until a header is clicked; a row click opens its company.
     static TaulaSimple *taula(const Entorn *entorn, const QList<ResultatDelDia> &files, Obre obre);
+    static void posaFiles(TaulaSimple *t, const QList<ResultatDelDia> &files, Obre obre);
     // One cell of a row.
     static Cela cela(const ResultatDelDia &f, int col);
     // The pill of an optional percentage: "—" muted without one, else the

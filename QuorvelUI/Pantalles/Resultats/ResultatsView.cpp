@@ -190,7 +190,7 @@ void ResultatsView::setCerca(const QString &text)
         return;
     m_cerca = text;
     if (ContingutResultats *c = contingut())
-        c->refresca();
+        c->refrescaCerca();
     revisaCerca();
 }
 
@@ -449,8 +449,8 @@ QList<QStringList> ContingutResultats::targetes() const
 QList<BlocDiaResultats *> ContingutResultats::dies() const
 {
     QList<BlocDiaResultats *> r;
-    for (int i = 0; i < m_caixaDies->layout()->count(); ++i)
-        if (auto *d = qobject_cast<BlocDiaResultats *>(m_caixaDies->layout()->itemAt(i)->widget()))
+    for (BlocDiaResultats *d : m_blocs)
+        if (!d->isHidden())
             r.append(d);
     return r;
 }
@@ -468,15 +468,41 @@ void ContingutResultats::refresca()
         m_buit = b;
         v->addWidget(b);
     }
+    m_blocs.clear();
     const QString cerca = m_vista.cerca();
     const bool ambCerca = !ReglesResultats::netejaCerca(cerca).isEmpty();
     ResultatsView *pv = &m_vista;
     for (const DiaResultatsEmpreses &d : std::as_const(m_r.dies)) {
         const QList<ResultatDelDia> files = ReglesResultats::filesQueCoincideixen(d, cerca);
-        if (ambCerca && files.isEmpty())
-            continue;
-        v->addWidget(new BlocDiaResultats(
-            e, d, files, m_r.avui, m_vista.meves(), [pv](const QString &s) { pv->obre(s); }));
+        auto *b = new BlocDiaResultats(
+            e, d, files, m_r.avui, m_vista.meves(), [pv](const QString &s) { pv->obre(s); });
+        m_blocs.append(b);
+        v->addWidget(b);
+        b->setHidden(ambCerca && files.isEmpty());
+    }
+    refrescaSortida();
+}
+
+void ContingutResultats::refrescaCerca()
+{
+    const Entorn *e = m_vista.entorn();
+    const QString cerca = m_vista.cerca();
+    const bool ambCerca = !ReglesResultats::netejaCerca(cerca).isEmpty();
+    ResultatsView *pv = &m_vista;
+    auto obre = [pv](const QString &s) { pv->obre(s); };
+    for (qsizetype k = 0; k < m_blocs.size() && k < m_r.dies.size(); ++k) {
+        const DiaResultatsEmpreses &d = m_r.dies.at(k);
+        const QList<ResultatDelDia> files = ReglesResultats::filesQueCoincideixen(d, cerca);
+        BlocDiaResultats *b = m_blocs.at(k);
+        if (!b->posaFiles(files, obre)) {
+            // From a table to the hint or back: a new block in its place.
+            auto *nou = new BlocDiaResultats(e, d, files, m_r.avui, m_vista.meves(), obre);
+            delete m_caixaDies->layout()->replaceWidget(b, nou);
+            b->hide();
+            b->deleteLater();
+            m_blocs[k] = b = nou;
+        }
+        b->setHidden(ambCerca && files.isEmpty());
     }
     refrescaSortida();
 }

@@ -119,6 +119,9 @@ public:
 
     // Builds again what the record and the search decide.
     void refresca();
+    // The text changed: each day's table takes its matching rows in place
+    // and keeps the user's sort; days without a match hide.
+    void refrescaCerca();
     void refrescaSortida();
     void refrescaXips();
 
@@ -149,6 +152,9 @@ private:
     QWidget *m_sortida = nullptr;
     QWidget *m_caixaDies = nullptr;
     QWidget *m_buit = nullptr;
+    // One block per day of the record, in its order; hidden when the
+    // search finds nothing in it.
+    QList<BlocDiaResultats *> m_blocs;
     GrupPlegable *m_ajuda = nullptr;
     Pista *m_font = nullptr;
 };

@@ -67,12 +67,14 @@ QJsonObject avis(int k, bool amunt)
     return {{"mena", "moviment"}, {"frase", "Avís {}"}, {"valors", QJsonArray{k}}, {"amunt", amunt}};
 }
 
-PantallaAvui registre(QJsonArray rows, QJsonArray avisos = {}, QJsonArray mapa = {})
+PantallaAvui registre(QJsonArray rows, QJsonArray avisos = {}, QJsonArray mapa = {}, QJsonObject extra = {})
 {
-    const QJsonObject o{{"rows", rows}, {"mogudes", QJsonArray{}}, {"propers", QJsonArray{}},
+    QJsonObject o{{"rows", rows}, {"mogudes", QJsonArray{}}, {"propers", QJsonArray{}},
         {"agenda", QJsonObject{{"fets", QJsonArray{}}}}, {"menes_agenda", QJsonObject{}},
         {"fonts", QJsonArray{}}, {"menes", QJsonObject{}}, {"avisos", avisos}, {"moneda", moneda},
         {"mapa", mapa}, {"total", 20}, {"pnl", 5}, {"pnl_pct", 33.3}, {"cost", 15}, {"dia_eur", 0}};
+    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+        o.insert(it.key(), it.value());
     return descodificaJson<PantallaAvui>(QJsonDocument(o).toJson());
 }
 
@@ -240,6 +242,100 @@ private Q_SLOTS:
             QCOMPARE(c.textosXips().size(), n);
             QVERIFY(!c.findChild<BotoMesXips *>());
         }
+    }
+
+    // A reload whose alerts, map, what comes and sources carry new figures
+    // updates the page in place: the chips the user expanded stay
+    // expanded, the open sources panel stays open, and the figures are the
+    // new ones.
+    void recarregaConservaElQueSObri()
+    {
+        auto record = [](int base) {
+            QJsonArray avisos;
+            for (int k = 0; k < 5; ++k)
+                avisos.append(avis(base + k, k % 2 == 0));
+            const QJsonArray mapa{QJsonObject{{"clau", "A"}, {"nom", "A"}, {"ticker", "A"}, {"valor", 20},
+                {"pes", 100}, {"dia_pct", base / 10.0}, {"x", 0}, {"y", 0}, {"w", 100}, {"h", 100}}};
+            const QJsonObject extra{{"fonts",
+                                        QJsonArray{QJsonObject{{"nom", "Borsa"}, {"estat", "fresc"},
+                                            {"edat", QJsonArray{"fa {} min", QJsonArray{base}}}}}},
+                {"que_ve",
+                    QJsonArray{QJsonObject{{"data", "2026-01-05"}, {"hora", "14:30"}, {"titol", "IPC"},
+                        {"mena", "macro"}, {"detall", QString::number(base)}}}}};
+            return registre(QJsonArray{fila(1, "A")}, avisos, mapa, extra);
+        };
+        auto v = vista();
+        ContingutAvui c(*v, record(10));
+        c.resize(1200, 900);
+        auto *mes = c.findChild<BotoMesXips *>();
+        QVERIFY(mes);
+        mes->boto()->click();
+        QVERIFY(c.frescor());
+        c.frescor()->grup()->setObert(true);
+        MapaCartera *mapa = c.mapa();
+        Frescor *frescor = c.frescor();
+        QVERIFY(mapa);
+
+        const PantallaAvui nou = record(20);
+        QVERIFY(c.actualitza(nou));
+        QCOMPARE(c.mapa(), mapa);
+        QCOMPARE(c.frescor(), frescor);
+        QVERIFY(c.totsElsAvisos());
+        QVERIFY(c.frescor()->grup()->obert());
+        QStringList esperats;
+        for (const Avis &a : nou.avisos())
+            esperats << ReglesAvui::textXip(a, nou.moneda, QLocale());
+        QCOMPARE(c.textosXips(), esperats);
+        QVERIFY(!c.findChild<BotoMesXips *>());
+        QCOMPARE(c.mostrat().mapa().value(0).diaPct, std::optional<double>(2.0));
+    }
+
+    // The picture of the screen after a reload with the chips expanded and
+    // the sources open: set QUORVEL_CAPTURES to a folder.
+    void capturaRecarregada()
+    {
+        const QString carpeta = qEnvironmentVariable("QUORVEL_CAPTURES");
+        if (carpeta.isEmpty())
+            QSKIP("QUORVEL_CAPTURES not set");
+        auto v = vista();
+        v->resize(1280, 800);
+        v->show();
+        QTRY_VERIFY(v->contingut() && !v->carregador()->refrescant());
+        ContingutAvui *c = v->contingut();
+        if (auto *mes = c->findChild<BotoMesXips *>())
+            mes->boto()->click();
+        c->frescor()->grup()->setObert(true);
+        const qsizetype abans = m_s.peticions(QStringLiteral("api/pantalla/avui"));
+        v->carregador()->recarrega();
+        QTRY_VERIFY(m_s.peticions(QStringLiteral("api/pantalla/avui")) > abans && !v->carregador()->recarregant());
+        QCOMPARE(v->contingut(), c);
+        QVERIFY(c->frescor()->grup()->obert());
+        QTest::qWait(800); // the map's fade-in, for the picture only
+        QVERIFY(v->grab().save(carpeta + QStringLiteral("/avui-recarregat.png")));
+    }
+
+    // A macro card of "What's coming" carries its country's flag; a card
+    // without one has none.
+    void banderaQueVe()
+    {
+        auto cosa = [](const char *titol, std::optional<QString> bandera) {
+            QJsonObject o{{"data", "2026-01-05"}, {"hora", "14:30"}, {"titol", titol}, {"mena", "macro"},
+                {"detall", ""}};
+            if (bandera)
+                o.insert("bandera", *bandera);
+            return o;
+        };
+        auto v = vista();
+        ContingutAvui c(*v,
+            registre(QJsonArray{fila(1, "A")}, {}, {},
+                QJsonObject{{"que_ve",
+                    QJsonArray{
+                        cosa("IPC", QStringLiteral("https://exemple.test/us.png")), cosa("PIB", {})}}}));
+        auto *tira = c.findChild<QScrollArea *>(QStringLiteral("tiraQueVe"));
+        QVERIFY(tira);
+        const QList<Logo *> banderes = tira->findChildren<Logo *>(QStringLiteral("bandera"));
+        QCOMPARE(banderes.size(), 1);
+        QCOMPARE(banderes.first()->sizeHint(), QSize(14, 14));
     }
 
     void textXip_data()

@@ -13,6 +13,7 @@
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
 #include "Pantalles/Cercador/CercadorView.h"
+#include "Temes/TemaAplicada.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -551,6 +552,31 @@ private Q_SLOTS:
         b->click();
         espera(abans);
         QCOMPARE(pagina->verticalScrollBar()->value(), 0);
+    }
+
+    // A theme change with the screen open: a filter field's box and the
+    // panel under it take the colours a screen built in the new theme has.
+    void canviDeTema()
+    {
+        const TemaAplicada clar(ColorsBasics{QStringLiteral("#ffffff"), QStringLiteral("#e6e8ec"),
+            QStringLiteral("#2fbf71"), QStringLiteral("#e5484d"), std::nullopt});
+        m_entorn.setTema(TemaAplicada::defecte());
+        auto obert = obre();
+        QTRY_VERIFY_WITH_TIMEOUT(obert->contingut() && !obert->contingut()->clausCamps().isEmpty(), 10000);
+        m_entorn.setTema(clar);
+        auto nou = obre();
+        QTRY_VERIFY_WITH_TIMEOUT(nou->contingut() && !nou->contingut()->clausCamps().isEmpty(), 10000);
+        auto colors = [](CercadorView &v) {
+            QLineEdit *camp = v.contingut()->camp(v.contingut()->clausCamps().first());
+            QWidget *caixa = camp->parentWidget();
+            const QImage img = v.grab().toImage();
+            QList<QColor> r;
+            for (const QPoint &p : {QPoint(3, caixa->height() / 2), QPoint(caixa->width() / 2, 0)})
+                r << img.pixelColor(caixa->mapTo(&v, p) * img.devicePixelRatio());
+            return r;
+        };
+        QCOMPARE(colors(*obert), colors(*nou));
+        m_entorn.setTema(TemaAplicada::defecte());
     }
 };
 

@@ -8,9 +8,11 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Kit/Entorn.h"
+#include "Kit/EstilKit.h"
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
 #include "Pantalles/Divulgacio/ContacteEdgar.h"
+#include "Pantalles/Divulgacio/GurusTaules.h"
 #include "Pantalles/Divulgacio/GurusView.h"
 #include "Pantalles/Divulgacio/InsidersView.h"
 #include "Temes/TemaAplicada.h"
@@ -79,6 +81,24 @@ private slots:
         QCOMPARE(ops->filesVistes().size(), 500);
     }
 
+    // Without an aggregate the conviction view says only that no 13F is
+    // downloaded; how to get them is the board's text.
+    void conviccioBuida()
+    {
+        ServidorAmbAPI s;
+        QVERIFY(s.inicia());
+        NavegacioClosa nav;
+        GurusView g(*s.api, nav, &m_entorn);
+        PantallaGurus r;
+        r.vista = QStringLiteral("conviccio");
+        r.teContacte = true;
+        const std::unique_ptr<QWidget> w(GurusTaules::seccio(&g, r).widget);
+        // The empty-state line (the kit's text).
+        auto *b = w->findChild<TextKit *>();
+        QVERIFY(b);
+        QCOMPARE(b->text(), ::tr("Encara no hi ha cap 13F baixat."));
+    }
+
     // Two characters send nothing; the third, one GET after the pause.
     void cerca()
     {
@@ -120,7 +140,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(carregat(g) && g.findChild<TaulaSimple *>(QStringLiteral("cartera")), 20000);
         QVERIFY(!g.findChild<Xip *>(QStringLiteral("xip:conviccio"))->actiu());
 
-        g.findChild<QPushButton *>(QStringLiteral("treuGestor"))->click();
+        auto *treuGestor = g.findChild<QPushButton *>(QStringLiteral("treuGestor"));
+        QVERIFY(!treuGestor->icon().isNull());
+        QCOMPARE(treuGestor->font().pointSizeF(), m_entorn.lletra(14).pointSizeF());
+        treuGestor->click();
         QVERIFY(g.confirmacio());
         QCOMPARE(g.perTreure()->cik, QStringLiteral("0009141187"));
         auto *treu = g.confirmacio()->findChild<QPushButton *>(QStringLiteral("treu"));

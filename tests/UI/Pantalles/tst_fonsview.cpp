@@ -4,6 +4,7 @@
 // after a failure, an expired session, replies into a gone view, stale
 // replies and explanations.
 
+#include "Comu/EsperaTasca.h"
 #include "Comu/IdiomaProva.h"
 #include "Comu/ServidorAmbAPI.h"
 
@@ -12,11 +13,12 @@
 #include "Kit/GrupPlegable.h"
 #include "Kit/TaulaSimple.h"
 #include "Kit/Xips.h"
-#include "Temes/TemaAplicada.h"
 #include "Pantalles/Fons/FonsView.h"
 #include "Pantalles/Fons/PecesFons.h"
+#include "Temes/TemaAplicada.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,7 +95,8 @@ private slots:
     {
         obre();
         const PeticioRegistrada p = m_s->servidor.darrera(QStringLiteral("api/pantalla/fons"));
-        QVERIFY2(p.consulta.contains(QStringLiteral("vista=&")) || p.consulta.endsWith(QStringLiteral("vista=")),
+        QVERIFY2(
+            p.consulta.contains(QStringLiteral("vista=&")) || p.consulta.endsWith(QStringLiteral("vista=")),
             qPrintable(p.consulta));
         QCOMPARE(d().vista, QStringLiteral("meus"));
         QVERIFY(troba<Xip>(QStringLiteral("xip-meus"))->actiu());
@@ -148,6 +151,76 @@ private slots:
         QCOMPARE(m_s->cossos(QStringLiteral("api/fons-afegeix")).first().value("category").toString(),
             QStringLiteral("Trobats a la cerca"));
         QCOMPARE(pantalles(), abans);
+    }
+
+    // A fund followed here and unfollowed on its sheet: once the sheet
+    // closes the explorer shows what the backend holds, and its "follow
+    // it" is live again rather than a stale tag.
+    void tornaDeLaFitxa()
+    {
+        m_nav->setFonsQ(QStringLiteral("Global Equity"));
+        obre(QStringLiteral("cerca"));
+        auto *t = troba<TaulaSimple>(QStringLiteral("resultats"));
+        QVERIFY(t);
+        int fila = -1;
+        for (int i = 0; i < t->filesVistes().size() && fila < 0; ++i)
+            if (accessible(t, i, 10) == QStringLiteral("segueix-lo"))
+                fila = i;
+        QVERIFY(fila >= 0);
+        const qsizetype f = t->filaDeVista(fila);
+        Q_EMIT t->accioCela(f, 10, 0);
+        QTRY_COMPARE(accessible(t, fila, 10), QStringLiteral("ja el segueixes"));
+        const QString ticker = d().resultats.at(f).ticker;
+
+        // The sheet opens over the screen and unfollows the fund.
+        m_nav->setFonsObert(FonsObert{ticker, QString()});
+        m_v->hide();
+        QVERIFY(::espera(m_s->api->treuFonsTicker(ticker)).ok());
+        m_v->show();
+        m_nav->setFonsObert(std::nullopt);
+        // Until the record comes, the actions wait for it.
+        const bool ocupat = m_v->estat()->esOcupat();
+        espera();
+        QTRY_VERIFY(!m_v->estat()->esOcupat());
+        QVERIFY(!Fons::segueix(Fons::meusDe(d(), m_v->estat()->meusAra), ticker));
+        t = troba<TaulaSimple>(QStringLiteral("resultats"));
+        QVERIFY(t);
+        QCOMPARE(accessible(t, fila, 10), QStringLiteral("segueix-lo"));
+        QVERIFY(ocupat);
+    }
+
+    // A header click sorts every category's table, and every one of their
+    // headers repaints with the mark, not only the one clicked.
+    void marcaOrdreATotesLesSeccions()
+    {
+        obre();
+        QList<TaulaFons *> taules;
+        for (TaulaFons *t : m_v->findChildren<TaulaFons *>())
+            if (t->isVisible())
+                taules << t;
+        QVERIFY(taules.size() >= 2);
+        QVERIFY(QTest::qWaitForWindowExposed(m_v.get()));
+        int col = -1;
+        for (int i = 0; i < taules.first()->columnes().size() && col < 0; ++i)
+            if (taules.first()->columnes().at(i).clau == QStringLiteral("punts"))
+                col = i;
+        QVERIFY(col >= 0);
+        struct ComptaPintades : QObject {
+            int n = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } pintades;
+        // Paints already due go first: only the click's may count.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QWidget *capcalera = taules.at(1)->vista()->horizontalHeader()->viewport();
+        capcalera->installEventFilter(&pintades);
+        taules.first()->clicaCapcalera(col);
+        QVERIFY(taules.at(1)->textCapcalera(col).endsWith(QStringLiteral(" ▾")));
+        QTRY_VERIFY(pintades.n > 0);
     }
 
     // A search that finds one fund says so in the singular.
@@ -243,7 +316,8 @@ private slots:
         QVERIFY(taula);
         QCOMPARE(accessible(taula, fila, 10), QStringLiteral("Deixa de seguir-lo"));
         // The demo follows SPY and one of its other listings.
-        QStringList enviats = Fons::seguitsDe(taula->ordenades().at(fila).valor, Fons::meusDe(d(), std::nullopt));
+        QStringList enviats
+            = Fons::seguitsDe(taula->ordenades().at(fila).valor, Fons::meusDe(d(), std::nullopt));
         QCOMPARE(enviats.size(), 2);
         QCOMPARE(enviats.first(), QStringLiteral("SPY"));
         if (!falla.isEmpty())
@@ -273,7 +347,8 @@ private slots:
         QFETCH(bool, falla);
         obre();
         if (falla)
-            m_s->servidor.forcaEstat(QStringLiteral("api/fons-afegeix"), 500, "{\"error\":\"No s'ha pogut.\"}", "application/json", 1);
+            m_s->servidor.forcaEstat(QStringLiteral("api/fons-afegeix"), 500,
+                "{\"error\":\"No s'ha pogut.\"}", "application/json", 1);
         troba<GrupPlegable>(QStringLiteral("formulari"))->setObert(true);
         auto *ticker = troba<QLineEdit>(QStringLiteral("nouTicker"));
         auto *boto = troba<QPushButton>(QStringLiteral("afegeix"));
@@ -301,7 +376,8 @@ private slots:
         QTRY_COMPARE(pantalles(), abans + 1);
         espera();
         QVERIFY(troba<QLineEdit>(QStringLiteral("nouTicker"))->text().isEmpty());
-        QCOMPARE(troba<QLineEdit>(QStringLiteral("novaCategoria"))->text(), QStringLiteral("Sense categoria"));
+        QCOMPARE(
+            troba<QLineEdit>(QStringLiteral("novaCategoria"))->text(), QStringLiteral("Sense categoria"));
     }
 
     // An action answered 401 hands the session to its expiry; a failure
@@ -311,7 +387,8 @@ private slots:
         obre();
         int caducades = 0;
         m_nav->onSessioCaducada = [&caducades] { ++caducades; };
-        m_s->servidor.forcaEstat(QStringLiteral("api/vista-defecte"), 401, "{\"error\":\"no\"}", "application/json", 1);
+        m_s->servidor.forcaEstat(
+            QStringLiteral("api/vista-defecte"), 401, "{\"error\":\"no\"}", "application/json", 1);
         troba<QToolButton>(QStringLiteral("pin-cerca"))->click();
         QTRY_COMPARE(caducades, 1);
         QVERIFY(!m_v->estat()->error);
@@ -399,7 +476,8 @@ private slots:
         auto *camp = troba<QLineEdit>(QStringLiteral("filtreText"));
         QTest::keyClicks(camp, QStringLiteral("zzzz"));
         QCOMPARE(m_nav->fonsFiltreText(), QStringLiteral("zzzz"));
-        QCOMPARE(troba<TextKit>(QStringLiteral("resumCataleg"))->text(), QStringLiteral("Cap fons amb aquests filtres"));
+        QCOMPARE(troba<TextKit>(QStringLiteral("resumCataleg"))->text(),
+            QStringLiteral("Cap fons amb aquests filtres"));
         camp->clear();
         QTest::keyClick(camp, Qt::Key_Backspace);
         m_nav->setFonsFiltreText(QString());
@@ -424,7 +502,8 @@ private slots:
             for (const char *vista : {"meus", "cerca", "cataleg", "tu", "encaixen"}) {
                 const QString v = QString::fromLatin1(vista);
                 obre(v);
-                const QList<int> amples = v == QLatin1String("encaixen") ? QList<int>{700, 1300} : QList<int>{1300};
+                const QList<int> amples
+                    = v == QLatin1String("encaixen") ? QList<int>{700, 1300} : QList<int>{1300};
                 for (int ample : amples) {
                     m_v->resize(ample, 1100);
                     QTest::qWait(150);

@@ -10,6 +10,7 @@
 
 #include "Closca/NavegacioClosa.h"
 #include "Kit/Entorn.h"
+#include "Kit/FormatsKit.h"
 #include "Kit/Grafics.h"
 #include "Kit/TaulaSimple.h"
 #include "Pantalles/Idoneitat/InformeImprimible.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -306,6 +308,41 @@ private Q_SLOTS:
 
     // ---- the report ----
 
+    // The report's body is 880 wide on a wide window, however little it
+    // holds (no positions, no answers), and narrower only when the window
+    // is.
+    void amplePanellInforme_data()
+    {
+        QTest::addColumn<bool>("buit");
+        QTest::addColumn<int>("finestra");
+        QTest::addColumn<int>("ample");
+        QTest::newRow("poc contingut") << true << 1280 << 880;
+        QTest::newRow("amb posicions") << false << 1280 << 880;
+        QTest::newRow("estreta") << true << 700 << 700;
+    }
+    void amplePanellInforme()
+    {
+        QFETCH(bool, buit);
+        QFETCH(int, finestra);
+        QFETCH(int, ample);
+        PantallaInforme d = informe(buit ? 0 : 3);
+        if (buit) {
+            d.idoneitat.preguntes.clear();
+            d.respostesText.clear();
+            d.desviacionsText.clear();
+            d.justificacio.clear();
+        }
+        ContingutInforme c(*m_s.api, m_nav, &m_entorn, d, {});
+        c.resize(finestra, 900);
+        c.show();
+        auto *panell = c.findChild<QWidget *>(QStringLiteral("panellInforme"));
+        QVERIFY(panell);
+        QTRY_VERIFY(panell->width() > 0);
+        QCOMPARE(panell->width(), std::min(ample, panell->parentWidget()->contentsRect().width()));
+        // At the leading edge, under the header's title.
+        QCOMPARE(panell->mapTo(&c, QPoint()).x(), 0);
+    }
+
     void informeEstats_data()
     {
         QTest::addColumn<int>("estat"); // 0 none, 1 unfinished with a date, 2 unfinished without, 3 complete
@@ -555,6 +592,70 @@ private Q_SLOTS:
             doc.imatge(0, 1.5).save(QString::fromLocal8Bit(desti) + QStringLiteral("/informe-imprès.png"));
     }
 
+    // Printed in English: every amount is read back whole from the PDF
+    // (an amount of six figures once lost its cents and currency), the
+    // titles too, and the record's profile and block names are in the
+    // paper's language.
+    void pdfXifresSenceres()
+    {
+        const QString abans = Idioma::codi();
+        m_idioma.posa(QStringLiteral("en"));
+        const auto restaura = qScopeGuard([this, abans] { m_idioma.posa(abans); });
+        PantallaInforme d = informe(3);
+        d.idoneitat.blocs = {{"A", "Coneixements i experiència"}, {"B", "Horitzó"}};
+        d.idoneitat.vigent->nom = QStringLiteral("Moderat conservador");
+        const double valors[] = {104412.8, 1234567.89, 999.5};
+        for (int i = 0; i < 3; ++i) {
+            d.rows[i].value = valors[i];
+            d.rows[i].weight = 100.0 * valors[i] / 1339980.19;
+        }
+        d.total = 1339980.19;
+        d.desviacionsText.clear();
+        DocumentInforme doc(d);
+        const QString cami = m_dir.filePath(QStringLiteral("informe-en.pdf"));
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(cami);
+        printer.setPageLayout(DocumentInforme::disposicioA4());
+        QVERIFY(doc.imprimeix(printer));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {cami, QStringLiteral("-")});
+        if (!p.waitForStarted())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY(p.waitForFinished());
+        const auto pla = [](QString t) {
+            // One space for every run of blanks and line ends: a name may
+            // wrap, and amounts hold non-breaking spaces.
+            return t.replace(QChar(0x00A0), QLatin1Char(' '))
+                .replace(QChar(0x202F), QLatin1Char(' '))
+                .simplified();
+        };
+        const QString text = pla(QString::fromUtf8(p.readAllStandardOutput()));
+        QStringList esperats{::tr("Valor").toUpper(), ::tr("Pes").toUpper(),
+            QStringLiteral("Moderately conservative"), QStringLiteral("Knowledge and experience")};
+        const QLocale loc = Idioma::locale();
+        for (const FilaCartera &r : d.rows) {
+            esperats << formataDiners(r.value, d.moneda, 2, loc);
+            esperats << formataPct(r.weight, 1, false, loc);
+        }
+        esperats << formataDiners(d.total, d.moneda, 2, loc);
+        for (const QString &x : esperats)
+            QVERIFY2(
+                text.contains(pla(x), Qt::CaseInsensitive), qPrintable(x + QStringLiteral(" ∉ ") + text));
+        QVERIFY(!text.contains(QStringLiteral("Coneixements")));
+        QVERIFY(!text.contains(QStringLiteral("Moderat conservador")));
+        if (const QByteArray desti = qgetenv("QUORVEL_CAPTURES"); !desti.isEmpty()) {
+            // The page the positions table starts on.
+            const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+            const QList<double> inicis = doc.inicis(area.size());
+            const double y = doc.cos()->taulaPosicions()->mapTo(doc.cos(), QPoint()).y();
+            int k = 0;
+            while (k + 1 < inicis.size() && inicis.at(k + 1) <= y)
+                ++k;
+            doc.imatge(k, 1.5).save(QString::fromLocal8Bit(desti) + QStringLiteral("/informe-posicions-en.png"));
+        }
+    }
+
     void paperSenseJustificacio()
     {
         DocumentInforme doc(informe(2, QString()));
@@ -621,6 +722,34 @@ private Q_SLOTS:
             QVERIFY(qAbs(*d.objectiu->repartint - (*d.valor - L * *d.total)) < 0.01);
             QVERIFY(qAbs(*d.objectiu->treient - (*d.valor - L * *d.total) / (1 - L)) < 0.01);
         }
+    }
+
+    // The limit card shows the limit as set, not rounded to a whole
+    // percentage away from its guide line.
+    void limitComEsFixa_data()
+    {
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sencer") << 10.0 << "10 %";
+        QTest::newRow("mig") << 12.5 << "12,5 %";
+        QTest::newRow("quart") << 7.25 << "7,25 %";
+    }
+    void limitComEsFixa()
+    {
+        QFETCH(double, limit);
+        QFETCH(QString, text);
+        PantallaRisc p;
+        DetallRisc d;
+        d.nomMena = QStringLiteral("Posició");
+        d.valor = 500;
+        d.total = 2000;
+        d.pes = 25;
+        d.limit = limit;
+        p.d = d;
+        p.serieCrua = SerieTemporal{{"x", "2026-01-01"}, {1.0, std::nullopt}};
+        ContingutRisc c(p, m_nav, &m_entorn);
+        QCOMPARE(
+            textsKPI(&c, "limit").value(1), text.replace(QLatin1Char(','), QLocale::system().decimalPoint()));
     }
 
     void riscTargetes_data()

@@ -13,7 +13,9 @@
 #include "Fluxos/SimuladorYahoo.h"
 #include "Fonaments/Idioma.h"
 #include "Kit/Entorn.h"
+#include "Kit/GrupPlegable.h"
 #include "Kit/Xips.h"
+#include "Pantalles/Avui/Frescor.h"
 #include "Pantalles/Inici/ContingutInici.h"
 #include "Pantalles/Inici/IniciView.h"
 
@@ -109,6 +111,34 @@ private Q_SLOTS:
 
         v.reset();
         QTRY_VERIFY(m_sim->codisTancament().contains(1001));
+    }
+
+    // A reload with new figures in the header, the sections and the
+    // sources keeps the page: the open sources panel stays open and the
+    // tiles are the same widgets.
+    void recarregaConservaElQueSObri()
+    {
+        auto v = std::make_unique<IniciView>(*m_s.api, m_nav, &m_entorn, nullptr, config(*m_sim));
+        v->resize(1400, 1000);
+        v->show();
+        QTRY_VERIFY(v->contingut() && v->carregador()->estat().valor());
+        ContingutInici *c = v->contingut();
+        PantallaInici p = *v->carregador()->estat().valor();
+        QVERIFY(!c->rajoles().isEmpty());
+        QVERIFY(c->frescor());
+        c->frescor()->grup()->setObert(true);
+        const QList<RajolaView *> rajoles = c->rajoles();
+        Frescor *frescor = c->frescor();
+
+        if (!p.cartera)
+            p.cartera = CarteraInici{};
+        p.cartera->total += 1234;
+        p.fonts.append(FontFrescor{QStringLiteral("Nova"), QStringLiteral("fresc"), QStringLiteral("ara")});
+        QVERIFY(c->actualitza(p));
+        QCOMPARE(c->frescor(), frescor);
+        QVERIFY(c->frescor()->grup()->obert());
+        QCOMPARE(c->rajoles(), rajoles);
+        QVERIFY(c->retol());
     }
 
     // The live badge shows each state of the stream where it stands in the

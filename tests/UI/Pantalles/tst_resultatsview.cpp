@@ -274,6 +274,37 @@ private slots:
         QCOMPARE(camp()->text(), t);
     }
 
+    // The user's sort of a day table survives typing in the search and
+    // clearing it: the table keeps its column and direction.
+    void cercaConservaOrdre()
+    {
+        obre();
+        recarrega([&] { m_v->triaPestanya(QStringLiteral("setmana")); });
+        BlocDiaResultats *dia = nullptr;
+        for (BlocDiaResultats *d : contingut()->dies())
+            if (!dia && d->taula() && d->taula()->filesVistes().size() >= 2)
+                dia = d;
+        QVERIFY(dia);
+        const QString nom = dia->objectName();
+        dia->taula()->clicaCapcalera(3);
+        const std::optional<int> direccio = dia->taula()->direccio(3);
+        QVERIFY(direccio);
+        const QString simbol = dia->taula()->celes()(dia->taula()->filesVistes().first(), 0).text;
+        auto taulaDelDia = [&]() -> TaulaSimple * {
+            for (BlocDiaResultats *d : contingut()->dies())
+                if (d->objectName() == nom)
+                    return d->taula();
+            return nullptr;
+        };
+        for (const QString &text : {simbol.left(1), simbol, QString()}) {
+            camp()->setText(text);
+            TaulaSimple *t = taulaDelDia();
+            QVERIFY2(t, qPrintable(text));
+            QCOMPARE(t->direccio(3), direccio);
+        }
+        QCOMPARE(taulaDelDia()->filesVistes().size(), dia->taula()->filesVistes().size());
+    }
+
     void clicaFila()
     {
         obre();
