@@ -35,15 +35,21 @@ trap 'rm -f "$tmp"' EXIT
 awk -v cpu="$cpu" '
   function classe(o) {
     if (o ~ /_autogen\/(timestamp|mocs_compilation\.cpp)$/ || o ~ /_autogen\/[^\/]*\/moc_[^\/]*\.cpp$/ ||
-        o ~ /\/\.rcc\// || o ~ /qrc_[^\/]*\.cpp$/ || o ~ /_autogen\/include/)
+        o ~ /\/\.rcc\// || o ~ /qrc_[^\/]*\.cpp$/ || o ~ /_autogen\/include/ ||
+        o ~ /_moc\/([^\/]*\.moc|moc_[^\/]*\.cpp)$/ || o ~ /moc_predefs[^\/]*\.h$/)
       return "moc, rcc (generation)"
     if (o !~ /\.(o|gch|pch)$/) {
       if (o ~ /(\.pem|verify_globs|\.ninja|\.cmake|\.txt)$/ || o ~ /CMakeFiles\/[^\/]*$/)
         return "other"
       return "links, archives"
     }
-    if (o ~ /_autogen\/mocs_compilation\.cpp\.o$/ || o ~ /_autogen\/[^\/]*\/moc_[^\/]*\.cpp\.o$/)
+    if (o ~ /_autogen\/mocs_compilation\.cpp\.o$/ || o ~ /_autogen\/[^\/]*\/moc_[^\/]*\.cpp\.o$/ ||
+        o ~ /_moc\/moc_[^\/]*\.cpp\.o$/)
       return "moc (compiling its output)"
+    # The tests and benchmarks first: their folders repeat the names of
+    # the libraries (tests/ServidorLocal/...).
+    if (o ~ /^tests\//) return "tests"
+    if (o ~ /^bench\//) return "benchmarks"
     if (o ~ /(^|\/)QuorvelCore\//) return "core library"
     if (o ~ /(^|\/)QuorvelUI\//) return "UI library"
     if (o ~ /(^|\/)QuorvelApp\//) return "application"
