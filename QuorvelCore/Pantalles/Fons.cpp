@@ -486,4 +486,13 @@ QString retallaCerca(const QString &text)
     return text.mid(a, b - a);
 }
 
+QString textResum(qsizetype fons, qsizetype categories)
+{
+    if (fons == 1)
+        return ::tr("1 fons · 1 categoria");
+    if (categories == 1)
+        return ::tr("%d fons · 1 categoria", int(fons));
+    return ::tr("%d fons · %d categories", int(fons), int(categories));
+}
+
 } // namespace Fons

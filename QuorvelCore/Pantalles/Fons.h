@@ -256,4 +256,8 @@ double fraccioPunts(std::optional<double> score);
 // breaks stay).
 QString retallaCerca(const QString &text);
 
+// The count under the filters: "12 fons · 3 categories", one of each in the
+// singular.
+QString textResum(qsizetype fons, qsizetype categories);
+
 } // namespace Fons

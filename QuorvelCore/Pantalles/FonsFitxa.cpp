@@ -459,4 +459,9 @@ bool enllacSegur(const QString &url)
     return esquema == QLatin1String("http") || esquema == QLatin1String("https");
 }
 
+QString textClasses(qint64 n, const QString &vocacio)
+{
+    return n == 1 ? ::tr("1 classe de «%@»", vocacio) : ::tr("%@ classes de «%@»", QString::number(n), vocacio);
+}
+
 } // namespace FonsFitxa

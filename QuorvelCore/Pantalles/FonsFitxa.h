@@ -223,4 +223,8 @@ QString data(const QString &s);
 // An address that may be opened: absolute http or https with a host.
 bool enllacSegur(const QString &url);
 
+// The peer group a cost is ranked in: "%@ classes de «%@»", one in the
+// singular.
+QString textClasses(qint64 n, const QString &vocacio);
+
 } // namespace FonsFitxa

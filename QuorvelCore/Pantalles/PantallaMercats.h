@@ -112,3 +112,6 @@ struct PantallaComponents {
             l.llistaTolerant<ValorMercat>("files"), l.o<qint64>("puja", 0), l.o<qint64>("baixa", 0)};
     }
 };
+
+// A sector's count of stocks: "%@ valors", one in the singular.
+QString textValorsSector(qint64 n);

@@ -36,6 +36,27 @@ class TestMapesNucli : public QObject {
 private slots:
     void initTestCase() { m_idioma.posa(QStringLiteral("ca")); }
 
+    // A sector of one stock says so in the singular, in either language.
+    void textValorsSector_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("un en català") << "ca" << qint64(1) << "1 valor";
+        QTest::newRow("dotze en català") << "ca" << qint64(12) << "12 valors";
+        QTest::newRow("one in English") << "en" << qint64(1) << "1 stock";
+        QTest::newRow("twelve in English") << "en" << qint64(12) << "12 stocks";
+    }
+    void textValorsSector()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(qint64, n);
+        m_idioma.posa(idioma);
+        const QString text = ::textValorsSector(n);
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(text, "text");
+    }
+
     void colorMapa_data()
     {
         QTest::addColumn<std::optional<double>>("canvi");

@@ -6,6 +6,7 @@
 #include "Comu/IdiomaProva.h"
 
 #include "Pantalles/Fons.h"
+#include "Pantalles/FonsFitxa.h"
 
 #include <QTest>
 
@@ -53,6 +54,37 @@ class TestFons : public QObject {
 
 private slots:
     void initTestCase() { m_idioma.posa(QStringLiteral("ca")); }
+
+    // Counts of one are in the singular, in either language: the explorer's
+    // summary under the filters and the sheet's cost peer group.
+    void comptesDUn_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<int>("fons");
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<QString>("resum");
+        QTest::addColumn<QString>("classes");
+        QTest::newRow("un en català") << "ca" << 1 << 1 << "1 fons · 1 categoria" << "1 classe de «Renda fixa»";
+        QTest::newRow("una categoria en català")
+            << "ca" << 5 << 1 << "5 fons · 1 categoria" << "5 classes de «Renda fixa»";
+        QTest::newRow("molts en català") << "ca" << 12 << 3 << "12 fons · 3 categories" << "12 classes de «Renda fixa»";
+        QTest::newRow("one in English") << "en" << 1 << 1 << "1 fund · 1 category" << "1 class of “Renda fixa”";
+        QTest::newRow("one category in English")
+            << "en" << 5 << 1 << "5 funds · 1 category" << "5 classes of “Renda fixa”";
+        QTest::newRow("many in English") << "en" << 12 << 3 << "12 funds · 3 categories" << "12 classes of “Renda fixa”";
+    }
+    void comptesDUn()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(int, fons);
+        QFETCH(int, categories);
+        m_idioma.posa(idioma);
+        const QString resum = Fons::textResum(fons, categories);
+        const QString classes = FonsFitxa::textClasses(fons, QStringLiteral("Renda fixa"));
+        m_idioma.posa(QStringLiteral("ca"));
+        QTEST(resum, "resum");
+        QTEST(classes, "classes");
+    }
 
     void buit()
     {

@@ -129,7 +129,7 @@ QWidget *costDeVeritat(const Entorn *e, const CostFons &c, const std::optional<D
         QStringLiteral("≈ ") + formataFix(c.menys, 0) + QStringLiteral(" €"), {}, {}});
     if (cnmv && cnmv->costCategoria)
         files.append({::tr("Més barat que") + QStringLiteral(" · ")
-                + ::tr("%@ classes de «%@»", QString::number(cnmv->costCategoria->n), cnmv->vocacio),
+                + FonsFitxa::textClasses(cnmv->costCategoria->n, cnmv->vocacio),
             pct(double(cnmv->costCategoria->percentil), 0), {}, {}});
     const QString titol
         = QStringList{::tr("El cost de veritat"), QStringLiteral("TER ") + pct(c.ter, 2), c.font}.join(

@@ -543,7 +543,7 @@ QWidget *vistaCataleg(FonsView *vista, EstatFons *estat, NavegacioClosa *navegac
             total += files.size();
             n += files.isEmpty() ? 0 : 1;
         }
-        resum->setText(total > 0 ? ::tr("%d fons · %d categories", total, n) : ::tr("Cap fons amb aquests filtres"));
+        resum->setText(total > 0 ? Fons::textResum(total, n) : ::tr("Cap fons amb aquests filtres"));
     };
     auto sincronitza = [nav, camp, categoria, mena, noSeguits] {
         if (!nav)

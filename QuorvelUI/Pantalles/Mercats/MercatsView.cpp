@@ -666,7 +666,7 @@ QWidget *MercatsView::contingut(const PantallaMercats &r)
             b->setObjectName(QStringLiteral("sector-") + s.sector);
             b->setToolTip(::tr("Mapa del S&P 500") + QStringLiteral(" · ") + nom);
             auto *n = text(e, nom, 16, QFont::Bold);
-            auto *q = text(e, QStringLiteral("  ") + ::tr("%@ valors", QString::number(s.n)), 16);
+            auto *q = text(e, QStringLiteral("  ") + textValorsSector(s.n), 16);
             q->setTo(TextKit::To::tenue);
             auto *pct = text(e, formataPct(s.canvi, 1, true, QLocale()), 16, QFont::Bold);
             pct->setColor(colorCanvi(s.canvi, Entorn::paletaDe(e)));
