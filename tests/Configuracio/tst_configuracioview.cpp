@@ -105,9 +105,11 @@ private slots:
         QWidget *cos = troba<QWidget>(QStringLiteral("cosSeccio"));
         QVERIFY(menu && cos);
         QTRY_COMPARE(contingut()->width() > ample / 2, true);
+        // The body's width follows once the content's layout has run, which
+        // a loaded machine may deliver a little later.
+        QTRY_COMPARE(cos->width(), std::min(1000, contingut()->width() - 220 - 28));
         QCOMPARE(menu->x(), 0);
         QCOMPARE(cos->x() - (menu->x() + menu->width()), 28);
-        QCOMPARE(cos->width(), std::min(1000, contingut()->width() - 220 - 28));
     }
 
     // The "unofficial" mark of an exchange's tile is drawn in the fall
