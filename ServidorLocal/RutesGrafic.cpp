@@ -107,8 +107,10 @@ void registraRutesGrafic(ServidorLocal &s)
         const qint64 ara = servidor->ara().toSecsSinceEpoch();
         const auto resposta = [ara](const QByteArray &veles, const QString &error, bool enrere) {
             // Written by hand: a page of bars is large and QJsonDocument slow.
+            // The source is named as a provider is, with a word that reads
+            // the same in every interface language.
             QByteArray cos = "{\"veles\":" + veles
-                + ",\"font\":\"sint\xc3\xa8tic\",\"quan\":" + QByteArray::number(ara) + ",\"error\":"
+                + ",\"font\":\"local\",\"quan\":" + QByteArray::number(ara) + ",\"error\":"
                 + QJsonDocument(QJsonArray{error}).toJson(QJsonDocument::Compact).mid(1).chopped(1)
                 + ",\"enrere\":" + (enrere ? "true" : "false") + "}";
             return Resposta{200, "application/json", cos, {}};
@@ -352,7 +354,7 @@ void registraRutesGrafic(ServidorLocal &s)
         }
         return Resposta::json(
             QJsonObject{{QStringLiteral("series"), series}, {QStringLiteral("veles"), veles},
-                {QStringLiteral("fonts"), QJsonArray{QStringLiteral("sintètic")}},
+                {QStringLiteral("fonts"), QJsonArray{QStringLiteral("local")}},
                 {QStringLiteral("error"), QString()}});
     });
 }
