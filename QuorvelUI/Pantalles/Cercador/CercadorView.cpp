@@ -14,6 +14,7 @@
 #include "Kit/Xips.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFrame>
@@ -675,6 +676,13 @@ bool ContingutCercador::actualitza(const PantallaCercador &r)
     // Another page of results opens at its top, not where the last one was
     // left (at its bottom, where the pager is).
     const bool altraPagina = m_teRegistre && r.pagina != m_r.pagina;
+    // The same page with new figures (they move with the market) keeps the
+    // reader's place: rebuilding the rows shrinks the page for a moment,
+    // which would pull the scroll bar up.
+    QScrollArea *area = nullptr;
+    for (QWidget *w = parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea *>(w);
+    const int lloc = area ? area->verticalScrollBar()->value() : 0;
     m_r = r;
     m_teRegistre = true;
     const ReglesCercador::Recompte rc = ReglesCercador::recompte(r);
@@ -688,12 +696,15 @@ bool ContingutCercador::actualitza(const PantallaCercador &r)
                                 "uns segons.",
         QString::number(r.calculant)));
     refesResultats();
-    if (altraPagina)
-        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-            if (auto *a = qobject_cast<QScrollArea *>(w)) {
-                a->verticalScrollBar()->setValue(0);
-                break;
-            }
+    if (area) {
+        if (!altraPagina && area->widget() && area->widget()->layout()) {
+            // The range follows the rebuilt rows once the layout has run.
+            area->widget()->layout()->activate();
+            QEvent pregunta(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(area, &pregunta);
+        }
+        area->verticalScrollBar()->setValue(altraPagina ? 0 : lloc);
+    }
     return true;
 }
 

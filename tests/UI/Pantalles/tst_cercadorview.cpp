@@ -541,11 +541,15 @@ private Q_SLOTS:
         pagina->verticalScrollBar()->setValue(pagina->verticalScrollBar()->maximum());
         const int fons = pagina->verticalScrollBar()->value();
         QVERIFY(fons > 0);
-        // A refresh of the same page keeps the place.
+        // A refresh of the same page keeps the place, also when its figures
+        // moved with the market meanwhile (its rows are then rebuilt).
         abans = consultes();
+        const QDateTime despres = QDateTime::currentDateTimeUtc().addDays(1);
+        m_s.servidor.setRellotge([despres] { return despres; });
         m_v->carregador()->recarrega();
         espera(abans);
-        QCOMPARE(pagina->verticalScrollBar()->value(), fons);
+        m_s.servidor.setRellotge([] { return QDateTime::currentDateTimeUtc(); });
+        QTRY_COMPARE(pagina->verticalScrollBar()->value(), fons);
         abans = consultes();
         QPushButton *b = boto == QLatin1String("seguent") ? c()->botoSeguent() : c()->botoAnterior();
         QVERIFY(b->isVisible());
