@@ -106,8 +106,9 @@ private slots:
         QVERIFY(menu && cos);
         QTRY_COMPARE(contingut()->width() > ample / 2, true);
         // The body's width follows once the content's layout has run, which
-        // a loaded machine may deliver a little later.
-        QTRY_COMPARE(cos->width(), std::min(1000, contingut()->width() - 220 - 28));
+        // a loaded machine may deliver a little later; the menu is as wide
+        // as its longest section name needs in the interface language.
+        QTRY_COMPARE(cos->width(), std::min(1000, contingut()->width() - menu->width() - 28));
         QCOMPARE(menu->x(), 0);
         QCOMPARE(cos->x() - (menu->x() + menu->width()), 28);
     }

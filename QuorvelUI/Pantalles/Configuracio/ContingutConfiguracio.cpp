@@ -358,7 +358,11 @@ ContingutConfiguracio::ContingutConfiguracio(ConfiguracioView &vista, const Pant
     m_pila = new QStackedWidget(cos);
     cc->addWidget(m_pila);
     cc->addStretch(1);
-    fila->addWidget(cos, 1, Qt::AlignLeft);
+    // No alignment on the body: an aligned item is held to its size hint,
+    // which depends on the texts of the interface language. The stretch
+    // after it takes only what the body cannot.
+    fila->addWidget(cos, 1);
+    fila->addStretch(0);
 
     const auto afegeix = [this](SeccioConfig s, QWidget *w) {
         w->setObjectName(QStringLiteral("seccio-") + valorCru(s));
