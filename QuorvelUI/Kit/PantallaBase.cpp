@@ -157,7 +157,9 @@ PantallaBaseNucli::PantallaBaseNucli(NavegacioClosa *navegacio, Connexio *connex
     mostraCarregant();
 }
 
-struct PantallaBaseNucli::Espera {
+namespace PantallaBaseDetall {
+
+struct Espera {
     QTimer rellotge;
     std::coroutine_handle<> continua;
 
@@ -172,11 +174,13 @@ struct PantallaBaseNucli::Espera {
     }
 };
 
+} // namespace PantallaBaseDetall
+
 namespace {
 
 // Suspends on a wait until it is woken.
 struct Despertador {
-    PantallaBaseNucli::Espera *e;
+    PantallaBaseDetall::Espera *e;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> c)
     {
@@ -199,8 +203,8 @@ PantallaBaseNucli::~PantallaBaseNucli()
     // quitting: suspended there, it would keep all it holds for good.
     m_vida->viva = false;
     ++m_vida->execucio;
-    const QList<Espera *> esperes = std::exchange(m_vida->esperes, {});
-    for (Espera *e : esperes)
+    const QList<PantallaBaseDetall::Espera *> esperes = std::exchange(m_vida->esperes, {});
+    for (PantallaBaseDetall::Espera *e : esperes)
         e->desperta();
 }
 
@@ -307,7 +311,7 @@ void PantallaBaseNucli::cancella()
 {
     ++m_vida->execucio;
     // Ends the waits of the superseded run now; it sees its generation gone.
-    for (Espera *e : std::as_const(m_vida->esperes))
+    for (PantallaBaseDetall::Espera *e : std::as_const(m_vida->esperes))
         e->rellotge.start(0);
 }
 
@@ -353,7 +357,7 @@ void PantallaBaseNucli::hideEvent(QHideEvent *event)
 
 QCoro::Task<void> PantallaBaseNucli::espera(std::shared_ptr<Vida> vida, double segons)
 {
-    Espera e;
+    PantallaBaseDetall::Espera e;
     e.rellotge.setSingleShot(true);
     vida->esperes.append(&e);
     e.rellotge.start(static_cast<int>(std::clamp(segons * s_msPerSegon, 0.0, 2.0e9)));

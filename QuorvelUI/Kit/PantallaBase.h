@@ -65,6 +65,12 @@ public:
 
 // What does not depend on the record type: the views of the three states,
 // the generations and the waits.
+namespace PantallaBaseDetall {
+// A wait of a load in progress: its timer, and the load to go on with when
+// it ends (set once the load is suspended on it). Defined with the loader.
+struct Espera;
+} // namespace PantallaBaseDetall
+
 class PantallaBaseNucli : public QWidget {
     Q_OBJECT
 public:
@@ -111,10 +117,6 @@ public:
     static bool passatger(const std::exception_ptr &e);
     static bool sessioCaducada(const std::exception_ptr &e);
 
-    // A wait of a load in progress: its timer, and the load to go on with
-    // when it ends (set once the load is suspended on it).
-    struct Espera;
-
 Q_SIGNALS:
     // Any change of what the loader shows or of its two busy flags.
     void estatCanviat();
@@ -127,7 +129,7 @@ protected:
     struct Vida {
         bool viva = true;
         quint64 execucio = 0;
-        QList<Espera *> esperes;
+        QList<PantallaBaseDetall::Espera *> esperes;
     };
     std::shared_ptr<Vida> vida() const { return m_vida; }
     static bool vigent(const Vida &v, quint64 id) { return v.viva && v.execucio == id; }
