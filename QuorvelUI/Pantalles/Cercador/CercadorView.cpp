@@ -296,6 +296,7 @@ ContingutCercador::ContingutCercador(
     col->addStretch(1);
 
     connect(&m_estat, &EstatCercador::canviat, this, &ContingutCercador::segueixEstat);
+    aplicaColors();
     segueixEstat();
 }
 
@@ -377,7 +378,6 @@ void ContingutCercador::segueixEstat()
         const QSignalBlocker b(m_selVista);
         m_selVista->setTriat(m_estat.vista());
     }
-    aplicaColors();
     refesCamps();
     refesOpcio();
     refesXips();
